@@ -1,0 +1,39 @@
+# One static library per layer: the sources of its folders, minus their tests.
+# Each folder's *_test.cpp files form the layer's test program, run by CTest.
+include(GoogleTest)
+
+set(LUMICEL_WARNINGS -Wall -Wextra -Werror)
+
+function(lumicel_layer name)
+  cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "" "DIRS;DEPS")
+  set(sources)
+  set(tests)
+  foreach(dir IN LISTS LAYER_DIRS)
+    file(GLOB dir_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
+    file(GLOB dir_tests CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*_test.cpp")
+    list(FILTER dir_sources EXCLUDE REGEX "(_test|/main)\\.cpp$")
+    list(APPEND sources ${dir_sources})
+    list(APPEND tests ${dir_tests})
+  endforeach()
+
+  set(target lumicel_${name})
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_compile_options(${target} PRIVATE ${LUMICEL_WARNINGS})
+    set(scope PUBLIC)
+  else()
+    add_library(${target} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${target} ${scope} "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${target} ${scope} ${LAYER_DEPS})
+
+  if(tests)
+    add_executable(${name}_tests ${tests})
+    target_compile_options(${name}_tests PRIVATE ${LUMICEL_WARNINGS})
+    target_link_libraries(${name}_tests PRIVATE ${target} GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name}_tests PRIVATE
+      LUMICEL_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()
