@@ -1,0 +1,225 @@
+#include "core/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace lumicel::core {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct ToStringCase {
+    double value;
+    const char* expected;
+};
+
+TEST(NumberToString, WritesShortestTextInEcmaLayout) {
+    const ToStringCase cases[] = {
+        {0.1 + 0.2, "0.30000000000000004"},
+        {123.456, "123.456"},
+        {9007199254740992.0, "9007199254740992"},
+        {1e20, "100000000000000000000"},
+        {1.2345678901234568e20, "123456789012345680000"},
+        {1e21, "1e+21"},
+        {-1e21, "-1e+21"},
+        {1e-6, "0.000001"},
+        {1.234e-6, "0.000001234"},
+        {1e-7, "1e-7"},
+        {1.23e-18, "1.23e-18"},
+        {5e-324, "5e-324"},
+        {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+        {-0.0, "0"},
+        {0.0, "0"},
+        {-2.5, "-2.5"},
+        {100, "100"},
+        {kNaN, "NaN"},
+        {kInf, "Infinity"},
+        {-kInf, "-Infinity"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(numberToString(c.value), c.expected) << c.expected;
+}
+
+TEST(NumberToString, ReadsBackToTheSameDouble) {
+    std::mt19937_64 random(20240115);
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value) || value == 0) continue;
+        const std::string text = numberToString(value);
+        EXPECT_EQ(stringToNumber(text), value) << text;
+    }
+}
+
+struct PrecisionCase {
+    double value;
+    int digits;
+    const char* expected;
+};
+
+TEST(NumberToPrecision, RoundsToSignificantDigits) {
+    const PrecisionCase cases[] = {
+        {123.456, 15, "123.456000000000"},
+        {0.1 + 0.2, 15, "0.300000000000000"},
+        {1.0 / 3.0, 15, "0.333333333333333"},
+        {0.0, 15, "0.00000000000000"},
+        {-0.0, 15, "0.00000000000000"},
+        {0.0, 1, "0"},
+        {1e21, 15, "1.00000000000000e+21"},
+        {1e-7, 15, "1.00000000000000e-7"},
+        {1e14, 15, "100000000000000"},
+        {1e15, 15, "1.00000000000000e+15"},
+        {123456789012345678.0, 15, "1.23456789012346e+17"},
+        {99.99, 3, "100"},
+        {9996, 2, "1.0e+4"},
+        {123, 1, "1e+2"},
+        {0.000001234, 2, "0.0000012"},
+        {0.0000001234, 2, "1.2e-7"},
+        {0.5, 0, "0.5"},
+        {0.5, -7, "0.5"},
+        {5e-324, 15, "4.94065645841247e-324"},
+        {kNaN, 15, "NaN"},
+        {kInf, 15, "Infinity"},
+        {-kInf, 15, "-Infinity"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(numberToPrecision(c.value, c.digits), c.expected) << c.expected;
+}
+
+TEST(NumberToPrecision, ClampsDigitsToOneHundred) {
+    const std::string text = numberToPrecision(0.1, 250);
+    EXPECT_EQ(text.size(), 102u);  // "0." and 100 significant digits
+    EXPECT_EQ(text.substr(0, 22), "0.10000000000000000555");
+    EXPECT_EQ(text, numberToPrecision(0.1, 100));
+}
+
+// Exact half-way values round away from zero, unlike std::to_chars and
+// printf, which round them to even.
+TEST(NumberToPrecision, ExactTiesRoundAwayFromZero) {
+    const PrecisionCase cases[] = {
+        {2.5, 1, "3"},
+        {-2.5, 1, "-3"},
+        {0.5, 1, "0.5"},
+        {1.25, 2, "1.3"},
+        {-1.25, 2, "-1.3"},
+        {0.125, 2, "0.13"},
+        {4.5, 1, "5"},
+        {1000000000000000.5, 16, "1000000000000001"},
+        {1000000000000002.5, 16, "1000000000000003"},
+        // Not ties: the doubles lie above and below the half-way point.
+        {1.35, 2, "1.4"},
+        {1.45, 2, "1.4"},
+        {0.15, 1, "0.1"},
+        {0.25, 1, "0.3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(numberToPrecision(c.value, c.digits), c.expected) << c.expected;
+}
+
+// True when the exact decimal value of `value` ends in a "5" right after its
+// first `digits` significant digits.
+bool isExactTie(double value, int digits) {
+    char buffer[1024];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 780).ptr;
+    std::string significant;
+    for (const char* p = buffer; p != end && *p != 'e'; ++p) {
+        if (*p != '.') significant += *p;
+    }
+    significant.erase(significant.find_last_not_of('0') + 1);
+    return significant.size() == static_cast<std::size_t>(digits) + 1 && significant.back() == '5';
+}
+
+TEST(NumberToPrecision, AgreesWithCorrectRoundingAwayFromTies) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    std::uniform_int_distribution<int> digits(1, 17);
+    for (int i = 0; i < 20000; ++i) {
+        const double value = mantissa(random) * std::pow(10.0, exponent(random));
+        const int p = digits(random);
+        if (isExactTie(value, p)) continue;
+        char buffer[64];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, p - 1).ptr;
+        double expected = 0;
+        std::from_chars(buffer, end, expected);
+        const std::string text = numberToPrecision(value, p);
+        EXPECT_EQ(stringToNumber(text), expected) << text << " vs " << std::string(buffer, end);
+    }
+}
+
+struct FixedCase {
+    double value;
+    int decimals;
+    const char* expected;
+};
+
+TEST(NumberToFixed, RoundsAtTheDecimalPlace) {
+    const FixedCase cases[] = {
+        {1.005, 2, "1.00"},
+        {0.005, 2, "0.01"},
+        {0.004, 2, "0.00"},
+        {0.0049, 1, "0.0"},
+        {9.996, 2, "10.00"},
+        {99.5, 0, "100"},
+        {123.456, 1, "123.5"},
+        {1234.5678, -1, "1235"},
+        {0.1, 20, "0.10000000000000000555"},
+        {1e20, 2, "100000000000000000000.00"},
+        {1e21, 2, "1e+21"},
+        {-1e21, 2, "-1e+21"},
+        {kInf, 2, "Infinity"},
+        {-kInf, 0, "-Infinity"},
+        {-0.0001, 2, "-0.00"},
+        {0.000001, 2, "0.00"},
+        {0.0, 2, "0.00"},
+        {-0.0, 0, "0"},
+        {kNaN, 2, "NaN"},
+        {42, 0, "42"},
+        {0.07, 3, "0.070"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(numberToFixed(c.value, c.decimals), c.expected) << c.expected;
+}
+
+TEST(NumberToFixed, ExactTiesRoundAwayFromZero) {
+    const FixedCase cases[] = {
+        {0.5, 0, "1"},
+        {1.5, 0, "2"},
+        {2.5, 0, "3"},
+        {-1.5, 0, "-2"},
+        {-2.5, 0, "-3"},
+        {-0.5, 0, "-1"},
+        {0.125, 2, "0.13"},
+        {0.375, 2, "0.38"},
+        {-0.625, 2, "-0.63"},
+        {1.25, 1, "1.3"},
+        {2.0 / 1024.0, 3, "0.002"},  // 0.001953125 is below the tie of 0.0025
+        {4503599627370495.5, 0, "4503599627370496"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(numberToFixed(c.value, c.decimals), c.expected) << c.expected;
+}
+
+TEST(NumberToFixed, ClampsDecimalsToOneHundred) {
+    const std::string text = numberToFixed(1.0, 500);
+    EXPECT_EQ(text, "1." + std::string(100, '0'));
+}
+
+TEST(NumberToFixed, AgreesWithCorrectRoundingAwayFromTies) {
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> values(-1e6, 1e6);
+    std::uniform_int_distribution<int> decimals(0, 12);
+    for (int i = 0; i < 20000; ++i) {
+        const double value = values(random);
+        const int f = decimals(random);
+        char buffer[64];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, f).ptr;
+        EXPECT_EQ(numberToFixed(value, f), std::string(buffer, end));
+    }
+}
+
+}  // namespace
+}  // namespace lumicel::core

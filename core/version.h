@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace lumicel::core {
+
+struct Version {
+    std::int32_t major = 0;
+    std::int32_t minor = 0;
+    std::int32_t patch = 0;
+};
+
+constexpr std::string_view versionString() { return "0.1.0"; }
+
+constexpr Version version() { return {0, 1, 0}; }
+
+}  // namespace lumicel::core
