@@ -3,6 +3,11 @@
 include(GoogleTest)
 
 set(LUMICEL_WARNINGS -Wall -Wextra -Werror)
+# GCC 12 reports string concatenation such as "x" + std::string(...) as
+# overlapping memcpy at -O2 (a false positive of its -Wrestrict).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND LUMICEL_WARNINGS -Wno-restrict)
+endif()
 
 function(lumicel_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "" "DIRS;DEPS")
