@@ -1,0 +1,465 @@
+#include "core/json.h"
+#include "core/json_key_index.h"
+#include "core/unicode.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+namespace lumicel::core {
+
+namespace {
+
+constexpr int kMaxDepth = 512;
+// Objects up to this size are searched linearly; the next member builds an index.
+constexpr std::size_t kLinearMemberLimit = 15;
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// The decimal exponent of the first significant digit of a number token
+// (2 for "123", -3 for "0.0045e0"); the exponent part saturates far beyond
+// the range of a double.
+long long leadingDigitExponent(std::string_view unsignedToken) {
+    const std::size_t mantissaEnd = std::min(unsignedToken.find_first_of("eE"), unsignedToken.size());
+    long long exponent = 0;
+    if (mantissaEnd < unsignedToken.size()) {
+        const std::string_view exponentText = unsignedToken.substr(mantissaEnd + 1);
+        for (char c : exponentText) {
+            if (isDigit(c) && exponent < 1'000'000'000) {
+                exponent = exponent * 10 + (c - '0');
+            }
+        }
+        if (exponentText.front() == '-') {
+            exponent = -exponent;
+        }
+    }
+    const std::string_view mantissa = unsignedToken.substr(0, mantissaEnd);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    if (mantissa.front() != '0') {
+        return static_cast<long long>(point) - 1 + exponent;
+    }
+    const std::size_t firstSignificant = mantissa.find_first_not_of("0.");
+    if (firstSignificant == std::string_view::npos) {
+        return std::numeric_limits<long long>::min();
+    }
+    return static_cast<long long>(point) - static_cast<long long>(firstSignificant) + exponent;
+}
+
+// The conversion reports a token too small for a double just like one too
+// large: below 1 in magnitude it underflowed to zero, otherwise it overflowed.
+double outOfRangeValue(std::string_view token) {
+    const bool negative = token.front() == '-';
+    if (negative) {
+        token.remove_prefix(1);
+    }
+    const bool underflow = leadingDigitExponent(token) < 0;
+    const double magnitude = underflow ? 0.0 : std::numeric_limits<double>::infinity();
+    return negative ? -magnitude : magnitude;
+}
+
+class JsonParser {
+public:
+    explicit JsonParser(std::string_view input) : input_(input) {}
+
+    std::variant<Json, std::string> parseDocument();
+
+private:
+    bool parseTopLevel(Json& out);
+    bool parseValue(Json& out, int depth);
+    bool parseObject(Json& out, int depth);
+    bool parseArray(Json& out, int depth);
+    bool parseString(std::string& out);
+    bool parseNumber(Json& out);
+    bool parseLiteral(Json& out);
+    bool parseUnicodeEscape(std::string& out, std::size_t backslash);
+    std::optional<unsigned> readHexUnit(std::size_t first);
+    void storeMember(Json& object, std::optional<JsonKeyIndex>& index, std::string&& key, Json&& value);
+    bool fail(std::string_view message);
+
+    bool atEnd() const { return pos_ >= input_.size(); }
+    char current() const { return input_[pos_]; }
+    void skipBlanks() {
+        while (!atEnd() && isBlank(current())) {
+            ++pos_;
+        }
+    }
+    void skipDigits() {
+        while (!atEnd() && isDigit(current())) {
+            ++pos_;
+        }
+    }
+
+    std::string_view input_;
+    std::size_t pos_ = 0;
+    std::string error_;
+};
+
+std::variant<Json, std::string> JsonParser::parseDocument() {
+    Json value;
+    if (!parseTopLevel(value)) {
+        return std::variant<Json, std::string>(std::in_place_index<1>, std::move(error_));
+    }
+    return std::variant<Json, std::string>(std::in_place_index<0>, std::move(value));
+}
+
+bool JsonParser::parseTopLevel(Json& out) {
+    if (input_.substr(0, 3) == "\xEF\xBB\xBF") {
+        pos_ = 3;
+    }
+    skipBlanks();
+    if (!parseValue(out, 0)) {
+        return false;
+    }
+    skipBlanks();
+    return atEnd() || fail("unexpected characters after the JSON value");
+}
+
+bool JsonParser::fail(std::string_view message) {
+    const std::string_view before = input_.substr(0, pos_);
+    const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+    const std::size_t lastFeed = before.rfind('\n');
+    const std::size_t lineStart = lastFeed == std::string_view::npos ? 0 : lastFeed + 1;
+    const std::size_t column = 1 + pos_ - lineStart;
+    error_ = "Invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+    error_ += message;
+    return false;
+}
+
+bool JsonParser::parseValue(Json& out, int depth) {
+    if (depth > kMaxDepth) {
+        return fail("nesting too deep");
+    }
+    if (atEnd()) {
+        return fail("unexpected end of input");
+    }
+    switch (current()) {
+    case '"': {
+        std::string text;
+        if (!parseString(text)) {
+            return false;
+        }
+        out = Json(std::move(text));
+        return true;
+    }
+    case '[':
+        return parseArray(out, depth);
+    case '{':
+        return parseObject(out, depth);
+    case 't':
+    case 'f':
+    case 'n':
+        return parseLiteral(out);
+    case '-':
+        if (pos_ + 1 >= input_.size() || !isDigit(input_[pos_ + 1])) {
+            ++pos_;
+            return fail("invalid value");
+        }
+        return parseNumber(out);
+    default:
+        if (isDigit(current())) {
+            return parseNumber(out);
+        }
+        return fail("invalid value");
+    }
+}
+
+bool JsonParser::parseLiteral(Json& out) {
+    static constexpr std::pair<std::string_view, bool> kBooleans[] = {{"true", true}, {"false", false}};
+    const std::string_view rest = input_.substr(pos_);
+    for (const auto& [word, value] : kBooleans) {
+        if (rest.starts_with(word)) {
+            pos_ += word.size();
+            out = Json(value);
+            return true;
+        }
+    }
+    if (rest.starts_with("null")) {
+        pos_ += 4;
+        out = Json();
+        return true;
+    }
+    return fail("invalid literal");
+}
+
+bool JsonParser::parseNumber(Json& out) {
+    const std::size_t start = pos_;
+    if (current() == '-') {
+        ++pos_;
+    }
+    if (current() == '0') {
+        ++pos_;
+    } else {
+        skipDigits();
+    }
+    if (!atEnd() && current() == '.') {
+        ++pos_;
+        if (atEnd() || !isDigit(current())) {
+            return fail("invalid number");
+        }
+        skipDigits();
+    }
+    if (!atEnd() && (current() == 'e' || current() == 'E')) {
+        ++pos_;
+        if (!atEnd() && (current() == '+' || current() == '-')) {
+            ++pos_;
+        }
+        if (atEnd() || !isDigit(current())) {
+            return fail("invalid number");
+        }
+        skipDigits();
+    }
+    const std::string_view token = input_.substr(start, pos_ - start);
+    double number = 0.0;
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), number);
+    if (error == std::errc::result_out_of_range) {
+        number = outOfRangeValue(token);
+    } else if (error != std::errc() || end != token.data() + token.size()) {
+        return fail("invalid number");
+    }
+    out = Json(number);
+    return true;
+}
+
+bool JsonParser::parseString(std::string& out) {
+    ++pos_;
+    const std::size_t contentStart = pos_;
+    while (true) {
+        // Plain bytes are copied in runs; only quotes, backslashes and controls stop a run.
+        const std::size_t runStart = pos_;
+        while (!atEnd()) {
+            const auto byte = static_cast<unsigned char>(current());
+            if (byte == '"' || byte == '\\' || byte < 0x20) {
+                break;
+            }
+            ++pos_;
+        }
+        out.append(input_.substr(runStart, pos_ - runStart));
+        if (atEnd()) {
+            pos_ = contentStart;
+            return fail("unterminated string");
+        }
+        const char c = current();
+        if (c == '"') {
+            ++pos_;
+            if (!isValidUtf8(out)) {
+                return fail("string is not valid UTF-8");
+            }
+            return true;
+        }
+        if (c != '\\') {
+            return fail("control character in string");
+        }
+        if (pos_ + 1 >= input_.size()) {
+            pos_ = contentStart;
+            return fail("unterminated string");
+        }
+        const std::size_t backslash = pos_;
+        const char letter = input_[pos_ + 1];
+        pos_ += 2;
+        switch (letter) {
+        case '"':
+            out += '"';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        case '/':
+            out += '/';
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'u':
+            if (!parseUnicodeEscape(out, backslash)) {
+                return false;
+            }
+            break;
+        default:
+            return fail("invalid escape");
+        }
+    }
+}
+
+std::optional<unsigned> JsonParser::readHexUnit(std::size_t first) {
+    unsigned unit = 0;
+    for (std::size_t i = first; i < first + 4; ++i) {
+        pos_ = i + 1;
+        const int digit = hexValue(input_[i]);
+        if (digit < 0) {
+            fail("invalid \\u escape");
+            return std::nullopt;
+        }
+        unit = unit * 16 + static_cast<unsigned>(digit);
+    }
+    return unit;
+}
+
+bool JsonParser::parseUnicodeEscape(std::string& out, std::size_t backslash) {
+    constexpr char32_t kReplacement = 0xFFFD;
+    if (input_.size() < backslash + 6) {
+        pos_ = backslash + 2;
+        return fail("truncated \\u escape");
+    }
+    const std::optional<unsigned> unit = readHexUnit(backslash + 2);
+    if (!unit) {
+        return false;
+    }
+    const bool high = *unit >= 0xD800 && *unit <= 0xDBFF;
+    const bool low = *unit >= 0xDC00 && *unit <= 0xDFFF;
+    if (low) {
+        appendUtf8(out, kReplacement);
+        return true;
+    }
+    if (!high) {
+        appendUtf8(out, static_cast<char32_t>(*unit));
+        return true;
+    }
+    const bool pairFollows = input_.size() >= backslash + 12 && input_[backslash + 6] == '\\' &&
+                             input_[backslash + 7] == 'u';
+    if (!pairFollows) {
+        appendUtf8(out, kReplacement);
+        return true;
+    }
+    const std::optional<unsigned> second = readHexUnit(backslash + 8);
+    if (!second) {
+        return false;
+    }
+    if (*second >= 0xDC00 && *second <= 0xDFFF) {
+        appendUtf8(out, static_cast<char32_t>(0x10000 + (*unit - 0xD800) * 0x400 + (*second - 0xDC00)));
+        return true;
+    }
+    // Not a pair: the second escape is read again on its own.
+    pos_ = backslash + 6;
+    appendUtf8(out, kReplacement);
+    return true;
+}
+
+bool JsonParser::parseArray(Json& out, int depth) {
+    ++pos_;
+    skipBlanks();
+    Json::Array& elements = out.makeArray();
+    if (!atEnd() && current() == ']') {
+        ++pos_;
+        return true;
+    }
+    while (true) {
+        skipBlanks();
+        // Parsed in place, so an element is never copied or moved.
+        if (!parseValue(elements.emplace_back(), depth + 1)) {
+            return false;
+        }
+        skipBlanks();
+        if (atEnd()) {
+            return fail("unterminated array");
+        }
+        if (current() == ']') {
+            ++pos_;
+            return true;
+        }
+        if (current() != ',') {
+            return fail("expected ',' or ']'");
+        }
+        ++pos_;
+    }
+}
+
+void JsonParser::storeMember(Json& object, std::optional<JsonKeyIndex>& index, std::string&& key, Json&& value) {
+    Json::Members& members = object.makeObject();
+    if (!index) {
+        object.set(key, std::move(value));
+        if (members.size() == kLinearMemberLimit + 1) {
+            index.emplace(members);
+        }
+        return;
+    }
+    if (const std::optional<std::size_t> position = index->findOrAdd(key)) {
+        members[*position].second = std::move(value);
+        return;
+    }
+    members.emplace_back(std::move(key), std::move(value));
+}
+
+bool JsonParser::parseObject(Json& out, int depth) {
+    ++pos_;
+    skipBlanks();
+    out.makeObject();
+    if (!atEnd() && current() == '}') {
+        ++pos_;
+        return true;
+    }
+    std::optional<JsonKeyIndex> index;
+    while (true) {
+        skipBlanks();
+        if (atEnd() || current() != '"') {
+            return fail("expected a string key");
+        }
+        std::string key;
+        if (!parseString(key)) {
+            return false;
+        }
+        skipBlanks();
+        if (atEnd() || current() != ':') {
+            return fail("expected ':'");
+        }
+        ++pos_;
+        skipBlanks();
+        Json value;
+        if (!parseValue(value, depth + 1)) {
+            return false;
+        }
+        storeMember(out, index, std::move(key), std::move(value));
+        skipBlanks();
+        if (atEnd()) {
+            return fail("unterminated object");
+        }
+        if (current() == '}') {
+            ++pos_;
+            return true;
+        }
+        if (current() != ',') {
+            return fail("expected ',' or '}'");
+        }
+        ++pos_;
+    }
+}
+
+} // namespace
+
+std::variant<Json, std::string> Json::parse(std::string_view text) {
+    return JsonParser(text).parseDocument();
+}
+
+} // namespace lumicel::core
