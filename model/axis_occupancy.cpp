@@ -1,0 +1,170 @@
+#include "model/axis_occupancy.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace lumicel::model {
+
+AxisOccupancy::AxisOccupancy(std::int32_t limit) : limit(limit) {}
+
+AxisOccupancy::AxisOccupancy(const AxisOccupancy& other)
+    : limit(other.limit),
+      pages(other.pages.size()),
+      occupiedPages(other.occupiedPages),
+      outliers(other.outliers),
+      used(other.used),
+      low(other.low),
+      high(other.high),
+      boundsStale(other.boundsStale) {
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (other.pages[i]) pages[i] = std::make_unique<Page>(*other.pages[i]);
+    }
+}
+
+AxisOccupancy::AxisOccupancy(AxisOccupancy&& other) noexcept
+    : limit(other.limit),
+      pages(std::move(other.pages)),
+      occupiedPages(std::move(other.occupiedPages)),
+      outliers(std::move(other.outliers)),
+      used(other.used),
+      low(other.low),
+      high(other.high),
+      boundsStale(other.boundsStale) {
+    other.clear();
+}
+
+AxisOccupancy& AxisOccupancy::operator=(AxisOccupancy&& other) noexcept {
+    if (this != &other) {
+        limit = other.limit;
+        pages = std::move(other.pages);
+        occupiedPages = std::move(other.occupiedPages);
+        outliers = std::move(other.outliers);
+        used = other.used;
+        low = other.low;
+        high = other.high;
+        boundsStale = other.boundsStale;
+        other.clear();
+    }
+    return *this;
+}
+
+AxisOccupancy& AxisOccupancy::operator=(const AxisOccupancy& other) {
+    if (this != &other) *this = AxisOccupancy(other);
+    return *this;
+}
+
+void AxisOccupancy::add(std::int32_t index) {
+    if (inPages(index)) {
+        // The page table is made on first use: empty and moved-from axes have none.
+        if (pages.empty()) {
+            pages.resize(static_cast<std::size_t>((limit + kPageSize - 1) / kPageSize));
+            occupiedPages.assign((pages.size() + 63) / 64, 0);
+        }
+        auto offset = static_cast<std::uint32_t>(index - 1);
+        auto& page = pages[offset >> kPageShift];
+        if (!page) page = std::make_unique<Page>();
+        std::uint32_t slot = offset & (kPageSize - 1);
+        if (page->counts[slot]++ == 0) {
+            page->occupied[slot / 64] |= std::uint64_t{1} << (slot % 64);
+            if (page->occupiedCount++ == 0) {
+                std::size_t p = offset >> kPageShift;
+                occupiedPages[p / 64] |= std::uint64_t{1} << (p % 64);
+            }
+        }
+    } else {
+        ++outliers[index];
+    }
+    if (used++ == 0) {
+        low = high = index;
+        boundsStale = false;
+    } else if (!boundsStale) {
+        low = std::min(low, index);
+        high = std::max(high, index);
+    }
+}
+
+void AxisOccupancy::remove(std::int32_t index) {
+    bool indexEmptied = false;
+    if (inPages(index)) {
+        auto offset = static_cast<std::uint32_t>(index - 1);
+        std::size_t p = offset >> kPageShift;
+        Page& page = *pages[p];
+        std::uint32_t slot = offset & (kPageSize - 1);
+        if (--page.counts[slot] == 0) {
+            indexEmptied = true;
+            page.occupied[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
+            if (--page.occupiedCount == 0) occupiedPages[p / 64] &= ~(std::uint64_t{1} << (p % 64));
+        }
+    } else {
+        auto found = outliers.find(index);
+        if (--found->second == 0) {
+            outliers.erase(found);
+            indexEmptied = true;
+        }
+    }
+    --used;
+    // Only losing the last use of a bound moves it; it is found again lazily.
+    if (indexEmptied && (index == low || index == high)) boundsStale = true;
+}
+
+void AxisOccupancy::clear() noexcept {
+    pages.clear();
+    occupiedPages.clear();
+    outliers.clear();
+    used = 0;
+    boundsStale = false;
+}
+
+std::optional<std::int32_t> AxisOccupancy::firstInPages() const {
+    for (std::size_t w = 0; w < occupiedPages.size(); ++w) {
+        if (!occupiedPages[w]) continue;
+        std::size_t p = w * 64 + static_cast<std::size_t>(std::countr_zero(occupiedPages[w]));
+        const Page& page = *pages[p];
+        for (std::int32_t i = 0; i < kWordsPerPage; ++i) {
+            if (page.occupied[i]) {
+                auto slot = i * 64 + std::countr_zero(page.occupied[i]);
+                return static_cast<std::int32_t>(p * kPageSize) + slot + 1;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int32_t> AxisOccupancy::lastInPages() const {
+    for (std::size_t w = occupiedPages.size(); w-- > 0;) {
+        if (!occupiedPages[w]) continue;
+        std::size_t p = w * 64 + 63 - static_cast<std::size_t>(std::countl_zero(occupiedPages[w]));
+        const Page& page = *pages[p];
+        for (std::int32_t i = kWordsPerPage; i-- > 0;) {
+            if (page.occupied[i]) {
+                auto slot = i * 64 + 63 - std::countl_zero(page.occupied[i]);
+                return static_cast<std::int32_t>(p * kPageSize) + slot + 1;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void AxisOccupancy::refreshBounds() const {
+    if (!boundsStale) return;
+    // Outliers lie below 1 or above the limit, so they come before or after the pages.
+    auto below = outliers.empty() || outliers.begin()->first > limit ? std::nullopt
+                                                                      : std::optional(outliers.begin()->first);
+    auto above = outliers.empty() || outliers.rbegin()->first < 1 ? std::nullopt
+                                                                   : std::optional(outliers.rbegin()->first);
+    low = below ? *below : firstInPages().value_or(above.value_or(0));
+    high = above ? *above : lastInPages().value_or(below.value_or(0));
+    boundsStale = false;
+}
+
+std::int32_t AxisOccupancy::first() const {
+    refreshBounds();
+    return low;
+}
+
+std::int32_t AxisOccupancy::last() const {
+    refreshBounds();
+    return high;
+}
+
+}  // namespace lumicel::model

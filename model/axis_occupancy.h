@@ -1,0 +1,63 @@
+#pragma once
+
+// How many stored cells use each index of one axis (rows or columns), with
+// the lowest and highest used index at hand, so that a sheet's used range
+// stays current as cells come and go without walking the cells.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace lumicel::model {
+
+class AxisOccupancy {
+public:
+    explicit AxisOccupancy(std::int32_t limit);
+    AxisOccupancy(const AxisOccupancy& other);
+    AxisOccupancy& operator=(const AxisOccupancy& other);
+    // The source is left empty and usable.
+    AxisOccupancy(AxisOccupancy&& other) noexcept;
+    AxisOccupancy& operator=(AxisOccupancy&& other) noexcept;
+
+    void add(std::int32_t index);
+    // The index must have been added before.
+    void remove(std::int32_t index);
+    void clear() noexcept;
+
+    bool empty() const { return used == 0; }
+    // Both need a non-empty axis.
+    std::int32_t first() const;
+    std::int32_t last() const;
+
+private:
+    static constexpr int kPageShift = 12;
+    static constexpr std::int32_t kPageSize = 1 << kPageShift;
+    static constexpr std::int32_t kWordsPerPage = kPageSize / 64;
+
+    struct Page {
+        std::array<std::uint32_t, kPageSize> counts{};
+        std::array<std::uint64_t, kWordsPerPage> occupied{};
+        std::int32_t occupiedCount = 0;
+    };
+
+    bool inPages(std::int32_t index) const { return index >= 1 && index <= limit; }
+    std::optional<std::int32_t> firstInPages() const;
+    std::optional<std::int32_t> lastInPages() const;
+    void refreshBounds() const;
+
+    std::int32_t limit;
+    std::vector<std::unique_ptr<Page>> pages;
+    std::vector<std::uint64_t> occupiedPages;
+    // Keys outside 1..limit, which only direct writes into a cell map can make.
+    std::map<std::int32_t, std::uint32_t> outliers;
+    std::uint64_t used = 0;
+
+    mutable std::int32_t low = 0;
+    mutable std::int32_t high = 0;
+    mutable bool boundsStale = false;
+};
+
+}  // namespace lumicel::model

@@ -1,0 +1,249 @@
+#include "model/cell_map.h"
+
+#include <bit>
+#include <stdexcept>
+
+namespace lumicel::model {
+
+namespace {
+
+constexpr std::size_t kMinTableSize = 16;
+
+std::uint32_t hashOf(const CellKey& key) { return static_cast<std::uint32_t>(CellKeyHash()(key)); }
+
+std::uint64_t tableEntry(std::uint32_t hash, std::uint32_t slot) {
+    return (std::uint64_t{hash} << 32) | (std::uint64_t{slot} + 1);
+}
+std::uint32_t hashPart(std::uint64_t entry) { return static_cast<std::uint32_t>(entry >> 32); }
+std::uint32_t slotPart(std::uint64_t entry) { return static_cast<std::uint32_t>(entry) - 1; }
+
+// At most half full, so that probe runs stay short.
+std::size_t tableSizeFor(std::size_t cells) { return std::bit_ceil(std::max(kMinTableSize, cells * 2 + 1)); }
+
+}  // namespace
+
+CellMap::CellMap(const CellMap& other) : rows(other.rows), cols(other.cols) {
+    reserve(other.size());
+    std::size_t mask = table.size() - 1;
+    try {
+        for (const auto& [key, cell] : other) {
+            std::uint32_t slot = takeFreeSlot();
+            ::new (static_cast<void*>(&entry(slot))) value_type(key, cell);
+            setLive(slot, true);
+            ++liveCount;
+            std::size_t place = hashOf(key) & mask;
+            while (table[place] != 0) place = (place + 1) & mask;
+            table[place] = tableEntry(hashOf(key), slot);
+        }
+    } catch (...) {
+        destroyAll();
+        throw;
+    }
+}
+
+CellMap::CellMap(CellMap&& other) noexcept
+    : slabs(std::move(other.slabs)),
+      slotsUsed(other.slotsUsed),
+      freeSlots(std::move(other.freeSlots)),
+      liveCount(other.liveCount),
+      table(std::move(other.table)),
+      rows(std::move(other.rows)),
+      cols(std::move(other.cols)) {
+    other.slabs.clear();
+    other.slotsUsed = 0;
+    other.freeSlots.clear();
+    other.liveCount = 0;
+    other.table.clear();
+}
+
+CellMap& CellMap::operator=(const CellMap& other) {
+    if (this != &other) {
+        CellMap copy(other);
+        swap(copy);
+    }
+    return *this;
+}
+
+CellMap& CellMap::operator=(CellMap&& other) noexcept {
+    if (this != &other) {
+        CellMap taken(std::move(other));
+        swap(taken);
+    }
+    return *this;
+}
+
+CellMap::~CellMap() { destroyAll(); }
+
+Cell& CellMap::at(const CellKey& key) {
+    auto slot = findSlot(key);
+    if (!slot) throw std::out_of_range("CellMap: no cell at that position");
+    return entry(*slot).second;
+}
+
+const Cell& CellMap::at(const CellKey& key) const {
+    auto slot = findSlot(key);
+    if (!slot) throw std::out_of_range("CellMap: no cell at that position");
+    return entry(*slot).second;
+}
+
+void CellMap::setLive(std::uint32_t slot, bool live) {
+    std::uint64_t& word = slabs[slot >> kSlabShift]->live[(slot & (kSlabSize - 1)) / 64];
+    std::uint64_t bit = std::uint64_t{1} << (slot % 64);
+    word = live ? word | bit : word & ~bit;
+}
+
+std::uint32_t CellMap::nextLiveSlot(std::uint32_t slot) const noexcept {
+    while (slot < slotsUsed) {
+        const Slab& slab = *slabs[slot >> kSlabShift];
+        std::uint32_t offset = slot & (kSlabSize - 1);
+        std::uint64_t word = slab.live[offset / 64] >> (offset % 64);
+        if (word != 0) {
+            std::uint32_t found = slot + static_cast<std::uint32_t>(std::countr_zero(word));
+            return found < slotsUsed ? found : slotsUsed;
+        }
+        slot += 64 - offset % 64;
+    }
+    return slotsUsed;
+}
+
+std::optional<std::uint32_t> CellMap::findSlot(const CellKey& key) const {
+    if (liveCount == 0) return std::nullopt;
+    std::uint32_t hash = hashOf(key);
+    std::size_t mask = table.size() - 1;
+    for (std::size_t place = hash & mask;; place = (place + 1) & mask) {
+        std::uint64_t e = table[place];
+        if (e == 0) return std::nullopt;
+        if (hashPart(e) == hash && entry(slotPart(e)).first == key) return slotPart(e);
+    }
+}
+
+std::uint32_t CellMap::takeFreeSlot() {
+    if (!freeSlots.empty()) {
+        std::uint32_t slot = freeSlots.back();
+        freeSlots.pop_back();
+        return slot;
+    }
+    if ((slotsUsed >> kSlabShift) == slabs.size()) slabs.push_back(std::unique_ptr<Slab>(new Slab));
+    return slotsUsed++;
+}
+
+std::pair<std::uint32_t, bool> CellMap::claimSlot(const CellKey& key) {
+    if (auto existing = findSlot(key)) return {*existing, false};
+    if ((liveCount + 1) * 2 >= table.size()) rebuildTable(tableSizeFor(liveCount + 1));
+    freeSlots.reserve(freeSlots.size() + 1);  // so that a rollback cannot fail
+    std::uint32_t slot = takeFreeSlot();
+    try {
+        rows.add(key.row);
+        try {
+            cols.add(key.col);
+        } catch (...) {
+            rows.remove(key.row);
+            throw;
+        }
+    } catch (...) {
+        freeSlots.push_back(slot);
+        throw;
+    }
+    std::uint32_t hash = hashOf(key);
+    std::size_t mask = table.size() - 1;
+    std::size_t place = hash & mask;
+    while (table[place] != 0) place = (place + 1) & mask;
+    table[place] = tableEntry(hash, slot);
+    ++liveCount;
+    return {slot, true};
+}
+
+void CellMap::releaseClaim(const CellKey& key, std::uint32_t slot) noexcept {
+    unindex(key, slot);
+    rows.remove(key.row);
+    cols.remove(key.col);
+    freeSlots.push_back(slot);
+    --liveCount;
+}
+
+void CellMap::unindex(const CellKey& key, std::uint32_t slot) noexcept {
+    std::size_t mask = table.size() - 1;
+    std::size_t hole = hashOf(key) & mask;
+    while (table[hole] == 0 || slotPart(table[hole]) != slot) hole = (hole + 1) & mask;
+    // Move later entries of the run back into the hole unless that would put
+    // them before their home place.
+    for (std::size_t next = (hole + 1) & mask; table[next] != 0; next = (next + 1) & mask) {
+        std::size_t home = hashPart(table[next]) & mask;
+        bool homeInGap = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+        if (homeInGap) continue;
+        table[hole] = table[next];
+        hole = next;
+    }
+    table[hole] = 0;
+}
+
+void CellMap::rebuildTable(std::size_t capacity) {
+    std::vector<std::uint64_t> fresh(capacity, 0);
+    std::size_t mask = capacity - 1;
+    for (std::uint64_t e : table) {
+        if (e == 0) continue;
+        std::size_t place = hashPart(e) & mask;
+        while (fresh[place] != 0) place = (place + 1) & mask;
+        fresh[place] = e;
+    }
+    table.swap(fresh);
+}
+
+CellMap::size_type CellMap::erase(const CellKey& key) {
+    auto slot = findSlot(key);
+    if (!slot) return 0;
+    erase(const_iterator(this, *slot));
+    return 1;
+}
+
+CellMap::iterator CellMap::erase(const_iterator position) {
+    std::uint32_t slot = position.slot;
+    const CellKey key = entry(slot).first;
+    unindex(key, slot);
+    rows.remove(key.row);
+    cols.remove(key.col);
+    entry(slot).~value_type();
+    setLive(slot, false);
+    freeSlots.push_back(slot);
+    --liveCount;
+    return {this, nextLiveSlot(slot + 1)};
+}
+
+void CellMap::destroyAll() noexcept {
+    for (std::uint32_t slot = nextLiveSlot(0); slot < slotsUsed; slot = nextLiveSlot(slot + 1)) {
+        entry(slot).~value_type();
+    }
+    slabs.clear();
+    slotsUsed = 0;
+    freeSlots.clear();
+    liveCount = 0;
+    table.clear();
+}
+
+void CellMap::clear() noexcept {
+    destroyAll();
+    rows.clear();
+    cols.clear();
+}
+
+void CellMap::reserve(size_type cells) {
+    std::size_t wanted = tableSizeFor(cells);
+    if (wanted > table.size()) rebuildTable(wanted);
+}
+
+void CellMap::swap(CellMap& other) noexcept {
+    std::swap(slabs, other.slabs);
+    std::swap(slotsUsed, other.slotsUsed);
+    std::swap(freeSlots, other.freeSlots);
+    std::swap(liveCount, other.liveCount);
+    std::swap(table, other.table);
+    std::swap(rows, other.rows);
+    std::swap(cols, other.cols);
+}
+
+std::optional<CellRange> CellMap::bounds() const {
+    if (liveCount == 0) return std::nullopt;
+    return CellRange{rows.first(), cols.first(), rows.last(), cols.last()};
+}
+
+}  // namespace lumicel::model

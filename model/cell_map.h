@@ -1,0 +1,180 @@
+#pragma once
+
+// The cell store of a sheet: a hash map from (row, column) to cell with the
+// interface of std::unordered_map. Entries live in fixed slabs, in the order
+// they were stored, and never move, so references and iterators stay valid
+// while other cells come and go; an open-addressing table of slot numbers
+// finds them. The map also keeps the bounding range of its keys as they
+// are inserted and erased.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <optional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "model/axis_occupancy.h"
+#include "model/cell.h"
+#include "model/cell_address.h"
+
+namespace lumicel::model {
+
+class CellMap {
+public:
+    using key_type = CellKey;
+    using mapped_type = Cell;
+    using value_type = std::pair<const CellKey, Cell>;
+    using size_type = std::size_t;
+
+    template <bool Constant>
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = CellMap::value_type;
+        using difference_type = std::ptrdiff_t;
+        using reference = std::conditional_t<Constant, const value_type&, value_type&>;
+        using pointer = std::conditional_t<Constant, const value_type*, value_type*>;
+        using Map = std::conditional_t<Constant, const CellMap, CellMap>;
+
+        Iterator() = default;
+        Iterator(Map* map, std::uint32_t slot) : map(map), slot(slot) {}
+        template <bool Other, typename = std::enable_if_t<Constant && !Other>>
+        Iterator(const Iterator<Other>& other) : map(other.map), slot(other.slot) {}
+
+        reference operator*() const { return map->entry(slot); }
+        pointer operator->() const { return &map->entry(slot); }
+        Iterator& operator++() {
+            slot = map->nextLiveSlot(slot + 1);
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+        template <bool Other>
+        bool operator==(const Iterator<Other>& other) const {
+            return slot == other.slot;
+        }
+
+    private:
+        friend class CellMap;
+        template <bool>
+        friend class Iterator;
+
+        Map* map = nullptr;
+        std::uint32_t slot = 0;
+    };
+
+    using iterator = Iterator<false>;
+    using const_iterator = Iterator<true>;
+
+    CellMap() = default;
+    CellMap(const CellMap& other);
+    CellMap(CellMap&& other) noexcept;
+    CellMap& operator=(const CellMap& other);
+    CellMap& operator=(CellMap&& other) noexcept;
+    ~CellMap();
+
+    iterator begin() noexcept { return {this, nextLiveSlot(0)}; }
+    iterator end() noexcept { return {this, slotsUsed}; }
+    const_iterator begin() const noexcept { return {this, nextLiveSlot(0)}; }
+    const_iterator end() const noexcept { return {this, slotsUsed}; }
+    const_iterator cbegin() const noexcept { return begin(); }
+    const_iterator cend() const noexcept { return end(); }
+
+    size_type size() const noexcept { return liveCount; }
+    bool empty() const noexcept { return liveCount == 0; }
+
+    iterator find(const CellKey& key) { return {this, findSlot(key).value_or(slotsUsed)}; }
+    const_iterator find(const CellKey& key) const { return {this, findSlot(key).value_or(slotsUsed)}; }
+    size_type count(const CellKey& key) const { return findSlot(key) ? 1 : 0; }
+    bool contains(const CellKey& key) const { return findSlot(key).has_value(); }
+    Cell& at(const CellKey& key);
+    const Cell& at(const CellKey& key) const;
+
+    Cell& operator[](const CellKey& key) { return try_emplace(key).first->second; }
+    std::pair<iterator, bool> insert(const value_type& entry) { return try_emplace(entry.first, entry.second); }
+    std::pair<iterator, bool> insert(value_type&& entry) { return try_emplace(entry.first, std::move(entry.second)); }
+    template <typename K, typename... Args>
+    std::pair<iterator, bool> emplace(K&& key, Args&&... args) {
+        return try_emplace(CellKey(std::forward<K>(key)), std::forward<Args>(args)...);
+    }
+    template <typename... Args>
+    std::pair<iterator, bool> try_emplace(const CellKey& key, Args&&... args) {
+        auto [slot, inserted] = claimSlot(key);
+        if (inserted) {
+            try {
+                ::new (static_cast<void*>(&entry(slot))) value_type(
+                    std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(std::forward<Args>(args)...));
+            } catch (...) {
+                releaseClaim(key, slot);
+                throw;
+            }
+            setLive(slot, true);
+        }
+        return {iterator(this, slot), inserted};
+    }
+    template <typename M>
+    std::pair<iterator, bool> insert_or_assign(const CellKey& key, M&& cell) {
+        auto result = try_emplace(key, std::forward<M>(cell));
+        if (!result.second) result.first->second = std::forward<M>(cell);
+        return result;
+    }
+
+    size_type erase(const CellKey& key);
+    iterator erase(const_iterator position);
+    iterator erase(iterator position) { return erase(const_iterator(position)); }
+    void clear() noexcept;
+    // Room for this many cells without growing the lookup table.
+    void reserve(size_type cells);
+    void swap(CellMap& other) noexcept;
+
+    // Smallest row and column to largest row and column over all keys;
+    // nothing for an empty map. Amortised constant time.
+    std::optional<CellRange> bounds() const;
+
+private:
+    static constexpr int kSlabShift = 8;
+    static constexpr std::uint32_t kSlabSize = 1u << kSlabShift;
+
+    struct Slab {
+        alignas(value_type) std::byte storage[kSlabSize * sizeof(value_type)];
+        std::array<std::uint64_t, kSlabSize / 64> live{};
+    };
+
+    value_type& entry(std::uint32_t slot) const {
+        Slab& slab = *slabs[slot >> kSlabShift];
+        return *std::launder(reinterpret_cast<value_type*>(slab.storage + (slot & (kSlabSize - 1)) * sizeof(value_type)));
+    }
+    void setLive(std::uint32_t slot, bool live);
+
+    std::uint32_t nextLiveSlot(std::uint32_t slot) const noexcept;
+    std::optional<std::uint32_t> findSlot(const CellKey& key) const;
+    // The slot of the key: an existing one, or a new one that is indexed and
+    // counted but whose entry the caller still has to construct.
+    std::pair<std::uint32_t, bool> claimSlot(const CellKey& key);
+    void releaseClaim(const CellKey& key, std::uint32_t slot) noexcept;
+    std::uint32_t takeFreeSlot();
+    void unindex(const CellKey& key, std::uint32_t slot) noexcept;
+    void rebuildTable(std::size_t capacity);
+    void destroyAll() noexcept;
+
+    std::vector<std::unique_ptr<Slab>> slabs;
+    std::uint32_t slotsUsed = 0;
+    std::vector<std::uint32_t> freeSlots;
+    size_type liveCount = 0;
+    // 0 for an empty place, else the low 32 bits of the key's hash above
+    // the slot number plus one; linear probing with backward-shift erasure.
+    std::vector<std::uint64_t> table;
+    AxisOccupancy rows{kMaxRows};
+    AxisOccupancy cols{kMaxColumns};
+};
+
+}  // namespace lumicel::model

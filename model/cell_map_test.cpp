@@ -1,0 +1,166 @@
+#include "model/cell_map.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <stdexcept>
+#include <unordered_map>
+#include <utility>
+
+namespace lumicel::model {
+namespace {
+
+std::optional<CellRange> boundsByScan(const CellMap& cells) {
+    std::optional<CellRange> bounds;
+    for (const auto& [key, cell] : cells) {
+        CellRange one{key.row, key.col, key.row, key.col};
+        if (!bounds) {
+            bounds = one;
+        } else {
+            bounds = CellRange{std::min(bounds->row1, key.row), std::min(bounds->col1, key.col),
+                               std::max(bounds->row2, key.row), std::max(bounds->col2, key.col)};
+        }
+    }
+    return bounds;
+}
+
+TEST(CellMap, BehavesLikeAnUnorderedMap) {
+    CellMap cells;
+    EXPECT_TRUE(cells.empty());
+    EXPECT_EQ(cells.bounds(), std::nullopt);
+    cells[{2, 3}] = Cell::makeNumber(1, 0);
+    EXPECT_TRUE(cells.emplace(CellKey{5, 1}, Cell::makeString("x", 0)).second);
+    EXPECT_FALSE(cells.emplace(CellKey{5, 1}, Cell::makeString("y", 0)).second);
+    EXPECT_FALSE(cells.try_emplace({2, 3}).second);
+    EXPECT_FALSE(cells.insert_or_assign({2, 3}, Cell::makeNumber(9, 0)).second);
+    EXPECT_TRUE(cells.insert({CellKey{1, 7}, Cell()}).second);
+    EXPECT_EQ(cells.size(), 3u);
+    EXPECT_EQ(std::get<double>(cells.at({2, 3}).value), 9);
+    EXPECT_EQ(std::get<std::string>(cells.find({5, 1})->second.value), "x");
+    EXPECT_TRUE(cells.contains({1, 7}));
+    EXPECT_EQ(cells.count({1, 8}), 0u);
+    EXPECT_EQ(cells.bounds(), (CellRange{1, 1, 5, 7}));
+
+    EXPECT_EQ(cells.erase({5, 1}), 1u);
+    EXPECT_EQ(cells.erase({5, 1}), 0u);
+    EXPECT_EQ(cells.bounds(), (CellRange{1, 3, 2, 7}));
+    auto next = cells.erase(cells.find({1, 7}));
+    EXPECT_TRUE(next == cells.end() || next->first == (CellKey{2, 3}));
+    EXPECT_EQ(cells.bounds(), (CellRange{2, 3, 2, 3}));
+    cells.clear();
+    EXPECT_EQ(cells.bounds(), std::nullopt);
+    cells[{9, 9}];
+    EXPECT_EQ(cells.bounds(), (CellRange{9, 9, 9, 9}));
+}
+
+TEST(CellMap, BoundsFollowRandomChurnExactly) {
+    std::mt19937 random(7);
+    // Few distinct rows and columns, so that bounds are shared and lost often,
+    // plus far positions on other pages and keys outside the sheet.
+    const int rows[] = {0, 1, 2, 3, 4095, 4096, 4097, 9000, 1048576, 1048577, -5};
+    const int cols[] = {1, 2, 63, 64, 65, 16384, 0, 20000};
+    CellMap cells;
+    for (int step = 0; step < 20000; ++step) {
+        CellKey key{rows[random() % std::size(rows)], cols[random() % std::size(cols)]};
+        if (random() % 3 == 0) {
+            cells.erase(key);
+        } else {
+            cells[key] = Cell::makeNumber(step, 0);
+        }
+        ASSERT_EQ(cells.bounds(), boundsByScan(cells)) << "step " << step;
+    }
+}
+
+TEST(CellMap, CopiesAndMovesKeepBounds) {
+    CellMap cells;
+    for (int i = 1; i <= 100; ++i) cells[{i, 101 - i}] = Cell::makeNumber(i, 0);
+    CellMap copy(cells);
+    copy.erase({1, 100});
+    EXPECT_EQ(cells.bounds(), (CellRange{1, 1, 100, 100}));
+    EXPECT_EQ(copy.bounds(), (CellRange{2, 1, 100, 99}));
+    EXPECT_EQ(cells.size(), 100u);
+
+    CellMap moved(std::move(copy));
+    EXPECT_EQ(moved.bounds(), (CellRange{2, 1, 100, 99}));
+    // A moved-from map is empty and usable.
+    EXPECT_TRUE(copy.empty());
+    EXPECT_EQ(copy.bounds(), std::nullopt);
+    copy[{3, 3}];
+    EXPECT_EQ(copy.bounds(), (CellRange{3, 3, 3, 3}));
+
+    copy = cells;
+    EXPECT_EQ(copy.bounds(), (CellRange{1, 1, 100, 100}));
+    copy = std::move(moved);
+    EXPECT_EQ(copy.bounds(), (CellRange{2, 1, 100, 99}));
+    EXPECT_EQ(copy.size(), 99u);
+    copy.swap(cells);
+    EXPECT_EQ(copy.size(), 100u);
+    EXPECT_EQ(cells.bounds(), (CellRange{2, 1, 100, 99}));
+}
+
+TEST(CellMap, KeepsReferencesAcrossGrowthAndErasure) {
+    CellMap cells;
+    Cell& first = cells[{1, 1}];
+    first = Cell::makeString("kept", 0);
+    for (int i = 2; i <= 5000; ++i) cells[{i, 1}] = Cell::makeNumber(i, 0);
+    for (int i = 2; i <= 5000; i += 2) cells.erase({i, 1});
+    for (int i = 1; i <= 3000; ++i) cells[{i, 2}] = Cell::makeNumber(i, 0);
+    EXPECT_EQ(std::get<std::string>(first.value), "kept");
+    EXPECT_EQ(&cells.at({1, 1}), &first);
+    EXPECT_EQ(cells.size(), 2500u + 3000u);
+    EXPECT_THROW(cells.at({2, 1}), std::out_of_range);
+}
+
+TEST(CellMap, ErasesWhileIterating) {
+    CellMap cells;
+    for (int i = 1; i <= 1000; ++i) cells[{i, i % 7 + 1}] = Cell::makeNumber(i, 0);
+    for (auto it = cells.begin(); it != cells.end();) {
+        if (static_cast<int>(std::get<double>(it->second.value)) % 3 == 0) {
+            it = cells.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    EXPECT_EQ(cells.size(), 667u);
+    std::size_t visited = 0;
+    for (const auto& [key, cell] : std::as_const(cells)) {
+        EXPECT_NE(static_cast<int>(std::get<double>(cell.value)) % 3, 0);
+        EXPECT_EQ(key.col, key.row % 7 + 1);
+        ++visited;
+    }
+    EXPECT_EQ(visited, 667u);
+}
+
+TEST(CellMap, AgreesWithAStandardMapUnderRandomChanges) {
+    std::mt19937 random(3);
+    CellMap cells;
+    std::unordered_map<CellKey, double, CellKeyHash> expected;
+    for (int step = 0; step < 200000; ++step) {
+        CellKey key{1 + static_cast<int>(random() % 300), 1 + static_cast<int>(random() % 300)};
+        switch (random() % 4) {
+            case 0:
+                EXPECT_EQ(cells.erase(key), expected.erase(key));
+                break;
+            case 1: {
+                auto found = cells.find(key);
+                ASSERT_EQ(found != cells.end(), expected.contains(key));
+                if (found != cells.end()) {
+                    EXPECT_EQ(std::get<double>(found->second.value), expected[key]);
+                }
+                break;
+            }
+            default:
+                cells.insert_or_assign(key, Cell::makeNumber(step, 0));
+                expected[key] = step;
+        }
+    }
+    ASSERT_EQ(cells.size(), expected.size());
+    for (const auto& [key, cell] : cells) EXPECT_EQ(std::get<double>(cell.value), expected.at(key));
+    CellMap copy = cells;
+    ASSERT_EQ(copy.size(), expected.size());
+    for (const auto& [key, value] : expected) EXPECT_EQ(std::get<double>(copy.at(key).value), value);
+}
+
+}  // namespace
+}  // namespace lumicel::model

@@ -1,0 +1,33 @@
+#include "model/sheet_name.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/unicode.h"
+
+namespace lumicel::model {
+
+namespace {
+
+bool isNameSpace(char32_t c) {
+    static constexpr std::array<char32_t, 9> kOthers = {U' ', U'\u00A0', U'\u1680', U'\u2028', U'\u2029',
+                                                          U'\u202F', U'\u205F', U'\u3000', U'\uFEFF'};
+    return (c >= U'\u0009' && c <= U'\u000D') || (c >= U'\u2000' && c <= U'\u200A') ||
+           std::find(kOthers.begin(), kOthers.end(), c) != kOthers.end();
+}
+
+}  // namespace
+
+std::u32string trimCodePoints(std::u32string_view text) {
+    auto first = std::find_if_not(text.begin(), text.end(), isNameSpace);
+    auto last = std::find_if_not(text.rbegin(), std::make_reverse_iterator(first), isNameSpace).base();
+    return std::u32string(first, last);
+}
+
+std::string trimSheetName(std::string_view text) {
+    return core::utf32ToUtf8(trimCodePoints(core::utf8ToUtf32(text)));
+}
+
+std::string sheetNameKey(std::string_view text) { return core::utf32ToUtf8(core::toLower(core::utf8ToUtf32(text))); }
+
+}  // namespace lumicel::model

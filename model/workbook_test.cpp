@@ -1,0 +1,232 @@
+#include "model/workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace lumicel::model {
+namespace {
+
+std::string messageOf(const std::variant<std::string, std::string>& result) {
+    return result.index() == 1 ? std::get<1>(result) : "<cleaned " + std::get<0>(result) + ">";
+}
+
+std::unique_ptr<Sheet> sheetWithId(std::string id, std::string name = "X") {
+    return std::make_unique<Sheet>(std::move(id), std::move(name));
+}
+
+std::vector<std::string> idsOf(const Workbook& workbook) {
+    std::vector<std::string> ids;
+    for (const Sheet* sheet : workbook.sheets()) ids.push_back(sheet->id);
+    return ids;
+}
+
+TEST(Workbook, ConstructedEmpty) {
+    Workbook workbook("Libro");
+    EXPECT_EQ(workbook.name, "Libro");
+    EXPECT_EQ(workbook.locale, "es-ES");
+    EXPECT_EQ(workbook.createdAt.size(), 24u);
+    EXPECT_EQ(workbook.createdAt, workbook.modifiedAt);
+    EXPECT_TRUE(workbook.charts.isArray());
+    EXPECT_EQ(workbook.charts.size(), 0u);
+    EXPECT_TRUE(workbook.definedNames.isObject());
+    EXPECT_TRUE(workbook.extra.isObject());
+    EXPECT_EQ(workbook.activeSheet(), nullptr);
+    ASSERT_NE(workbook.bus, nullptr);
+    EXPECT_EQ(workbook.nextSheetId(), "s1");
+    EXPECT_EQ(workbook.nextSheetId(), "s2");
+}
+
+TEST(Workbook, DefaultHasThreeSheets) {
+    Workbook workbook = Workbook::createDefault("Libro");
+    EXPECT_EQ(idsOf(workbook), (std::vector<std::string>{"s1", "s2", "s3"}));
+    EXPECT_EQ(workbook.sheetAt(1).name, "Hoja2");
+    EXPECT_EQ(workbook.activeSheetId, "s1");
+    EXPECT_EQ(workbook.lastSheetNumber, 3u);
+    for (Sheet* sheet : workbook.sheets()) EXPECT_EQ(sheet->bus, workbook.bus.get());
+    auto added = workbook.addSheet(std::nullopt);
+    EXPECT_EQ(std::get<Sheet*>(added)->name, "Hoja4");
+    EXPECT_EQ(std::get<Sheet*>(added)->id, "s4");
+}
+
+TEST(Workbook, DefaultNamesSkipTakenNamesInAnyCase) {
+    Workbook workbook = Workbook::createDefault("Libro");
+    workbook.sheetAt(2).name = "HOJA4";
+    EXPECT_EQ(std::get<Sheet*>(workbook.addSheet(std::nullopt))->name, "Hoja5");
+}
+
+TEST(Workbook, AddSheetCleansNamesAndPublishes) {
+    Workbook workbook("Libro");
+    int published = 0;
+    workbook.bus->subscribe("sheets:changed", [&](const Event&) { ++published; });
+    auto added = workbook.addSheet(" \t\u00A0Mis datos\u3000");
+    ASSERT_EQ(added.index(), 0u);
+    EXPECT_EQ(std::get<0>(added)->name, "Mis datos");
+    EXPECT_EQ(workbook.activeSheetId, std::get<0>(added)->id);
+    EXPECT_EQ(published, 1);
+
+    auto refused = workbook.addSheet("mis DATOS");
+    EXPECT_EQ(std::get<1>(refused), "Ya existe una hoja llamada \"mis DATOS\"");
+    EXPECT_EQ(workbook.lastSheetNumber, 1u);
+    EXPECT_EQ(published, 1);
+}
+
+TEST(Workbook, ValidatesSheetNamesInRuleOrder) {
+    Workbook workbook = Workbook::createDefault("Libro");
+    const std::string tooLong = "El nombre de la hoja no puede superar 31 caracteres";
+    const std::string forbidden = "El nombre de la hoja contiene caracteres no permitidos: \\ / ? * [ ] :";
+    const std::string apostrophe = "El nombre de la hoja no puede empezar ni terminar con un apóstrofo";
+    const std::string reserved = "El nombre de hoja \"History\" está reservado";
+    std::string emoji16;
+    for (int i = 0; i < 16; ++i) emoji16 += "\U0001F600";
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "El nombre de la hoja no puede estar vacío"},
+        {" \u2003 ", "El nombre de la hoja no puede estar vacío"},
+        {std::string(31, 'a'), "<cleaned " + std::string(31, 'a') + ">"},
+        {std::string(32, 'a'), tooLong},
+        {std::string(15, 'a') + "\U0001F600", "<cleaned " + std::string(15, 'a') + "\U0001F600>"},
+        {emoji16, tooLong},
+        {"a/b", forbidden},
+        {"a:b", forbidden},
+        {"[x", forbidden},
+        {"a\\b", forbidden},
+        {"'abc", apostrophe},
+        {"abc'", apostrophe},
+        {"ab'c", "<cleaned ab'c>"},
+        {"History", reserved},
+        {"HISTORY", reserved},
+        {"  history ", reserved},
+        {"Histories", "<cleaned Histories>"},
+        {"hoja2", "Ya existe una hoja llamada \"hoja2\""},
+        {std::string(40, 'a') + "/", tooLong},
+        {"'a/b'", forbidden},
+        {"a\xff", "<cleaned a\uFFFD>"},
+    };
+    for (const auto& [name, expected] : cases) EXPECT_EQ(messageOf(workbook.validateSheetName(name, "")), expected) << name;
+    EXPECT_EQ(messageOf(workbook.validateSheetName("HOJA2", "s2")), "<cleaned HOJA2>");
+}
+
+TEST(Workbook, AdoptionGivesFreshIdsWhenMissingOrTaken) {
+    Workbook workbook("Libro");
+    int published = 0;
+    workbook.bus->subscribe("sheets:changed", [&](const Event&) { ++published; });
+    workbook.adoptSheet(sheetWithId(""));
+    workbook.adoptSheet(sheetWithId("s7"));
+    workbook.adoptSheet(sheetWithId("s7"));
+    EXPECT_EQ(idsOf(workbook), (std::vector<std::string>{"s1", "s7", "s8"}));
+    workbook.adoptSheet(sheetWithId("s007"));
+    EXPECT_EQ(workbook.lastSheetNumber, 8u);
+    for (const char* id : {"sheet9", "s9a", "S9", "s", "s-9", "s+9"}) workbook.adoptSheet(sheetWithId(id));
+    EXPECT_EQ(workbook.lastSheetNumber, 8u);
+    EXPECT_EQ(workbook.activeSheetId, std::nullopt);
+    EXPECT_EQ(published, 0);
+    EXPECT_EQ(workbook.sheetAt(1).bus, workbook.bus.get());
+    EXPECT_THROW(workbook.adoptSheet(nullptr), std::invalid_argument);
+
+    Workbook other("B");
+    other.adoptSheet(sheetWithId("s012"));
+    EXPECT_EQ(other.lastSheetNumber, 12u);
+    EXPECT_EQ(other.nextSheetId(), "s13");
+}
+
+TEST(Workbook, HugeSheetIdsDoNotBreakIdUniqueness) {
+    Workbook workbook("Libro");
+    workbook.adoptSheet(sheetWithId("s18446744073709551615"));
+    workbook.adoptSheet(sheetWithId("s99999999999999999999999"));
+    workbook.adoptSheet(sheetWithId("s9007199254740992"));
+    EXPECT_EQ(workbook.lastSheetNumber, 0u);
+    workbook.adoptSheet(sheetWithId(""));
+    workbook.addSheet("Nueva");
+    EXPECT_EQ(idsOf(workbook), (std::vector<std::string>{"s18446744073709551615", "s99999999999999999999999",
+                                                         "s9007199254740992", "s1", "s2"}));
+    workbook.noteSheetId("s9007199254740991");
+    EXPECT_EQ(workbook.lastSheetNumber, 9007199254740991u);
+    // The next number is 2^53, which a sheet already holds: it is skipped.
+    EXPECT_EQ(workbook.nextSheetId(), "s9007199254740993");
+}
+
+TEST(Workbook, FreshIdsSkipIdsThatCameInUnnoted) {
+    Workbook workbook("Libro");
+    workbook.insertSheetAt(sheetWithId("s1"), 0);
+    workbook.insertSheetAt(sheetWithId("s2"), 0);
+    auto added = workbook.addSheet("Otra");
+    EXPECT_EQ(std::get<Sheet*>(added)->id, "s3");
+    EXPECT_EQ(idsOf(workbook), (std::vector<std::string>{"s2", "s1", "s3"}));
+}
+
+TEST(Workbook, LooksUpSheetsByPositionIdAndName) {
+    Workbook workbook = Workbook::createDefault("Libro");
+    EXPECT_THROW(workbook.sheetAt(3), std::out_of_range);
+    const Workbook& constant = workbook;
+    EXPECT_EQ(constant.sheetAt(2).id, "s3");
+    try {
+        constant.sheetAt(9);
+        FAIL();
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "Workbook::sheetAt: index out of range");
+    }
+    EXPECT_EQ(workbook.indexOfSheet("s2"), 1u);
+    EXPECT_EQ(workbook.indexOfSheet("S2"), std::nullopt);
+    EXPECT_EQ(workbook.sheetById("s3")->name, "Hoja3");
+    EXPECT_EQ(workbook.sheetById(""), nullptr);
+    EXPECT_EQ(workbook.sheetByName("  hoja2\t")->id, "s2");
+    workbook.sheetAt(2).name = "Final ";
+    // The argument is trimmed, the stored names are not.
+    EXPECT_EQ(workbook.sheetByName("Final"), nullptr);
+    EXPECT_EQ(workbook.sheetByName("Final "), nullptr);
+}
+
+TEST(Workbook, ActiveSheetFallsBackToTheFirst) {
+    Workbook workbook = Workbook::createDefault("Libro");
+    workbook.sheetAt(1).state = SheetVisibility::Hidden;
+    EXPECT_EQ(workbook.visibleSheetCount(), 2u);
+    EXPECT_EQ(workbook.setActiveSheet("s2"), std::nullopt);
+    EXPECT_EQ(workbook.activeSheet()->id, "s2");
+    EXPECT_EQ(workbook.setActiveSheet("s9"), "No existe la hoja con id \"s9\"");
+    EXPECT_EQ(workbook.activeSheetId, "s2");
+    workbook.activeSheetId = "gone";
+    EXPECT_EQ(workbook.activeSheet()->id, "s1");
+}
+
+TEST(Workbook, MovesKeepTheBusAndLeaveTheSourceEmpty) {
+    Workbook source = Workbook::createDefault("Libro");
+    EventBus* bus = source.bus.get();
+    int published = 0;
+    source.bus->subscribe("cell:changed", [&](const Event&) { ++published; });
+
+    Workbook moved(std::move(source));
+    EXPECT_EQ(moved.bus.get(), bus);
+    EXPECT_EQ(source.bus, nullptr);
+    EXPECT_TRUE(source.ownedSheets.empty());
+    EXPECT_EQ(moved.lastSheetNumber, 3u);
+    moved.sheetAt(0).setCell(1, 1, Cell());
+    EXPECT_EQ(published, 1);
+
+    Workbook target("Otro");
+    target.addSheet("Vieja");
+    int targetEvents = 0;
+    target.bus->subscribe("cell:changed", [&](const Event&) { ++targetEvents; });
+    target = std::move(moved);
+    EXPECT_EQ(target.name, "Libro");
+    EXPECT_EQ(target.bus.get(), bus);
+    EXPECT_EQ(idsOf(target), (std::vector<std::string>{"s1", "s2", "s3"}));
+    EXPECT_EQ(moved.bus, nullptr);
+    EXPECT_TRUE(moved.ownedSheets.empty());
+    target.sheetAt(2).setCell(1, 1, Cell());
+    EXPECT_EQ(published, 2);
+    EXPECT_EQ(targetEvents, 0);
+
+    // A moved-from workbook can still take sheets, publishing nowhere.
+    auto added = source.addSheet(std::nullopt);
+    EXPECT_EQ(std::get<Sheet*>(added)->bus, nullptr);
+}
+
+TEST(SheetNames, TrimAndKey) {
+    EXPECT_EQ(trimSheetName("\u202F\uFEFF a b \u205F\r"), "a b");
+    EXPECT_EQ(trimSheetName("\u200Bx\u0085"), "\u200Bx\u0085");
+    EXPECT_EQ(trimCodePoints(U"\u2000\u200Ax\u2009"), U"x");
+    EXPECT_EQ(sheetNameKey("ÑANDÚ Σ"), "ñandú σ");
+}
+
+}  // namespace
+}  // namespace lumicel::model
