@@ -1,0 +1,216 @@
+#include "formula/node.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace lumicel::formula {
+
+namespace {
+
+constexpr std::array<std::string_view, 12> kBinaryOpTexts{
+    "=", "<>", "<", "<=", ">", ">=", "&", "+", "-", "*", "/", "^",
+};
+
+constexpr std::array<std::string_view, 13> kNodeKindNames{
+    "Number", "String", "Boolean", "Error", "CellRef", "RangeRef", "Name",
+    "Binary", "Unary", "Percent", "Call", "ArrayLit", "Empty",
+};
+
+Node withKind(NodeKind kind) {
+    Node node;
+    node.kind = kind;
+    return node;
+}
+
+}  // namespace
+
+Node Node::makeNumber(double value) {
+    Node node = withKind(NodeKind::Number);
+    node.number = value;
+    return node;
+}
+
+Node Node::makeString(std::string value) {
+    Node node = withKind(NodeKind::String);
+    node.text = std::move(value);
+    return node;
+}
+
+Node Node::makeBoolean(bool value) {
+    Node node = withKind(NodeKind::Boolean);
+    node.boolean = value;
+    return node;
+}
+
+Node Node::makeError(ErrorCode code) {
+    Node node = withKind(NodeKind::Error);
+    node.errorCode = code;
+    return node;
+}
+
+Node Node::makeCellRef(CellRefInfo info) {
+    Node node = withKind(NodeKind::CellRef);
+    node.cell = std::move(info);
+    return node;
+}
+
+Node Node::makeRangeRef(RangeRefInfo info) {
+    Node node = withKind(NodeKind::RangeRef);
+    node.range = std::move(info);
+    return node;
+}
+
+Node Node::makeName(std::string name) {
+    Node node = withKind(NodeKind::Name);
+    node.text = std::move(name);
+    return node;
+}
+
+Node Node::makeEmpty() { return Node(); }
+
+Node Node::makeArray(std::vector<std::vector<Value>> rows) {
+    Node node = withKind(NodeKind::ArrayLit);
+    node.arrayRows = std::move(rows);
+    return node;
+}
+
+Node Node::makeUnary(UnaryOp op, Node operand) {
+    Node node = std::move(operand);
+    node.wrapIn(NodeKind::Unary, op);
+    node.height = node.heightFromChildren();
+    return node;
+}
+
+Node Node::makePercent(Node operand) {
+    Node node = std::move(operand);
+    node.wrapIn(NodeKind::Percent, UnaryOp::Plus);
+    node.height = node.heightFromChildren();
+    return node;
+}
+
+Node Node::makeBinary(BinaryOp op, Node left, Node right) {
+    Node node = std::move(left);
+    node.becomeBinary(op);
+    node.children[1] = std::move(right);
+    node.height = node.heightFromChildren();
+    return node;
+}
+
+Node Node::makeCall(std::string name, std::vector<Node> arguments) {
+    Node node = withKind(NodeKind::Call);
+    node.text = std::move(name);
+    node.children = std::move(arguments);
+    node.height = node.heightFromChildren();
+    return node;
+}
+
+void Node::becomeBinary(BinaryOp op) {
+    std::vector<Node> operands;
+    operands.reserve(2);
+    operands.push_back(std::move(*this));
+    operands.emplace_back();
+    *this = Node();
+    kind = NodeKind::Binary;
+    binaryOp = op;
+    children = std::move(operands);
+}
+
+void Node::wrapIn(NodeKind newKind, UnaryOp op) {
+    std::vector<Node> operand;
+    operand.push_back(std::move(*this));
+    *this = Node();
+    kind = newKind;
+    unaryOp = op;
+    children = std::move(operand);
+}
+
+std::int32_t Node::heightFromChildren() const {
+    std::int32_t tallest = 0;
+    for (const Node& child : children) tallest = std::max(tallest, child.height);
+    return tallest + 1;
+}
+
+std::string_view nodeKindName(NodeKind kind) {
+    const auto index = static_cast<std::size_t>(kind);
+    return index < kNodeKindNames.size() ? kNodeKindNames[index] : "Empty";
+}
+
+std::string_view binaryOpText(BinaryOp op) {
+    const auto index = static_cast<std::size_t>(op);
+    return index < kBinaryOpTexts.size() ? kBinaryOpTexts[index] : "+";
+}
+
+std::optional<BinaryOp> binaryOpFromText(std::string_view text) {
+    // Called on every operator token: decided by length and characters, not a table walk.
+    if (text.size() == 1) {
+        switch (text[0]) {
+            case '=': return BinaryOp::Equal;
+            case '<': return BinaryOp::Less;
+            case '>': return BinaryOp::Greater;
+            case '&': return BinaryOp::Concat;
+            case '+': return BinaryOp::Add;
+            case '-': return BinaryOp::Subtract;
+            case '*': return BinaryOp::Multiply;
+            case '/': return BinaryOp::Divide;
+            case '^': return BinaryOp::Power;
+            default: return std::nullopt;
+        }
+    }
+    if (text == "<>") return BinaryOp::NotEqual;
+    if (text == "<=") return BinaryOp::LessEqual;
+    if (text == ">=") return BinaryOp::GreaterEqual;
+    return std::nullopt;
+}
+
+Value literalValue(const Node& node) {
+    switch (node.kind) {
+        case NodeKind::Number: return node.number;
+        case NodeKind::String: return node.text;
+        case NodeKind::Boolean: return node.boolean;
+        case NodeKind::Error: return node.errorCode;
+        default: return Blank{};
+    }
+}
+
+char literalTypeLetter(const Node& node) {
+    switch (node.kind) {
+        case NodeKind::String: return 's';
+        case NodeKind::Boolean: return 'b';
+        case NodeKind::Error: return 'e';
+        default: return 'n';
+    }
+}
+
+std::vector<RangeReference> collectReferences(const Node& root) {
+    std::vector<RangeReference> result;
+    std::vector<const Node*> stack{&root};
+    while (!stack.empty()) {
+        const Node* node = stack.back();
+        stack.pop_back();
+        switch (node->kind) {
+            case NodeKind::CellRef:
+                result.push_back({node->cell.sheet, node->cell.row, node->cell.column,
+                                  node->cell.row, node->cell.column});
+                break;
+            case NodeKind::RangeRef:
+                result.push_back({node->range.sheet, node->range.firstRow,
+                                  node->range.firstColumn, node->range.lastRow,
+                                  node->range.lastColumn});
+                break;
+            case NodeKind::Binary:
+            case NodeKind::Unary:
+            case NodeKind::Percent:
+            case NodeKind::Call:
+                for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
+                    stack.push_back(&*child);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return result;
+}
+
+}  // namespace lumicel::formula

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formula/value.h"
+
+// The immutable tree of a parsed formula.
+namespace lumicel::formula {
+
+enum class NodeKind : std::uint8_t {
+    Number, String, Boolean, Error, CellRef, RangeRef, Name,
+    Binary, Unary, Percent, Call, ArrayLit, Empty,
+};
+
+enum class BinaryOp : std::uint8_t {
+    Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual,
+    Concat, Add, Subtract, Multiply, Divide, Power,
+};
+
+enum class UnaryOp : std::uint8_t { Plus, Minus };
+
+struct CellRefInfo {
+    std::optional<std::string> sheet;
+    std::int32_t row = 1;
+    std::int32_t column = 1;
+    bool rowAbsolute = false;
+    bool columnAbsolute = false;
+};
+
+// Made by the parser with first <= last on both axes.
+struct RangeRefInfo {
+    std::optional<std::string> sheet;
+    std::int32_t firstRow = 1;
+    std::int32_t firstColumn = 1;
+    std::int32_t lastRow = 1;
+    std::int32_t lastColumn = 1;
+    bool firstRowAbsolute = false;
+    bool firstColumnAbsolute = false;
+    bool lastRowAbsolute = false;
+    bool lastColumnAbsolute = false;
+    bool wholeColumns = false;
+    bool wholeRows = false;
+};
+
+struct RangeReference {
+    std::optional<std::string> sheet;
+    std::int32_t firstRow = 1;
+    std::int32_t firstColumn = 1;
+    std::int32_t lastRow = 1;
+    std::int32_t lastColumn = 1;
+};
+
+// One node type for every kind; `kind` says which fields carry meaning.
+// Children are held by value; `height` counts the nodes on the longest path
+// down to a leaf.
+struct Node {
+    NodeKind kind = NodeKind::Empty;
+    double number = 0;
+    std::string text;
+    bool boolean = false;
+    ErrorCode errorCode = ErrorCode::Value;
+    BinaryOp binaryOp = BinaryOp::Add;
+    UnaryOp unaryOp = UnaryOp::Plus;
+    CellRefInfo cell;
+    RangeRefInfo range;
+    std::vector<Node> children;
+    std::vector<std::vector<Value>> arrayRows;
+    std::int32_t height = 1;
+
+    Node() = default;
+    Node(Node&&) noexcept = default;
+    Node& operator=(Node&&) noexcept = default;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    static Node makeNumber(double value);
+    static Node makeString(std::string value);
+    static Node makeBoolean(bool value);
+    static Node makeError(ErrorCode code);
+    static Node makeCellRef(CellRefInfo info);
+    static Node makeRangeRef(RangeRefInfo info);
+    static Node makeName(std::string name);
+    static Node makeEmpty();
+    static Node makeArray(std::vector<std::vector<Value>> rows);
+    static Node makeUnary(UnaryOp op, Node operand);
+    static Node makePercent(Node operand);
+    static Node makeBinary(BinaryOp op, Node left, Node right);
+    static Node makeCall(std::string name, std::vector<Node> arguments);
+
+    // In-place building for the parser: the current content becomes the first
+    // (for wrapIn the only) child; `height` is left for the caller to set.
+    void becomeBinary(BinaryOp op);
+    void wrapIn(NodeKind newKind, UnaryOp op);
+
+    // 1 + the largest child height (a negative child height counts as 0).
+    std::int32_t heightFromChildren() const;
+};
+
+std::string_view nodeKindName(NodeKind kind);
+std::string_view binaryOpText(BinaryOp op);
+std::optional<BinaryOp> binaryOpFromText(std::string_view text);
+
+// The value of a literal node; blank for every other kind.
+Value literalValue(const Node& node);
+// "s", "b", "e" for text, boolean and error literals, "n" otherwise.
+char literalTypeLetter(const Node& node);
+
+// Every cell and range reference in written order, without expanding names.
+std::vector<RangeReference> collectReferences(const Node& root);
+
+}  // namespace lumicel::formula

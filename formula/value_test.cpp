@@ -1,0 +1,182 @@
+#include "formula/value.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace lumicel::formula {
+namespace {
+
+TEST(ErrorCodes, TextsAndTypeNumbers) {
+    struct Case {
+        ErrorCode code;
+        std::string_view english;
+        std::string_view spanish;
+        int typeNumber;
+    };
+    const Case cases[] = {
+        {ErrorCode::Null, "#NULL!", "#¡NULO!", 1},       {ErrorCode::Div0, "#DIV/0!", "#¡DIV/0!", 2},
+        {ErrorCode::Value, "#VALUE!", "#¡VALOR!", 3},    {ErrorCode::Ref, "#REF!", "#¡REF!", 4},
+        {ErrorCode::Name, "#NAME?", "#¿NOMBRE?", 5},     {ErrorCode::Num, "#NUM!", "#¡NUM!", 6},
+        {ErrorCode::NA, "#N/A", "#N/D", 7},              {ErrorCode::Circular, "#¡CIRCULAR!", "#¡CIRCULAR!", 0},
+        {static_cast<ErrorCode>(9), "#VALUE!", "#¡VALOR!", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(errorText(c.code), c.english);
+        EXPECT_EQ(errorTextEs(c.code), c.spanish);
+        EXPECT_EQ(errorTypeNumber(c.code), c.typeNumber) << c.english;
+    }
+}
+
+TEST(ErrorCodes, ParseWholeLiteral) {
+    struct Case {
+        std::string_view text;
+        std::optional<ErrorCode> code;
+    };
+    const Case cases[] = {
+        {"#n/a", ErrorCode::NA},          {"#¡circular!", ErrorCode::Circular},
+        {"#¡VALOR!", ErrorCode::Value},   {"#valor!", std::nullopt},
+        {"#N/A ", std::nullopt},          {" #N/A", std::nullopt},
+        {"", std::nullopt},               {"#N/D", ErrorCode::NA},
+        {"#¿nombre?", ErrorCode::Name},   {"#null!", ErrorCode::Null},
+        {"#REF", std::nullopt},           {"#DIV/0!x", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parseErrorCode(c.text), c.code) << c.text;
+}
+
+TEST(ErrorCodes, MatchPrefixCountsBytes) {
+    struct Case {
+        std::string_view text;
+        ErrorCode code;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"#DIV/0!x", ErrorCode::Div0, 7},
+        {"#d\xC4\xB1v/0!", ErrorCode::Div0, 8},      // dotless i
+        {"#NUM!+1", ErrorCode::Num, 5},
+        {"#¡c\xC4\xB1rcular!", ErrorCode::Circular, 13},
+        {"#DIV", ErrorCode::Div0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto match = matchErrorLiteral(c.text);
+        if (c.length == 0) {
+            EXPECT_FALSE(match) << c.text;
+        } else {
+            ASSERT_TRUE(match) << c.text;
+            EXPECT_EQ(match->first, c.code);
+            EXPECT_EQ(match->second, c.length);
+        }
+    }
+}
+
+TEST(Utf16Length, CountsCodeUnits) {
+    EXPECT_EQ(utf16Length("ñ"), 1u);
+    EXPECT_EQ(utf16Length("😀"), 2u);
+    EXPECT_EQ(utf16Length("a😀b"), 4u);
+    EXPECT_EQ(utf16Length("\xFF\xFE"), 2u);
+    EXPECT_EQ(utf16Length(""), 0u);
+    EXPECT_EQ(valueTextLength(Value(std::string("a😀"))), 3u);
+    EXPECT_EQ(valueTextLength(Value(12.0)), 0u);
+}
+
+TEST(RangeValues, ConstructionChecksTheCellCount) {
+    EXPECT_THROW(makeArrayValue(2, 2, std::vector<Value>(3)), std::invalid_argument);
+    const Range empty = makeArrayValue(0, 5, {});
+    EXPECT_EQ(empty.rows, 0u);
+    EXPECT_EQ(empty.cols, 5u);
+    EXPECT_TRUE(empty.cells().empty());
+    // 2^32 x 2^32 wraps to 0 in 64 bits; it must not pass as an empty block.
+    EXPECT_THROW(makeArrayValue(1ull << 32, 1ull << 32, {}), std::invalid_argument);
+    EXPECT_THROW(makeArrayValue(std::numeric_limits<std::uint64_t>::max(), 2, {}), std::invalid_argument);
+}
+
+TEST(RangeValues, NestedRangesBecomeValueErrors) {
+    std::vector<Value> cells{Value(1.0), Value(makeArrayValue(1, 1, {Value(2.0)}))};
+    const Range range = makeRangeValue(1, 2, std::move(cells), std::string("Hoja1"), 3, 4);
+    EXPECT_EQ(range.at(0, 1), Value(ErrorCode::Value));
+    EXPECT_EQ(range.at(0, 0), Value(1.0));
+    EXPECT_EQ(range.sheet, "Hoja1");
+    EXPECT_EQ(range.originRow, 3);
+    EXPECT_EQ(range.originCol, 4);
+}
+
+TEST(RangeValues, AtOutsideThrows) {
+    const Range range = makeArrayValue(2, 3, std::vector<Value>(6));
+    EXPECT_NO_THROW(range.at(1, 2));
+    EXPECT_THROW(range.at(2, 0), std::out_of_range);
+    EXPECT_THROW(range.at(0, 3), std::out_of_range);
+    const Range none;
+    EXPECT_THROW(none.at(0, 0), std::out_of_range);
+    EXPECT_TRUE(none.cells().empty());
+    EXPECT_EQ(&none.cells(), &Range().cells());
+}
+
+TEST(RangeValues, RowMajorOrder) {
+    const Range range = makeArrayValue(2, 2, {Value(1.0), Value(2.0), Value(3.0), Value(4.0)});
+    EXPECT_EQ(range.at(1, 0), Value(3.0));
+    EXPECT_EQ(range.at(0, 1), Value(2.0));
+}
+
+TEST(RangeValues, Equality) {
+    const auto cells = [] { return std::vector<Value>{Value(1.0), Value(std::string("abc"))}; };
+    const Range a = makeRangeValue(1, 2, cells(), std::nullopt, 1, 1);
+    EXPECT_EQ(a, makeRangeValue(1, 2, cells(), std::nullopt, 1, 1));
+    EXPECT_NE(a, makeRangeValue(1, 2, cells(), std::nullopt, 2, 1));
+    EXPECT_NE(a, makeRangeValue(1, 2, cells(), std::string("Hoja1"), 1, 1));
+    EXPECT_NE(a, makeRangeValue(1, 2, {Value(1.0), Value(std::string("ABC"))}, std::nullopt, 1, 1));
+    EXPECT_NE(a, makeRangeValue(2, 1, cells(), std::nullopt, 1, 1));
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Range withNan = makeArrayValue(1, 1, {Value(nan)});
+    EXPECT_NE(withNan, makeArrayValue(1, 1, {Value(nan)}));
+    const Range shared = withNan;
+    EXPECT_EQ(withNan, shared);
+}
+
+TEST(Values, EqualityByAlternative) {
+    EXPECT_EQ(Value(), Value(Blank{}));
+    EXPECT_EQ(Value(Omitted{}), Value(Omitted{}));
+    EXPECT_NE(Value(), Value(Omitted{}));
+    EXPECT_EQ(Value(0.0), Value(-0.0));
+    EXPECT_NE(Value(1.0), Value(true));
+    EXPECT_NE(Value(std::string("a")), Value(std::string("A")));
+    EXPECT_EQ(Value(ErrorCode::NA), Value(ErrorCode::NA));
+    EXPECT_EQ(Value().index(), 0u);
+    EXPECT_EQ(Value(Omitted{}).index(), 1u);
+    EXPECT_EQ(Value(makeArrayValue(0, 0, {})).index(), 6u);
+}
+
+TEST(ComputedValues, FromResults) {
+    struct Case {
+        Value value;
+        ComputedKind kind;
+        double number;
+        ErrorCode error;
+    };
+    const Case cases[] = {
+        {Value(), ComputedKind::Number, 0, ErrorCode::Value},
+        {Value(Omitted{}), ComputedKind::Number, 0, ErrorCode::Value},
+        {Value(2.5), ComputedKind::Number, 2.5, ErrorCode::Value},
+        {Value(std::numeric_limits<double>::infinity()), ComputedKind::Error, 0, ErrorCode::Num},
+        {Value(std::numeric_limits<double>::quiet_NaN()), ComputedKind::Error, 0, ErrorCode::Num},
+        {Value(ErrorCode::Div0), ComputedKind::Error, 0, ErrorCode::Div0},
+        {Value(makeArrayValue(1, 1, {Value(1.0)})), ComputedKind::Error, 0, ErrorCode::Value},
+    };
+    for (const Case& c : cases) {
+        const ComputedValue computed = toComputedCellValue(c.value);
+        EXPECT_EQ(computed.kind, c.kind) << c.value.index();
+        EXPECT_EQ(computed.number, c.number);
+        EXPECT_EQ(computed.error, c.error);
+    }
+    const ComputedValue text = toComputedCellValue(Value(std::string("hola")));
+    EXPECT_EQ(text.kind, ComputedKind::Text);
+    EXPECT_EQ(text.text, "hola");
+    const ComputedValue boolean = toComputedCellValue(Value(true));
+    EXPECT_EQ(boolean.kind, ComputedKind::Boolean);
+    EXPECT_TRUE(boolean.boolean);
+}
+
+}  // namespace
+}  // namespace lumicel::formula
