@@ -81,11 +81,14 @@ core::Json cellValueToJson(const CellValue& value) {
 
 core::Json cellToJson(const Cell& cell) {
     core::Json json(core::Json::Type::Object);
+    // Saving writes one of these per cell: fill the four distinct keys directly.
+    core::Json::Members& members = json.makeObject();
+    members.reserve(4);
     // An unknown kind number writes the empty tag; only Empty writes null.
-    json.set("t", cell.kind == CellKind::Empty ? core::Json() : core::Json(cellKindTag(cell.kind)));
-    json.set("v", cellValueToJson(cell.value));
-    json.set("f", cell.formula ? core::Json(*cell.formula) : core::Json());
-    json.set("s", core::Json(cell.style));
+    members.emplace_back("t", cell.kind == CellKind::Empty ? core::Json() : core::Json(cellKindTag(cell.kind)));
+    members.emplace_back("v", cellValueToJson(cell.value));
+    members.emplace_back("f", cell.formula ? core::Json(*cell.formula) : core::Json());
+    members.emplace_back("s", core::Json(cell.style));
     return json;
 }
 

@@ -1,0 +1,76 @@
+#pragma once
+
+// The seam between the open and save dispatch and the readers and writers of
+// the data-exchange formats (XLSX, CSV/TSV, XML data). A reader or writer
+// plugs in by filling its slot of exchangeFormats(); the dispatch calls the
+// slot with the options it builds. An empty slot means the format is not
+// available and the dispatch refuses it with a Spanish message, writing nothing.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "io/data_import_limits.h"
+#include "model/workbook.h"
+
+namespace lumicel::io {
+
+namespace xlsx {
+
+struct XlsxReadOptions {
+    int64_t maxCellsPerSheet = 3000000;
+    std::string documentName;
+};
+
+struct XlsxWriteOptions {
+    std::string modifiedAt;  // empty: the current UTC time
+    int32_t compressionLevel = 6;
+};
+
+}  // namespace xlsx
+
+struct CsvWriteOptions {
+    char delimiter = ';';
+    int32_t valueMode = 0;  // 0: as displayed; otherwise plain values
+    bool writeBom = true;
+    bool crlf = true;
+    std::optional<std::string> sheetId;  // unset: the active sheet
+    bool skipHidden = false;
+};
+
+struct ImportedWorkbook {
+    model::Workbook workbook;
+    std::vector<std::string> warnings;
+};
+
+struct ExportedText {
+    std::string text;
+    std::vector<std::string> warnings;
+};
+
+using ImportResult = std::variant<ImportedWorkbook, std::string>;
+
+struct ExchangeFormats {
+    std::function<ImportResult(const std::filesystem::path&, const xlsx::XlsxReadOptions&)> readXlsx;
+    std::function<ImportResult(const std::filesystem::path&, const DataImportLimits&)> readCsvFile;
+    std::function<ImportResult(const std::filesystem::path&, const DataImportLimits&, int64_t streamThreshold)>
+        readXmlData;
+    // The package bytes, or a message; warnings are appended to the list.
+    std::function<std::variant<std::string, std::string>(const model::Workbook&, std::vector<std::string>&,
+                                                         const xlsx::XlsxWriteOptions&)>
+        writeXlsx;
+    std::function<std::variant<ExportedText, std::string>(const model::Workbook&, const CsvWriteOptions&)> writeCsv;
+    std::function<ExportedText(const model::Workbook&)> writeXmlData;
+};
+
+// The one process-wide set of slots, built on first use.
+ExchangeFormats& exchangeFormats();
+
+// The refusal for a format whose reader or writer is not linked in.
+std::string unavailableFormatText(std::string_view extension);
+
+}  // namespace lumicel::io

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+namespace lumicel::io {
+
+enum class FormatId : int32_t { Unknown = 0, Native = 1, Json = 2, Xlsx = 3, Csv = 4, Tsv = 5, Xml = 6 };
+
+struct FileFormat {
+    FormatId id;
+    std::string_view extension;
+    std::string_view label;
+    bool canOpen;
+    bool canSave;
+    bool keepsWorkbook;
+};
+
+std::span<const FileFormat> fileFormats();
+const FileFormat* findFormat(FormatId id);
+std::string_view formatExtension(FormatId id);
+bool canOpen(FormatId id);
+bool canSave(FormatId id);
+bool isNativeFormat(FormatId id);
+
+FormatId sniffFormat(std::string_view head);
+FormatId reconcileFormat(FormatId byExtension, FormatId byContent);
+FormatId formatFromExtension(const std::filesystem::path& path);
+// Reads at most the first 4096 bytes of the file.
+FormatId detectFormat(const std::filesystem::path& path);
+
+}  // namespace lumicel::io

@@ -1,0 +1,105 @@
+#include "io/gzip.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace lumicel::io {
+namespace {
+
+constexpr std::size_t kMinimumGzipSize = 18;
+constexpr std::size_t kReadChunk = 65536;
+constexpr std::size_t kWriteChunk = 1048576;
+// Deflate cannot expand data by more than about 1032:1.
+constexpr std::size_t kMaxDeflateRatio = 1032;
+constexpr std::size_t kMaxInitialReserve = 16 * 1048576;
+
+constexpr std::array<uint32_t, 256> makeCrcTable() {
+    std::array<uint32_t, 256> table{};
+    for (uint32_t n = 0; n < 256; ++n) {
+        uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}
+
+constexpr std::array<uint32_t, 256> kCrcTable = makeCrcTable();
+
+uint32_t readLittleEndian32(std::string_view data, std::size_t offset) {
+    uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value |= static_cast<uint32_t>(static_cast<unsigned char>(data[offset + i])) << (8 * i);
+    return value;
+}
+
+std::variant<std::string, std::string> damaged() {
+    return std::variant<std::string, std::string>(std::in_place_index<1>, kDamagedDataMessage);
+}
+
+}  // namespace
+
+bool isGzip(std::string_view data) {
+    return data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0x1F && static_cast<unsigned char>(data[1]) == 0x8B;
+}
+
+std::optional<uint32_t> gzipTrailerSize(std::string_view data) {
+    if (data.size() < kMinimumGzipSize || !isGzip(data)) return std::nullopt;
+    return readLittleEndian32(data, data.size() - 4);
+}
+
+uint32_t crc32(std::string_view data) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char byte : data) c = kCrcTable[(c ^ byte) & 0xFFu] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+std::size_t inflateReservation(std::string_view data) {
+    const std::optional<uint32_t> trailerSize = gzipTrailerSize(data);
+    if (!trailerSize) return 0;
+    const std::size_t plausible = data.size() > std::numeric_limits<std::size_t>::max() / kMaxDeflateRatio
+                                      ? std::numeric_limits<std::size_t>::max()
+                                      : data.size() * kMaxDeflateRatio;
+    return std::min({static_cast<std::size_t>(*trailerSize), plausible, kMaxInitialReserve});
+}
+
+std::variant<std::string, std::string> gunzip(std::string_view data) { return gunzip(data, kMaxInflatedSize); }
+
+std::variant<std::string, std::string> gunzip(std::string_view data, std::size_t maxInflatedSize) {
+    const std::optional<uint32_t> trailerSize = gzipTrailerSize(data);
+    if (!trailerSize) return damaged();
+
+    juce::MemoryInputStream source(data.data(), data.size(), false);
+    juce::GZIPDecompressorInputStream inflater(&source, false, juce::GZIPDecompressorInputStream::gzipFormat, -1);
+
+    std::string output;
+    output.reserve(inflateReservation(data));
+    std::array<char, kReadChunk> buffer{};
+    for (;;) {
+        const int got = inflater.read(buffer.data(), static_cast<int>(buffer.size()));
+        if (got <= 0) break;
+        if (output.size() + static_cast<std::size_t>(got) > maxInflatedSize) return damaged();
+        output.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+
+    const uint32_t expectedCrc = readLittleEndian32(data, data.size() - 8);
+    if (crc32(output) != expectedCrc || static_cast<uint32_t>(output.size()) != *trailerSize) return damaged();
+    return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(output));
+}
+
+std::string gzipCompress(std::string_view data, int compressionLevel) {
+    juce::MemoryOutputStream memory(256);
+    {
+        juce::GZIPCompressorOutputStream deflater(memory, compressionLevel, 31);
+        for (std::size_t offset = 0; offset < data.size(); offset += kWriteChunk) {
+            const std::size_t chunk = std::min(kWriteChunk, data.size() - offset);
+            deflater.write(data.data() + offset, chunk);
+        }
+        deflater.flush();
+    }
+    return std::string(static_cast<const char*>(memory.getData()), memory.getDataSize());
+}
+
+}  // namespace lumicel::io

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace lumicel::io {
+
+inline constexpr std::string_view kDamagedDataMessage = "El archivo está dañado: los datos comprimidos no son válidos";
+
+// Inflated text is refused beyond this size.
+inline constexpr std::size_t kMaxInflatedSize = 1073741824;
+
+bool isGzip(std::string_view data);
+// ISIZE from the trailer of data of at least 18 bytes that starts with the gzip signature.
+std::optional<uint32_t> gzipTrailerSize(std::string_view data);
+// RFC 1952 CRC-32; 0 for empty data.
+uint32_t crc32(std::string_view data);
+// Bytes reserved up front for inflating the data: bounded by what its size can
+// plausibly inflate to, so a forged trailer cannot make us reserve much.
+std::size_t inflateReservation(std::string_view data);
+// The first gzip member inflated and checked against the trailer, or the damaged-data message.
+std::variant<std::string, std::string> gunzip(std::string_view data);
+// The same with another ceiling on the inflated size.
+std::variant<std::string, std::string> gunzip(std::string_view data, std::size_t maxInflatedSize);
+// One gzip member of the data (window bits 31).
+std::string gzipCompress(std::string_view data, int compressionLevel);
+
+}  // namespace lumicel::io

@@ -1,0 +1,115 @@
+#include "io/gzip.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <random>
+
+namespace lumicel::io {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string& damagedMessage() {
+    static const std::string message(kDamagedDataMessage);
+    return message;
+}
+
+std::string inflatedText(const std::variant<std::string, std::string>& result) {
+    EXPECT_EQ(result.index(), 0u) << std::get<1>(result);
+    return result.index() == 0 ? std::get<0>(result) : std::string();
+}
+
+std::string failureText(const std::variant<std::string, std::string>& result) {
+    return result.index() == 1 ? std::get<1>(result) : "<inflated>";
+}
+
+// An independent inflater: zlib itself with the gzip wrapper.
+std::string zlibGunzip(const std::string& data) {
+    z_stream stream{};
+    EXPECT_EQ(inflateInit2(&stream, 31), Z_OK);
+    std::string out(1 << 20, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    inflateEnd(&stream);
+    return out;
+}
+
+std::string randomText(std::size_t size) {
+    std::mt19937 random(7);
+    std::string text(size, ' ');
+    for (char& c : text) c = static_cast<char>('a' + random() % 26);
+    return text;
+}
+
+TEST(Gzip, Crc32OfKnownInputs) {
+    EXPECT_EQ(crc32(""), 0u);
+    EXPECT_EQ(crc32("123456789"), 0xCBF43926u);
+    EXPECT_EQ(crc32("The quick brown fox jumps over the lazy dog"), 0x414FA339u);
+}
+
+TEST(Gzip, SignatureAndTrailer) {
+    EXPECT_TRUE(isGzip("\x1f\x8b"));
+    EXPECT_FALSE(isGzip("\x1f"));
+    EXPECT_FALSE(isGzip("\x8b\x1f"));
+    const std::string seventeen = "\x1f\x8b"s + std::string(15, '\0');
+    EXPECT_FALSE(gzipTrailerSize(seventeen));
+    const std::string eighteen = "\x1f\x8b"s + std::string(12, '\0') + "\x04\x03\x02\x01"s;
+    EXPECT_EQ(gzipTrailerSize(eighteen), 0x01020304u);
+    EXPECT_FALSE(gzipTrailerSize("x" + eighteen.substr(1)));
+}
+
+TEST(Gzip, RoundTripThroughBothInflaters) {
+    for (const std::string& text : {std::string(), std::string("{\"version\":1}"), randomText(3 * 1048576 + 17)}) {
+        const std::string packed = gzipCompress(text, 6);
+        ASSERT_TRUE(isGzip(packed));
+        EXPECT_EQ(inflatedText(gunzip(packed)), text);
+        if (text.size() < (1u << 20)) {
+            EXPECT_EQ(zlibGunzip(packed), text);
+        }
+    }
+}
+
+TEST(Gzip, TrailerMismatchesAreDamage) {
+    const std::string packed = gzipCompress("hola, mundo", 6);
+    std::string badCrc = packed;
+    badCrc[badCrc.size() - 8] ^= 1;
+    std::string badLength = packed;
+    badLength[badLength.size() - 4] ^= 1;
+    std::string truncated = packed.substr(0, packed.size() - 1);
+    std::string corrupt = packed;
+    corrupt[12] ^= 0x55;
+    const std::string twoEqualMembers = packed + packed;
+    const std::string twoMembers = gzipCompress("otro", 6) + packed;
+
+    for (const std::string& data : {badCrc, badLength, truncated, corrupt, packed + "x", twoMembers,
+                                    "\x1f\x8b"s + std::string(15, 'a')})
+        EXPECT_EQ(failureText(gunzip(data)), damagedMessage());
+    EXPECT_EQ(inflatedText(gunzip(twoEqualMembers)), "hola, mundo");
+}
+
+TEST(Gzip, ReservationIsBoundedByTheInputSize) {
+    // A forged trailer claiming 4 GiB on an 18-byte file.
+    const std::string forged = "\x1f\x8b\x08\x00"s + std::string(10, '\0') + "\xff\xff\xff\xff"s;
+    EXPECT_LE(inflateReservation(forged), 18u * 1032u);
+    EXPECT_EQ(failureText(gunzip(forged)), damagedMessage());
+
+    const std::string packed = gzipCompress(std::string(100000, 'a'), 6);
+    EXPECT_EQ(inflateReservation(packed), 100000u);
+    const std::string huge = gzipCompress(std::string(40u << 20, 'a'), 6);
+    EXPECT_LE(inflateReservation(huge), 16u << 20);
+    EXPECT_EQ(inflateReservation("plain text"), 0u);
+}
+
+TEST(Gzip, InflatingStopsAtTheCeiling) {
+    const std::string packed = gzipCompress(std::string(200000, 'z'), 6);
+    EXPECT_EQ(failureText(gunzip(packed, 199999)), damagedMessage());
+    EXPECT_EQ(inflatedText(gunzip(packed, 200000)).size(), 200000u);
+}
+
+}  // namespace
+}  // namespace lumicel::io

@@ -1,0 +1,129 @@
+#include "io/native_document.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "io/native_members.h"
+#include "io/native_sheet.h"
+
+namespace lumicel::io {
+namespace {
+
+constexpr std::size_t kWrittenMembers = 10;
+
+constexpr std::array<std::string_view, kWrittenMembers> kKnownKeys{
+    "version", "app", "locale", "name", "createdAt", "modifiedAt", "sheets", "charts", "definedNames", "activeSheetId"};
+
+bool isKnownKey(std::string_view key) {
+    for (std::string_view known : kKnownKeys)
+        if (key == known) return true;
+    return false;
+}
+
+using WorkbookResult = std::variant<model::Workbook, std::string>;
+
+WorkbookResult failure(std::string message) { return WorkbookResult(std::in_place_index<1>, std::move(message)); }
+
+bool isWholeFiniteNumber(const core::Json& value) {
+    if (!value.isNumber()) return false;
+    const double number = value.asNumber(0);
+    return std::isfinite(number) && std::trunc(number) == number;
+}
+
+std::optional<std::string> validateSheet(const core::Json& sheet, std::size_t index) {
+    const std::string position = std::to_string(index);
+    if (!sheet.isObject() && !sheet.isArray()) return "La hoja " + position + " no es un objeto";
+    const core::Json& id = sheet.get("id");
+    if (!id.isString() || id.asString().empty()) return "La hoja " + position + " no tiene \"id\"";
+    const core::Json& name = sheet.get("name");
+    if (!name.isString() || name.asString().empty()) return "La hoja " + position + " no tiene \"name\"";
+    const core::Json& cells = sheet.get("cells");
+    if (cells.isObject() || (cells.isArray() && cells.size() == 0)) return std::nullopt;
+    if (cells.isArray()) return "\"cells\" de la hoja " + position + " debe ser un objeto dirección → celda";
+    return "La hoja " + position + " no tiene \"cells\" (objeto)";
+}
+
+void readSheets(model::Workbook& workbook, const core::Json& sheets) {
+    for (const core::Json& element : sheets.asArray())
+        if (const core::Json& id = element.get("id"); id.isString()) workbook.noteSheetId(id.asString());
+    for (const core::Json& element : sheets.asArray())
+        workbook.adoptSheet(std::make_unique<model::Sheet>(sheetFromJson(element)));
+}
+
+}  // namespace
+
+core::Json workbookToJson(const model::Workbook& workbook) {
+    core::Json document(core::Json::Type::Object);
+    core::Json::Members& members = document.makeObject();
+    members.reserve(kWrittenMembers + workbook.extra.size());
+
+    members.emplace_back("version", core::Json(1));
+    members.emplace_back("app", core::Json("lumicel-excel"));
+    members.emplace_back("locale", core::Json(workbook.locale));
+    members.emplace_back("name", core::Json(workbook.name));
+    members.emplace_back("createdAt", core::Json(workbook.createdAt));
+    members.emplace_back("modifiedAt", core::Json(workbook.modifiedAt));
+    core::Json sheets(core::Json::Type::Array);
+    core::Json::Array& elements = sheets.makeArray();
+    elements.reserve(workbook.ownedSheets.size());
+    for (const auto& sheet : workbook.ownedSheets) elements.push_back(sheetToJson(*sheet));
+    members.emplace_back("sheets", std::move(sheets));
+    members.emplace_back("charts", arrayOrEmpty(workbook.charts));
+    members.emplace_back("definedNames", objectOrEmpty(workbook.definedNames));
+    members.emplace_back("activeSheetId", workbook.activeSheetId ? core::Json(*workbook.activeSheetId) : core::Json());
+
+    mergeMissingMembers(document, workbook.extra);
+    return document;
+}
+
+std::string workbookToText(const model::Workbook& workbook, int indent) { return workbookToJson(workbook).dump(indent); }
+
+std::optional<std::string> validateDocument(const core::Json& document) {
+    if (!document.isObject()) return "El libro no es un objeto JSON";
+    if (const core::Json* version = document.find("version"); version && !isWholeFiniteNumber(*version))
+        return "Falta \"version\" numérica";
+    const core::Json& sheets = document.get("sheets");
+    if (!sheets.isArray() || sheets.size() == 0) return "\"sheets\" debe ser un array no vacío";
+    for (std::size_t index = 0; index < sheets.size(); ++index)
+        if (std::optional<std::string> message = validateSheet(sheets.at(index), index)) return message;
+    return std::nullopt;
+}
+
+std::variant<model::Workbook, std::string> workbookFromText(std::string_view text) {
+    auto parsed = core::Json::parse(text);
+    if (auto* message = std::get_if<std::string>(&parsed)) return failure("El libro no es un JSON válido: " + *message);
+    const core::Json& document = std::get<core::Json>(parsed);
+    if (std::optional<std::string> message = validateDocument(document)) return failure(std::move(*message));
+    return workbookFromJson(document);
+}
+
+std::variant<model::Workbook, std::string> workbookFromJson(const core::Json& document) {
+    if (const core::Json& version = document.get("version"); version.isNumber() && version.asNumber(0) > 1)
+        return failure(std::string(kNewerVersionMessage));
+
+    model::Workbook workbook(stringOr(document.get("name"), "Libro1.xlsx"));
+    workbook.locale = stringOr(document.get("locale"), "es-ES");
+    if (const core::Json& created = document.get("createdAt"); created.isString() && !created.asString().empty())
+        workbook.createdAt = created.asString();
+    const core::Json& modified = document.get("modifiedAt");
+    workbook.modifiedAt = modified.isString() && !modified.asString().empty() ? modified.asString() : workbook.createdAt;
+    workbook.charts = arrayOrEmpty(document.get("charts"));
+    workbook.definedNames = objectOrEmpty(document.get("definedNames"));
+
+    core::Json::Members& extra = workbook.extra.makeObject();
+    for (const core::Json::Member& member : document.asObject())
+        if (!isKnownKey(member.first)) extra.push_back(member);
+
+    readSheets(workbook, document.get("sheets"));
+
+    if (const core::Json& active = document.get("activeSheetId"); active.isString())
+        workbook.activeSheetId = active.asString();
+    else if (!workbook.ownedSheets.empty())
+        workbook.activeSheetId = workbook.ownedSheets.front()->id;
+
+    workbook.bus->emitWorkbookLoaded();
+    return WorkbookResult(std::in_place_index<0>, std::move(workbook));
+}
+
+}  // namespace lumicel::io

@@ -1,0 +1,27 @@
+#pragma once
+
+// The native document: the JSON form of a whole workbook, with the
+// structural and version checks of the text reader.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "core/json.h"
+#include "model/workbook.h"
+
+namespace lumicel::io {
+
+inline constexpr std::string_view kNewerVersionMessage = "Este libro se creó con una versión más reciente de Lumicel";
+
+core::Json workbookToJson(const model::Workbook& workbook);
+std::string workbookToText(const model::Workbook& workbook, int indent);
+// Parse, structural check, then workbookFromJson.
+std::variant<model::Workbook, std::string> workbookFromText(std::string_view text);
+// Refuses only a newer version; no structural check.
+std::variant<model::Workbook, std::string> workbookFromJson(const core::Json& document);
+// The first failing structural check's message.
+std::optional<std::string> validateDocument(const core::Json& document);
+
+}  // namespace lumicel::io

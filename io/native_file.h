@@ -1,0 +1,24 @@
+#pragma once
+
+// Reading a native workbook file, plain or gzip-compressed, into a workbook.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "model/workbook.h"
+
+namespace lumicel::io {
+
+inline constexpr std::string_view kEmptyFileMessage = "El archivo está vacío";
+inline constexpr std::string_view kInvalidWorkbookPrefix = "El archivo no es un libro de Lumicel válido: ";
+
+std::string readErrorText(const std::filesystem::path& path);
+std::variant<std::string, std::string> readFileBytes(const std::filesystem::path& path);
+// The document text: the bytes themselves, or their gzip content checked against its trailer.
+std::variant<std::string, std::string> decodeNativeBytes(std::string_view bytes);
+std::variant<model::Workbook, std::string> parseNative(std::string_view bytes);
+std::variant<model::Workbook, std::string> loadNative(const std::filesystem::path& path);
+
+}  // namespace lumicel::io

@@ -1,0 +1,16 @@
+#pragma once
+
+// The sheet object of the native document: a model sheet with its view
+// state, sizes, cells, styles and the Json features carried untyped.
+
+#include "core/json.h"
+#include "model/sheet.h"
+
+namespace lumicel::io {
+
+core::Json sheetToJson(const model::Sheet& sheet);
+// Never fails: members of the wrong type give the defaults of a new sheet.
+// The sheet is not bound to any event bus.
+model::Sheet sheetFromJson(const core::Json& object);
+
+}  // namespace lumicel::io

@@ -1,0 +1,83 @@
+#include "io/open_document.h"
+
+#include <system_error>
+#include <unordered_set>
+
+#include "io/exchange_formats.h"
+#include "io/native_file.h"
+
+namespace lumicel::io {
+namespace {
+
+constexpr std::string_view kUnsupportedMessage = "Solo se admiten archivos .lumicel, .json, .xlsx, .xml, .csv y .tsv";
+constexpr std::string_view kImportedXlsxName = "Importado.xlsx";
+
+OpenResult failure(std::string message) { return OpenResult(std::in_place_index<1>, std::move(message)); }
+
+OpenResult openNative(const std::filesystem::path& path, FormatId format) {
+    auto loaded = loadNative(path);
+    if (auto* message = std::get_if<std::string>(&loaded)) return failure(std::move(*message));
+    OpenedDocument document;
+    document.format = format;
+    document.workbook = std::move(std::get<model::Workbook>(loaded));
+    return OpenResult(std::in_place_index<0>, std::move(document));
+}
+
+OpenResult fromImport(FormatId format, ImportResult imported) {
+    if (auto* message = std::get_if<std::string>(&imported)) return importError(format, *message);
+    ImportedWorkbook& result = std::get<ImportedWorkbook>(imported);
+    OpenedDocument document;
+    document.format = format;
+    document.workbook = std::move(result.workbook);
+    appendWarnings(document.warnings, result.warnings);
+    document.needsSaveAs = !findFormat(format)->keepsWorkbook;
+    return OpenResult(std::in_place_index<0>, std::move(document));
+}
+
+OpenResult openExchange(const std::filesystem::path& path, FormatId format, const OpenOptions& options) {
+    const ExchangeFormats& readers = exchangeFormats();
+    switch (format) {
+        case FormatId::Xlsx:
+            if (!readers.readXlsx) break;
+            return fromImport(format, readers.readXlsx(path, {options.xlsxMaxCells, std::string(kImportedXlsxName)}));
+        case FormatId::Csv:
+        case FormatId::Tsv:
+            if (!readers.readCsvFile) break;
+            return fromImport(format, readers.readCsvFile(path, options.limits));
+        case FormatId::Xml:
+            if (!readers.readXmlData) break;
+            return fromImport(format, readers.readXmlData(path, options.limits, options.xmlStreamThreshold));
+        default:
+            return failure(std::string(kUnsupportedMessage));
+    }
+    return importError(format, unavailableFormatText(formatExtension(format)));
+}
+
+}  // namespace
+
+OpenResult importError(FormatId format, const std::string& readerMessage) {
+    std::string_view extension = formatExtension(format);
+    if (!extension.empty()) extension.remove_prefix(1);
+    return failure("No se pudo importar el ." + std::string(extension) + ": " + readerMessage);
+}
+
+void appendWarnings(std::vector<std::string>& list, const std::vector<std::string>& newWarnings) {
+    // Reserving first keeps the views into the list valid while it grows.
+    list.reserve(list.size() + newWarnings.size());
+    std::unordered_set<std::string_view> present(list.begin(), list.end());
+    for (const std::string& warning : newWarnings)
+        if (present.insert(warning).second) list.push_back(warning);
+}
+
+OpenResult openDocument(const std::filesystem::path& path, const OpenOptions& options) {
+    FormatId format = options.format.value_or(FormatId::Unknown);
+    if (format == FormatId::Unknown) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(std::filesystem::status(path, error))) return failure(readErrorText(path));
+        format = detectFormat(path);
+    }
+    if (isNativeFormat(format)) return openNative(path, format);
+    return openExchange(path, format, options);
+}
+
+}  // namespace lumicel::io

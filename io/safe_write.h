@@ -1,0 +1,25 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lumicel::io {
+
+// The system call that writes bytes to a descriptor; tests inject failing ones.
+using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
+
+// Writes the bytes to "<target>.tmp", synchronises it and renames it over the
+// target; on any failure the target keeps its old content. Returns the save
+// message on failure.
+std::optional<std::string> writeFileSafely(const std::filesystem::path& target, std::string_view bytes);
+std::optional<std::string> writeFileSafely(const std::filesystem::path& target, std::string_view bytes,
+                                           WriteCall writeCall);
+
+std::string saveErrorText(const std::filesystem::path& target, const std::string& detail);
+
+}  // namespace lumicel::io

@@ -1,0 +1,89 @@
+#include "io/save_document.h"
+
+#include "io/open_document.h"
+#include "io/safe_write.h"
+
+namespace lumicel::io {
+namespace {
+
+constexpr std::string_view kUnsupportedMessage = "Formato no soportado: use .lumicel, .json, .xlsx, .xml o .csv";
+
+using SaveResult = std::variant<SavedDocument, std::string>;
+
+SaveResult failure(std::string message) { return SaveResult(std::in_place_index<1>, std::move(message)); }
+
+SaveResult saved(FormatId format, const std::vector<std::string>& writerWarnings) {
+    SavedDocument document;
+    document.format = format;
+    appendWarnings(document.warnings, writerWarnings);
+    return SaveResult(std::in_place_index<0>, std::move(document));
+}
+
+SaveResult writeOut(const std::filesystem::path& target, std::string_view bytes, FormatId format,
+                    const std::vector<std::string>& warnings) {
+    if (std::optional<std::string> message = writeFileSafely(target, bytes)) return failure(std::move(*message));
+    return saved(format, warnings);
+}
+
+SaveResult saveXlsx(const model::Workbook& workbook, const std::filesystem::path& target, const SaveOptions& options) {
+    const ExchangeFormats& writers = exchangeFormats();
+    if (!writers.writeXlsx) return failure(saveErrorText(target, unavailableFormatText(".xlsx")));
+    std::vector<std::string> warnings;
+    auto package = writers.writeXlsx(workbook, warnings, options.xlsx);
+    if (package.index() == 1) return failure(std::move(std::get<1>(package)));
+    return writeOut(target, std::get<0>(package), FormatId::Xlsx, warnings);
+}
+
+SaveResult saveDelimited(const model::Workbook& workbook, const std::filesystem::path& target, FormatId format,
+                         const SaveOptions& options) {
+    const ExchangeFormats& writers = exchangeFormats();
+    if (!writers.writeCsv) return failure(saveErrorText(target, unavailableFormatText(formatExtension(format))));
+    CsvWriteOptions csv = options.csv;
+    if (format == FormatId::Tsv) csv.delimiter = '\t';
+    auto text = writers.writeCsv(workbook, csv);
+    if (auto* message = std::get_if<std::string>(&text)) return failure(std::move(*message));
+    const ExportedText& exported = std::get<ExportedText>(text);
+    return writeOut(target, exported.text, format, exported.warnings);
+}
+
+SaveResult saveXml(const model::Workbook& workbook, const std::filesystem::path& target) {
+    const ExchangeFormats& writers = exchangeFormats();
+    if (!writers.writeXmlData) return failure(saveErrorText(target, unavailableFormatText(".xml")));
+    const ExportedText exported = writers.writeXmlData(workbook);
+    return writeOut(target, exported.text, FormatId::Xml, exported.warnings);
+}
+
+SaveResult saveNativeFormat(model::Workbook& workbook, const std::filesystem::path& target, FormatId format,
+                            const SaveOptions& options) {
+    NativeSaveOptions native = options.native;
+    if (format == FormatId::Json && !native.compress) native.compress = false;
+    if (std::optional<std::string> message = saveNative(workbook, target, native)) return failure(std::move(*message));
+    return saved(format, {});
+}
+
+}  // namespace
+
+std::variant<FormatId, std::string> checkSaveFormat(const std::filesystem::path& target,
+                                                    std::optional<FormatId> requested) {
+    const FormatId format = requested.value_or(formatFromExtension(target));
+    if (canSave(format)) return format;
+    return std::string(kUnsupportedMessage);
+}
+
+std::variant<SavedDocument, std::string> saveDocument(model::Workbook& workbook, const std::filesystem::path& target,
+                                                      const SaveOptions& options) {
+    auto checked = checkSaveFormat(target, options.format);
+    if (auto* message = std::get_if<std::string>(&checked)) return failure(std::move(*message));
+    const FormatId format = std::get<FormatId>(checked);
+    switch (format) {
+        case FormatId::Xlsx: return saveXlsx(workbook, target, options);
+        case FormatId::Csv:
+        case FormatId::Tsv: return saveDelimited(workbook, target, format, options);
+        case FormatId::Xml: return saveXml(workbook, target);
+        case FormatId::Native:
+        case FormatId::Json: return saveNativeFormat(workbook, target, format, options);
+        default: return failure(std::string(kUnsupportedMessage));
+    }
+}
+
+}  // namespace lumicel::io
