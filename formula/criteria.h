@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formula/value.h"
+
+// The criteria of SUMIF, COUNTIF and their kin, wildcard patterns and the
+// order lookups search sorted data in. Texts compare upper-cased, as UTF-16.
+namespace lumicel::formula {
+
+enum class CriterionKind : std::uint8_t { Number, Boolean, Empty, Text, Error };
+
+struct Criterion {
+    CriterionKind kind = CriterionKind::Empty;
+    double number = 0;
+    bool boolean = false;
+    std::string text;
+    ErrorCode error = ErrorCode::Value;
+};
+
+enum class CriterionOp : std::uint8_t { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };
+
+struct WildcardToken {
+    enum class Kind : std::uint8_t { Star, One, Literal } kind = Kind::Literal;
+    char16_t unit = 0;
+};
+
+// A criterion read once, to be tested against many cells.
+struct ParsedCriterion {
+    enum class Mode : std::uint8_t { MatchesNothing, SameError, Compare };
+    Mode mode = Mode::Compare;
+    CriterionOp op = CriterionOp::Equal;
+    Criterion criterion;
+    // Upper-cased criterion text; for Text criteria without wildcards, unescaped.
+    std::u16string upperText;
+    bool wildcards = false;
+    std::vector<WildcardToken> pattern;
+};
+
+ParsedCriterion parseCriterion(const Value& criterion);
+bool matchesParsedCriterion(const Value& cell, const ParsedCriterion& criterion);
+bool matchesCriterion(const Value& cell, const Value& criterion);
+bool criterionEquals(const Value& cell, const Criterion& criterion);
+
+bool hasWildcards(std::string_view pattern);
+std::string unescapeWildcards(std::string_view pattern);
+// The whole text against the whole pattern, ignoring case.
+bool wildcardMatch(std::string_view pattern, std::string_view text);
+std::vector<WildcardToken> compileWildcards(std::u16string_view upperPattern);
+bool wildcardMatchUnits(const std::vector<WildcardToken>& pattern, std::u16string_view upperText);
+
+// Negative, 0 or positive: numbers, then texts, then booleans, then the rest.
+double lookupOrder(const Value& a, const Value& b);
+
+}  // namespace lumicel::formula

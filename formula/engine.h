@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "core/clock.h"
+#include "formula/cell_key.h"
+#include "formula/dependency_graph.h"
+#include "formula/formula_store.h"
+#include "formula/function_registry.h"
+#include "model/cell.h"
+#include "model/numfmt/format_locale.h"
+
+namespace lumicel::model {
+class Sheet;
+class Workbook;
+}  // namespace lumicel::model
+
+// The recalculation engine of one workbook: parsed formulas, dependency
+// graph, volatile cells and clock; it writes computed values into the cells,
+// stores user input and gives every cell its display text.
+namespace lumicel::formula {
+
+class RangeCache;
+
+struct SheetChanges {
+    std::string sheetId;
+    std::vector<std::string> addresses;
+};
+
+struct CellInputResult {
+    std::optional<model::Cell> cell;
+    std::vector<std::string> changed;
+    std::optional<std::string> error;
+};
+
+struct CellInputError {
+    std::string address;
+    std::string message;
+};
+
+struct CellInputBatchResult {
+    std::vector<std::string> changed;
+    std::vector<CellInputError> errors;
+};
+
+struct CellDisplay {
+    std::string text;
+    std::optional<model::numfmt::Rgb> color;
+    std::string align = "left";
+};
+
+class Engine {
+public:
+    explicit Engine(model::Workbook& workbook, const FunctionRegistry& functions = FunctionRegistry::instance());
+
+    void setClock(std::function<core::LocalTime()> clock);
+
+    void indexAll();
+    void indexSheet(std::string_view sheetId);
+    void registerFormula(const CellKey& key, Node tree, const model::Sheet& sheet);
+    std::vector<SheetRange> collectPrecedents(const Node& tree, const model::Sheet& sheet) const;
+    bool isVolatileFormula(const Node& tree, const model::Sheet& sheet) const;
+    void forgetCell(const CellKey& key);
+
+    std::vector<SheetChanges> recalculate(const std::vector<CellKey>& changed);
+    void evaluateCell(model::Sheet& sheet, const CellKey& key, const model::Cell& cell);
+    std::vector<std::string> publishChanges(std::vector<SheetChanges> groups, std::string_view currentSheetId,
+                                            std::optional<std::string> extraAddress);
+    std::vector<std::string> recalculateAll();
+    std::vector<std::string> recalculateCells(std::string_view sheetId, const std::vector<std::string>& addresses);
+
+    std::optional<CachedFormula> cachedFormula(std::string_view sheetId, std::int32_t row, std::int32_t col) const;
+    bool isVolatileCell(std::string_view sheetId, std::int32_t row, std::int32_t col) const;
+    // Throws std::invalid_argument for a text that is not an address.
+    static model::CellAddress parseAddress(std::string_view text);
+
+    CellInputResult setCellInput(model::Sheet& sheet, std::int32_t row, std::int32_t col, const model::CellValue& input);
+    CellInputResult setCellInputAt(model::Sheet& sheet, std::string_view address, const model::CellValue& input);
+    CellInputResult clearCellAt(model::Sheet& sheet, std::string_view address);
+    CellInputBatchResult setCellInputs(model::Sheet& sheet,
+                                       const std::vector<std::pair<std::string, model::CellValue>>& inputs);
+    std::optional<std::string> storeInput(model::Sheet& sheet, std::int32_t row, std::int32_t col,
+                                          const model::CellValue& input);
+    CellDisplay displayText(const model::Sheet& sheet, std::int32_t row, std::int32_t col) const;
+    CellDisplay displayTextAt(const model::Sheet& sheet, std::string_view address) const;
+
+private:
+    model::Workbook* workbook;
+    const FunctionRegistry* functions;
+    DependencyGraph graph;
+    FormulaStore formulaCache;
+    std::unordered_set<CellKey, CellKeyHash> volatileCells;
+    std::function<core::LocalTime()> clock;
+    std::function<double()> random;
+    // Set while a recalculation runs.
+    RangeCache* rangeCache = nullptr;
+};
+
+struct FormulaPosition {
+    model::CellKey position;
+    const model::Cell* cell;
+};
+
+// The sheet's formula cells, by row, then column.
+std::vector<FormulaPosition> formulaPositions(const model::Sheet& sheet);
+model::CellPatch makeErrorCellValue(ErrorCode code);
+void addChangedCell(std::vector<SheetChanges>& groups, const CellKey& key);
+// "null", "true"/"false", the number's shortest text, or the text itself.
+std::string cellValueText(const model::CellValue& value);
+
+}  // namespace lumicel::formula

@@ -1,0 +1,263 @@
+#include "formula/evaluator.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "formula/function_registry.h"
+#include "formula/operators.h"
+#include "formula/range_padding.h"
+
+namespace lumicel::formula {
+
+thread_local std::int32_t evaluationDepth = 0;
+
+namespace {
+
+constexpr std::array<std::string_view, 22> kReferenceFunctions{
+    "AND", "AREAS", "CELL", "COLUMN", "CONCAT", "ESFORMULA", "FORMULATEXT", "FORMULATEXTO",
+    "GCD", "ISFORMULA", "LCM", "OFFSET", "OR", "PRODUCT", "ROW", "SUBTOTAL",
+    "SUM", "SUMIF", "SUMIFS", "SUMSQ", "TEXTJOIN", "XOR"};
+
+class DepthGuard {
+public:
+    DepthGuard() { ++evaluationDepth; }
+    ~DepthGuard() { --evaluationDepth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+std::string_view sheetOf(const std::optional<std::string>& sheet) { return sheet ? std::string_view(*sheet) : ""; }
+
+bool isRangeValue(const Value& v) { return std::holds_alternative<Range>(v); }
+
+// Reads the context's answers as a 1x1 range whenever a handler asks for a
+// single cell, so OFFSET and INDIRECT hand back references.
+class ReferenceKeepingContext : public FunctionContext {
+public:
+    explicit ReferenceKeepingContext(FunctionContext* inner) : inner(inner) {}
+
+    std::optional<model::CellAddress> currentCell() const override { return inner->currentCell(); }
+    std::string currentSheetName() const override { return inner->currentSheetName(); }
+    std::vector<std::string> sheetNames() const override { return inner->sheetNames(); }
+    Value cellValue(std::string_view sheet, std::int32_t row, std::int32_t col) const override {
+        if (row >= 1 && row <= model::kMaxRows && col >= 1 && col <= model::kMaxColumns) {
+            return inner->rangeValue(sheet, RangeArea{{row, col, row, col}, false, false});
+        }
+        return inner->cellValue(sheet, row, col);
+    }
+    Value rangeValue(std::string_view sheet, const RangeArea& area) const override {
+        return inner->rangeValue(sheet, area);
+    }
+    std::optional<std::string> cellFormula(std::string_view sheet, std::int32_t row,
+                                           std::int32_t col) const override {
+        return inner->cellFormula(sheet, row, col);
+    }
+    bool isRowHidden(std::string_view sheet, std::int32_t row) const override {
+        return inner->isRowHidden(sheet, row);
+    }
+    std::optional<Value> evaluateName(std::string_view name) override { return inner->evaluateName(name); }
+    const FunctionRegistry& functions() const override { return inner->functions(); }
+    std::function<core::LocalTime()> clock() const override { return inner->clock(); }
+    double random() override { return inner->random(); }
+    std::optional<NameDefinition> resolveName(std::string_view name) const override {
+        return inner->resolveName(name);
+    }
+
+private:
+    FunctionContext* inner;
+};
+
+class Evaluator {
+public:
+    Evaluator(FunctionContext& context, ReferenceShift shift) : context(context), shift(shift) {}
+
+    Value evaluate(const Node& node) {
+        if (evaluationDepth >= kMaxEvaluationDepth) return ErrorCode::Value;
+        DepthGuard guard;
+        switch (node.kind) {
+            case NodeKind::Number: return node.number;
+            case NodeKind::String: return node.text;
+            case NodeKind::Boolean: return node.boolean;
+            case NodeKind::Error: return node.errorCode;
+            case NodeKind::CellRef: {
+                const ShiftedCell cell = shiftedCell(node.cell, shift);
+                return context.cellValue(sheetOf(node.cell.sheet), cell.row, cell.col);
+            }
+            case NodeKind::RangeRef:
+                return context.rangeValue(sheetOf(node.range.sheet), areaOf(node.range));
+            case NodeKind::Name: {
+                auto value = context.evaluateName(node.text);
+                if (!value) return ErrorCode::Name;
+                return std::move(*value);
+            }
+            case NodeKind::Binary: return binaryChain(node);
+            case NodeKind::Unary: return unary(node);
+            case NodeKind::Percent: return percent(node);
+            case NodeKind::Call: return call(node);
+            case NodeKind::ArrayLit: return arrayLiteral(node);
+            case NodeKind::Empty: return Omitted{};
+        }
+        return ErrorCode::Value;
+    }
+
+private:
+    RangeArea areaOf(const RangeRefInfo& range) const {
+        return RangeArea{shiftedRange(range, shift), range.wholeColumns, range.wholeRows};
+    }
+
+    Value singleCellRange(std::string_view sheet, std::int32_t row, std::int32_t col) {
+        return context.rangeValue(sheet, RangeArea{{row, col, row, col}, false, false});
+    }
+
+    // A cell reference, or a name standing for one cell, as a 1x1 range.
+    std::optional<Value> asCellReference(const Node& node) {
+        if (node.kind == NodeKind::CellRef) {
+            const ShiftedCell cell = shiftedCell(node.cell, shift);
+            return singleCellRange(sheetOf(node.cell.sheet), cell.row, cell.col);
+        }
+        if (node.kind != NodeKind::Name) return std::nullopt;
+        const auto definition = context.resolveName(node.text);
+        if (!definition || definition->kind != NameDefinitionKind::Reference) return std::nullopt;
+        const model::CellRange& r = definition->range;
+        if (r.row1 != r.row2 || r.col1 != r.col2) return std::nullopt;
+        return singleCellRange(sheetOf(definition->sheet), r.row1, r.col1);
+    }
+
+    Value referenceTreated(const Node& node) {
+        if (auto reference = asCellReference(node)) return std::move(*reference);
+        if (auto value = referenceArgument(node)) return std::move(*value);
+        return evaluate(node);
+    }
+
+    Value unary(const Node& node) {
+        if (node.children.size() != 1) return ErrorCode::Value;
+        Value operand = evaluate(node.children[0]);
+        if (std::holds_alternative<ErrorCode>(operand)) return operand;
+        if (isRangeValue(operand)) return ErrorCode::Value;
+        if (node.unaryOp == UnaryOp::Plus) return operand;
+        const auto number = operandToNumber(operand);
+        if (const auto* e = std::get_if<ErrorCode>(&number)) return *e;
+        const double d = std::get<double>(number);
+        return d == 0 ? 0.0 : -d;
+    }
+
+    Value percent(const Node& node) {
+        if (node.children.size() != 1) return ErrorCode::Value;
+        Value operand = evaluate(node.children[0]);
+        if (std::holds_alternative<ErrorCode>(operand)) return operand;
+        if (isRangeValue(operand)) return ErrorCode::Value;
+        const auto number = operandToNumber(operand);
+        if (const auto* e = std::get_if<ErrorCode>(&number)) return *e;
+        return std::get<double>(number) / 100;
+    }
+
+    Value binaryChain(const Node& root) {
+        std::vector<const Node*> operators;
+        const Node* node = &root;
+        while (node->kind == NodeKind::Binary) {
+            if (node->children.size() != 2) return ErrorCode::Value;
+            operators.push_back(node);
+            node = &node->children[0];
+        }
+        Value accumulated = evaluate(*node);
+        while (!operators.empty()) {
+            if (std::holds_alternative<ErrorCode>(accumulated)) return accumulated;
+            const Node* op = operators.back();
+            operators.pop_back();
+            const Value right = evaluate(op->children[1]);
+            accumulated = applyBinaryOperator(op->binaryOp, accumulated, right);
+        }
+        return accumulated;
+    }
+
+    Value call(const Node& node) {
+        const FunctionRegistry& registry = context.functions();
+        const FunctionSpec* spec = registry.find(node.text);
+        if (!spec) return ErrorCode::Name;
+        const bool references = takesReferenceArguments(node.text) || takesReferenceArguments(spec->name);
+        const bool firstOnly = spec->name == "ROW" || spec->name == "COLUMN" || spec->name == "OFFSET";
+        std::vector<Value> args;
+        args.reserve(node.children.size());
+        for (std::size_t i = 0; i < node.children.size(); ++i) {
+            const bool treated = references && (!firstOnly || i == 0);
+            args.push_back(treated ? referenceTreated(node.children[i]) : evaluate(node.children[i]));
+        }
+        padWholeReferences(node, args);
+        return registry.invoke(*spec, args.data(), args.size(), context);
+    }
+
+    // Whole columns (rows) of different sheets are clipped to different
+    // used ranges; the arguments see them at one common extent.
+    static void padWholeReferences(const Node& node, std::vector<Value>& args) {
+        std::vector<Value*> columns;
+        std::vector<Value*> rows;
+        for (std::size_t i = 0; i < node.children.size(); ++i) {
+            const Node& child = node.children[i];
+            if (child.kind != NodeKind::RangeRef) continue;
+            if (child.range.wholeColumns) columns.push_back(&args[i]);
+            if (child.range.wholeRows) rows.push_back(&args[i]);
+        }
+        if (columns.size() > 1) padToLargestExtent(columns, PadAxis::Rows);
+        if (rows.size() > 1) padToLargestExtent(rows, PadAxis::Columns);
+    }
+
+    std::optional<Value> referenceArgument(const Node& node) {
+        if (node.kind != NodeKind::Call) return std::nullopt;
+        const FunctionRegistry& registry = context.functions();
+        const FunctionSpec* spec = registry.find(node.text);
+        if (!spec || (spec->name != "INDIRECT" && spec->name != "OFFSET")) return std::nullopt;
+        if (evaluationDepth >= kMaxEvaluationDepth) return Value{ErrorCode::Value};
+        DepthGuard guard;
+        const bool offset = spec->name == "OFFSET";
+        std::vector<Value> args;
+        args.reserve(node.children.size());
+        for (std::size_t i = 0; i < node.children.size(); ++i) {
+            args.push_back(offset && i == 0 ? referenceTreated(node.children[i]) : evaluate(node.children[i]));
+        }
+        ReferenceKeepingContext keeping(&context);
+        return registry.invoke(*spec, args.data(), args.size(), keeping);
+    }
+
+    static Value arrayLiteral(const Node& node) {
+        const std::uint64_t rows = node.arrayRows.size();
+        std::uint64_t cols = 0;
+        for (const auto& row : node.arrayRows) cols = std::max<std::uint64_t>(cols, row.size());
+        std::vector<Value> cells(rows * cols);
+        for (std::uint64_t r = 0; r < rows; ++r) {
+            const auto& row = node.arrayRows[r];
+            for (std::uint64_t c = 0; c < row.size(); ++c) {
+                cells[r * cols + c] = isRangeValue(row[c]) ? Value{ErrorCode::Value} : row[c];
+            }
+        }
+        return makeArrayValue(rows, cols, std::move(cells));
+    }
+
+    FunctionContext& context;
+    ReferenceShift shift;
+};
+
+Value unwrapSingleCell(Value value) {
+    if (const auto* range = std::get_if<Range>(&value)) {
+        if (range->rows * range->cols == 1 && range->rows == 1) return range->at(0, 0);
+    }
+    return value;
+}
+
+}  // namespace
+
+Value evaluateNode(const Node& node, FunctionContext& context) { return Evaluator(context, {}).evaluate(node); }
+
+Value evaluateFormula(const Node& root, FunctionContext& context) { return evaluateFormula(root, context, {}); }
+
+Value evaluateFormula(const Node& root, FunctionContext& context, ReferenceShift shift) {
+    Value value = unwrapSingleCell(Evaluator(context, shift).evaluate(root));
+    if (const auto* d = std::get_if<double>(&value); d && *d == 0) return 0.0;
+    return value;
+}
+
+bool takesReferenceArguments(std::string_view name) {
+    return std::find(kReferenceFunctions.begin(), kReferenceFunctions.end(), name) != kReferenceFunctions.end();
+}
+
+}  // namespace lumicel::formula

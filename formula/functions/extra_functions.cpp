@@ -1,0 +1,7 @@
+#include "formula/functions/registrars.h"
+
+namespace lumicel::formula {
+
+void registerExtraFunctions(FunctionRegistry&) {}
+
+}  // namespace lumicel::formula

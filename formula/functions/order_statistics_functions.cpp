@@ -1,0 +1,98 @@
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "formula/argument_conversion.h"
+#include "formula/function_registry.h"
+#include "formula/functions/function_arguments.h"
+#include "formula/functions/order_statistics.h"
+#include "formula/functions/registrars.h"
+
+namespace lumicel::formula {
+
+namespace {
+
+Value large(const Value* args, std::uint64_t count, FunctionContext&) { return kthValue(args, count, true); }
+
+Value small(const Value* args, std::uint64_t count, FunctionContext&) { return kthValue(args, count, false); }
+
+Value rank(const Value* args, std::uint64_t count, FunctionContext&) {
+    const double x = numberArgument(args, count, 0);
+    const std::vector<double> values = numbersOf(argumentAt(args, count, 1));
+    if (std::find(values.begin(), values.end(), x) == values.end()) return ErrorCode::NA;
+    const bool descending = numberArgumentOr(args, count, 2, 0) == 0;
+    const auto ahead = std::count_if(values.begin(), values.end(),
+                                     [&](double v) { return descending ? v > x : v < x; });
+    return 1.0 + static_cast<double>(ahead);
+}
+
+Value slope(const Value* args, std::uint64_t count, FunctionContext&) {
+    const PairStatistics s = pairStatistics(argumentAt(args, count, 0), argumentAt(args, count, 1), true);
+    if (s.sumSquaresSecond == 0) return ErrorCode::Div0;
+    return normalizedResult(s.sumCrossDeviations / s.sumSquaresSecond);
+}
+
+Value intercept(const Value* args, std::uint64_t count, FunctionContext&) {
+    const PairStatistics s = pairStatistics(argumentAt(args, count, 0), argumentAt(args, count, 1), true);
+    if (s.sumSquaresSecond == 0) return ErrorCode::Div0;
+    return normalizedResult(s.meanFirst - (s.sumCrossDeviations / s.sumSquaresSecond) * s.meanSecond);
+}
+
+Value correlation(const Value* args, std::uint64_t count, FunctionContext&) {
+    const PairStatistics s = pairStatistics(argumentAt(args, count, 0), argumentAt(args, count, 1), false);
+    if (s.sumSquaresFirst == 0 || s.sumSquaresSecond == 0) return ErrorCode::Div0;
+    return normalizedResult(s.sumCrossDeviations / std::sqrt(s.sumSquaresFirst * s.sumSquaresSecond));
+}
+
+Value quartile(const Value* args, std::uint64_t count, FunctionContext&) {
+    std::vector<double> values = numbersOf(argumentAt(args, count, 0));
+    const double quart = std::trunc(numberArgument(args, count, 1));
+    if (quart < 0 || quart > 4) return ErrorCode::Num;
+    return percentileInclusive(std::move(values), quart * 0.25);
+}
+
+Value percentile(const Value* args, std::uint64_t count, FunctionContext&) {
+    std::vector<double> values = numbersOf(argumentAt(args, count, 0));
+    return percentileInclusive(std::move(values), numberArgument(args, count, 1));
+}
+
+// Each value goes to the first bin, in ascending order of bins, that is at
+// least the value; a bin repeating an earlier one never gets a value.
+Value frequency(const Value* args, std::uint64_t count, FunctionContext&) {
+    const std::vector<double> data = numbersOf(argumentAt(args, count, 0));
+    const std::vector<double> bins = numbersOf(argumentAt(args, count, 1));
+    std::vector<std::size_t> order(bins.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return bins[a] < bins[b]; });
+    std::vector<double> sortedBins;
+    sortedBins.reserve(order.size());
+    for (const std::size_t i : order) sortedBins.push_back(bins[i]);
+    std::vector<double> counts(bins.size() + 1, 0.0);
+    for (const double x : data) {
+        const auto at = std::lower_bound(sortedBins.begin(), sortedBins.end(), x);
+        if (std::isnan(x) || at == sortedBins.end()) {
+            counts.back() += 1;
+        } else {
+            counts[order[static_cast<std::size_t>(at - sortedBins.begin())]] += 1;
+        }
+    }
+    const std::uint64_t rows = counts.size();
+    return makeArrayValue(rows, 1, std::vector<Value>(counts.begin(), counts.end()));
+}
+
+}  // namespace
+
+void registerOrderStatisticsFunctions(FunctionRegistry& registry) {
+    registry.registerFunction("LARGE", 2, 2, large);
+    registry.registerFunction("SMALL", 2, 2, small);
+    registry.registerFunction("RANK", 2, 3, rank);
+    registry.registerFunction("CORREL", 2, 2, correlation);
+    registry.registerFunction("SLOPE", 2, 2, slope);
+    registry.registerFunction("INTERCEPT", 2, 2, intercept);
+    registry.registerFunction("QUARTILE", 2, 2, quartile);
+    registry.registerFunction("PERCENTILE", 2, 2, percentile);
+    registry.registerFunction("FREQUENCY", 2, 2, frequency);
+}
+
+}  // namespace lumicel::formula

@@ -1,0 +1,34 @@
+#include "formula/range_padding.h"
+
+#include <algorithm>
+
+namespace lumicel::formula {
+
+namespace {
+
+Range padded(const Range& range, std::uint64_t rows, std::uint64_t cols) {
+    std::vector<Value> cells(rows * cols);
+    for (std::uint64_t r = 0; r < range.rows; ++r) {
+        for (std::uint64_t c = 0; c < range.cols; ++c) cells[r * cols + c] = range.at(r, c);
+    }
+    return makeRangeValue(rows, cols, std::move(cells), range.sheet, range.originRow, range.originCol);
+}
+
+}  // namespace
+
+void padToLargestExtent(std::span<Value* const> values, PadAxis axis) {
+    std::uint64_t largest = 0;
+    for (const Value* value : values) {
+        if (const auto* range = std::get_if<Range>(value)) {
+            largest = std::max(largest, axis == PadAxis::Rows ? range->rows : range->cols);
+        }
+    }
+    for (Value* value : values) {
+        const auto* range = std::get_if<Range>(value);
+        if (!range) continue;
+        if (axis == PadAxis::Rows && range->rows < largest) *value = padded(*range, largest, range->cols);
+        if (axis == PadAxis::Columns && range->cols < largest) *value = padded(*range, range->rows, largest);
+    }
+}
+
+}  // namespace lumicel::formula

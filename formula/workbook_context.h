@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formula/function_context.h"
+
+namespace lumicel::model {
+class Sheet;
+class Workbook;
+}  // namespace lumicel::model
+
+namespace lumicel::formula {
+
+class RangeCache;
+
+// The evaluation context of one cell of a workbook.
+class WorkbookContext : public FunctionContext {
+public:
+    WorkbookContext(const model::Workbook* workbook, const model::Sheet* sheet, std::int32_t row,
+                    std::int32_t col);
+
+    std::optional<model::CellAddress> currentCell() const override;
+    std::string currentSheetName() const override;
+    std::vector<std::string> sheetNames() const override;
+    Value cellValue(std::string_view sheet, std::int32_t row, std::int32_t col) const override;
+    Value rangeValue(std::string_view sheet, const RangeArea& area) const override;
+    std::optional<std::string> cellFormula(std::string_view sheet, std::int32_t row,
+                                           std::int32_t col) const override;
+    bool isRowHidden(std::string_view sheet, std::int32_t row) const override;
+    std::optional<Value> evaluateName(std::string_view name) override;
+    const FunctionRegistry& functions() const override;
+    std::function<core::LocalTime()> clock() const override;
+    double random() override;
+    std::optional<NameDefinition> resolveName(std::string_view name) const override;
+
+    const model::Workbook* workbook;
+    const model::Sheet* sheet;
+    std::int32_t row;
+    std::int32_t col;
+    std::function<core::LocalTime()> clockHook;
+    std::function<double()> randomHook;
+    NameEvaluationState names;
+    // Optional: the registry to call instead of the shared one.
+    const FunctionRegistry* registry = nullptr;
+    // Optional: whole-column and whole-row ranges kept by the engine.
+    RangeCache* rangeCache = nullptr;
+
+private:
+    const model::Sheet* resolveSheet(std::string_view name) const;
+};
+
+}  // namespace lumicel::formula
