@@ -6,7 +6,6 @@
 #include "core/unicode.h"
 #include "formula/function_names.h"
 #include "formula/function_registry.h"
-#include "formula/function_registry.h"
 #include "formula/operators.h"
 #include "model/sheet.h"
 
@@ -139,8 +138,6 @@ std::optional<std::string_view> impliedNumberFormat(const Node& root) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     // A registry alias (NSHORA for TIME) names the same function.
-    if (const FunctionSpec* spec = FunctionRegistry::instance().find(name)) name = spec->name;
-    // Aliases such as NSHORA have no name-table row; the registry knows them.
     if (const FunctionSpec* spec = FunctionRegistry::instance().find(name)) name = spec->name;
     for (const DateFunctionFormat& row : kDateFunctionFormats) {
         if (row.function == name) return row.code;

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# End-to-end timing of lumicel-cli on a generated workbook of 1,000,000 cells
+# (200,000 rows of four numbers and one formula). Run by hand:
+#   bench/e2e.sh [path/to/lumicel-cli]
+# Each step must stay under 3 s and 1 GB of resident memory.
+set -euo pipefail
+
+cli="${1:-build/main/bin/lumicel-cli}"
+[[ -x "$cli" ]] || { echo "no lumicel-cli at '$cli' (pass its path)" >&2; exit 2; }
+[[ -x /usr/bin/time ]] || { echo "GNU time (/usr/bin/time) is needed" >&2; exit 2; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+rows=200000
+
+# Even rows sum their numbers, odd rows mix operators; no formula depends on another.
+awk -v rows="$rows" 'BEGIN {
+    printf "{\"version\":1,\"app\":\"lumicel-excel\",\"name\":\"bench.xlsx\",\"sheets\":[{\"id\":\"s1\",\"name\":\"Hoja1\",\"cells\":{"
+    for (r = 1; r <= rows; r++) {
+        if (r > 1) printf ","
+        printf "\"A%d\":{\"t\":\"n\",\"v\":%d},\"B%d\":{\"t\":\"n\",\"v\":%d.5},", r, r, r, r % 97
+        printf "\"C%d\":{\"t\":\"n\",\"v\":%d},\"D%d\":{\"t\":\"s\",\"v\":\"t%d\"},", r, r % 13, r, r
+        if (r % 2 == 0) printf "\"E%d\":{\"t\":\"n\",\"v\":0,\"f\":\"=SUMA(A%d:C%d)\"}", r, r, r
+        else printf "\"E%d\":{\"t\":\"n\",\"v\":0,\"f\":\"=A%d*2+B%d/(C%d+1)\"}", r, r, r, r
+    }
+    printf "}}],\"activeSheetId\":\"s1\"}\n"
+}' > "$work/x.lumicel"
+echo "workbook: $(du -h "$work/x.lumicel" | cut -f1), $((rows * 5)) cells, $rows formulas"
+
+status=0
+step() {
+    local label="$1"
+    shift
+    if ! /usr/bin/time -f '%e %M' -o "$work/time" "$cli" "$@" > /dev/null; then
+        echo "$label: lumicel-cli failed" >&2
+        status=1
+        return
+    fi
+    local seconds kilobytes
+    read -r seconds kilobytes < "$work/time"
+    local verdict=ok
+    if awk -v s="$seconds" -v k="$kilobytes" 'BEGIN { exit !(s >= 3 || k >= 1048576) }'; then
+        verdict=SLOW
+        status=1
+    fi
+    printf '%-34s %6.2f s %8.1f MB  %s\n' "$label" "$seconds" "$(awk -v k="$kilobytes" 'BEGIN { print k / 1024 }')" "$verdict"
+}
+
+step "info" info "$work/x.lumicel"
+step "recalc --dry-run" recalc "$work/x.lumicel" --dry-run
+step "convert x.lumicel y.json" convert "$work/x.lumicel" "$work/y.json"
+exit "$status"

@@ -1,0 +1,71 @@
+#include "cli/command_files.h"
+
+#include <system_error>
+
+#include "cli/console.h"
+#include "core/paths.h"
+#include "edit/session_io.h"
+
+namespace lumicel::cli {
+
+namespace {
+
+io::OpenOptions commandLineOpenOptions() {
+    io::OpenOptions options;
+    options.limits.maxCellsPerSheet = 3000000;
+    options.limits.maxRowsPerSheet = 1048576;
+    options.limits.maxColumnsPerSheet = 1024;
+    options.limits.maxSheetsPerBook = 50;
+    options.xlsxMaxCells = 3000000;
+    options.xmlStreamThreshold = 4194304;
+    return options;
+}
+
+}  // namespace
+
+std::variant<OpenedInput, std::string> openInput(std::string_view path) {
+    const std::filesystem::path file = core::pathFromUtf8(path);
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (error || !std::filesystem::exists(status)) return "file not found: " + std::string(path);
+    if (!std::filesystem::is_regular_file(status)) return "not a file: " + std::string(path);
+
+    auto opened = edit::openSession(file, commandLineOpenOptions());
+    if (auto* message = std::get_if<std::string>(&opened)) return std::move(*message);
+    auto& document = std::get<io::OpenedSession>(opened);
+    OpenedInput input;
+    input.session = std::move(document.session);
+    input.warnings = std::move(document.warnings);
+    input.format = std::string(io::formatExtension(document.format));
+    input.formatId = document.format;
+    input.needsSaveAs = document.needsSaveAs;
+    return input;
+}
+
+std::optional<std::string> saveWorkbook(edit::Session& session, std::string_view path) {
+    io::SaveOptions options;
+    auto saved = edit::saveSession(session, core::pathFromUtf8(path), options);
+    if (auto* message = std::get_if<std::string>(&saved)) return std::move(*message);
+    for (const std::string& warning : std::get<io::SavedDocument>(saved).warnings) printWarning(warning);
+    return std::nullopt;
+}
+
+void printWarnings(const OpenedInput& input) {
+    for (const std::string& warning : input.warnings) printWarning(warning);
+}
+
+std::string lowerExtension(const std::filesystem::path& path) {
+    std::string extension = core::pathToUtf8(path.extension());
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return extension;
+}
+
+void printJson(const core::Json& value, FILE* out) {
+    const std::string text = value.dump(2);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fputc('\n', out);
+}
+
+}  // namespace lumicel::cli

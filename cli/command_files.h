@@ -1,0 +1,37 @@
+#pragma once
+
+// What the commands share around files: opening an input into a session with
+// the command line's import limits, saving with the default options, JSON
+// output and lower-cased extensions.
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/json.h"
+#include "edit/session.h"
+#include "io/file_format.h"
+
+namespace lumicel::cli {
+
+struct OpenedInput {
+    std::unique_ptr<edit::Session> session;
+    std::vector<std::string> warnings;
+    std::string format;  // the extension of the format actually read, dot included
+    io::FormatId formatId = io::FormatId::Unknown;
+    bool needsSaveAs = false;  // the format read does not keep a whole workbook
+};
+
+std::variant<OpenedInput, std::string> openInput(std::string_view path);
+// Prints the writer's warnings; the error text on failure.
+std::optional<std::string> saveWorkbook(edit::Session& session, std::string_view path);
+void printWarnings(const OpenedInput& input);
+std::string lowerExtension(const std::filesystem::path& path);
+void printJson(const core::Json& value, FILE* out);
+
+}  // namespace lumicel::cli

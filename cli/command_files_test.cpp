@@ -1,0 +1,78 @@
+#include "cli/command_files.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace lumicel::cli {
+namespace {
+
+TEST(LowerExtension, LowersTheLastExtension) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Libro.XLSX", ".xlsx"}, {"datos.tar.GZ", ".gz"}, {"fin.", "."},      {"sin", ""},
+        {".oculto", ""},         {"dir.d/x", ""},         {"a/B.Json", ".json"},
+    };
+    for (const auto& [name, extension] : cases) EXPECT_EQ(lowerExtension(name), extension) << name;
+}
+
+TEST(PrintJson, WritesIndentedTextAndANewline) {
+    testing::internal::CaptureStdout();
+    printJson(core::Json(core::Json::Type::Object), stdout);
+    core::Json value(core::Json::Type::Object);
+    value.set("a", core::Json(1));
+    printJson(value, stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "{}\n{\n  \"a\": 1\n}\n");
+}
+
+class OpenInput : public testing::Test {
+protected:
+    void SetUp() override {
+        directory = std::filesystem::temp_directory_path() /
+                    ("cli_open_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(directory);
+        std::filesystem::create_directories(directory);
+    }
+    void TearDown() override { std::filesystem::remove_all(directory); }
+
+    std::string write(const std::string& name, const std::string& text) {
+        const std::filesystem::path path = directory / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+
+    std::filesystem::path directory;
+};
+
+TEST_F(OpenInput, NamesMissingAndNonRegularPathsAsTyped) {
+    const std::string missing = (directory / "nada.lumicel").string();
+    EXPECT_EQ(std::get<std::string>(openInput(missing)), "file not found: " + missing);
+    EXPECT_EQ(std::get<std::string>(openInput(directory.string())), "not a file: " + directory.string());
+}
+
+TEST_F(OpenInput, OpensThroughLinksAndReportsTheFormatRead) {
+    const std::string file =
+        write("libro.json", R"({"version":1,"sheets":[{"id":"s1","name":"Datos","cells":{}}]})");
+    const std::filesystem::path link = directory / "enlace.json";
+    std::filesystem::create_symlink(file, link);
+    auto opened = openInput(link.string());
+    ASSERT_TRUE(std::holds_alternative<OpenedInput>(opened)) << std::get<std::string>(opened);
+    const OpenedInput& input = std::get<OpenedInput>(opened);
+    EXPECT_EQ(input.format, ".json");
+    EXPECT_EQ(input.formatId, io::FormatId::Json);
+    EXPECT_FALSE(input.needsSaveAs);
+    EXPECT_EQ(input.session->workbook().sheets().front()->name, "Datos");
+}
+
+TEST_F(OpenInput, SaveRefusesAnUnknownExtension) {
+    edit::Session session;
+    const auto failure = saveWorkbook(session, (directory / "x.doc").string());
+    ASSERT_TRUE(failure);
+    EXPECT_FALSE(failure->empty());
+    EXPECT_FALSE(std::filesystem::exists(directory / "x.doc"));
+}
+
+}  // namespace
+}  // namespace lumicel::cli

@@ -1,0 +1,19 @@
+#pragma once
+
+// The command line's diagnostics: every error, warning and usage line goes
+// through these printers to standard error.
+
+#include <string_view>
+
+namespace lumicel::cli {
+
+inline constexpr std::string_view kHelpHint = "run 'lumicel-cli --help' for the list of commands\n";
+
+void printError(std::string_view text);
+void printWarning(std::string_view text);
+// The error line and the help hint; returns exit code 2.
+int usageError(std::string_view text);
+// For a command or output not built into this program yet; returns 1.
+int printNotAvailable(std::string_view name);
+
+}  // namespace lumicel::cli

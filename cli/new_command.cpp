@@ -1,0 +1,63 @@
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "cli/command_files.h"
+#include "cli/commands.h"
+#include "cli/console.h"
+#include "cli/date_options.h"
+#include "cli/render_target.h"
+#include "core/paths.h"
+#include "edit/session.h"
+
+namespace lumicel::cli {
+
+namespace {
+
+constexpr std::array<std::string_view, 1> kFlags = {"--force"};
+constexpr std::array<std::string_view, 3> kValues = {"--template", "--date", "--name"};
+
+// Links are followed; a status that cannot be read counts as absent.
+bool pathExists(std::string_view path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(core::pathFromUtf8(path), error);
+    return !error && std::filesystem::exists(status);
+}
+
+}  // namespace
+
+int runNew(const std::string* args, std::size_t count) {
+    const ParsedArgs parsed = parseArgs(args, count, kFlags, kValues);
+    if (!parsed.error.empty()) return usageError(parsed.error);
+    if (parsed.positional.size() != 1) {
+        return usageError("usage: lumicel-cli new <out> [--template ID] [--date YYYY-MM-DD]");
+    }
+    const std::string& out = parsed.positional.front();
+    if (!parsed.hasFlag("--force") && pathExists(out)) {
+        printError("'" + out + "' already exists (use --force to replace it)");
+        return 1;
+    }
+    core::LocalTime moment = core::localNow();
+    if (const std::optional<std::string> date = optionValue(parsed, "--date")) {
+        const std::optional<core::LocalTime> parsedDate = parseDateTime(*date);
+        if (!parsedDate) return usageError("invalid --date '" + *date + "' (use YYYY-MM-DD)");
+        moment = *parsedDate;
+    }
+    if (optionValue(parsed, "--template")) return printNotAvailable("--template");
+
+    auto session = std::make_unique<edit::Session>();
+    if (const std::optional<std::string> name = optionValue(parsed, "--name")) session->workbook().name = *name;
+    setSessionClock(*session, moment);
+    if (isRenderTarget(out)) return printNotAvailable(lowerExtension(core::pathFromUtf8(out)));
+
+    if (const auto failure = saveWorkbook(*session, out)) {
+        printError(*failure);
+        return 1;
+    }
+    std::printf("created %s\n", out.c_str());
+    return 0;
+}
+
+}  // namespace lumicel::cli

@@ -1,0 +1,471 @@
+// Runs the built lumicel-cli on small workbooks and compares its standard
+// output, standard error and exit code exactly.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = fs::path(__FILE__).parent_path() / "testdata";
+const std::string kHint = "run 'lumicel-cli --help' for the list of commands\n";
+
+const std::string kHelp =
+    "Lumicel 0.1.0 - open-source spreadsheet (command-line tool)\n"
+    "\n"
+    "usage:\n"
+    "  lumicel-cli --version                          print the version\n"
+    "  lumicel-cli --help                             print this help\n"
+    "  lumicel-cli info <file> [--json]               sheets, sizes and metadata of a workbook\n"
+    "  lumicel-cli convert <in> <out>                 convert between .lumicel, .json, .xlsx, .xml, .csv, .pdf and "
+    ".png\n"
+    "  lumicel-cli eval <formula> | <file> <cell>     evaluate a formula or a cell\n"
+    "  lumicel-cli recalc <file> [--out FILE]         recalculate every formula of a workbook\n"
+    "  lumicel-cli functions [--search Q] [--json]    list the supported functions\n"
+    "  lumicel-cli templates [--json]                 list the built-in templates\n"
+    "  lumicel-cli new <out> [--template ID]          create a blank workbook or one from a template\n"
+    "  lumicel-cli render <file> <out.pdf|out.png>    print a workbook to PDF or a sheet to PNG\n";
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    int code = -1;
+};
+
+struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int code;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// fork and exec rather than a shell, so arguments reach the program unchanged.
+Outcome runProgram(const fs::path& directory, const std::vector<std::string>& args) {
+    const fs::path outPath = directory / ".stdout";
+    const fs::path errPath = directory / ".stderr";
+    std::vector<char*> argv;
+    std::string program = LUMICEL_CLI_PROGRAM;
+    argv.push_back(program.data());
+    std::vector<std::string> words = args;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || chdir(directory.c_str()) != 0) _exit(127);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    Outcome run;
+    run.out = readFile(outPath);
+    run.err = readFile(errPath);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string joined(const std::vector<std::string>& args) {
+    std::string text;
+    for (const std::string& arg : args) text += "[" + arg + "]";
+    return text;
+}
+
+class Program : public testing::Test {
+protected:
+    void SetUp() override {
+        directory = fs::temp_directory_path() /
+                    ("lumicel_cli_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(directory);
+        fs::create_directories(directory);
+        for (const auto& entry : fs::directory_iterator(kFixtures)) {
+            fs::copy_file(entry.path(), directory / entry.path().filename());
+        }
+    }
+    void TearDown() override { fs::remove_all(directory); }
+
+    Outcome run(const std::vector<std::string>& args) { return runProgram(directory, args); }
+
+    // In table order: later rows may see the files earlier rows wrote.
+    void expectAll(const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            const Outcome result = run(c.args);
+            EXPECT_EQ(result.out, c.out) << joined(c.args);
+            EXPECT_EQ(result.err, c.err) << joined(c.args);
+            EXPECT_EQ(result.code, c.code) << joined(c.args);
+        }
+    }
+
+    fs::path directory;
+};
+
+TEST_F(Program, EntryPointAnswersHelpVersionAndUnknownWords) {
+    expectAll({
+        {{}, "", kHelp, 2},
+        {{"--help"}, kHelp, "", 0},
+        {{"-h", "info"}, kHelp, "", 0},
+        {{"--version"}, "Lumicel 0.1.0\n", "", 0},
+        {{"-v", "x", "y"}, "Lumicel 0.1.0\n", "", 0},
+        {{"-V"}, "", "error: unknown option '-V'\n" + kHint, 2},
+        {{"-"}, "", "error: unknown option '-'\n" + kHint, 2},
+        {{"Info"}, "", "error: unknown command 'Info'\n" + kHint, 2},
+        {{"inf"}, "", "error: unknown command 'inf'\n" + kHint, 2},
+        {{""}, "", "error: unknown command ''\n" + kHint, 2},
+        {{"recalc", "--help"}, "", "error: unknown option '--help'\n" + kHint, 2},
+        {{"templates"}, "", "error: 'templates' is not available yet\n", 1},
+        {{"render", "book.lumicel", "x.pdf"}, "", "error: 'render' is not available yet\n", 1},
+    });
+}
+
+TEST_F(Program, EveryCommandReportsItsUsageErrors) {
+    expectAll({
+        {{"info"}, "", "error: usage: lumicel-cli info <file> [--json]\n" + kHint, 2},
+        {{"info", "a", "b"}, "", "error: usage: lumicel-cli info <file> [--json]\n" + kHint, 2},
+        {{"info", "book.lumicel", "--json=1"}, "", "error: option '--json' takes no value\n" + kHint, 2},
+        {{"convert", "book.lumicel"}, "", "error: usage: lumicel-cli convert <in> <out>\n" + kHint, 2},
+        {{"convert", "a", "b", "--sheet"}, "", "error: option '--sheet' needs a value\n" + kHint, 2},
+        {{"eval"}, "", "error: usage: lumicel-cli eval <formula> | <file> <cell>...\n" + kHint, 2},
+        {{"eval", "--bogus=1", "=1"}, "", "error: unknown option '--bogus=1'\n" + kHint, 2},
+        {{"recalc"}, "", "error: usage: lumicel-cli recalc <file> [--out FILE] [--now DATE] [--strict]\n" + kHint, 2},
+        {{"recalc", "a", "b"}, "", "error: usage: lumicel-cli recalc <file> [--out FILE] [--now DATE] [--strict]\n" + kHint,
+         2},
+        {{"recalc", "book.lumicel", "--out"}, "", "error: option '--out' needs a value\n" + kHint, 2},
+        {{"functions", "SUMA"}, "", "error: unexpected argument 'SUMA' (use --search to filter by name)\n" + kHint, 2},
+        {{"functions", "SUMA", "--json", "--markdown"}, "",
+         "error: unexpected argument 'SUMA' (use --search to filter by name)\n" + kHint, 2},
+        {{"functions", "--json", "--markdown", "--category", "x"}, "",
+         "error: --markdown and --json cannot be combined\n" + kHint, 2},
+        {{"new"}, "", "error: usage: lumicel-cli new <out> [--template ID] [--date YYYY-MM-DD]\n" + kHint, 2},
+        {{"new", "a.lumicel", "b.lumicel"}, "",
+         "error: usage: lumicel-cli new <out> [--template ID] [--date YYYY-MM-DD]\n" + kHint, 2},
+        {{"new", "a.lumicel", "--force=yes"}, "", "error: option '--force' takes no value\n" + kHint, 2},
+    });
+}
+
+TEST_F(Program, InfoDescribesTheWorkbook) {
+    const std::string text =
+        "file:    book.lumicel\n"
+        "format:  .lumicel\n"
+        "name:    Ventas.xlsx\n"
+        "sheets:  3\n"
+        "  Hoja1  [visible]  used A1:C3  cells 7  formulas 2  errors 2  merged 1  comments 1\n"
+        "  Ventas 2024  [hidden]  used A1:B1  cells 2  formulas 2  errors 2\n"
+        "  Vacia  [visible]  used -  cells 0  formulas 0  errors 0\n"
+        "names:   3\n"
+        "  Total = Hoja1!$A$1:$A$3\n"
+        "  Numero = 5\n"
+        "  Local = Hoja1!$A$1  (sheet Hoja1)\n"
+        "tables:  1\n"
+        "  Tabla1  Hoja1!A1:B3  TableStyleMedium2\n"
+        "charts:  1\n";
+    const std::string sheetsJson = R"(  "sheets": [
+    {
+      "id": "s1",
+      "name": "Hoja1",
+      "state": "visible",
+      "used": "A1:C3",
+      "rows": 3,
+      "cols": 3,
+      "cells": 7,
+      "formulas": 2,
+      "errors": 2,
+      "merged": 1,
+      "comments": 1
+    },
+    {
+      "id": "s2",
+      "name": "Ventas 2024",
+      "state": "hidden",
+      "used": "A1:B1",
+      "rows": 1,
+      "cols": 2,
+      "cells": 2,
+      "formulas": 2,
+      "errors": 2,
+      "merged": 0,
+      "comments": 0
+    },
+    {
+      "id": "s3",
+      "name": "Vacia",
+      "state": "visible",
+      "used": null,
+      "rows": 0,
+      "cols": 0,
+      "cells": 0,
+      "formulas": 0,
+      "errors": 0,
+      "merged": 0,
+      "comments": 0
+    }
+  ],
+)";
+    const std::string json = "{\n"
+                             "  \"file\": \"book.lumicel\",\n"
+                             "  \"format\": \".lumicel\",\n"
+                             "  \"name\": \"Ventas.xlsx\",\n"
+                             "  \"locale\": \"es-ES\",\n"
+                             "  \"createdAt\": \"2024-01-02T03:04:05.000Z\",\n"
+                             "  \"modifiedAt\": \"2024-02-03T04:05:06.000Z\",\n"
+                             "  \"activeSheet\": \"Hoja1\",\n" +
+                             sheetsJson + R"(  "definedNames": [
+    {
+      "name": "Total",
+      "ref": "Hoja1!$A$1:$A$3",
+      "scope": null
+    },
+    {
+      "name": "Numero",
+      "ref": "5",
+      "scope": null
+    },
+    {
+      "name": "Local",
+      "ref": "Hoja1!$A$1",
+      "scope": "Hoja1"
+    }
+  ],
+  "tables": [
+    {
+      "name": "Tabla1",
+      "sheet": "Hoja1",
+      "range": "A1:B3",
+      "style": "TableStyleMedium2"
+    }
+  ],
+  "charts": 1,
+  "warnings": []
+}
+)";
+    fs::create_directory(directory / "carpeta");
+    std::ofstream(directory / "roto.json") << "{";
+    expectAll({
+        {{"info", "book.lumicel"}, text, "", 0},
+        {{"info", "--json", "book.lumicel"}, json, "", 0},
+        {{"info", "nada.lumicel", "--json"}, "", "error: file not found: nada.lumicel\n", 1},
+        {{"info", "carpeta"}, "", "error: not a file: carpeta\n", 1},
+        {{"info", "roto.json"}, "",
+         "error: El archivo no es un libro de Lumicel v\xC3\xA1lido: El libro no es un JSON v\xC3\xA1lido: Invalid "
+         "JSON at line 1, column 2: expected a string key\n",
+         1},
+    });
+}
+
+TEST_F(Program, EvalPrintsFormulasAndCells) {
+    expectAll({
+        {{"eval", "=SUMA(1;2)"}, "3\n", "", 0},
+        {{"eval", "--en", "=SUM(1,2.5)"}, "3,5\n", "", 0},
+        {{"eval", "=1/4"}, "0,25\n", "", 0},
+        {{"eval", "=1/4", "--raw"}, "0.25\n", "", 0},
+        {{"eval", "=1=1"}, "VERDADERO\n", "", 0},
+        {{"eval", "--raw", "=1=1"}, "TRUE\n", "", 0},
+        {{"eval", "=1/0"}, "#DIV/0!\n", "", 0},
+        {{"eval", "42"}, "42\n", "", 0},
+        {{"eval", "-5"}, "-5\n", "", 0},
+        {{"eval", "=2*3", "--now", "2024-03-01T10:30"}, "6\n", "", 0},
+        {{"eval", "=HOY()", "--now", "2024-03-01"}, "01/03/2024\n", "", 0},
+        {{"eval", "--raw", "=AHORA()", "--now=2024-03-01 12:00"}, "45352.5\n", "", 0},
+        {{"eval", "book.lumicel", "--raw", "=HOY()-A1", "--now", "2000-01-01"}, "36524\n", "", 0},
+        {{"eval", "=2*3", "--now", "2024-02-30T25:00"}, "",
+         "error: invalid --now '2024-02-30T25:00' (use YYYY-MM-DD or YYYY-MM-DDTHH:MM)\n" + kHint, 2},
+        {{"eval", "=1+"}, "", "error: Se esperaba una expresi\xC3\xB3n al final de la f\xC3\xB3rmula\n", 1},
+        {{"eval", "book.lumicel", "A1", "A2", "A3", "B3", "C1", "D9"}, "2\n0,25\nhola\nVERDADERO\n#N/A\n\n", "", 0},
+        {{"eval", "book.lumicel", "--raw", "A2", "B1", "B2", "'ventas 2024'!A1"}, "0.25\n6\n#DIV/0!\n#\xC2\xA1" "CIRCULAR!\n",
+         "", 0},
+        {{"eval", "book.lumicel", "=A1*10", "=SUMA(A1:A2)"}, "20\n2,25\n", "", 0},
+        {{"eval", "book.lumicel", "A1", "Hoja9!A1", "B1:C2", "A2"}, "2\n0,25\n",
+         "error: no sheet called 'Hoja9'\nerror: 'B1:C2' is a range; give one cell\n" + kHint, 2},
+        {{"eval", "book.lumicel", "B1:C2", "Hoja9!A1"}, "",
+         "error: 'B1:C2' is a range; give one cell\n" + kHint + "error: no sheet called 'Hoja9'\n", 1},
+        {{"eval", "book.lumicel", "="}, "", "error: '=' is neither a cell nor a formula\n" + kHint, 2},
+        {{"eval", "book.lumicel", "=1+", "XFD1048576"}, "\n",
+         "error: Se esperaba una expresi\xC3\xB3n al final de la f\xC3\xB3rmula\n", 1},
+        {{"eval", "nada.lumicel", "A1"}, "", "error: file not found: nada.lumicel\n", 1},
+    });
+}
+
+TEST_F(Program, RecalcReportsErrorsAndSaves) {
+    const std::string report =
+        "recalculated 4 formulas: 3 with errors, 2 circular\n"
+        "  Hoja1!B2  #DIV/0!  =A1/0\n"
+        "  'Ventas 2024'!A1  #\xC2\xA1" "CIRCULAR!  =B1+1\n"
+        "  'Ventas 2024'!B1  #\xC2\xA1" "CIRCULAR!  =A1+1\n";
+    const std::string cells = R"(  "cells": [
+    {
+      "cell": "Hoja1!B2",
+      "value": "#DIV/0!",
+      "formula": "=A1/0"
+    },
+    {
+      "cell": "'Ventas 2024'!A1",
+      "value": "#¡CIRCULAR!",
+      "formula": "=B1+1"
+    },
+    {
+      "cell": "'Ventas 2024'!B1",
+      "value": "#¡CIRCULAR!",
+      "formula": "=A1+1"
+    }
+  ]
+}
+)";
+    const std::string counts = "  \"formulas\": 4,\n  \"errors\": 3,\n  \"circular\": 2,\n";
+    const std::string before = readFile(directory / "book.lumicel");
+    expectAll({
+        {{"recalc", "book.lumicel", "--dry-run"}, report, "", 0},
+        {{"recalc", "book.lumicel", "--dry-run", "--out", "x.json", "--json"},
+         "{\n  \"file\": \"book.lumicel\",\n  \"output\": null,\n" + counts + cells, "", 0},
+        {{"recalc", "book.lumicel", "--dry-run", "--strict"}, report, "", 2},
+        {{"recalc", "book.lumicel", "--out=copia.json", "--json"},
+         "{\n  \"file\": \"book.lumicel\",\n  \"output\": \"copia.json\",\n" + counts + cells, "", 0},
+        {{"recalc", "book.lumicel", "--strict", "--out", "copia.lumicel"}, report + "saved copia.lumicel\n", "", 2},
+        {{"recalc", "plain.lumicel", "--strict"},
+         "recalculated 1 formulas: 0 with errors, 0 circular\nsaved plain.lumicel\n", "", 0},
+        {{"recalc", "book.lumicel", "--out", "x.doc"}, "",
+         "error: Formato no soportado: use .lumicel, .json, .xlsx, .xml o .csv\n", 1},
+        {{"recalc", "book.lumicel", "--now", "hoy"}, "",
+         "error: invalid --now 'hoy' (use YYYY-MM-DD or YYYY-MM-DDTHH:MM)\n" + kHint, 2},
+        {{"recalc", "nada.lumicel"}, "", "error: file not found: nada.lumicel\n", 1},
+        {{"eval", "copia.json", "B1", "'Ventas 2024'!B1"}, "6\n#\xC2\xA1" "CIRCULAR!\n", "", 0},
+        {{"eval", "copia.lumicel", "B1", "B2"}, "6\n#DIV/0!\n", "", 0},
+        {{"eval", "plain.lumicel", "--raw", "A2"}, "2\n", "", 0},
+    });
+    EXPECT_EQ(readFile(directory / "book.lumicel"), before);
+    EXPECT_FALSE(fs::exists(directory / "x.json"));
+    EXPECT_FALSE(fs::exists(directory / "x.doc"));
+}
+
+TEST_F(Program, FunctionsListsFiltersAndFormats) {
+    const std::string sumif = "SUMAR.SI  SUMIF  Matem\xC3\xA1ticas y trigonometr\xC3\xAD" "a  SUMAR.SI(rango; criterio; [rango_suma])\n";
+    const std::string none = "{\n  \"total\": 166,\n  \"count\": 0,\n  \"functions\": []\n}\n";
+    const std::string markdownHeader =
+        "| Nombre | Ingl\xC3\xA9s | Categor\xC3\xAD" "a | Firma | Descripci\xC3\xB3n |\n|---|---|---|---|---|\n";
+    const std::string proper = R"json({
+  "total": 166,
+  "count": 1,
+  "functions": [
+    {
+      "es": "NOMPROPIO",
+      "en": "PROPER",
+      "category": "text",
+      "categoryLabel": "Texto",
+      "signature": "NOMPROPIO(texto)",
+      "description": "Convierte en mayúscula la primera letra de cada palabra y en minúsculas las demás."
+    }
+  ]
+}
+)json";
+    const std::string categories =
+        "math (Matem\xC3\xA1ticas y trigonometr\xC3\xAD" "a), logical (L\xC3\xB3gicas), text (Texto), information "
+        "(Informaci\xC3\xB3n), date (Fecha y hora), lookup (B\xC3\xBAsqueda y referencia), statistical "
+        "(Estad\xC3\xADsticas), financial (Financieras)";
+    expectAll({
+        {{"functions", "--search", "suma.si"}, sumif, "", 0},
+        {{"functions", "--search", "  sumar.si  ", "--category", "MATH"},
+         "SUMAR.SI           SUMIF   Matem\xC3\xA1ticas y trigonometr\xC3\xAD" "a  SUMAR.SI(rango; criterio; [rango_suma])\n"
+         "SUMAR.SI.CONJUNTO  SUMIFS  Matem\xC3\xA1ticas y trigonometr\xC3\xAD" "a  SUMAR.SI.CONJUNTO(rango_suma; "
+         "rango_criterios1; criterio1; [rango_criterios2; criterio2]; ...)\n",
+         "", 0},
+        {{"functions", "--search", "VALOR", "--category", "Texto", "--en"},
+         "T      T      Texto  T(valor)\nTEXT   TEXTO  Texto  TEXTO(valor; formato)\nVALUE  VALOR  Texto  VALOR(texto)\n",
+         "", 0},
+        {{"functions", "--search", "NOMPROPIO", "--category", "text", "--json"}, proper, "", 0},
+        {{"functions", "--search", "nompropio", "--category", "texto", "--markdown", "--en"},
+         "| Ingl\xC3\xA9s | Nombre | Categor\xC3\xAD" "a | Firma | Descripci\xC3\xB3n |\n|---|---|---|---|---|\n"
+         "| PROPER | NOMPROPIO | Texto | `NOMPROPIO(texto)` | Convierte en may\xC3\xBAscula la primera letra de cada "
+         "palabra y en min\xC3\xBAsculas las dem\xC3\xA1s. |\n",
+         "", 0},
+        {{"functions", "--search", "xyzzy"}, "", "no function matches\n", 0},
+        {{"functions", "--search", "xyzzy", "--markdown"}, markdownHeader, "no function matches\n", 0},
+        {{"functions", "--search", "xyzzy", "--json"}, none, "", 0},
+        {{"functions", "--search", "SUMA", "--category", "logicas"}, "", "no function matches\n", 0},
+        {{"functions", "--category", "matematicas"}, "",
+         "error: unknown category 'matematicas'; use one of: " + categories + "\n" + kHint, 2},
+        {{"functions", "--category="}, "", "error: unknown category ''; use one of: " + categories + "\n" + kHint, 2},
+    });
+}
+
+TEST_F(Program, FunctionsWithoutFiltersListsTheWholeCatalogue) {
+    const Outcome all = run({"functions"});
+    const Outcome english = run({"functions", "--en"});
+    EXPECT_EQ(all.code, 0);
+    EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 166);
+    EXPECT_TRUE(all.out.starts_with("SUMA ")) << all.out.substr(0, 80);
+    EXPECT_EQ(std::count(english.out.begin(), english.out.end(), '\n'), 166);
+    EXPECT_TRUE(english.out.starts_with("ABS ")) << english.out.substr(0, 80);
+}
+
+TEST_F(Program, ConvertWritesTheOtherFormat) {
+    expectAll({
+        {{"convert", "book.lumicel", "libro.json"}, "book.lumicel -> libro.json\n", "", 0},
+        {{"convert", "libro.json", "--sheet", "  VACIA ", "vuelta.lumicel"}, "libro.json -> vuelta.lumicel\n", "", 0},
+        {{"eval", "vuelta.lumicel", "A1", "Hoja1!A1"}, "\n2\n", "", 0},
+        {{"eval", "libro.json", "A1", "'Ventas 2024'!B1"}, "2\n#\xC2\xA1" "CIRCULAR!\n", "", 0},
+        {{"convert", "book.lumicel", "x.json", "--sheet", "Nope"}, "", "error: no sheet called 'Nope'\n", 1},
+        {{"convert", "book.lumicel", "x.json", "--range", "A1:B2", "--scale", "2", "--fit"}, "book.lumicel -> x.json\n",
+         "", 0},
+        {{"convert", "book.lumicel", "x.PDF"}, "", "error: '.pdf' is not available yet\n", 1},
+        {{"convert", "book.lumicel", "x.doc"}, "", "error: Formato no soportado: use .lumicel, .json, .xlsx, .xml o .csv\n",
+         1},
+        {{"convert", "book.lumicel", "x.json", "--now", "2024-01-01T10:00:5"}, "",
+         "error: invalid --now '2024-01-01T10:00:5' (use YYYY-MM-DD or YYYY-MM-DDTHH:MM)\n" + kHint, 2},
+        {{"convert", "nada.lumicel", "x.json"}, "", "error: file not found: nada.lumicel\n", 1},
+    });
+    EXPECT_FALSE(fs::exists(directory / "x.pdf"));
+    EXPECT_FALSE(fs::exists(directory / "x.PDF"));
+}
+
+TEST_F(Program, NewCreatesBlankWorkbooksWithoutReplacingFiles) {
+    fs::create_directory(directory / "carpeta");
+    const std::string blank =
+        "file:    nuevo.lumicel\n"
+        "format:  .lumicel\n"
+        "name:    Libro1.xlsx\n"
+        "sheets:  3\n"
+        "  Hoja1  [visible]  used -  cells 0  formulas 0  errors 0\n"
+        "  Hoja2  [visible]  used -  cells 0  formulas 0  errors 0\n"
+        "  Hoja3  [visible]  used -  cells 0  formulas 0  errors 0\n"
+        "names:   0\n"
+        "tables:  0\n"
+        "charts:  0\n";
+    const std::string exists = "error: 'nuevo.lumicel' already exists (use --force to replace it)\n";
+    expectAll({
+        {{"new", "nuevo.lumicel"}, "created nuevo.lumicel\n", "", 0},
+        {{"info", "nuevo.lumicel"}, blank, "", 0},
+        {{"new", "nuevo.lumicel"}, "", exists, 1},
+        {{"new", "nuevo.lumicel", "--template", "nada", "--date", "mal"}, "", exists, 1},
+        {{"new", "carpeta"}, "", "error: 'carpeta' already exists (use --force to replace it)\n", 1},
+        {{"new", "nuevo.lumicel", "--force", "--name", "Caja.xlsx", "--date", "2024-05-06 07:08"},
+         "created nuevo.lumicel\n", "", 0},
+        {{"new", "otro.json", "--date", "2024-5-6"}, "", "error: invalid --date '2024-5-6' (use YYYY-MM-DD)\n" + kHint,
+         2},
+        {{"new", "otro.json", "--template", "factura"}, "", "error: '--template' is not available yet\n", 1},
+        {{"new", "otro.png"}, "", "error: '.png' is not available yet\n", 1},
+        {{"new", "otro.doc"}, "", "error: Formato no soportado: use .lumicel, .json, .xlsx, .xml o .csv\n", 1},
+    });
+    EXPECT_NE(run({"info", "nuevo.lumicel"}).out.find("name:    Caja.xlsx\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(directory / "otro.json"));
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formula/criteria.h"
+#include "formula/value.h"
+
+// The linear scans of the lookup functions over views of a range's shared
+// cells: one row, one column or all cells. Nothing is copied or sorted.
+namespace lumicel::formula {
+
+class SearchVector {
+public:
+    SearchVector(const Value* first, std::size_t size, std::size_t stride)
+        : first(first), count(size), stride(stride) {}
+
+    std::size_t size() const { return count; }
+    std::size_t step() const { return stride; }
+    const Value& operator[](std::size_t i) const { return first[i * stride]; }
+
+private:
+    const Value* first;
+    std::size_t count;
+    std::size_t stride;
+};
+
+SearchVector rangeRow(const Range& range, std::size_t row);
+SearchVector rangeColumn(const Range& range, std::size_t column);
+SearchVector allCells(const Range& range);
+
+// The lookup value prepared once for a scan of many cells.
+class ExactMatcher {
+public:
+    // With `patterns`, text may hold wildcards and "~" escapes; without, text
+    // matches text equal to it ignoring case, and a blank matches nothing.
+    ExactMatcher(const Value& lookup, bool patterns);
+
+    bool matches(const Value& cell) const;
+
+private:
+    bool textMatches(const std::string& cell) const;
+
+    const Value& lookup;
+    bool patterns;
+    bool wildcards = false;
+    bool asciiTarget = true;
+    std::u16string upperTarget;
+    std::vector<WildcardToken> pattern;
+};
+
+// First match, first to last; an error cell met before it is thrown.
+std::optional<std::size_t> exactMatchIndex(const Value& lookup, const SearchVector& cells);
+
+// The best candidate of the lookup value's kind: with `largestNotGreater`
+// the largest cell not above it, otherwise the smallest not below it; ties
+// go to the later cell. An error cell anywhere is thrown.
+std::optional<std::size_t> approximateMatchIndex(const Value& lookup, const SearchVector& cells,
+                                                 bool largestNotGreater);
+
+}  // namespace lumicel::formula

@@ -1,0 +1,111 @@
+#include "io/package/formula_dialect.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace lumicel::io {
+namespace {
+
+struct DialectCase {
+    std::string native;
+    std::string xlsx;
+};
+
+// Texts that convert into each other in both directions.
+TEST(FormulaDialect, ConvertsBothWays) {
+    const std::vector<DialectCase> cases = {
+        {"SUMA(A1:A3;1,5)", "SUM(A1:A3,1.5)"},
+        {"{1;2\\3;4}", "{1,2;3,4}"},
+        {"1,5E+3", "1.5E+3"},
+        {"CONTAR.SI($B$2:B9;\">5\")", "COUNTIF($B$2:B9,\">5\")"},
+        {"SI(\"a;b\"\"c,d\"=A1;VERDADERO;FALSO)", "IF(\"a;b\"\"c,d\"=A1,TRUE,FALSE)"},
+        {"SUMA('Hoja;{1}'!A1;2)", "SUM('Hoja;{1}'!A1,2)"},
+        {"SUMA (A1)", "SUM (A1)"},
+        {"ORDENAR(A1:A3)", "_xlfn._xlws.SORT(A1:A3)"},
+        {"CONCAT(A1;B1)", "_xlfn.CONCAT(A1,B1)"},
+        {"HOJA(A1)", "_xlfn.SHEET(A1)"},
+        {"A1*0,5%", "A1*0.5%"},
+        {"VERDADERO!A1+1", "VERDADERO!A1+1"},
+        {"", ""},
+    };
+    for (const DialectCase& c : cases) {
+        EXPECT_EQ(formulaToXlsx(c.native, nullptr), c.xlsx) << c.native;
+        EXPECT_EQ(formulaFromXlsx(c.xlsx, nullptr), c.native) << c.xlsx;
+    }
+}
+
+struct OneWayCase {
+    int direction;
+    std::string input;
+    std::string output;
+};
+
+TEST(FormulaDialect, RulesThatOnlyRunOneWay) {
+    const std::vector<OneWayCase> cases = {
+        {1, "A1*.5", "A1*0,5"},
+        {0, "A1*,5", "A1*.5"},
+        {0, "2E+A1", "2E+A1"},
+        {0, "3,E5", "3,E5"},
+        {0, "A1\\2", "A1\\2"},
+        {1, "A1;2", "A1;2"},
+        {0, "#\xC2\xA1VALOR!+#\xC2\xA1valor!", "#VALUE!+#VALUE!"},
+        {1, "#value!", "#VALUE!"},
+        {1, "#\xC2\xA1VALOR!", "#VALUE!"},
+        {0, "#N/D", "#N/A"},
+        {0, "#\xC2\xBFNOMBRE?", "#NAME?"},
+        {0, "#\xC2\xA1" "CIRCULAR!", "#\xC2\xA1" "CIRCULAR!"},
+        {0, "Tabla1[#Todo]", "Tabla1[#Todo]"},
+        {0, "verdadero", "TRUE"},
+        {1, "true+false", "VERDADERO+FALSO"},
+        {0, "VERDADERO()", "TRUE()"},
+        {0, "HOJAS()", "_xlfn.SHEETS()"},
+        {0, "ESFORMULA(A1)", "_xlfn.ISFORMULA(A1)"},
+        {0, "SUM(1;2)", "SUM(1,2)"},
+        {0, "filter(A1:A3;B1:B3)", "_xlfn._xlws.FILTER(A1:A3,B1:B3)"},
+        {1, "_XLFN._XLWS.FILTER(A1:A3,B1:B3)", "FILTER(A1:A3;B1:B3)"},
+        {0, "\xC3\xB1" "ame+1", "\xC3\xB1" "ame+1"},
+        {0, "\xFF" "1;2", "\xFF" "1,2"},
+        {0, "'sin cerrar;", "'sin cerrar;"},
+    };
+    for (const OneWayCase& c : cases) {
+        EXPECT_EQ(convertFormulaDialect(c.input, c.direction, nullptr), c.output) << c.input;
+    }
+}
+
+TEST(FormulaDialect, ListsNamesWithoutTranslation) {
+    std::vector<std::string> names;
+    EXPECT_EQ(formulaFromXlsx("_xlfn.ACOT(1)+_xlfn.acot(2)", &names), "ACOT(1)+acot(2)");
+    EXPECT_EQ(formulaToXlsx("miFuncion(1)+bycol(A1)", &names), "miFuncion(1)+_xlfn.BYCOL(A1)");
+    EXPECT_EQ(names, (std::vector<std::string>{"ACOT", "ACOT", "MIFUNCION", "BYCOL"}));
+}
+
+TEST(FormulaDialect, PrefixOfEnglishNames) {
+    EXPECT_EQ(xlsxFunctionPrefix("FILTER"), "_xlfn._xlws.");
+    EXPECT_EQ(xlsxFunctionPrefix("SORT"), "_xlfn._xlws.");
+    EXPECT_EQ(xlsxFunctionPrefix("XLOOKUP"), "_xlfn.");
+    EXPECT_EQ(xlsxFunctionPrefix("Z.TEST"), "_xlfn.");
+    EXPECT_EQ(xlsxFunctionPrefix("SUM"), "");
+    EXPECT_EQ(xlsxFunctionPrefix("xlookup"), "");
+}
+
+TEST(FormulaDialect, StripsEachPrefixOnce) {
+    EXPECT_EQ(stripXlsxFunctionPrefix("_xlfn._xlws.FILTER"), "FILTER");
+    EXPECT_EQ(stripXlsxFunctionPrefix("_XLWS.FILTER"), "FILTER");
+    EXPECT_EQ(stripXlsxFunctionPrefix("_xlfn._xlfn.X"), "_xlfn.X");
+    EXPECT_EQ(stripXlsxFunctionPrefix("_xlfn."), "");
+    EXPECT_EQ(stripXlsxFunctionPrefix("_xlfn"), "_xlfn");
+    EXPECT_EQ(stripXlsxFunctionPrefix("-xlfn.SUM"), "-xlfn.SUM");
+}
+
+TEST(FormulaDialect, FutureFunctionTableIsSortedForBinarySearch) {
+    const auto names = xlsxFutureFunctions();
+    EXPECT_EQ(names.size(), 166u);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+}
+
+}  // namespace
+}  // namespace lumicel::io
