@@ -113,9 +113,10 @@ void BM_SparseHugeRange(benchmark::State& state) {
         [](model::Sheet& sheet) {
             sheet.setCell(1, 1, model::Cell::makeNumber(1, 0));
             sheet.setCell(2, 2, model::Cell::makeNumber(2, 0));
-            sheet.setCell(3, 3, formulaCell("=SUMA(A1:ZZ1000000)"));
+            // AAA1 lies outside the range it sums, so no cycle.
+            sheet.setCell(1, 703, formulaCell("=SUMA(A1:ZZ1000000)"));
         },
-        [&](const model::Sheet& sheet) { expectNumber(state, sheet, 3, 3, 3); });
+        [&](const model::Sheet& sheet) { expectNumber(state, sheet, 1, 703, 3); });
 }
 BENCHMARK(BM_SparseHugeRange)->Unit(benchmark::kMillisecond)->Iterations(1);
 

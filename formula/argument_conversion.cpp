@@ -242,9 +242,12 @@ std::optional<ErrorCode> firstError(const Value* args, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         if (const auto* e = std::get_if<ErrorCode>(&args[i])) return *e;
         if (const auto* range = std::get_if<Range>(&args[i])) {
-            for (const Value& cell : range->cells()) {
-                if (const auto* inner = std::get_if<ErrorCode>(&cell)) return *inner;
-            }
+            std::optional<ErrorCode> found;
+            range->forEachStored([&](std::uint64_t, const Value& cell) {
+                if (const auto* inner = std::get_if<ErrorCode>(&cell)) found = *inner;
+                return !found;
+            });
+            if (found) return found;
         }
     }
     return std::nullopt;
@@ -255,14 +258,17 @@ Converted<std::vector<double>> collectNumbers(const Value* args, std::size_t cou
     for (std::size_t i = 0; i < count; ++i) {
         const Value& arg = args[i];
         if (const auto* range = std::get_if<Range>(&arg)) {
-            for (const Value& cell : range->cells()) {
+            std::optional<ErrorCode> error;
+            range->forEachStored([&](std::uint64_t, const Value& cell) {
                 switch (cell.index()) {
                     case 2: numbers.push_back(std::get<double>(cell)); break;
-                    case 5: return std::get<ErrorCode>(cell);
-                    case 6: return ErrorCode::Value;
+                    case 5: error = std::get<ErrorCode>(cell); break;
+                    case 6: error = ErrorCode::Value; break;
                     default: break;  // blanks, texts and booleans inside ranges do not count
                 }
-            }
+                return !error;
+            });
+            if (error) return *error;
             continue;
         }
         switch (arg.index()) {

@@ -7,6 +7,14 @@ namespace lumicel::formula {
 namespace {
 
 Range padded(const Range& range, std::uint64_t rows, std::uint64_t cols) {
+    if (range.storage && range.storage->isSparse()) {
+        std::vector<StoredCell> stored;
+        stored.reserve(range.storedCount());
+        range.forEachStored([&](std::uint64_t offset, const Value& value) {
+            stored.push_back({offset / range.cols * cols + offset % range.cols, value});
+        });
+        return makeSparseRangeValue(rows, cols, std::move(stored), range.sheet, range.originRow, range.originCol);
+    }
     std::vector<Value> cells(rows * cols);
     for (std::uint64_t r = 0; r < range.rows; ++r) {
         for (std::uint64_t c = 0; c < range.cols; ++c) cells[r * cols + c] = range.at(r, c);

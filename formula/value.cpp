@@ -1,11 +1,13 @@
 #include "formula/value.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 
 #include "core/unicode.h"
+#include "formula/error_signal.h"
 
 namespace lumicel::formula {
 
@@ -79,6 +81,28 @@ const std::vector<Value>& emptyCells() {
     return empty;
 }
 
+const Value& blankValue() {
+    static const Value blank;
+    return blank;
+}
+
+// The dense form of a sparse block is refused past this many positions
+// (about 2 GB of values) rather than exhausting memory.
+constexpr std::uint64_t kMaxDenseCells = std::uint64_t{1} << 25;
+
+Range rangeOver(std::uint64_t rows, std::uint64_t cols, std::shared_ptr<const RangeStorage> storage,
+                std::optional<std::string> sheet, std::int32_t originRow, std::int32_t originCol) {
+    Range range;
+    range.rows = rows;
+    range.cols = cols;
+    range.sheet = std::move(sheet);
+    range.originRow = originRow;
+    range.originCol = originCol;
+    range.elements = std::shared_ptr<const std::vector<Value>>(storage, storage->denseSlot());
+    range.storage = std::move(storage);
+    return range;
+}
+
 }  // namespace
 
 std::string_view errorText(ErrorCode code) {
@@ -113,21 +137,60 @@ std::optional<ErrorCode> parseErrorCode(std::string_view text) {
 
 std::size_t utf16Length(std::string_view text) { return core::utf8ToUtf16(text).size(); }
 
-const Value& Range::at(std::size_t row, std::size_t col) const {
-    if (row >= rows || col >= cols || !elements) {
-        throw std::out_of_range("Range::at: offset outside the range");
-    }
-    return (*elements)[row * cols + col];
+RangeStorage::RangeStorage(std::vector<Value> dense) : size_(dense.size()), dense_(std::move(dense)) {}
+
+RangeStorage::RangeStorage(std::uint64_t size, std::vector<StoredCell> stored)
+    : sparse_(true), size_(size), stored_(std::move(stored)) {}
+
+const Value& RangeStorage::at(std::uint64_t offset) const {
+    if (!sparse_) return dense_[offset];
+    const auto found = std::lower_bound(stored_.begin(), stored_.end(), offset,
+                                        [](const StoredCell& cell, std::uint64_t k) { return cell.offset < k; });
+    return found != stored_.end() && found->offset == offset ? found->value : blankValue();
 }
 
-const std::vector<Value>& Range::cells() const { return elements ? *elements : emptyCells(); }
+const std::vector<Value>& RangeStorage::dense() const {
+    if (!sparse_) return dense_;
+    if (size_ > kMaxDenseCells) throw ErrorSignal(ErrorCode::Value);
+    std::call_once(denseBuilt_, [this] {
+        dense_.resize(size_);
+        for (const StoredCell& cell : stored_) dense_[cell.offset] = cell.value;
+    });
+    return dense_;
+}
+
+const Value& Range::at(std::size_t row, std::size_t col) const {
+    if (row >= rows || col >= cols || !storage) {
+        throw std::out_of_range("Range::at: offset outside the range");
+    }
+    return storage->at(row * cols + col);
+}
+
+const std::vector<Value>& Range::cells() const { return storage ? storage->dense() : emptyCells(); }
+
+std::uint64_t Range::storedCount() const {
+    if (!storage) return 0;
+    return storage->isSparse() ? storage->stored().size() : storage->size();
+}
 
 bool operator==(const Range& a, const Range& b) {
     if (a.rows != b.rows || a.cols != b.cols || a.sheet != b.sheet ||
         a.originRow != b.originRow || a.originCol != b.originCol) {
         return false;
     }
-    return a.elements == b.elements || a.cells() == b.cells();
+    if (a.storage == b.storage) return true;
+    if (!a.storage || !b.storage) return a.rows * a.cols == 0;
+    if (a.storage->isSparse() && b.storage->isSparse()) {
+        const auto& x = a.storage->stored();
+        const auto& y = b.storage->stored();
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const StoredCell& p, const StoredCell& q) {
+            return p.offset == q.offset && p.value == q.value;
+        });
+    }
+    for (std::uint64_t k = 0; k < a.storage->size(); ++k) {
+        if (!(a.storage->at(k) == b.storage->at(k))) return false;
+    }
+    return true;
 }
 
 bool operator==(const Value& a, const Value& b) {
@@ -144,14 +207,27 @@ Range makeRangeValue(std::uint64_t rows, std::uint64_t cols, std::vector<Value> 
     for (Value& cell : cells) {
         if (std::holds_alternative<Range>(cell)) cell = ErrorCode::Value;
     }
-    Range range;
-    range.rows = rows;
-    range.cols = cols;
-    range.sheet = std::move(sheet);
-    range.originRow = originRow;
-    range.originCol = originCol;
-    range.elements = std::make_shared<const std::vector<Value>>(std::move(cells));
-    return range;
+    return rangeOver(rows, cols, std::make_shared<const RangeStorage>(std::move(cells)), std::move(sheet),
+                     originRow, originCol);
+}
+
+Range makeSparseRangeValue(std::uint64_t rows, std::uint64_t cols, std::vector<StoredCell> cells,
+                           std::optional<std::string> sheet, std::int32_t originRow, std::int32_t originCol) {
+    std::uint64_t count = 0;
+    if (__builtin_mul_overflow(rows, cols, &count)) {
+        throw std::invalid_argument("Range: cell count does not match rows * cols");
+    }
+    std::erase_if(cells, [](const StoredCell& cell) { return std::holds_alternative<Blank>(cell.value); });
+    std::sort(cells.begin(), cells.end(),
+              [](const StoredCell& a, const StoredCell& b) { return a.offset < b.offset; });
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i].offset >= count || (i > 0 && cells[i].offset == cells[i - 1].offset)) {
+            throw std::invalid_argument("Range: stored cell offset repeated or outside rows * cols");
+        }
+        if (std::holds_alternative<Range>(cells[i].value)) cells[i].value = ErrorCode::Value;
+    }
+    return rangeOver(rows, cols, std::make_shared<const RangeStorage>(count, std::move(cells)), std::move(sheet),
+                     originRow, originCol);
 }
 
 Range makeArrayValue(std::uint64_t rows, std::uint64_t cols, std::vector<Value> cells) {

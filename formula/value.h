@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -40,21 +42,35 @@ struct Omitted {
 };
 
 struct Value;
+class RangeStorage;
 
 // A rectangular block of values in row-major order: an array or the
-// contents of a cell range. Copies share the immutable elements.
+// contents of a cell range. Copies share the immutable elements, which are
+// held either densely or, for a large block with few cells, as only the
+// positions that hold something.
 struct Range {
+    // Shares the storage's lifetime, so caches can key on it; it points at
+    // the dense elements once they exist.
     std::shared_ptr<const std::vector<Value>> elements;
     std::uint64_t rows = 0;
     std::uint64_t cols = 0;
     std::optional<std::string> sheet;
     std::int32_t originRow = 1;
     std::int32_t originCol = 1;
+    std::shared_ptr<const RangeStorage> storage;
 
     // Throws std::out_of_range outside the block.
     const Value& at(std::size_t row, std::size_t col) const;
-    // The elements, or one shared empty vector when there are none.
+    // The elements, or one shared empty vector when there are none. A sparse
+    // block builds them on first call; one too large to hold throws #VALUE!.
     const std::vector<Value>& cells() const;
+    // How many positions forEachStored visits; the others are blank.
+    std::uint64_t storedCount() const;
+    // Calls visit(offset, value) in row-major order for every position that
+    // may hold a non-blank value: all of a dense block, the stored cells of
+    // a sparse one. A visitor returning bool stops the walk with false.
+    template <typename Visit>
+    void forEachStored(Visit&& visit) const;
 
     friend bool operator==(const Range& a, const Range& b);
 };
@@ -71,12 +87,71 @@ struct Value : ValueVariant {
     friend bool operator==(const Value& a, const Value& b);
 };
 
+struct StoredCell {
+    std::uint64_t offset = 0;
+    Value value;
+};
+
+// The shared immutable elements of a Range: every position, or only the
+// non-blank ones sorted by offset.
+class RangeStorage {
+public:
+    explicit RangeStorage(std::vector<Value> dense);
+    RangeStorage(std::uint64_t size, std::vector<StoredCell> stored);
+
+    bool isSparse() const { return sparse_; }
+    std::uint64_t size() const { return size_; }
+    // Empty for a dense storage.
+    const std::vector<StoredCell>& stored() const { return stored_; }
+    const Value& at(std::uint64_t offset) const;
+    // Builds the dense form of a sparse storage once; throws #VALUE! when it
+    // would be too large to hold.
+    const std::vector<Value>& dense() const;
+    // Where the dense form lives (or will), without building it.
+    const std::vector<Value>* denseSlot() const { return &dense_; }
+
+private:
+    bool sparse_ = false;
+    std::uint64_t size_ = 0;
+    std::vector<StoredCell> stored_;
+    mutable std::once_flag denseBuilt_;
+    mutable std::vector<Value> dense_;
+};
+
+template <typename Visit>
+void Range::forEachStored(Visit&& visit) const {
+    if (!storage) return;
+    const auto call = [&](std::uint64_t offset, const Value& value) {
+        if constexpr (std::is_same_v<decltype(visit(offset, value)), bool>) {
+            return visit(offset, value);
+        } else {
+            visit(offset, value);
+            return true;
+        }
+    };
+    if (storage->isSparse()) {
+        for (const StoredCell& cell : storage->stored()) {
+            if (!call(cell.offset, cell.value)) return;
+        }
+        return;
+    }
+    const std::vector<Value>& all = storage->dense();
+    for (std::uint64_t k = 0; k < all.size(); ++k) {
+        if (!call(k, all[k])) return;
+    }
+}
+
 // Throws std::invalid_argument when rows * cols is not the number of cells
 // (a product that overflows 64 bits never matches). Nested ranges become #VALUE!.
 Range makeRangeValue(std::uint64_t rows, std::uint64_t cols, std::vector<Value> cells,
                      std::optional<std::string> sheet, std::int32_t originRow,
                      std::int32_t originCol);
 Range makeArrayValue(std::uint64_t rows, std::uint64_t cols, std::vector<Value> cells);
+// A Range holding only the given cells, every other position blank. Throws
+// std::invalid_argument when an offset repeats or lies outside rows * cols.
+// Nested ranges become #VALUE!; blank cells are dropped.
+Range makeSparseRangeValue(std::uint64_t rows, std::uint64_t cols, std::vector<StoredCell> cells,
+                           std::optional<std::string> sheet, std::int32_t originRow, std::int32_t originCol);
 
 // UTF-16 length of a text value; 0 for the other alternatives.
 std::size_t valueTextLength(const Value& value);

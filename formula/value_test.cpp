@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <vector>
+
+#include "formula/error_signal.h"
 
 namespace lumicel::formula {
 namespace {
@@ -133,6 +136,94 @@ TEST(RangeValues, Equality) {
     EXPECT_NE(withNan, makeArrayValue(1, 1, {Value(nan)}));
     const Range shared = withNan;
     EXPECT_EQ(withNan, shared);
+}
+
+// A 3x4 block storing (0,1) = 5, (2,0) = "x" and (2,3) = TRUE.
+Range sparseSample() {
+    return makeSparseRangeValue(3, 4, {{11, Value(true)}, {1, Value(5.0)}, {8, Value(std::string("x"))}},
+                                std::string("Hoja1"), 2, 3);
+}
+
+TEST(SparseRanges, AtReadsStoredCellsAndBlanksElsewhere) {
+    const Range range = sparseSample();
+    struct Case {
+        std::size_t row;
+        std::size_t col;
+        Value expected;
+    };
+    const Case cases[] = {
+        {0, 1, Value(5.0)}, {2, 0, Value(std::string("x"))}, {2, 3, Value(true)},
+        {0, 0, Value()},    {1, 2, Value()},                 {2, 2, Value()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(range.at(c.row, c.col), c.expected) << c.row << "," << c.col;
+    EXPECT_THROW(range.at(3, 0), std::out_of_range);
+    EXPECT_THROW(range.at(0, 4), std::out_of_range);
+    EXPECT_EQ(range.storedCount(), 3u);
+    EXPECT_EQ(range.sheet, "Hoja1");
+    EXPECT_EQ(range.originRow, 2);
+    EXPECT_EQ(range.originCol, 3);
+}
+
+TEST(SparseRanges, DenseFormIsBuiltOnceAndMatches) {
+    const Range range = sparseSample();
+    const std::vector<Value>& cells = range.cells();
+    ASSERT_EQ(cells.size(), 12u);
+    for (std::size_t k = 0; k < cells.size(); ++k) EXPECT_EQ(cells[k], range.at(k / 4, k % 4)) << k;
+    EXPECT_EQ(&range.cells(), &cells);
+    EXPECT_EQ(range.elements.get(), &cells);
+}
+
+TEST(SparseRanges, VisitsStoredCellsInRowMajorOrder) {
+    std::vector<std::uint64_t> offsets;
+    sparseSample().forEachStored([&](std::uint64_t k, const Value&) { offsets.push_back(k); });
+    EXPECT_EQ(offsets, (std::vector<std::uint64_t>{1, 8, 11}));
+
+    offsets.clear();
+    sparseSample().forEachStored([&](std::uint64_t k, const Value&) {
+        offsets.push_back(k);
+        return false;
+    });
+    EXPECT_EQ(offsets, (std::vector<std::uint64_t>{1}));
+
+    const Range dense = makeArrayValue(1, 3, std::vector<Value>(3));
+    std::uint64_t visited = 0;
+    dense.forEachStored([&](std::uint64_t, const Value&) { ++visited; });
+    EXPECT_EQ(visited, 3u);
+    EXPECT_EQ(dense.storedCount(), 3u);
+}
+
+TEST(SparseRanges, ConstructionChecks) {
+    EXPECT_THROW(makeSparseRangeValue(2, 2, {{4, Value(1.0)}}, std::nullopt, 1, 1), std::invalid_argument);
+    EXPECT_THROW(makeSparseRangeValue(2, 2, {{1, Value(1.0)}, {1, Value(2.0)}}, std::nullopt, 1, 1),
+                 std::invalid_argument);
+    EXPECT_THROW(makeSparseRangeValue(1ull << 32, 1ull << 32, {}, std::nullopt, 1, 1), std::invalid_argument);
+    const Range range = makeSparseRangeValue(
+        1, 3, {{0, Value()}, {2, Value(makeArrayValue(1, 1, {Value(1.0)}))}}, std::nullopt, 1, 1);
+    EXPECT_EQ(range.storedCount(), 1u);
+    EXPECT_EQ(range.at(0, 2), Value(ErrorCode::Value));
+}
+
+TEST(SparseRanges, HugeBlockRefusesItsDenseForm) {
+    const Range range = makeSparseRangeValue(1000000, 702, {{701999999, Value(2.0)}}, std::nullopt, 1, 1);
+    EXPECT_EQ(range.at(999999, 701), Value(2.0));
+    EXPECT_EQ(range.at(500000, 3), Value());
+    try {
+        (void)range.cells();
+        ADD_FAILURE() << "the dense form was built";
+    } catch (const ErrorSignal& signal) {
+        EXPECT_EQ(signal.code, ErrorCode::Value);
+    }
+}
+
+TEST(SparseRanges, EqualToTheDenseBlockOfTheSameCells) {
+    const Range sparse = sparseSample();
+    const Range dense = makeRangeValue(3, 4, sparseSample().cells(), std::string("Hoja1"), 2, 3);
+    EXPECT_EQ(sparse, dense);
+    EXPECT_EQ(dense, sparse);
+    EXPECT_EQ(sparse, sparseSample());
+    const Range other = makeSparseRangeValue(3, 4, {{1, Value(5.0)}}, std::string("Hoja1"), 2, 3);
+    EXPECT_NE(sparse, other);
+    EXPECT_NE(other, dense);
 }
 
 TEST(Values, EqualityByAlternative) {

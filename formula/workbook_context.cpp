@@ -1,8 +1,6 @@
 #include "formula/workbook_context.h"
 
 #include <algorithm>
-#include <limits>
-#include <stdexcept>
 
 #include "formula/defined_names.h"
 #include "formula/function_registry.h"
@@ -30,25 +28,33 @@ model::CellRange clipToUsedRange(const model::Sheet& sheet, const RangeArea& are
     return r;
 }
 
+// A rectangle holding this many times more positions than cells keeps
+// only its cells.
+constexpr std::uint64_t kSparseRatio = 4;
+
 Value readRectangle(const model::Sheet& sheet, const model::CellRange& r) {
     const std::uint64_t rows = static_cast<std::uint64_t>(static_cast<std::int64_t>(r.row2) - r.row1 + 1);
     const std::uint64_t cols = static_cast<std::uint64_t>(static_cast<std::int64_t>(r.col2) - r.col1 + 1);
     const std::uint64_t count = rows * cols;
-    std::vector<Value> cells;
-    if (count > cells.max_size()) throw std::length_error("WorkbookContext::rangeValue: range too large");
-    cells.resize(count);
     if (sheet.cells.size() < count) {
+        std::vector<StoredCell> stored;
         for (const auto& [key, cell] : sheet.cells) {
             if (key.row < r.row1 || key.row > r.row2 || key.col < r.col1 || key.col > r.col2) continue;
-            cells[static_cast<std::uint64_t>(key.row - r.row1) * cols + static_cast<std::uint64_t>(key.col - r.col1)] =
-                valueFromCell(&cell);
+            stored.push_back({static_cast<std::uint64_t>(key.row - r.row1) * cols + static_cast<std::uint64_t>(key.col - r.col1),
+                              valueFromCell(&cell)});
         }
-    } else {
-        std::size_t at = 0;
-        for (std::int32_t row = r.row1; row <= r.row2; ++row) {
-            for (std::int32_t col = r.col1; col <= r.col2; ++col, ++at) {
-                if (const model::Cell* cell = sheet.findCell(row, col)) cells[at] = valueFromCell(cell);
-            }
+        if (stored.size() * kSparseRatio < count) {
+            return makeSparseRangeValue(rows, cols, std::move(stored), sheet.name, r.row1, r.col1);
+        }
+        std::vector<Value> cells(count);
+        for (StoredCell& cell : stored) cells[cell.offset] = std::move(cell.value);
+        return makeRangeValue(rows, cols, std::move(cells), sheet.name, r.row1, r.col1);
+    }
+    std::vector<Value> cells(count);
+    std::size_t at = 0;
+    for (std::int32_t row = r.row1; row <= r.row2; ++row) {
+        for (std::int32_t col = r.col1; col <= r.col2; ++col, ++at) {
+            if (const model::Cell* cell = sheet.findCell(row, col)) cells[at] = valueFromCell(cell);
         }
     }
     return makeRangeValue(rows, cols, std::move(cells), sheet.name, r.row1, r.col1);

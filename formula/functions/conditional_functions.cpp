@@ -16,9 +16,12 @@ Value countIf(const Value* args, std::uint64_t count, FunctionContext&) {
     const ParsedCriterion criterion = parseCriterion(criterionValue(argumentAt(args, count, 1)));
     const Value& cells = argumentAt(args, count, 0);
     if (const auto* range = std::get_if<Range>(&cells)) {
-        double matched = 0;
-        for (const Value& cell : range->cells()) matched += matchesParsedCriterion(cell, criterion) ? 1 : 0;
-        return matched;
+        // Unstored positions are blank: they all match or all fail together.
+        std::uint64_t matched = 0;
+        if (matchesParsedCriterion(Value{}, criterion)) matched = range->rows * range->cols - range->storedCount();
+        range->forEachStored(
+            [&](std::uint64_t, const Value& cell) { matched += matchesParsedCriterion(cell, criterion) ? 1 : 0; });
+        return static_cast<double>(matched);
     }
     return matchesParsedCriterion(cells, criterion) ? 1.0 : 0.0;
 }

@@ -18,10 +18,35 @@ std::int32_t sheetOffset(std::int32_t origin, std::uint64_t offset) {
     return origin + static_cast<std::int32_t>(std::min(offset, kPastTheSheet));
 }
 
+CriteriaMask maskOf(const Range& range, const ParsedCriterion& criterion) {
+    // Unstored positions are blank: they all match or all fail together.
+    CriteriaMask mask{range.rows, range.cols, matchesParsedCriterion(Value{}, criterion), {}};
+    range.forEachStored([&](std::uint64_t k, const Value& cell) {
+        if (matchesParsedCriterion(cell, criterion) != mask.othersMatch) mask.exceptions.push_back(k);
+    });
+    return mask;
+}
+
+// The positions both masks match.
+CriteriaMask intersection(const CriteriaMask& a, const CriteriaMask& b) {
+    CriteriaMask both{a.rows, a.cols, a.othersMatch && b.othersMatch, {}};
+    auto x = a.exceptions.begin();
+    auto y = b.exceptions.begin();
+    while (x != a.exceptions.end() || y != b.exceptions.end()) {
+        const std::uint64_t k = y == b.exceptions.end() || (x != a.exceptions.end() && *x < *y) ? *x : *y;
+        const bool inA = x != a.exceptions.end() && *x == k;
+        const bool inB = y != b.exceptions.end() && *y == k;
+        if (((a.othersMatch != inA) && (b.othersMatch != inB)) != both.othersMatch) both.exceptions.push_back(k);
+        x += inA ? 1 : 0;
+        y += inB ? 1 : 0;
+    }
+    return both;
+}
+
 }  // namespace
 
 std::uint64_t CriteriaMask::matchCount() const {
-    return static_cast<std::uint64_t>(std::count(matches.begin(), matches.end(), true));
+    return othersMatch ? rows * cols - exceptions.size() : exceptions.size();
 }
 
 Value criterionValue(const Value& value) {
@@ -30,11 +55,7 @@ Value criterionValue(const Value& value) {
 }
 
 CriteriaMask buildCriteriaMask(const Range& range, const Value& criterion) {
-    const ParsedCriterion parsed = parseCriterion(criterion);
-    const std::vector<Value>& cells = range.cells();
-    CriteriaMask mask{range.rows, range.cols, std::vector<bool>(cells.size())};
-    for (std::size_t k = 0; k < cells.size(); ++k) mask.matches[k] = matchesParsedCriterion(cells[k], parsed);
-    return mask;
+    return maskOf(range, parseCriterion(criterion));
 }
 
 CriteriaMask buildMultiCriteriaMask(const Value* args, std::uint64_t count, std::uint64_t first) {
@@ -50,15 +71,8 @@ CriteriaMask buildMultiCriteriaMask(const Value* args, std::uint64_t count, std:
     for (const Range* range : ranges) {
         if (range->rows != ranges[0]->rows || range->cols != ranges[0]->cols) throw ErrorSignal(ErrorCode::Value);
     }
-    const std::size_t size = ranges[0]->cells().size();
-    CriteriaMask mask{ranges[0]->rows, ranges[0]->cols, std::vector<bool>(size)};
-    for (std::size_t k = 0; k < size; ++k) {
-        bool all = true;
-        for (std::size_t p = 0; p < ranges.size() && all; ++p) {
-            all = matchesParsedCriterion(ranges[p]->cells()[k], criteria[p]);
-        }
-        mask.matches[k] = all;
-    }
+    CriteriaMask mask = maskOf(*ranges[0], criteria[0]);
+    for (std::size_t p = 1; p < ranges.size(); ++p) mask = intersection(mask, maskOf(*ranges[p], criteria[p]));
     return mask;
 }
 
@@ -66,7 +80,6 @@ std::pair<std::uint64_t, double> sumMatchedCells(const CriteriaMask& mask, const
                                                  const FunctionContext& context) {
     std::uint64_t counted = 0;
     double sum = 0;
-    const std::vector<Value>& cells = values.cells();
     const auto add = [&](const Value& cell) {
         if (const auto* error = std::get_if<ErrorCode>(&cell)) throw ErrorSignal(*error);
         if (const auto* x = std::get_if<double>(&cell)) {
@@ -74,17 +87,25 @@ std::pair<std::uint64_t, double> sumMatchedCells(const CriteriaMask& mask, const
             ++counted;
         }
     };
-    for (std::uint64_t i = 0; i < mask.rows; ++i) {
-        for (std::uint64_t j = 0; j < mask.cols; ++j) {
-            if (!mask.matches[i * mask.cols + j]) continue;
-            if (i < values.rows && j < values.cols) {
-                add(cells[i * values.cols + j]);
-            } else if (values.sheet) {
-                add(context.cellValue(*values.sheet, sheetOffset(values.originRow, i),
-                                      sheetOffset(values.originCol, j)));
-            }
-        }
+    if (values.rows == mask.rows && values.cols == mask.cols) {
+        // Same shape: only stored cells can hold a number or an error.
+        auto next = mask.exceptions.begin();
+        values.forEachStored([&](std::uint64_t k, const Value& cell) {
+            while (next != mask.exceptions.end() && *next < k) ++next;
+            const bool listed = next != mask.exceptions.end() && *next == k;
+            if (listed != mask.othersMatch) add(cell);
+        });
+        return {counted, sum};
     }
+    mask.forEachMatch([&](std::uint64_t k) {
+        const std::uint64_t i = k / mask.cols;
+        const std::uint64_t j = k % mask.cols;
+        if (i < values.rows && j < values.cols) {
+            add(values.at(i, j));
+        } else if (values.sheet) {
+            add(context.cellValue(*values.sheet, sheetOffset(values.originRow, i), sheetOffset(values.originCol, j)));
+        }
+    });
     return {counted, sum};
 }
 

@@ -12,14 +12,37 @@ namespace lumicel::formula {
 
 class FunctionContext;
 
+// Kept as the exceptions to one answer, so that a large range with few
+// stored cells needs no bit per position.
 struct CriteriaMask {
     std::uint64_t rows = 0;
     std::uint64_t cols = 0;
-    // Bit i * cols + j for cell (i, j).
-    std::vector<bool> matches;
+    // Whether a position not listed in exceptions matches.
+    bool othersMatch = false;
+    // Offsets (i * cols + j), ascending, whose answer differs from othersMatch.
+    std::vector<std::uint64_t> exceptions;
 
     std::uint64_t matchCount() const;
+    // Calls visit(offset) for every matched position, ascending.
+    template <typename Visit>
+    void forEachMatch(Visit&& visit) const;
 };
+
+template <typename Visit>
+void CriteriaMask::forEachMatch(Visit&& visit) const {
+    if (!othersMatch) {
+        for (const std::uint64_t k : exceptions) visit(k);
+        return;
+    }
+    auto next = exceptions.begin();
+    for (std::uint64_t k = 0; k < rows * cols; ++k) {
+        if (next != exceptions.end() && *next == k) {
+            ++next;
+        } else {
+            visit(k);
+        }
+    }
+}
 
 // A criterion argument reduced to one value: a one-cell range gives its
 // cell, a larger one throws #VALUE!.

@@ -1,3 +1,4 @@
+#include <optional>
 #include <variant>
 
 #include "formula/argument_conversion.h"
@@ -55,15 +56,18 @@ Value connect(const Value* args, std::uint64_t count, Connective connective) {
         } else if (const auto* error = std::get_if<ErrorCode>(&arg)) {
             return *error;
         } else if (const auto* range = std::get_if<Range>(&arg)) {
-            for (const Value& cell : range->cells()) {
+            std::optional<ErrorCode> error;
+            range->forEachStored([&](std::uint64_t, const Value& cell) {
                 if (const auto* number = std::get_if<double>(&cell)) {
                     scan.note(*number != 0);
                 } else if (const auto* cellFlag = std::get_if<bool>(&cell)) {
                     scan.note(*cellFlag);
                 } else if (const auto* cellError = std::get_if<ErrorCode>(&cell)) {
-                    return *cellError;
+                    error = *cellError;
                 }
-            }
+                return !error;
+            });
+            if (error) return *error;
         }
     }
     if (!scan.seen) return ErrorCode::Value;

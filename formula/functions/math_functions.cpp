@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <variant>
 #include <vector>
@@ -38,12 +39,20 @@ Value product(const Value* args, std::uint64_t count, FunctionContext&) {
 struct Matrix {
     std::uint64_t rows = 1;
     std::uint64_t cols = 1;
-    const Value* cells = nullptr;
+    const Range* range = nullptr;
+    const Value* scalar = nullptr;
+
+    double numberAt(std::uint64_t k) const {
+        const Value& cell = range ? range->storage->at(k) : *scalar;
+        const double* x = std::get_if<double>(&cell);
+        return x ? *x : 0.0;
+    }
+    std::uint64_t stored() const { return range ? range->storedCount() : 1; }
 };
 
 Matrix matrixOf(const Value& value) {
-    if (const auto* range = std::get_if<Range>(&value)) return {range->rows, range->cols, range->cells().data()};
-    return {1, 1, &value};
+    if (const auto* range = std::get_if<Range>(&value)) return {range->rows, range->cols, range, nullptr};
+    return {1, 1, nullptr, &value};
 }
 
 Value sumOfProducts(const Value* args, std::uint64_t count, FunctionContext&) {
@@ -57,15 +66,21 @@ Value sumOfProducts(const Value* args, std::uint64_t count, FunctionContext&) {
             return ErrorCode::Value;
         }
     }
-    const std::uint64_t size = matrices[0].rows * matrices[0].cols;
+    if (matrices[0].rows * matrices[0].cols == 0) return 0.0;
     double total = 0;
-    for (std::uint64_t k = 0; k < size; ++k) {
+    const auto addTerm = [&](std::uint64_t k) {
         double term = 1;
-        for (const Matrix& m : matrices) {
-            const double* x = std::get_if<double>(&m.cells[k]);
-            term *= x ? *x : 0.0;
-        }
+        for (const Matrix& m : matrices) term *= m.numberAt(k);
         total += term;
+    };
+    // A term is zero wherever any factor is blank, so the factor storing
+    // the fewest cells decides which positions are visited.
+    const Matrix& driver = *std::min_element(matrices.begin(), matrices.end(),
+                                             [](const Matrix& a, const Matrix& b) { return a.stored() < b.stored(); });
+    if (driver.range) {
+        driver.range->forEachStored([&](std::uint64_t k, const Value&) { addTerm(k); });
+    } else {
+        addTerm(0);
     }
     return normalizedResult(total);
 }

@@ -18,8 +18,7 @@ std::vector<double> numbersOf(const Value& list) {
         if (const auto* x = std::get_if<double>(&v)) numbers.push_back(*x);
     };
     if (const auto* range = std::get_if<Range>(&list)) {
-        numbers.reserve(range->cells().size());
-        for (const Value& v : range->cells()) take(v);
+        range->forEachStored([&](std::uint64_t, const Value& v) { take(v); });
     } else {
         take(list);
     }

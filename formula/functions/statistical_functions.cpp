@@ -32,7 +32,10 @@ double countValues(const Value* args, std::uint64_t count, DirectTest direct, Ce
     double counted = 0;
     for (std::uint64_t i = 0; i < count; ++i) {
         if (const auto* range = std::get_if<Range>(&args[i])) {
-            for (const Value& v : range->cells()) counted += cell(v) ? 1 : 0;
+            // The positions a sparse range does not store are blank.
+            const std::uint64_t unstored = range->rows * range->cols - range->storedCount();
+            if (cell(Value{})) counted += static_cast<double>(unstored);
+            range->forEachStored([&](std::uint64_t, const Value& v) { counted += cell(v) ? 1 : 0; });
         } else {
             counted += direct(args[i]) ? 1 : 0;
         }
