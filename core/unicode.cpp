@@ -13,12 +13,17 @@ constexpr bool isLowSurrogate(char32_t value) { return value >= 0xDC00 && value 
 constexpr bool isEncodable(char32_t value) { return value <= kMaxCodePoint && !isSurrogate(value); }
 constexpr bool isContinuationByte(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
-struct Utf8Sequence {
-    char32_t codePoint;
-    std::size_t length;  // 0 when the bytes at the position do not form a valid sequence
-};
 
-// Decodes the sequence starting at `pos` (which must be inside the text).
+template <typename Units, typename Append>
+void forEachUtf16CodePoint(Units text, Append append) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < text.size(); i += units) {
+        append(decodeUtf16At(text, i, &units));
+    }
+}
+
+}  // namespace
+
 Utf8Sequence decodeUtf8At(std::string_view text, std::size_t pos) {
     constexpr Utf8Sequence invalid{kReplacementCharacter, 0};
     const auto lead = static_cast<std::uint8_t>(text[pos]);
@@ -45,16 +50,6 @@ Utf8Sequence decodeUtf8At(std::string_view text, std::size_t pos) {
     if (value < minimum || !isEncodable(value)) return invalid;
     return {value, length};
 }
-
-template <typename Units, typename Append>
-void forEachUtf16CodePoint(Units text, Append append) {
-    std::size_t units = 0;
-    for (std::size_t i = 0; i < text.size(); i += units) {
-        append(decodeUtf16At(text, i, &units));
-    }
-}
-
-}  // namespace
 
 void appendUtf8(std::string& target, char32_t codePoint) {
     if (!isEncodable(codePoint)) codePoint = kReplacementCharacter;

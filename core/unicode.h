@@ -14,6 +14,15 @@ inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
 // Appends the UTF-8 form of the code point (U+FFFD for surrogates and values above U+10FFFF).
 void appendUtf8(std::string& target, char32_t codePoint);
 
+struct Utf8Sequence {
+    char32_t codePoint;
+    std::size_t length;  // 0 when the bytes at the position do not form a valid sequence
+};
+
+// Decodes the well-formed sequence starting at `pos`, which must be inside the
+// text; otherwise U+FFFD with length 0.
+Utf8Sequence decodeUtf8At(std::string_view text, std::size_t pos);
+
 // Every malformed sequence yields one U+FFFD and decoding resumes at the next byte.
 std::u32string utf8ToUtf32(std::string_view text);
 std::string utf32ToUtf8(std::u32string_view text);

@@ -107,25 +107,9 @@ private:
                 ++i;
                 continue;
             }
-            std::size_t length = 0;
-            char32_t value = 0;
-            char32_t minimum = 0;
-            if (lead >= 0xC2 && lead <= 0xDF) {
-                length = 2, value = lead & 0x1F, minimum = 0x80;
-            } else if (lead >= 0xE0 && lead <= 0xEF) {
-                length = 3, value = lead & 0x0F, minimum = 0x800;
-            } else if (lead >= 0xF0 && lead <= 0xF4) {
-                length = 4, value = lead & 0x07, minimum = 0x10000;
-            }
-            bool valid = length > 0 && i + length <= size;
-            for (std::size_t k = 1; valid && k < length; ++k) {
-                if ((bytes[i + k] & 0xC0) != 0x80) valid = false;
-                value = (value << 6) | (bytes[i + k] & 0x3F);
-            }
-            valid = valid && value >= minimum && value <= 0x10FFFF &&
-                    !(value >= 0xD800 && value <= 0xDFFF);
-            codePoints_.push_back(valid ? value : core::kReplacementCharacter);
-            i += valid ? length : 1;
+            const core::Utf8Sequence sequence = core::decodeUtf8At(source_, i);
+            codePoints_.push_back(sequence.codePoint);
+            i += sequence.length > 0 ? sequence.length : 1;
         }
         offsets_.push_back(size);
         count_ = codePoints_.size();

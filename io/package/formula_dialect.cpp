@@ -99,38 +99,6 @@ std::optional<std::string_view> extraSpanishFor(std::string_view english) {
     return std::nullopt;
 }
 
-// One well-formed UTF-8 code point at `at`: its value and length, or length 0.
-struct CodePoint {
-    char32_t value = 0;
-    std::size_t length = 0;
-};
-
-CodePoint decodeAt(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80) return {lead, 1};
-    std::size_t length = 0;
-    char32_t value = 0;
-    char32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, value = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, value = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, value = lead & 0x07, minimum = 0x10000;
-    } else {
-        return {};
-    }
-    if (at + length > text.size()) return {};
-    for (std::size_t k = 1; k < length; ++k) {
-        const unsigned char next = byte(at + k);
-        if ((next & 0xC0) != 0x80) return {};
-        value = (value << 6) | (next & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {};
-    return {value, length};
-}
-
 bool startsName(char32_t c) { return c == U'_' || core::isLetter(c); }
 bool continuesName(char32_t c) { return c == U'_' || c == U'.' || core::isLetter(c) || core::isNumeric(c); }
 
@@ -138,9 +106,9 @@ bool continuesName(char32_t c) { return c == U'_' || c == U'.' || core::isLetter
 std::size_t nameLength(std::string_view text, std::size_t at) {
     std::size_t end = at;
     while (end < text.size()) {
-        const CodePoint point = decodeAt(text, end);
+        const core::Utf8Sequence point = core::decodeUtf8At(text, end);
         if (point.length == 0) break;
-        if (end == at ? !startsName(point.value) : !continuesName(point.value)) break;
+        if (end == at ? !startsName(point.codePoint) : !continuesName(point.codePoint)) break;
         end += point.length;
     }
     return end - at;
