@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <new>
 #include <utility>
 
 namespace lumicel::core {
@@ -59,16 +60,91 @@ std::size_t memberIndex(const Json::Members& members, std::string_view key) {
 
 } // namespace
 
-Json::Json(Json&& other) noexcept
-    : type_(other.type_),
-      boolean_(other.boolean_),
-      number_(other.number_),
-      text_(std::move(other.text_)),
-      elements_(std::move(other.elements_)),
-      members_(std::move(other.members_)) {
-    other.text_.clear();
-    other.elements_.clear();
-    other.members_.clear();
+// Documents hold millions of values: the tag and the largest payload only.
+static_assert(sizeof(Json) <= sizeof(std::string) + sizeof(double));
+
+Json::Json(Type type) noexcept : type_(type) {
+    constructEmpty();
+}
+
+Json::Json(const Json& other) : type_(other.type_) {
+    switch (type_) {
+    case Type::String:
+        new (&text_) std::string(other.text_);
+        return;
+    case Type::Array:
+        new (&elements_) Array(other.elements_);
+        return;
+    case Type::Object:
+        new (&members_) Members(other.members_);
+        return;
+    case Type::Bool:
+        boolean_ = other.boolean_;
+        return;
+    default:
+        number_ = other.number_;
+        return;
+    }
+}
+
+void Json::constructEmpty() noexcept {
+    switch (type_) {
+    case Type::String:
+        new (&text_) std::string();
+        return;
+    case Type::Array:
+        new (&elements_) Array();
+        return;
+    case Type::Object:
+        new (&members_) Members();
+        return;
+    case Type::Bool:
+        boolean_ = false;
+        return;
+    default:
+        number_ = 0.0;
+        return;
+    }
+}
+
+void Json::takePayload(Json& source) noexcept {
+    type_ = source.type_;
+    switch (type_) {
+    case Type::String:
+        new (&text_) std::string(std::move(source.text_));
+        source.text_.clear();
+        return;
+    case Type::Array:
+        new (&elements_) Array(std::move(source.elements_));
+        source.elements_.clear();
+        return;
+    case Type::Object:
+        new (&members_) Members(std::move(source.members_));
+        source.members_.clear();
+        return;
+    case Type::Bool:
+        boolean_ = source.boolean_;
+        return;
+    default:
+        number_ = source.number_;
+        return;
+    }
+}
+
+void Json::destroyPayload() noexcept {
+    switch (type_) {
+    case Type::String:
+        text_.~basic_string();
+        return;
+    case Type::Array:
+        elements_.~Array();
+        return;
+    case Type::Object:
+        members_.~Members();
+        return;
+    default:
+        return;
+    }
 }
 
 Json& Json::operator=(const Json& other) {
@@ -80,14 +156,15 @@ Json& Json::operator=(const Json& other) {
 }
 
 Json& Json::operator=(Json&& other) noexcept {
+    if (type_ < Type::String) {
+        // A scalar holds nothing that `other` could live in.
+        takePayload(other);
+        return *this;
+    }
     // Moving through a temporary keeps this safe when `other` lives inside this value.
     Json taken(std::move(other));
-    type_ = taken.type_;
-    boolean_ = taken.boolean_;
-    number_ = taken.number_;
-    text_.swap(taken.text_);
-    elements_.swap(taken.elements_);
-    members_.swap(taken.members_);
+    destroyPayload();
+    takePayload(taken);
     return *this;
 }
 
@@ -203,12 +280,11 @@ bool Json::operator==(const Json& other) const noexcept {
 }
 
 void Json::resetTo(Type type) noexcept {
+    if (type_ >= Type::String) {
+        destroyPayload();
+    }
     type_ = type;
-    boolean_ = false;
-    number_ = 0.0;
-    text_ = std::string();
-    elements_ = Array();
-    members_ = Members();
+    constructEmpty();
 }
 
 Json::Array& Json::makeArray() {

@@ -23,7 +23,7 @@ public:
     using Member = std::pair<std::string, Json>;
     using Members = std::vector<Member>;
 
-    Json() noexcept = default;
+    Json() noexcept : number_(0.0) {}
     Json(bool value) noexcept : type_(Type::Bool), boolean_(value) {}
     Json(double value) noexcept : type_(Type::Number), number_(value) {}
     template <typename T>
@@ -33,13 +33,17 @@ public:
     Json(std::string&& text) noexcept : type_(Type::String), text_(std::move(text)) {}
     Json(std::string_view text) : type_(Type::String), text_(text) {}
     Json(const char* text) : type_(Type::String), text_(text) {}
-    Json(Type type) noexcept : type_(type) {}
+    Json(Type type) noexcept;
 
-    Json(const Json& other) = default;
-    Json(Json&& other) noexcept;
+    Json(const Json& other);
+    Json(Json&& other) noexcept { takePayload(other); }
     Json& operator=(const Json& other);
     Json& operator=(Json&& other) noexcept;
-    ~Json() = default;
+    ~Json() {
+        if (type_ >= Type::String) {
+            destroyPayload();
+        }
+    }
 
     static Json object(std::initializer_list<Member> members);
 
@@ -83,13 +87,24 @@ public:
 
 private:
     void resetTo(Type type) noexcept;
+    // Builds the payload of an empty value of `type_`.
+    void constructEmpty() noexcept;
+    // Moves the tag and payload of `source` into this value, whose payload is
+    // not built; the source keeps its tag, boolean and number, with its text,
+    // elements or members left empty.
+    void takePayload(Json& source) noexcept;
+    void destroyPayload() noexcept;
 
+    // Only the member named by the tag is alive; this keeps a value at 40
+    // bytes, which matters for documents of millions of values.
     Type type_ = Type::Null;
-    bool boolean_ = false;
-    double number_ = 0.0;
-    std::string text_;
-    Array elements_;
-    Members members_;
+    union {
+        bool boolean_;
+        double number_;
+        std::string text_;
+        Array elements_;
+        Members members_;
+    };
 };
 
 Json::Member makeMember(const char* key, const std::string& value);

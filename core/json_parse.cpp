@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace lumicel::core {
 
@@ -78,6 +81,25 @@ double outOfRangeValue(std::string_view token) {
     return negative ? -magnitude : magnitude;
 }
 
+// A token of at most 15 digits without fraction or exponent is an integer
+// that a double holds exactly, so it needs no general conversion.
+std::optional<double> exactInteger(std::string_view token) {
+    const bool negative = token.front() == '-';
+    const std::string_view digits = token.substr(negative ? 1 : 0);
+    if (digits.size() > 15) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    for (char c : digits) {
+        if (!isDigit(c)) {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    const auto magnitude = static_cast<double>(value);
+    return negative ? -magnitude : magnitude;
+}
+
 class JsonParser {
 public:
     explicit JsonParser(std::string_view input) : input_(input) {}
@@ -94,7 +116,12 @@ private:
     bool parseLiteral(Json& out);
     bool parseUnicodeEscape(std::string& out, std::size_t backslash);
     std::optional<unsigned> readHexUnit(std::size_t first);
-    void storeMember(Json& object, std::optional<JsonKeyIndex>& index, std::string&& key, Json&& value);
+    // A repeated key's value replaces the earlier one at its first position.
+    bool parseMemberValue(Json::Members& members, std::optional<JsonKeyIndex>& index, std::size_t first,
+                          std::string&& key, int depth);
+    std::optional<std::size_t> findPending(std::size_t first, std::string_view key) const;
+    // Moves the pending members from `first` on into `members`.
+    void flushPending(Json::Members& members, std::size_t first);
     bool fail(std::string_view message);
 
     bool atEnd() const { return pos_ >= input_.size(); }
@@ -113,6 +140,8 @@ private:
     std::string_view input_;
     std::size_t pos_ = 0;
     std::string error_;
+    // Members of the objects being read, innermost object last.
+    std::vector<Json::Member> pending_;
 };
 
 std::variant<Json, std::string> JsonParser::parseDocument() {
@@ -230,6 +259,10 @@ bool JsonParser::parseNumber(Json& out) {
         skipDigits();
     }
     const std::string_view token = input_.substr(start, pos_ - start);
+    if (const std::optional<double> whole = exactInteger(token)) {
+        out = Json(*whole);
+        return true;
+    }
     double number = 0.0;
     const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), number);
     if (error == std::errc::result_out_of_range) {
@@ -244,17 +277,22 @@ bool JsonParser::parseNumber(Json& out) {
 bool JsonParser::parseString(std::string& out) {
     ++pos_;
     const std::size_t contentStart = pos_;
+    // Text of plain ASCII bytes needs no UTF-8 check; escapes always append valid UTF-8.
+    unsigned char highBits = 0;
     while (true) {
         // Plain bytes are copied in runs; only quotes, backslashes and controls stop a run.
         const std::size_t runStart = pos_;
-        while (!atEnd()) {
-            const auto byte = static_cast<unsigned char>(current());
+        const char* const data = input_.data();
+        std::size_t i = pos_;
+        for (; i < input_.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(data[i]);
             if (byte == '"' || byte == '\\' || byte < 0x20) {
                 break;
             }
-            ++pos_;
+            highBits |= byte;
         }
-        out.append(input_.substr(runStart, pos_ - runStart));
+        pos_ = i;
+        out.append(data + runStart, pos_ - runStart);
         if (atEnd()) {
             pos_ = contentStart;
             return fail("unterminated string");
@@ -262,7 +300,7 @@ bool JsonParser::parseString(std::string& out) {
         const char c = current();
         if (c == '"') {
             ++pos_;
-            if (!isValidUtf8(out)) {
+            if ((highBits & 0x80) != 0 && !isValidUtf8(out)) {
                 return fail("string is not valid UTF-8");
             }
             return true;
@@ -396,30 +434,65 @@ bool JsonParser::parseArray(Json& out, int depth) {
     }
 }
 
-void JsonParser::storeMember(Json& object, std::optional<JsonKeyIndex>& index, std::string&& key, Json&& value) {
-    Json::Members& members = object.makeObject();
-    if (!index) {
-        object.set(key, std::move(value));
-        if (members.size() == kLinearMemberLimit + 1) {
-            index.emplace(members);
+std::optional<std::size_t> JsonParser::findPending(std::size_t first, std::string_view key) const {
+    for (std::size_t i = first; i < pending_.size(); ++i) {
+        if (pending_[i].first == key) {
+            return i;
         }
-        return;
     }
-    if (const std::optional<std::size_t> position = index->findOrAdd(key)) {
-        members[*position].second = std::move(value);
-        return;
+    return std::nullopt;
+}
+
+void JsonParser::flushPending(Json::Members& members, std::size_t first) {
+    members.reserve(pending_.size() - first);
+    for (std::size_t i = first; i < pending_.size(); ++i) {
+        members.push_back(std::move(pending_[i]));
     }
-    members.emplace_back(std::move(key), std::move(value));
+    pending_.resize(first);
+}
+
+bool JsonParser::parseMemberValue(Json::Members& members, std::optional<JsonKeyIndex>& index, std::size_t first,
+                                  std::string&& key, int depth) {
+    if (index) {
+        // A new key's value is parsed in place.
+        if (const std::optional<std::size_t> position = index->findOrAdd(key)) {
+            Json value;
+            if (!parseValue(value, depth)) {
+                return false;
+            }
+            members[*position].second = std::move(value);
+            return true;
+        }
+        return parseValue(members.emplace_back(std::move(key), Json()).second, depth);
+    }
+    Json value;
+    if (!parseValue(value, depth)) {
+        return false;
+    }
+    if (const std::optional<std::size_t> position = findPending(first, key)) {
+        pending_[*position].second = std::move(value);
+        return true;
+    }
+    pending_.emplace_back(std::move(key), std::move(value));
+    if (pending_.size() - first > kLinearMemberLimit) {
+        flushPending(members, first);
+        index.emplace(members);
+    }
+    return true;
 }
 
 bool JsonParser::parseObject(Json& out, int depth) {
     ++pos_;
     skipBlanks();
-    out.makeObject();
+    Json::Members& members = out.makeObject();
     if (!atEnd() && current() == '}') {
         ++pos_;
         return true;
     }
+    // Members wait on the shared list until the object is complete, so that
+    // its own list is allocated once at its final size; an object too large
+    // for a linear search moves to its own list and an index.
+    const std::size_t first = pending_.size();
     std::optional<JsonKeyIndex> index;
     while (true) {
         skipBlanks();
@@ -436,17 +509,18 @@ bool JsonParser::parseObject(Json& out, int depth) {
         }
         ++pos_;
         skipBlanks();
-        Json value;
-        if (!parseValue(value, depth + 1)) {
+        if (!parseMemberValue(members, index, first, std::move(key), depth + 1)) {
             return false;
         }
-        storeMember(out, index, std::move(key), std::move(value));
         skipBlanks();
         if (atEnd()) {
             return fail("unterminated object");
         }
         if (current() == '}') {
             ++pos_;
+            if (!index) {
+                flushPending(members, first);
+            }
             return true;
         }
         if (current() != ',') {

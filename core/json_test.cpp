@@ -323,6 +323,43 @@ TEST(JsonValue, MovingLeavesAnEmptyValueOfTheSameType) {
     EXPECT_TRUE(takenFlag.asBool(false));
 }
 
+// One value of each type, containers holding something, so that assigning one
+// over another must release the old contents and build the new ones.
+std::vector<Json> oneOfEachType() {
+    Json array(Json::Type::Array);
+    array.push(Json("element")).push(Json(1));
+    return {Json(), Json(true), Json(-2.5), Json(std::string(40, 'x')), array,
+            Json::object({makeMember("a", Json(std::string(40, 'y'))), makeMember("b", array)})};
+}
+
+TEST(JsonValue, AssigningAcrossTypesReplacesTheContents) {
+    const std::vector<Json> samples = oneOfEachType();
+    for (const Json& target : samples) {
+        for (const Json& source : samples) {
+            Json copied = target;
+            copied = source;
+            EXPECT_EQ(copied.type(), source.type());
+            EXPECT_EQ(copied.dump(-1), source.dump(-1));
+
+            Json moved = target;
+            Json movedSource = source;
+            moved = std::move(movedSource);
+            EXPECT_EQ(moved.type(), source.type());
+            EXPECT_EQ(moved.dump(-1), source.dump(-1));
+            EXPECT_EQ(movedSource.type(), source.type());
+        }
+    }
+}
+
+TEST(JsonValue, MovingAValueIntoItselfKeepsIt) {
+    for (const Json& sample : oneOfEachType()) {
+        Json value = sample;
+        Json& alias = value;
+        value = std::move(alias);
+        EXPECT_EQ(value.dump(-1), sample.dump(-1));
+    }
+}
+
 TEST(JsonValue, AssigningAPartOfTheValueToItself) {
     Json nested = Json::object({makeMember("inner", Json::object({makeMember("x", Json(1))}))});
     nested = nested.get("inner");

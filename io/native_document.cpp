@@ -51,9 +51,8 @@ void readSheets(model::Workbook& workbook, const core::Json& sheets) {
         workbook.adoptSheet(std::make_unique<model::Sheet>(sheetFromJson(element)));
 }
 
-}  // namespace
-
-core::Json workbookToJson(const model::Workbook& workbook) {
+// The document with `sheets` as its member "sheets".
+core::Json documentObject(const model::Workbook& workbook, core::Json sheets) {
     core::Json document(core::Json::Type::Object);
     core::Json::Members& members = document.makeObject();
     members.reserve(kWrittenMembers + workbook.extra.size());
@@ -64,10 +63,6 @@ core::Json workbookToJson(const model::Workbook& workbook) {
     members.emplace_back("name", core::Json(workbook.name));
     members.emplace_back("createdAt", core::Json(workbook.createdAt));
     members.emplace_back("modifiedAt", core::Json(workbook.modifiedAt));
-    core::Json sheets(core::Json::Type::Array);
-    core::Json::Array& elements = sheets.makeArray();
-    elements.reserve(workbook.ownedSheets.size());
-    for (const auto& sheet : workbook.ownedSheets) elements.push_back(sheetToJson(*sheet));
     members.emplace_back("sheets", std::move(sheets));
     members.emplace_back("charts", arrayOrEmpty(workbook.charts));
     members.emplace_back("definedNames", objectOrEmpty(workbook.definedNames));
@@ -77,7 +72,34 @@ core::Json workbookToJson(const model::Workbook& workbook) {
     return document;
 }
 
-std::string workbookToText(const model::Workbook& workbook, int indent) { return workbookToJson(workbook).dump(indent); }
+void writeSheets(std::string& out, const model::Workbook& workbook, int indent, int depth) {
+    ContainerText text(out, indent, depth, '[', ']');
+    for (const auto& sheet : workbook.ownedSheets) {
+        text.next();
+        writeSheetText(out, *sheet, indent, text.itemDepth());
+    }
+    text.finish();
+}
+
+}  // namespace
+
+core::Json workbookToJson(const model::Workbook& workbook) {
+    core::Json sheets(core::Json::Type::Array);
+    core::Json::Array& elements = sheets.makeArray();
+    elements.reserve(workbook.ownedSheets.size());
+    for (const auto& sheet : workbook.ownedSheets) elements.push_back(sheetToJson(*sheet));
+    return documentObject(workbook, std::move(sheets));
+}
+
+// Written sheet by sheet: the Json of a million cells would cost more than their text.
+std::string workbookToText(const model::Workbook& workbook, int indent) {
+    const core::Json document = documentObject(workbook, core::Json(core::Json::Type::Array));
+    std::string out;
+    writeObjectWith(out, document, indent, 0, "sheets", [&](std::string& text, int depth) {
+        writeSheets(text, workbook, indent, depth);
+    });
+    return out;
+}
 
 std::optional<std::string> validateDocument(const core::Json& document) {
     if (!document.isObject()) return "El libro no es un objeto JSON";

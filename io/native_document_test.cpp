@@ -173,6 +173,22 @@ TEST(NativeDocument, RoundTripOfAWholeDocument) {
     EXPECT_EQ(workbookToText(workbookOf(first), 2).find("{\n  \"version\": 1,\n  \"app\""), 0u);
 }
 
+TEST(NativeDocument, TextIsTheJsonWrittenInEveryLayout) {
+    const std::string text =
+        R"j({"name":"a.xlsx","sheets":[{"id":"s1","name":"Uno","extra":[1,{}],"cells":{)j"
+        R"j("B2":{"t":"s","v":"dice \"hola\"\n","s":3},"A1":{"t":"n","v":-0.5,"f":"=SUMA(B1:B9)+LARGO(\"texto\")"},)j"
+        R"j("C1":{"t":"b","v":true},"D1":{"t":"e","v":"#DIV/0!"},"E1":{"t":"d","v":45000.25},"F1":{"s":2},)j"
+        R"j("AA10":{"t":"x","v":"?"}}},{"id":"s2","name":"Dos","cells":{}}],"futuro":{"k":[]}})j";
+    const auto read = workbookFromText(text);
+    const model::Workbook& workbook = workbookOf(read);
+    const model::Workbook empty("vacio.xlsx");
+    for (const model::Workbook* subject : {&workbook, &empty}) {
+        for (int indent : {-1, 0, 2, 4}) {
+            EXPECT_EQ(workbookToText(*subject, indent), workbookToJson(*subject).dump(indent)) << "indent " << indent;
+        }
+    }
+}
+
 TEST(NativeDocument, ManyUnknownMembersAndRepeatedSheetIds) {
     std::string text = R"({"sheets": [)";
     for (int i = 0; i < 1000; ++i) text += (i ? "," : "") + std::string(R"({"id": "s1", "name": "a", "cells": {}})");

@@ -116,4 +116,32 @@ std::optional<model::CellRange> rangeFromJson(const core::Json& holder) {
     return std::nullopt;
 }
 
+ContainerText::ContainerText(std::string& out, int indent, int depth, char open, char close)
+    : out_(out), indent_(indent), depth_(depth), open_(open), close_(close) {}
+
+void ContainerText::next() {
+    out_ += empty_ ? open_ : ',';
+    empty_ = false;
+    if (indent_ >= 0) {
+        out_ += '\n';
+        out_.append(static_cast<std::size_t>(indent_) * static_cast<std::size_t>(depth_ + 1), ' ');
+    }
+}
+
+void ContainerText::key(std::string_view key) {
+    next();
+    core::appendJsonQuoted(out_, key);
+    out_ += indent_ >= 0 ? ": " : ":";
+}
+
+void ContainerText::finish() {
+    if (empty_) {
+        out_ += open_;
+    } else if (indent_ >= 0) {
+        out_ += '\n';
+        out_.append(static_cast<std::size_t>(indent_) * static_cast<std::size_t>(depth_), ' ');
+    }
+    out_ += close_;
+}
+
 }  // namespace lumicel::io

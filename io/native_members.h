@@ -32,4 +32,41 @@ core::Json sizeMapToJson(const model::SizeMap& sizes);
 // The holder's "range": an A1 text, or an object of "r1", "c1", "r2", "c2".
 std::optional<model::CellRange> rangeFromJson(const core::Json& holder);
 
+// Appends an object or an array item by item in the layout of
+// core::Json::write, for a document too large to build as a Json first.
+class ContainerText {
+public:
+    ContainerText(std::string& out, int indent, int depth, char open, char close);
+    // Starts the next element; the caller appends it at itemDepth().
+    void next();
+    // Starts the next member; the caller appends its value at itemDepth().
+    void key(std::string_view key);
+    void finish();
+    int itemDepth() const { return depth_ + 1; }
+
+private:
+    std::string& out_;
+    int indent_;
+    int depth_;
+    char open_;
+    char close_;
+    bool empty_ = true;
+};
+
+// Appends `object` as object.write(out, indent, depth) would, except that the
+// member `key` is written by `writeValue(out, depth)`.
+template <typename WriteValue>
+void writeObjectWith(std::string& out, const core::Json& object, int indent, int depth, std::string_view key,
+                     WriteValue writeValue) {
+    ContainerText text(out, indent, depth, '{', '}');
+    for (const core::Json::Member& member : object.asObject()) {
+        text.key(member.first);
+        if (member.first == key)
+            writeValue(out, text.itemDepth());
+        else
+            member.second.write(out, indent, text.itemDepth());
+    }
+    text.finish();
+}
+
 }  // namespace lumicel::io

@@ -1,11 +1,15 @@
 #include "io/native_sheet.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/native_members.h"
 #include "model/cell.h"
 #include "model/cell_address.h"
+#include "model/cell_map.h"
 
 namespace lumicel::io {
 namespace {
@@ -27,17 +31,32 @@ bool isKnownKey(std::string_view key) {
     return false;
 }
 
+// The stored cells in row-major order, found by one walk over the store
+// rather than one lookup per cell.
+std::vector<const model::CellMap::value_type*> sortedCells(const model::Sheet& sheet) {
+    std::vector<const model::CellMap::value_type*> entries;
+    entries.reserve(sheet.cells.size());
+    for (const auto& entry : sheet.cells) entries.push_back(&entry);
+    const auto byKey = [](const model::CellMap::value_type* a, const model::CellMap::value_type* b) {
+        return a->first < b->first;
+    };
+    if (!std::is_sorted(entries.begin(), entries.end(), byKey)) std::sort(entries.begin(), entries.end(), byKey);
+    return entries;
+}
+
+std::string addressText(const model::CellKey& key) {
+    std::string address = model::columnLetters(key.col);
+    address += std::to_string(key.row);
+    return address;
+}
+
 core::Json cellsToJson(const model::Sheet& sheet) {
     core::Json cells(core::Json::Type::Object);
     core::Json::Members& members = cells.makeObject();
-    const std::vector<model::CellKey> keys = sheet.sortedCellKeys();
-    members.reserve(keys.size());
-    std::string address;
-    for (const model::CellKey& key : keys) {
-        address = model::columnLetters(key.col);
-        address += std::to_string(key.row);
-        members.emplace_back(address, model::cellToJson(sheet.cells.at(key)));
-    }
+    const std::vector<const model::CellMap::value_type*> entries = sortedCells(sheet);
+    members.reserve(entries.size());
+    for (const model::CellMap::value_type* entry : entries)
+        members.emplace_back(addressText(entry->first), model::cellToJson(entry->second));
     return cells;
 }
 
@@ -84,9 +103,8 @@ void rewriteAutofilterRange(core::Json& autofilter) {
     *range = core::Json(std::move(std::get<0>(text)));
 }
 
-}  // namespace
-
-core::Json sheetToJson(const model::Sheet& sheet) {
+// The sheet object with `cells` as its member "cells".
+core::Json sheetObject(const model::Sheet& sheet, core::Json cells) {
     core::Json object(core::Json::Type::Object);
     core::Json::Members& members = object.makeObject();
     members.reserve(kWrittenMembers + sheet.extra.size());
@@ -109,7 +127,7 @@ core::Json sheetToJson(const model::Sheet& sheet) {
     members.emplace_back("hiddenCols", indexSetToJson(sheet.hiddenCols));
     members.emplace_back("hiddenRows", indexSetToJson(sheet.hiddenRows));
     members.emplace_back("merged", stringListToJson(sheet.merged));
-    members.emplace_back("cells", cellsToJson(sheet));
+    members.emplace_back("cells", std::move(cells));
     members.emplace_back("styles", sheet.styles.toJson());
     members.emplace_back("conditionalFormatting", arrayOrEmpty(sheet.conditionalFormatting));
     members.emplace_back("dataValidations", arrayOrEmpty(sheet.dataValidations));
@@ -123,6 +141,27 @@ core::Json sheetToJson(const model::Sheet& sheet) {
 
     mergeMissingMembers(object, sheet.extra);
     return object;
+}
+
+void writeCells(std::string& out, const model::Sheet& sheet, int indent, int depth) {
+    ContainerText text(out, indent, depth, '{', '}');
+    for (const model::CellMap::value_type* entry : sortedCells(sheet)) {
+        text.key(addressText(entry->first));
+        // One small cell object at a time stays in the allocator's cache.
+        model::cellToJson(entry->second).write(out, indent, text.itemDepth());
+    }
+    text.finish();
+}
+
+}  // namespace
+
+core::Json sheetToJson(const model::Sheet& sheet) { return sheetObject(sheet, cellsToJson(sheet)); }
+
+void writeSheetText(std::string& out, const model::Sheet& sheet, int indent, int depth) {
+    const core::Json object = sheetObject(sheet, core::Json(core::Json::Type::Object));
+    writeObjectWith(out, object, indent, depth, "cells", [&](std::string& text, int valueDepth) {
+        writeCells(text, sheet, indent, valueDepth);
+    });
 }
 
 model::Sheet sheetFromJson(const core::Json& object) {

@@ -3,12 +3,17 @@
 // The sheet object of the native document: a model sheet with its view
 // state, sizes, cells, styles and the Json features carried untyped.
 
+#include <string>
+
 #include "core/json.h"
 #include "model/sheet.h"
 
 namespace lumicel::io {
 
 core::Json sheetToJson(const model::Sheet& sheet);
+// Appends sheetToJson(sheet).write(out, indent, depth) without building the
+// Json of the cells.
+void writeSheetText(std::string& out, const model::Sheet& sheet, int indent, int depth);
 // Never fails: members of the wrong type give the defaults of a new sheet.
 // The sheet is not bound to any event bus.
 model::Sheet sheetFromJson(const core::Json& object);
