@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "formula/function_context.h"
@@ -9,8 +10,10 @@ namespace lumicel::model {
 class Sheet;
 }
 
-// The ranges of whole-column and whole-row requests, kept while none of
-// their cells changes, so that one recalculation builds each of them once.
+// The ranges of whole-column and whole-row requests and of large
+// rectangles, kept while none of their cells changes, so that one
+// recalculation builds each of them once and every formula reading it
+// shares the same cells.
 namespace lumicel::formula {
 
 class RangeCache {
@@ -26,13 +29,17 @@ private:
         RangeArea area;
         model::CellRange clipped;
         Value range;
+        std::uint64_t positions;
     };
 
-    // A recalculation touches few distinct whole-column requests; past this
-    // many the cache stops growing rather than slowing every write.
+    // A recalculation touches few distinct large ranges; past these limits
+    // the cache stops growing rather than slowing every write or holding
+    // many large ranges alive at once.
     static constexpr std::size_t kMaxEntries = 64;
+    static constexpr std::uint64_t kMaxPositions = std::uint64_t{1} << 22;
 
     std::vector<Entry> entries;
+    std::uint64_t positionsHeld = 0;
 };
 
 }  // namespace lumicel::formula

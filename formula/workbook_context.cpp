@@ -31,18 +31,38 @@ model::CellRange clipToUsedRange(const model::Sheet& sheet, const RangeArea& are
 // A rectangle holding this many times more positions than cells keeps
 // only its cells.
 constexpr std::uint64_t kSparseRatio = 4;
+// Walking every stored cell of the sheet in storage order beats one hash
+// probe per position until the sheet holds this many times more cells than
+// the rectangle has positions.
+constexpr std::uint64_t kWalkRatio = 8;
+// Rectangles of at least this many positions are shared through the
+// engine's range cache: building them costs more than looking them up.
+constexpr std::uint64_t kSharedPositions = 4096;
+
+std::uint64_t positionCount(const model::CellRange& r) {
+    const auto rows = static_cast<std::uint64_t>(static_cast<std::int64_t>(r.row2) - r.row1 + 1);
+    const auto cols = static_cast<std::uint64_t>(static_cast<std::int64_t>(r.col2) - r.col1 + 1);
+    return rows * cols;
+}
+
+// Calls visit(offset, cell) for every stored cell inside the rectangle.
+template <typename Visit>
+void walkStoredCells(const model::Sheet& sheet, const model::CellRange& r, std::uint64_t cols, Visit&& visit) {
+    for (const auto& [key, cell] : sheet.cells) {
+        if (key.row < r.row1 || key.row > r.row2 || key.col < r.col1 || key.col > r.col2) continue;
+        visit(static_cast<std::uint64_t>(key.row - r.row1) * cols + static_cast<std::uint64_t>(key.col - r.col1), cell);
+    }
+}
 
 Value readRectangle(const model::Sheet& sheet, const model::CellRange& r) {
     const std::uint64_t rows = static_cast<std::uint64_t>(static_cast<std::int64_t>(r.row2) - r.row1 + 1);
     const std::uint64_t cols = static_cast<std::uint64_t>(static_cast<std::int64_t>(r.col2) - r.col1 + 1);
-    const std::uint64_t count = rows * cols;
+    const std::uint64_t count = positionCount(r);
     if (sheet.cells.size() < count) {
         std::vector<StoredCell> stored;
-        for (const auto& [key, cell] : sheet.cells) {
-            if (key.row < r.row1 || key.row > r.row2 || key.col < r.col1 || key.col > r.col2) continue;
-            stored.push_back({static_cast<std::uint64_t>(key.row - r.row1) * cols + static_cast<std::uint64_t>(key.col - r.col1),
-                              valueFromCell(&cell)});
-        }
+        walkStoredCells(sheet, r, cols, [&](std::uint64_t offset, const model::Cell& cell) {
+            stored.push_back({offset, valueFromCell(&cell)});
+        });
         if (stored.size() * kSparseRatio < count) {
             return makeSparseRangeValue(rows, cols, std::move(stored), sheet.name, r.row1, r.col1);
         }
@@ -51,6 +71,11 @@ Value readRectangle(const model::Sheet& sheet, const model::CellRange& r) {
         return makeRangeValue(rows, cols, std::move(cells), sheet.name, r.row1, r.col1);
     }
     std::vector<Value> cells(count);
+    if (sheet.cells.size() / kWalkRatio < count) {
+        walkStoredCells(sheet, r, cols,
+                        [&](std::uint64_t offset, const model::Cell& cell) { cells[offset] = valueFromCell(&cell); });
+        return makeRangeValue(rows, cols, std::move(cells), sheet.name, r.row1, r.col1);
+    }
     std::size_t at = 0;
     for (std::int32_t row = r.row1; row <= r.row2; ++row) {
         for (std::int32_t col = r.col1; col <= r.col2; ++col, ++at) {
@@ -96,12 +121,13 @@ Value WorkbookContext::rangeValue(std::string_view sheetName, const RangeArea& a
     RangeArea key{area.range.normalized(), area.wholeColumns, area.wholeRows};
     const bool whole = key.wholeColumns || key.wholeRows || key.range.row2 > model::kMaxRows - 1 ||
                        key.range.col2 > model::kMaxColumns - 1;
-    if (whole && rangeCache) {
+    const bool shared = rangeCache && (whole || positionCount(key.range) >= kSharedPositions);
+    if (shared) {
         if (const Value* cached = rangeCache->find(target, key)) return *cached;
     }
     const model::CellRange clipped = clipToUsedRange(*target, area);
     Value result = readRectangle(*target, clipped);
-    if (whole && rangeCache) rangeCache->store(target, key, clipped, result);
+    if (shared) rangeCache->store(target, key, clipped, result);
     return result;
 }
 

@@ -47,7 +47,7 @@ public:
     NameEvaluationState names;
     // Optional: the registry to call instead of the shared one.
     const FunctionRegistry* registry = nullptr;
-    // Optional: whole-column and whole-row ranges kept by the engine.
+    // Optional: whole-column, whole-row and large ranges kept by the engine.
     RangeCache* rangeCache = nullptr;
 
 private:
