@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "cli/console.h"
+#include "cli/date_options.h"
 #include "core/paths.h"
 #include "edit/session_io.h"
 
@@ -40,6 +41,19 @@ std::variant<OpenedInput, std::string> openInput(std::string_view path) {
     input.formatId = document.format;
     input.needsSaveAs = document.needsSaveAs;
     return input;
+}
+
+std::optional<OpenedInput> openWithNow(const ParsedArgs& parsed, std::string_view path, int& exitCode) {
+    auto opened = openInput(path);
+    if (auto* message = std::get_if<std::string>(&opened)) {
+        printError(*message);
+        exitCode = 1;
+        return std::nullopt;
+    }
+    OpenedInput& input = std::get<OpenedInput>(opened);
+    printWarnings(input);
+    if (!applyNowOption(parsed, *input.session, exitCode)) return std::nullopt;
+    return std::move(input);
 }
 
 std::optional<std::string> saveWorkbook(edit::Session& session, std::string_view path) {

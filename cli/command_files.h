@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/options.h"
 #include "core/json.h"
 #include "edit/session.h"
 #include "io/file_format.h"
@@ -28,6 +29,10 @@ struct OpenedInput {
 };
 
 std::variant<OpenedInput, std::string> openInput(std::string_view path);
+// The steps of a command that reads and rewrites a workbook: opens the input,
+// prints its error (exit code 1) or its warnings, then applies "--now"
+// (exit code 2 on a bad date). Empty when the command must end with exitCode.
+std::optional<OpenedInput> openWithNow(const ParsedArgs& parsed, std::string_view path, int& exitCode);
 // Prints the writer's warnings; the error text on failure.
 std::optional<std::string> saveWorkbook(edit::Session& session, std::string_view path);
 void printWarnings(const OpenedInput& input);

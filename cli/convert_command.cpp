@@ -25,15 +25,10 @@ int runConvert(const std::string* args, std::size_t count) {
     const std::string& in = parsed.positional[0];
     const std::string& out = parsed.positional[1];
 
-    auto opened = openInput(in);
-    if (auto* message = std::get_if<std::string>(&opened)) {
-        printError(*message);
-        return 1;
-    }
-    OpenedInput& input = std::get<OpenedInput>(opened);
-    printWarnings(input);
     int exitCode = 0;
-    if (!applyNowOption(parsed, *input.session, exitCode)) return exitCode;
+    std::optional<OpenedInput> opened = openWithNow(parsed, in, exitCode);
+    if (!opened) return exitCode;
+    OpenedInput& input = *opened;
     if (isRenderTarget(out)) return printNotAvailable(lowerExtension(core::pathFromUtf8(out)));
 
     if (const std::optional<std::string> name = optionValue(parsed, "--sheet")) {

@@ -94,15 +94,10 @@ int runRecalc(const std::string* args, std::size_t count) {
         return usageError("usage: lumicel-cli recalc <file> [--out FILE] [--now DATE] [--strict]");
     }
     const std::string& file = parsed.positional.front();
-    auto opened = openInput(file);
-    if (auto* message = std::get_if<std::string>(&opened)) {
-        printError(*message);
-        return 1;
-    }
-    OpenedInput& input = std::get<OpenedInput>(opened);
-    printWarnings(input);
     int exitCode = 0;
-    if (!applyNowOption(parsed, *input.session, exitCode)) return exitCode;
+    std::optional<OpenedInput> opened = openWithNow(parsed, file, exitCode);
+    if (!opened) return exitCode;
+    OpenedInput& input = *opened;
 
     const bool dryRun = parsed.hasFlag("--dry-run");
     const std::optional<std::string> out = optionValue(parsed, "--out");
