@@ -8,6 +8,7 @@
 
 #include "io/gzip.h"
 #include "io/native_document.h"
+#include "io/native_file.h"
 #include "io/native_save.h"
 #include "model/cell.h"
 #include "model/workbook.h"
@@ -87,6 +88,34 @@ void BM_OpenNativeCompressed(benchmark::State& state) {
     }
 }
 
+// The document of bench/e2e.sh: 200,000 rows of four values and one formula,
+// 1,000,000 cells in one sheet, as compact text.
+std::string endToEndDocument() {
+    constexpr int kRows = 200000;
+    std::string text = R"({"version":1,"app":"lumicel-excel","name":"bench.xlsx","sheets":[{"id":"s1","name":"Hoja1","cells":{)";
+    for (int r = 1; r <= kRows; ++r) {
+        const std::string row = std::to_string(r);
+        if (r > 1) text += ',';
+        text += "\"A" + row + "\":{\"t\":\"n\",\"v\":" + row + "},";
+        text += "\"B" + row + "\":{\"t\":\"n\",\"v\":" + std::to_string(r % 97) + ".5},";
+        text += "\"C" + row + "\":{\"t\":\"n\",\"v\":" + std::to_string(r % 13) + "},";
+        text += "\"D" + row + "\":{\"t\":\"s\",\"v\":\"t" + row + "\"},";
+        text += "\"E" + row + "\":{\"t\":\"n\",\"v\":0,\"f\":\"";
+        text += r % 2 == 0 ? "=SUMA(A" + row + ":C" + row + ")" : "=A" + row + "*2+B" + row + "/(C" + row + "+1)";
+        text += "\"}";
+    }
+    return text + R"(}}],"activeSheetId":"s1"})";
+}
+
+void BM_OpenEndToEndDocument(benchmark::State& state) {
+    const std::string text = endToEndDocument();
+    for (auto _ : state) {
+        auto workbook = lumicel::io::parseNative(text);
+        benchmark::DoNotOptimize(workbook);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
 // Unknown members are merged and sheet ids checked without quadratic scans.
 std::string documentWithManyParts(int sheets, int unknownMembers) {
     std::string text = R"({"sheets": [)";
@@ -108,6 +137,7 @@ void BM_RoundTripManyParts(benchmark::State& state) {
 BENCHMARK(BM_RoundTripManyParts)->Args({1, 10000})->Args({1, 20000})->Args({1000, 0})->Args({2000, 0})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenNativeText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenEndToEndDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveNativeText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveNativeCompressed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenNativeCompressed)->Unit(benchmark::kMillisecond);

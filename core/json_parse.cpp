@@ -1,5 +1,4 @@
-#include "core/json.h"
-#include "core/json_key_index.h"
+#include "core/json_reader.h"
 #include "core/unicode.h"
 
 #include <algorithm>
@@ -100,71 +99,73 @@ std::optional<double> exactInteger(std::string_view token) {
     return negative ? -magnitude : magnitude;
 }
 
-class JsonParser {
-public:
-    explicit JsonParser(std::string_view input) : input_(input) {}
+} // namespace
 
-    std::variant<Json, std::string> parseDocument();
-
-private:
-    bool parseTopLevel(Json& out);
-    bool parseValue(Json& out, int depth);
-    bool parseObject(Json& out, int depth);
-    bool parseArray(Json& out, int depth);
-    bool parseString(std::string& out);
-    bool parseNumber(Json& out);
-    bool parseLiteral(Json& out);
-    bool parseUnicodeEscape(std::string& out, std::size_t backslash);
-    std::optional<unsigned> readHexUnit(std::size_t first);
-    // A repeated key's value replaces the earlier one at its first position.
-    bool parseMemberValue(Json::Members& members, std::optional<JsonKeyIndex>& index, std::size_t first,
-                          std::string&& key, int depth);
-    std::optional<std::size_t> findPending(std::size_t first, std::string_view key) const;
-    // Moves the pending members from `first` on into `members`.
-    void flushPending(Json::Members& members, std::size_t first);
-    bool fail(std::string_view message);
-
-    bool atEnd() const { return pos_ >= input_.size(); }
-    char current() const { return input_[pos_]; }
-    void skipBlanks() {
-        while (!atEnd() && isBlank(current())) {
-            ++pos_;
-        }
-    }
-    void skipDigits() {
-        while (!atEnd() && isDigit(current())) {
-            ++pos_;
-        }
-    }
-
-    std::string_view input_;
-    std::size_t pos_ = 0;
-    std::string error_;
-    // Members of the objects being read, innermost object last.
-    std::vector<Json::Member> pending_;
-};
-
-std::variant<Json, std::string> JsonParser::parseDocument() {
-    Json value;
-    if (!parseTopLevel(value)) {
-        return std::variant<Json, std::string>(std::in_place_index<1>, std::move(error_));
-    }
-    return std::variant<Json, std::string>(std::in_place_index<0>, std::move(value));
-}
-
-bool JsonParser::parseTopLevel(Json& out) {
+JsonReader::JsonReader(std::string_view text) : input_(text) {
     if (input_.substr(0, 3) == "\xEF\xBB\xBF") {
         pos_ = 3;
     }
     skipBlanks();
-    if (!parseValue(out, 0)) {
-        return false;
+}
+
+void JsonReader::skipBlanks() {
+    while (!atEnd() && isBlank(current())) {
+        ++pos_;
     }
+}
+
+void JsonReader::skipDigits() {
+    while (!atEnd() && isDigit(current())) {
+        ++pos_;
+    }
+}
+
+bool JsonReader::readValue(Json& out) {
+    return parseValue(out);
+}
+
+std::size_t JsonReader::countMembers() const noexcept {
+    std::size_t i = pos_ + 1;
+    while (i < input_.size() && isBlank(input_[i])) {
+        ++i;
+    }
+    if (i >= input_.size() || input_[i] == '}') {
+        return 0;
+    }
+    std::size_t members = 1;
+    int depth = 1;
+    for (; i < input_.size() && depth > 0; ++i) {
+        switch (input_[i]) {
+        case '"':
+            // Skips the string, escaped quotes included.
+            for (++i; i < input_.size() && input_[i] != '"'; ++i) {
+                i += input_[i] == '\\' ? 1 : 0;
+            }
+            break;
+        case '{':
+        case '[':
+            ++depth;
+            break;
+        case '}':
+        case ']':
+            --depth;
+            break;
+        case ',':
+            members += depth == 1 ? 1 : 0;
+            break;
+        default:
+            break;
+        }
+    }
+    return members;
+}
+
+bool JsonReader::readEnd() {
     skipBlanks();
     return atEnd() || fail("unexpected characters after the JSON value");
 }
 
-bool JsonParser::fail(std::string_view message) {
+bool JsonReader::fail(std::string_view message) {
     const std::string_view before = input_.substr(0, pos_);
     const auto line = 1 + std::count(before.begin(), before.end(), '\n');
     const std::size_t lastFeed = before.rfind('\n');
@@ -175,8 +176,8 @@ bool JsonParser::fail(std::string_view message) {
     return false;
 }
 
-bool JsonParser::parseValue(Json& out, int depth) {
-    if (depth > kMaxDepth) {
+bool JsonReader::parseValue(Json& out) {
+    if (depth_ > kMaxDepth) {
         return fail("nesting too deep");
     }
     if (atEnd()) {
@@ -192,9 +193,9 @@ bool JsonParser::parseValue(Json& out, int depth) {
         return true;
     }
     case '[':
-        return parseArray(out, depth);
+        return parseArray(out);
     case '{':
-        return parseObject(out, depth);
+        return parseObject(out);
     case 't':
     case 'f':
     case 'n':
@@ -213,7 +214,7 @@ bool JsonParser::parseValue(Json& out, int depth) {
     }
 }
 
-bool JsonParser::parseLiteral(Json& out) {
+bool JsonReader::parseLiteral(Json& out) {
     static constexpr std::pair<std::string_view, bool> kBooleans[] = {{"true", true}, {"false", false}};
     const std::string_view rest = input_.substr(pos_);
     for (const auto& [word, value] : kBooleans) {
@@ -231,7 +232,7 @@ bool JsonParser::parseLiteral(Json& out) {
     return fail("invalid literal");
 }
 
-bool JsonParser::parseNumber(Json& out) {
+bool JsonReader::parseNumber(Json& out) {
     const std::size_t start = pos_;
     if (current() == '-') {
         ++pos_;
@@ -274,7 +275,7 @@ bool JsonParser::parseNumber(Json& out) {
     return true;
 }
 
-bool JsonParser::parseString(std::string& out) {
+bool JsonReader::parseString(std::string& out) {
     ++pos_;
     const std::size_t contentStart = pos_;
     // Text of plain ASCII bytes needs no UTF-8 check; escapes always append valid UTF-8.
@@ -351,7 +352,7 @@ bool JsonParser::parseString(std::string& out) {
     }
 }
 
-std::optional<unsigned> JsonParser::readHexUnit(std::size_t first) {
+std::optional<unsigned> JsonReader::readHexUnit(std::size_t first) {
     unsigned unit = 0;
     for (std::size_t i = first; i < first + 4; ++i) {
         pos_ = i + 1;
@@ -365,7 +366,7 @@ std::optional<unsigned> JsonParser::readHexUnit(std::size_t first) {
     return unit;
 }
 
-bool JsonParser::parseUnicodeEscape(std::string& out, std::size_t backslash) {
+bool JsonReader::parseUnicodeEscape(std::string& out, std::size_t backslash) {
     constexpr char32_t kReplacement = 0xFFFD;
     if (input_.size() < backslash + 6) {
         pos_ = backslash + 2;
@@ -405,36 +406,71 @@ bool JsonParser::parseUnicodeEscape(std::string& out, std::size_t backslash) {
     return true;
 }
 
-bool JsonParser::parseArray(Json& out, int depth) {
-    ++pos_;
-    skipBlanks();
-    Json::Array& elements = out.makeArray();
-    if (!atEnd() && current() == ']') {
-        ++pos_;
-        return true;
-    }
-    while (true) {
-        skipBlanks();
-        // Parsed in place, so an element is never copied or moved.
-        if (!parseValue(elements.emplace_back(), depth + 1)) {
-            return false;
-        }
-        skipBlanks();
-        if (atEnd()) {
-            return fail("unterminated array");
-        }
-        if (current() == ']') {
-            ++pos_;
-            return true;
-        }
-        if (current() != ',') {
-            return fail("expected ',' or ']'");
-        }
-        ++pos_;
-    }
+bool JsonReader::parseArray(Json& out) {
+    return readArray(out, [this](Json& element) { return parseValue(element); });
 }
 
-std::optional<std::size_t> JsonParser::findPending(std::size_t first, std::string_view key) const {
+bool JsonReader::parseObject(Json& out) {
+    return readObject(out, [this](const std::string&, Json& value) { return parseValue(value); });
+}
+
+JsonReader::Step JsonReader::open(char close) {
+    if (depth_ > kMaxDepth) {
+        fail("nesting too deep");
+        return Step::Failed;
+    }
+    ++pos_;
+    skipBlanks();
+    if (!atEnd() && current() == close) {
+        ++pos_;
+        return Step::End;
+    }
+    return Step::Item;
+}
+
+JsonReader::Step JsonReader::next(char close, std::string_view unterminated, std::string_view expected) {
+    skipBlanks();
+    if (atEnd()) {
+        fail(unterminated);
+        return Step::Failed;
+    }
+    if (current() == close) {
+        ++pos_;
+        return Step::End;
+    }
+    if (current() != ',') {
+        fail(expected);
+        return Step::Failed;
+    }
+    ++pos_;
+    return Step::Item;
+}
+
+bool JsonReader::readKey() {
+    skipBlanks();
+    if (atEnd() || current() != '"') {
+        return fail("expected a string key");
+    }
+    key_.clear();
+    if (!parseString(key_)) {
+        return false;
+    }
+    skipBlanks();
+    if (atEnd() || current() != ':') {
+        return fail("expected ':'");
+    }
+    ++pos_;
+    skipBlanks();
+    return true;
+}
+
+JsonReader::ObjectBuild JsonReader::startObject(Json& out) {
+    Json::Members& members = out.makeObject();
+    members.clear();
+    return ObjectBuild{members, pending_.size(), std::nullopt};
+}
+
+std::optional<std::size_t> JsonReader::findPending(std::size_t first, std::string_view key) const {
     for (std::size_t i = first; i < pending_.size(); ++i) {
         if (pending_[i].first == key) {
             return i;
@@ -443,7 +479,7 @@ std::optional<std::size_t> JsonParser::findPending(std::size_t first, std::strin
     return std::nullopt;
 }
 
-void JsonParser::flushPending(Json::Members& members, std::size_t first) {
+void JsonReader::flushPending(Json::Members& members, std::size_t first) {
     members.reserve(pending_.size() - first);
     for (std::size_t i = first; i < pending_.size(); ++i) {
         members.push_back(std::move(pending_[i]));
@@ -451,89 +487,39 @@ void JsonParser::flushPending(Json::Members& members, std::size_t first) {
     pending_.resize(first);
 }
 
-bool JsonParser::parseMemberValue(Json::Members& members, std::optional<JsonKeyIndex>& index, std::size_t first,
-                                  std::string&& key, int depth) {
-    if (index) {
-        // A new key's value is parsed in place.
-        if (const std::optional<std::size_t> position = index->findOrAdd(key)) {
-            Json value;
-            if (!parseValue(value, depth)) {
-                return false;
-            }
-            members[*position].second = std::move(value);
-            return true;
+void JsonReader::storeMember(ObjectBuild& build, std::string&& key, Json&& value) {
+    if (build.index) {
+        if (const std::optional<std::size_t> position = build.index->findOrAdd(key)) {
+            build.members[*position].second = std::move(value);
+        } else {
+            build.members.emplace_back(std::move(key), std::move(value));
         }
-        return parseValue(members.emplace_back(std::move(key), Json()).second, depth);
+        return;
     }
-    Json value;
-    if (!parseValue(value, depth)) {
-        return false;
-    }
-    if (const std::optional<std::size_t> position = findPending(first, key)) {
+    if (const std::optional<std::size_t> position = findPending(build.first, key)) {
         pending_[*position].second = std::move(value);
-        return true;
+        return;
     }
     pending_.emplace_back(std::move(key), std::move(value));
-    if (pending_.size() - first > kLinearMemberLimit) {
-        flushPending(members, first);
-        index.emplace(members);
-    }
-    return true;
-}
-
-bool JsonParser::parseObject(Json& out, int depth) {
-    ++pos_;
-    skipBlanks();
-    Json::Members& members = out.makeObject();
-    if (!atEnd() && current() == '}') {
-        ++pos_;
-        return true;
-    }
-    // Members wait on the shared list until the object is complete, so that
-    // its own list is allocated once at its final size; an object too large
-    // for a linear search moves to its own list and an index.
-    const std::size_t first = pending_.size();
-    std::optional<JsonKeyIndex> index;
-    while (true) {
-        skipBlanks();
-        if (atEnd() || current() != '"') {
-            return fail("expected a string key");
-        }
-        std::string key;
-        if (!parseString(key)) {
-            return false;
-        }
-        skipBlanks();
-        if (atEnd() || current() != ':') {
-            return fail("expected ':'");
-        }
-        ++pos_;
-        skipBlanks();
-        if (!parseMemberValue(members, index, first, std::move(key), depth + 1)) {
-            return false;
-        }
-        skipBlanks();
-        if (atEnd()) {
-            return fail("unterminated object");
-        }
-        if (current() == '}') {
-            ++pos_;
-            if (!index) {
-                flushPending(members, first);
-            }
-            return true;
-        }
-        if (current() != ',') {
-            return fail("expected ',' or '}'");
-        }
-        ++pos_;
+    if (pending_.size() - build.first > kLinearMemberLimit) {
+        flushPending(build.members, build.first);
+        build.index.emplace(build.members);
     }
 }
 
-} // namespace
+void JsonReader::finishObject(ObjectBuild& build) {
+    if (!build.index) {
+        flushPending(build.members, build.first);
+    }
+}
 
 std::variant<Json, std::string> Json::parse(std::string_view text) {
-    return JsonParser(text).parseDocument();
+    JsonReader reader(text);
+    Json value;
+    if (!reader.readValue(value) || !reader.readEnd()) {
+        return std::variant<Json, std::string>(std::in_place_index<1>, std::move(reader.error()));
+    }
+    return std::variant<Json, std::string>(std::in_place_index<0>, std::move(value));
 }
 
 } // namespace lumicel::core

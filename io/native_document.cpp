@@ -6,6 +6,7 @@
 
 #include "io/native_members.h"
 #include "io/native_sheet.h"
+#include "io/native_text.h"
 
 namespace lumicel::io {
 namespace {
@@ -44,11 +45,46 @@ std::optional<std::string> validateSheet(const core::Json& sheet, std::size_t in
     return "La hoja " + position + " no tiene \"cells\" (objeto)";
 }
 
-void readSheets(model::Workbook& workbook, const core::Json& sheets) {
-    for (const core::Json& element : sheets.asArray())
+using SheetCells = std::vector<std::optional<model::CellMap>>;
+
+// `sheetCells` holds the cells read aside for the elements of "sheets", if any.
+void readSheets(model::Workbook& workbook, const core::Json& sheets, SheetCells& sheetCells) {
+    const core::Json::Array& elements = sheets.asArray();
+    for (const core::Json& element : elements)
         if (const core::Json& id = element.get("id"); id.isString()) workbook.noteSheetId(id.asString());
-    for (const core::Json& element : sheets.asArray())
-        workbook.adoptSheet(std::make_unique<model::Sheet>(sheetFromJson(element)));
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        auto sheet = std::make_unique<model::Sheet>(sheetFromJson(elements[i]));
+        if (i < sheetCells.size() && sheetCells[i]) sheet->cells = std::move(*sheetCells[i]);
+        workbook.adoptSheet(std::move(sheet));
+    }
+}
+
+WorkbookResult buildWorkbook(const core::Json& document, SheetCells& sheetCells) {
+    if (const core::Json& version = document.get("version"); version.isNumber() && version.asNumber(0) > 1)
+        return failure(std::string(kNewerVersionMessage));
+
+    model::Workbook workbook(stringOr(document.get("name"), "Libro1.xlsx"));
+    workbook.locale = stringOr(document.get("locale"), "es-ES");
+    if (const core::Json& created = document.get("createdAt"); created.isString() && !created.asString().empty())
+        workbook.createdAt = created.asString();
+    const core::Json& modified = document.get("modifiedAt");
+    workbook.modifiedAt = modified.isString() && !modified.asString().empty() ? modified.asString() : workbook.createdAt;
+    workbook.charts = arrayOrEmpty(document.get("charts"));
+    workbook.definedNames = objectOrEmpty(document.get("definedNames"));
+
+    core::Json::Members& extra = workbook.extra.makeObject();
+    for (const core::Json::Member& member : document.asObject())
+        if (!isKnownKey(member.first)) extra.push_back(member);
+
+    readSheets(workbook, document.get("sheets"), sheetCells);
+
+    if (const core::Json& active = document.get("activeSheetId"); active.isString())
+        workbook.activeSheetId = active.asString();
+    else if (!workbook.ownedSheets.empty())
+        workbook.activeSheetId = workbook.ownedSheets.front()->id;
+
+    workbook.bus->emitWorkbookLoaded();
+    return WorkbookResult(std::in_place_index<0>, std::move(workbook));
 }
 
 // The document with `sheets` as its member "sheets".
@@ -112,40 +148,19 @@ std::optional<std::string> validateDocument(const core::Json& document) {
     return std::nullopt;
 }
 
+// The cells are read straight into the sheets' cell maps: the Json of a
+// million cells would cost several times their model.
 std::variant<model::Workbook, std::string> workbookFromText(std::string_view text) {
-    auto parsed = core::Json::parse(text);
-    if (auto* message = std::get_if<std::string>(&parsed)) return failure("El libro no es un JSON válido: " + *message);
-    const core::Json& document = std::get<core::Json>(parsed);
-    if (std::optional<std::string> message = validateDocument(document)) return failure(std::move(*message));
-    return workbookFromJson(document);
+    auto read = readNativeText(text);
+    if (auto* message = std::get_if<std::string>(&read)) return failure("El libro no es un JSON válido: " + *message);
+    NativeText& native = std::get<NativeText>(read);
+    if (std::optional<std::string> message = validateDocument(native.document)) return failure(std::move(*message));
+    return buildWorkbook(native.document, native.sheetCells);
 }
 
 std::variant<model::Workbook, std::string> workbookFromJson(const core::Json& document) {
-    if (const core::Json& version = document.get("version"); version.isNumber() && version.asNumber(0) > 1)
-        return failure(std::string(kNewerVersionMessage));
-
-    model::Workbook workbook(stringOr(document.get("name"), "Libro1.xlsx"));
-    workbook.locale = stringOr(document.get("locale"), "es-ES");
-    if (const core::Json& created = document.get("createdAt"); created.isString() && !created.asString().empty())
-        workbook.createdAt = created.asString();
-    const core::Json& modified = document.get("modifiedAt");
-    workbook.modifiedAt = modified.isString() && !modified.asString().empty() ? modified.asString() : workbook.createdAt;
-    workbook.charts = arrayOrEmpty(document.get("charts"));
-    workbook.definedNames = objectOrEmpty(document.get("definedNames"));
-
-    core::Json::Members& extra = workbook.extra.makeObject();
-    for (const core::Json::Member& member : document.asObject())
-        if (!isKnownKey(member.first)) extra.push_back(member);
-
-    readSheets(workbook, document.get("sheets"));
-
-    if (const core::Json& active = document.get("activeSheetId"); active.isString())
-        workbook.activeSheetId = active.asString();
-    else if (!workbook.ownedSheets.empty())
-        workbook.activeSheetId = workbook.ownedSheets.front()->id;
-
-    workbook.bus->emitWorkbookLoaded();
-    return WorkbookResult(std::in_place_index<0>, std::move(workbook));
+    SheetCells none;
+    return buildWorkbook(document, none);
 }
 
 }  // namespace lumicel::io

@@ -17,6 +17,13 @@ using WorkbookResult = std::variant<model::Workbook, std::string>;
 
 TextResult textFailure(std::string message) { return TextResult(std::in_place_index<1>, std::move(message)); }
 
+WorkbookResult workbookFromDocumentText(std::string_view text) {
+    WorkbookResult workbook = workbookFromText(text);
+    if (auto* message = std::get_if<std::string>(&workbook))
+        return WorkbookResult(std::in_place_index<1>, std::string(kInvalidWorkbookPrefix) + *message);
+    return workbook;
+}
+
 }  // namespace
 
 std::string readErrorText(const std::filesystem::path& path) { return "No se pudo leer el archivo: " + pathText(path); }
@@ -41,12 +48,12 @@ std::variant<std::string, std::string> decodeNativeBytes(std::string_view bytes)
 }
 
 std::variant<model::Workbook, std::string> parseNative(std::string_view bytes) {
-    TextResult text = decodeNativeBytes(bytes);
+    if (bytes.empty()) return WorkbookResult(std::in_place_index<1>, std::string(kEmptyFileMessage));
+    // Plain text is read where it lies: unlike decodeNativeBytes, no copy of it.
+    if (!isGzip(bytes)) return workbookFromDocumentText(bytes);
+    TextResult text = gunzip(bytes);
     if (text.index() == 1) return WorkbookResult(std::in_place_index<1>, std::move(std::get<1>(text)));
-    WorkbookResult workbook = workbookFromText(std::get<0>(text));
-    if (auto* message = std::get_if<std::string>(&workbook))
-        return WorkbookResult(std::in_place_index<1>, std::string(kInvalidWorkbookPrefix) + *message);
-    return workbook;
+    return workbookFromDocumentText(std::get<0>(text));
 }
 
 std::variant<model::Workbook, std::string> loadNative(const std::filesystem::path& path) {

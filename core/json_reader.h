@@ -1,0 +1,168 @@
+#pragma once
+
+#include "core/json.h"
+#include "core/json_key_index.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lumicel::core {
+
+// Reads JSON text value by value with the grammar, limits and messages of
+// Json::parse, so that a caller can take chosen values straight into its own
+// structures instead of building them as Json first. Each read consumes one
+// value at the cursor; a read that returns false leaves its message in
+// error(), and the reader must not be used further.
+class JsonReader {
+public:
+    // Skips a leading UTF-8 byte-order mark and blanks.
+    explicit JsonReader(std::string_view text);
+
+    // The first byte of the value at the cursor, or '\0' at the end.
+    char peek() const noexcept { return pos_ < input_.size() ? input_[pos_] : '\0'; }
+
+    // The number of members of the object at the cursor (peek() is '{'),
+    // counted by a scan that does not read them: exact for a well-formed
+    // object, and never more than the bytes that follow.
+    std::size_t countMembers() const noexcept;
+
+    // Replaces `out` with the value at the cursor.
+    bool readValue(Json& out);
+
+    // Reads the object at the cursor (peek() is '{'): readMember(key) must
+    // consume the member's value. The key is only valid until then.
+    template <typename ReadMember>
+    bool readMembers(ReadMember&& readMember);
+
+    // Reads the object at the cursor (peek() is '{') into `out`, letting
+    // readMember(key, value) consume each member's value into `value`; a
+    // repeated key's value replaces the earlier one at its first position.
+    template <typename ReadMember>
+    bool readObject(Json& out, ReadMember&& readMember);
+
+    // Reads the array at the cursor (peek() is '[') into `out`, letting
+    // readElement(element) consume each element into the appended `element`.
+    template <typename ReadElement>
+    bool readArray(Json& out, ReadElement&& readElement);
+
+    // Only blanks may follow the document's value.
+    bool readEnd();
+
+    // "Invalid JSON at line L, column C: message".
+    std::string& error() noexcept { return error_; }
+
+private:
+    enum class Step { Item, End, Failed };
+
+    // Members of one object being read: they wait on the shared pending list
+    // until the object is complete, so that its own list is allocated once at
+    // its final size; an object too large for a linear search moves to its
+    // own list and an index.
+    struct ObjectBuild {
+        Json::Members& members;
+        std::size_t first;
+        std::optional<JsonKeyIndex> index;
+    };
+
+    bool parseValue(Json& out);
+    bool parseObject(Json& out);
+    bool parseArray(Json& out);
+    bool parseString(std::string& out);
+    bool parseNumber(Json& out);
+    bool parseLiteral(Json& out);
+    bool parseUnicodeEscape(std::string& out, std::size_t backslash);
+    std::optional<unsigned> readHexUnit(std::size_t first);
+    bool fail(std::string_view message);
+
+    // Checks the nesting limit, consumes the opening byte and a closing one
+    // right after it; Item means that the first member or element follows.
+    Step open(char close);
+    // Consumes the separator after an item, or the closing byte.
+    Step next(char close, std::string_view unterminated, std::string_view expected);
+    // Reads a member's key into key_ and consumes the ':' after it.
+    bool readKey();
+
+    ObjectBuild startObject(Json& out);
+    void storeMember(ObjectBuild& build, std::string&& key, Json&& value);
+    void finishObject(ObjectBuild& build);
+    std::optional<std::size_t> findPending(std::size_t first, std::string_view key) const;
+    // Moves the pending members from `first` on into `members`.
+    void flushPending(Json::Members& members, std::size_t first);
+
+    bool atEnd() const { return pos_ >= input_.size(); }
+    char current() const { return input_[pos_]; }
+    void skipBlanks();
+    void skipDigits();
+
+    std::string_view input_;
+    std::size_t pos_ = 0;
+    // Nesting of the value at the cursor; the document's value is at 0.
+    int depth_ = 0;
+    std::string error_;
+    // The last key read, its buffer reused from member to member.
+    std::string key_;
+    // Members of the objects being read, innermost object last.
+    std::vector<Json::Member> pending_;
+};
+
+template <typename ReadMember>
+bool JsonReader::readMembers(ReadMember&& readMember) {
+    Step step = open('}');
+    while (step == Step::Item) {
+        if (!readKey()) {
+            return false;
+        }
+        ++depth_;
+        const bool read = readMember(std::string_view(key_));
+        --depth_;
+        if (!read) {
+            return false;
+        }
+        step = next('}', "unterminated object", "expected ',' or '}'");
+    }
+    return step == Step::End;
+}
+
+template <typename ReadMember>
+bool JsonReader::readObject(Json& out, ReadMember&& readMember) {
+    ObjectBuild build = startObject(out);
+    const bool read = readMembers([&](std::string_view key) {
+        // Own copy: reading the value reuses the key buffer.
+        std::string ownKey(key);
+        Json value;
+        if (!readMember(std::as_const(ownKey), value)) {
+            return false;
+        }
+        storeMember(build, std::move(ownKey), std::move(value));
+        return true;
+    });
+    if (read) {
+        finishObject(build);
+    }
+    return read;
+}
+
+template <typename ReadElement>
+bool JsonReader::readArray(Json& out, ReadElement&& readElement) {
+    Json::Array& elements = out.makeArray();
+    elements.clear();
+    Step step = open(']');
+    while (step == Step::Item) {
+        skipBlanks();
+        ++depth_;
+        // Read in place, so an element is never copied or moved.
+        const bool read = readElement(elements.emplace_back());
+        --depth_;
+        if (!read) {
+            return false;
+        }
+        step = next(']', "unterminated array", "expected ',' or ']'");
+    }
+    return step == Step::End;
+}
+
+} // namespace lumicel::core

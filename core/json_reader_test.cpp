@@ -1,0 +1,106 @@
+#include "core/json_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace lumicel::core {
+namespace {
+
+// Reads a whole document through the member and element callbacks.
+bool readThroughCallbacks(JsonReader& reader, Json& out) {
+    if (reader.peek() == '{') {
+        return reader.readObject(out, [&](const std::string&, Json& value) { return readThroughCallbacks(reader, value); });
+    }
+    if (reader.peek() == '[') {
+        return reader.readArray(out, [&](Json& element) { return readThroughCallbacks(reader, element); });
+    }
+    return reader.readValue(out);
+}
+
+std::string viaCallbacks(std::string_view text) {
+    JsonReader reader(text);
+    Json value;
+    if (!readThroughCallbacks(reader, value) || !reader.readEnd()) {
+        return "error: " + reader.error();
+    }
+    return value.dump(-1);
+}
+
+std::string viaParse(std::string_view text) {
+    auto parsed = Json::parse(text);
+    return parsed.index() == 0 ? std::get<0>(parsed).dump(-1) : "error: " + std::get<1>(parsed);
+}
+
+TEST(JsonReader, CallbacksReadLikeParse) {
+    const std::vector<std::string> texts = {
+        R"({"a": [1, {"b": null}], "a": 2, "c": {}})",
+        "\xEF\xBB\xBF [ ] ",
+        R"({"k0":0,"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,"k10":10,"k11":11,)"
+        R"("k12":12,"k13":13,"k14":14,"k15":15,"k16":16,"k3":33,"k16":66})",
+        R"({"a" 1})",
+        R"({"a": 1,})",
+        R"({"a": 1 "b"})",
+        R"([1, 2)",
+        R"([1 2])",
+        R"({"a": [}})",
+        R"({"a": "\x"})",
+        "{} x",
+        std::string(600, '[') + std::string(600, ']'),
+        "{\"a\":" + std::string(511, '[') + std::string(511, ']') + "}",
+        "{\"a\":" + std::string(512, '[') + std::string(512, ']') + "}",
+    };
+    for (const std::string& text : texts) EXPECT_EQ(viaCallbacks(text), viaParse(text)) << text;
+}
+
+TEST(JsonReader, ReadValueReplacesAReusedValue) {
+    JsonReader reader(R"([{"a": 1, "b": 2}, {"c": 3}, [4], [], "x", {}])");
+    Json list(Json::Type::Array);
+    Json reused;
+    std::vector<std::string> seen;
+    ASSERT_TRUE(reader.readArray(list, [&](Json&) {
+        const bool read = reader.readValue(reused);
+        seen.push_back(reused.dump(-1));
+        return read;
+    }));
+    EXPECT_EQ(seen, (std::vector<std::string>{R"({"a":1,"b":2})", R"({"c":3})", "[4]", "[]", "\"x\"", "{}"}));
+}
+
+TEST(JsonReader, CountMembersWithoutReadingThem) {
+    const std::vector<std::pair<std::string, std::size_t>> cases = {
+        {"{}", 0},
+        {"{ \n }", 0},
+        {R"({"a": 1})", 1},
+        {R"({"a,b": [1, 2, {"c": 3, "d": 4}], "e\",": "}", "f": {}})", 3},
+        {R"({"a": "\\", "b": 2})", 2},
+        {R"({"a": 1, "a": 2})", 2},
+    };
+    for (const auto& [text, count] : cases) EXPECT_EQ(JsonReader(text).countMembers(), count) << text;
+    // Unfinished text stops the count at its end.
+    EXPECT_EQ(JsonReader(R"({"a": 1, "b)").countMembers(), 2u);
+    EXPECT_EQ(JsonReader(R"({"a": [1, 2, 3)").countMembers(), 1u);
+}
+
+TEST(JsonReader, CountMembersMatchesGeneratedObjects) {
+    std::mt19937 random(7);
+    const std::vector<std::string> values = {"1", R"("x,y")", R"("q\"}")", "[1,[2,3]]", R"({"m":1,"n":[]})", "null"};
+    for (int round = 0; round < 200; ++round) {
+        const int members = std::uniform_int_distribution<int>(0, 30)(random);
+        std::string text = "{";
+        for (int i = 0; i < members; ++i) {
+            text += (i ? ", " : "") + ("\"k" + std::to_string(i) + "\": ");
+            text += values[std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(random)];
+        }
+        text += "}";
+        JsonReader reader(text);
+        EXPECT_EQ(reader.countMembers(), static_cast<std::size_t>(members)) << text;
+        Json parsed;
+        ASSERT_TRUE(reader.readValue(parsed)) << reader.error();
+        EXPECT_EQ(parsed.size(), static_cast<std::size_t>(members));
+    }
+}
+
+} // namespace
+} // namespace lumicel::core

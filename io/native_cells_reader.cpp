@@ -1,0 +1,70 @@
+#include "io/native_cells_reader.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "model/cell.h"
+#include "model/cell_address.h"
+
+namespace lumicel::io {
+namespace {
+
+std::string plainSpelling(const model::CellAddress& address) {
+    std::string plain = model::columnLetters(address.col);
+    plain += std::to_string(address.row);
+    return plain;
+}
+
+// The parsed object keeps one member per distinct key, at the key's first
+// position, holding the key's last value; its members are then stored in
+// order. So a cell takes a member's value when the key is new for that cell
+// or is the key that holds the cell now. Only cells named by a spelling
+// other than the plain "B2" need their keys remembered.
+class CellSpellings {
+public:
+    bool takes(std::string_view key, const model::CellAddress& address, const model::CellMap& cells) {
+        const model::CellKey cell{address.row, address.col};
+        if (!spellings_.empty()) {
+            if (auto found = spellings_.find(cell); found != spellings_.end()) return takesAmong(found->second, key);
+        }
+        if (!address.absRow && !address.absCol && key == plainSpelling(address)) return true;
+        std::vector<std::string>& seen = spellings_[cell];
+        if (cells.contains(cell)) seen.push_back(plainSpelling(address));
+        seen.emplace_back(key);
+        return true;
+    }
+
+private:
+    // `seen` in order of first appearance; its last key holds the cell.
+    static bool takesAmong(std::vector<std::string>& seen, std::string_view key) {
+        for (const std::string& earlier : seen)
+            if (earlier == key) return earlier == seen.back();
+        seen.emplace_back(key);
+        return true;
+    }
+
+    std::unordered_map<model::CellKey, std::vector<std::string>, model::CellKeyHash> spellings_;
+};
+
+}  // namespace
+
+bool readCellMembers(core::JsonReader& reader, model::CellMap& cells) {
+    // Sized once for all members, so that the table is not rebuilt as it grows.
+    cells.reserve(cells.size() + reader.countMembers());
+    CellSpellings spellings;
+    // One value reused for every cell keeps its member list allocated.
+    core::Json value;
+    return reader.readMembers([&](std::string_view key) {
+        const auto parsed = model::parseCellAddressChecked(key);
+        const auto* address = std::get_if<model::CellAddress>(&parsed);
+        if (!address || !spellings.takes(key, *address, cells)) return reader.readValue(value);
+        if (!reader.readValue(value)) return false;
+        cells.insert_or_assign(model::CellKey{address->row, address->col}, model::cellFromJson(value));
+        return true;
+    });
+}
+
+}  // namespace lumicel::io

@@ -1,0 +1,27 @@
+#pragma once
+
+// The native document's text read into its Json, with the cells of each
+// sheet read aside straight into cell maps.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/json.h"
+#include "model/cell_map.h"
+
+namespace lumicel::io {
+
+struct NativeText {
+    // The parsed document, except that a sheet's "cells" Object is empty.
+    core::Json document;
+    // Per element of "sheets": the cells of its "cells" Object, when it has one.
+    std::vector<std::optional<model::CellMap>> sheetCells;
+};
+
+// Fails with the message of core::Json::parse on the same text.
+std::variant<NativeText, std::string> readNativeText(std::string_view text);
+
+}  // namespace lumicel::io
