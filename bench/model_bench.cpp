@@ -3,8 +3,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "model/sheet.h"
@@ -56,6 +60,68 @@ void BM_ReadMillionNumbers(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 BENCHMARK(BM_ReadMillionNumbers)->Unit(benchmark::kMillisecond);
+
+// Column after column: vertically adjacent cells, as a column range reads them.
+void BM_ReadMillionNumbersByColumn(benchmark::State& state) {
+    Sheet sheet("s1", "Hoja1");
+    fill(sheet);
+    for (auto _ : state) {
+        double sum = 0;
+        for (int col = 1; col <= kSide; ++col) {
+            for (int row = 1; row <= kSide; ++row) sum += std::get<double>(sheet.findCell(row, col)->value);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+BENCHMARK(BM_ReadMillionNumbersByColumn)->Unit(benchmark::kMillisecond);
+
+std::vector<std::pair<int, int>> randomPositions(int rows, int cols, std::size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<std::pair<int, int>> positions(count);
+    for (auto& [row, col] : positions) {
+        row = 1 + static_cast<int>(random() % static_cast<unsigned>(rows));
+        col = 1 + static_cast<int>(random() % static_cast<unsigned>(cols));
+    }
+    return positions;
+}
+
+// A million lookups of random cells of the full sheet: no neighbour helps.
+void BM_ReadMillionRandomCells(benchmark::State& state) {
+    Sheet sheet("s1", "Hoja1");
+    fill(sheet);
+    const auto positions = randomPositions(kSide, kSide, kSide * kSide, 7);
+    for (auto _ : state) {
+        double sum = 0;
+        for (const auto& [row, col] : positions) sum += std::get<double>(sheet.findCell(row, col)->value);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+BENCHMARK(BM_ReadMillionRandomCells)->Unit(benchmark::kMillisecond);
+
+// A million random lookups on a sheet of a million scattered cells, half of
+// them finding nothing.
+void BM_LookupsOnScatteredSheet(benchmark::State& state) {
+    constexpr int kRows = 1 << 20;
+    constexpr int kCols = 1 << 14;
+    Sheet sheet("s1", "Hoja1");
+    for (const auto& [row, col] : randomPositions(kRows, kCols, kSide * kSide, 7)) {
+        sheet.setCell(row, col, Cell::makeNumber(row, 0));
+    }
+    // Half of them stored (the same draws), half elsewhere.
+    std::vector<std::pair<int, int>> positions = randomPositions(kRows, kCols, kSide * kSide / 2, 7);
+    const auto elsewhere = randomPositions(kRows, kCols, kSide * kSide / 2, 13);
+    positions.insert(positions.end(), elsewhere.begin(), elsewhere.end());
+    std::shuffle(positions.begin(), positions.end(), std::mt19937(11));
+    for (auto _ : state) {
+        int found = 0;
+        for (const auto& [row, col] : positions) found += sheet.findCell(row, col) != nullptr;
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+BENCHMARK(BM_LookupsOnScatteredSheet)->Unit(benchmark::kMillisecond);
 
 // Every step erases a cell on the edge of the used range and puts it back,
 // asking for the used range after each change, as a recalculation of

@@ -17,6 +17,36 @@ int compareUnits(std::u16string_view a, std::u16string_view b) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+// compareUnits(upperUnits(text), upper) without building the upper-cased
+// copy while the text is ASCII, which covers nearly every cell: an ASCII
+// byte is one unit and upper-cases on its own.
+int compareUpper(std::string_view text, std::u16string_view upper) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80) return compareUnits(upperUnits(text), upper);
+        if (i == upper.size()) return 1;
+        const auto unit = static_cast<char16_t>(byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte);
+        if (unit != upper[i]) return unit < upper[i] ? -1 : 1;
+    }
+    return text.size() < upper.size() ? -1 : 0;
+}
+
+// upperUnits into a buffer kept by the thread, so that matching many cells
+// against one pattern allocates nothing.
+std::u16string_view upperUnitsReusing(std::string_view text) {
+    thread_local std::u16string buffer;
+    buffer.clear();
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            buffer = upperUnits(text);
+            break;
+        }
+        buffer.push_back(static_cast<char16_t>(byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte));
+    }
+    return buffer;
+}
+
 bool isBlankLike(const Value& v) {
     if (v.index() <= 1) return true;
     const auto* text = std::get_if<std::string>(&v);
@@ -109,13 +139,13 @@ bool equalsPrepared(const Value& cell, const ParsedCriterion& p) {
         case CriterionKind::Text: {
             const auto* text = std::get_if<std::string>(&cell);
             if (!text) return false;
-            const std::u16string upper = upperUnits(*text);
-            return p.wildcards ? wildcardMatchUnits(p.pattern, upper) : upper == p.upperText;
+            return p.wildcards ? wildcardMatchUnits(p.pattern, upperUnitsReusing(*text))
+                               : compareUpper(*text, p.upperText) == 0;
         }
         case CriterionKind::Error: {
             if (const auto* e = std::get_if<ErrorCode>(&cell)) return *e == c.error;
             const auto* text = std::get_if<std::string>(&cell);
-            return text && upperUnits(*text) == p.upperText;
+            return text && compareUpper(*text, p.upperText) == 0;
         }
     }
     return false;
@@ -144,7 +174,7 @@ std::optional<int> orderAgainst(const Value& cell, const ParsedCriterion& p) {
     }
     const auto* text = std::get_if<std::string>(&cell);
     if (!text) return std::nullopt;
-    return compareUnits(upperUnits(*text), p.upperText);
+    return compareUpper(*text, p.upperText);
 }
 
 ParsedCriterion prepare(ParsedCriterion p) {

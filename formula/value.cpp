@@ -137,25 +137,51 @@ std::optional<ErrorCode> parseErrorCode(std::string_view text) {
 
 std::size_t utf16Length(std::string_view text) { return core::utf8ToUtf16(text).size(); }
 
-RangeStorage::RangeStorage(std::vector<Value> dense) : size_(dense.size()), dense_(std::move(dense)) {}
+RangeStorage::RangeStorage(std::vector<Value> dense)
+    : size_(dense.size()), storedCount_(dense.size()), dense_(std::move(dense)) {}
 
 RangeStorage::RangeStorage(std::uint64_t size, std::vector<StoredCell> stored)
-    : sparse_(true), size_(size), stored_(std::move(stored)) {}
+    : form_(Form::Sparse), size_(size), storedCount_(stored.size()), stored_(std::move(stored)) {}
+
+RangeStorage::RangeStorage(PackedCells packed)
+    : form_(Form::Packed),
+      size_(packed.kinds.size()),
+      storedCount_(packed.numbers.size() + packed.others.size()),
+      packed_(std::move(packed)) {}
 
 const Value& RangeStorage::at(std::uint64_t offset) const {
-    if (!sparse_) return dense_[offset];
+    if (form_ != Form::Sparse) return dense()[offset];
     const auto found = std::lower_bound(stored_.begin(), stored_.end(), offset,
                                         [](const StoredCell& cell, std::uint64_t k) { return cell.offset < k; });
     return found != stored_.end() && found->offset == offset ? found->value : blankValue();
 }
 
 const std::vector<Value>& RangeStorage::dense() const {
-    if (!sparse_) return dense_;
-    if (size_ > kMaxDenseCells) throw ErrorSignal(ErrorCode::Value);
-    std::call_once(denseBuilt_, [this] {
-        dense_.resize(size_);
-        for (const StoredCell& cell : stored_) dense_[cell.offset] = cell.value;
-    });
+    switch (form_) {
+        case Form::Dense: return dense_;
+        case Form::Sparse:
+            if (size_ > kMaxDenseCells) throw ErrorSignal(ErrorCode::Value);
+            std::call_once(denseBuilt_, [this] {
+                dense_.resize(size_);
+                for (const StoredCell& cell : stored_) dense_[cell.offset] = cell.value;
+            });
+            return dense_;
+        case Form::Packed:
+            // Read from a sheet as a whole, so no larger than a dense read would have been.
+            std::call_once(denseBuilt_, [this] {
+                dense_.reserve(size_);
+                std::size_t number = 0;
+                std::size_t other = 0;
+                for (const PackedCells::Kind kind : packed_.kinds) {
+                    switch (kind) {
+                        case PackedCells::Kind::Blank: dense_.emplace_back(); break;
+                        case PackedCells::Kind::Number: dense_.emplace_back(packed_.numbers[number++]); break;
+                        case PackedCells::Kind::Other: dense_.push_back(packed_.values[packed_.others[other++]]); break;
+                    }
+                }
+            });
+            return dense_;
+    }
     return dense_;
 }
 
@@ -168,10 +194,7 @@ const Value& Range::at(std::size_t row, std::size_t col) const {
 
 const std::vector<Value>& Range::cells() const { return storage ? storage->dense() : emptyCells(); }
 
-std::uint64_t Range::storedCount() const {
-    if (!storage) return 0;
-    return storage->isSparse() ? storage->stored().size() : storage->size();
-}
+std::uint64_t Range::storedCount() const { return storage ? storage->storedCount() : 0; }
 
 bool operator==(const Range& a, const Range& b) {
     if (a.rows != b.rows || a.cols != b.cols || a.sheet != b.sheet ||
@@ -227,6 +250,30 @@ Range makeSparseRangeValue(std::uint64_t rows, std::uint64_t cols, std::vector<S
         if (std::holds_alternative<Range>(cells[i].value)) cells[i].value = ErrorCode::Value;
     }
     return rangeOver(rows, cols, std::make_shared<const RangeStorage>(count, std::move(cells)), std::move(sheet),
+                     originRow, originCol);
+}
+
+Range makePackedRangeValue(std::uint64_t rows, std::uint64_t cols, PackedCells cells,
+                           std::optional<std::string> sheet, std::int32_t originRow, std::int32_t originCol) {
+    std::uint64_t count = 0;
+    if (__builtin_mul_overflow(rows, cols, &count) || count != cells.kinds.size()) {
+        throw std::invalid_argument("Range: cell count does not match rows * cols");
+    }
+    std::uint64_t numbers = 0;
+    std::uint64_t others = 0;
+    for (const PackedCells::Kind kind : cells.kinds) {
+        numbers += kind == PackedCells::Kind::Number ? 1 : 0;
+        others += kind == PackedCells::Kind::Other ? 1 : 0;
+    }
+    const bool indicesInside = std::all_of(cells.others.begin(), cells.others.end(),
+                                           [&](std::uint32_t index) { return index < cells.values.size(); });
+    if (numbers != cells.numbers.size() || others != cells.others.size() || !indicesInside) {
+        throw std::invalid_argument("Range: packed values do not match their kinds");
+    }
+    for (Value& value : cells.values) {
+        if (std::holds_alternative<Range>(value)) value = ErrorCode::Value;
+    }
+    return rangeOver(rows, cols, std::make_shared<const RangeStorage>(std::move(cells)), std::move(sheet),
                      originRow, originCol);
 }
 

@@ -92,28 +92,48 @@ struct StoredCell {
     Value value;
 };
 
-// The shared immutable elements of a Range: every position, or only the
-// non-blank ones sorted by offset.
+// Cells read from a sheet, kept small: a byte per position saying what it
+// holds, then the numbers and the other values in row-major order, the
+// latter as indices into a list where a repeated value may be held once.
+struct PackedCells {
+    enum class Kind : std::uint8_t { Blank, Number, Other };
+    std::vector<Kind> kinds;
+    std::vector<double> numbers;
+    std::vector<std::uint32_t> others;
+    std::vector<Value> values;
+};
+
+// The shared immutable elements of a Range: every position, only the
+// non-blank ones sorted by offset, or every position packed.
 class RangeStorage {
 public:
     explicit RangeStorage(std::vector<Value> dense);
     RangeStorage(std::uint64_t size, std::vector<StoredCell> stored);
+    explicit RangeStorage(PackedCells packed);
 
-    bool isSparse() const { return sparse_; }
+    bool isSparse() const { return form_ == Form::Sparse; }
+    bool isPacked() const { return form_ == Form::Packed; }
     std::uint64_t size() const { return size_; }
-    // Empty for a dense storage.
+    // Positions that may hold a non-blank value.
+    std::uint64_t storedCount() const { return storedCount_; }
+    // Empty unless sparse.
     const std::vector<StoredCell>& stored() const { return stored_; }
+    // Empty unless packed.
+    const PackedCells& packed() const { return packed_; }
     const Value& at(std::uint64_t offset) const;
-    // Builds the dense form of a sparse storage once; throws #VALUE! when it
-    // would be too large to hold.
+    // Builds the dense form of a sparse or packed storage once; throws
+    // #VALUE! when a sparse one would be too large to hold.
     const std::vector<Value>& dense() const;
     // Where the dense form lives (or will), without building it.
     const std::vector<Value>* denseSlot() const { return &dense_; }
 
 private:
-    bool sparse_ = false;
+    enum class Form : std::uint8_t { Dense, Sparse, Packed };
+    Form form_ = Form::Dense;
     std::uint64_t size_ = 0;
+    std::uint64_t storedCount_ = 0;
     std::vector<StoredCell> stored_;
+    PackedCells packed_;
     mutable std::once_flag denseBuilt_;
     mutable std::vector<Value> dense_;
 };
@@ -135,6 +155,25 @@ void Range::forEachStored(Visit&& visit) const {
         }
         return;
     }
+    if (storage->isPacked()) {
+        const PackedCells& packed = storage->packed();
+        const double* number = packed.numbers.data();
+        const std::uint32_t* other = packed.others.data();
+        for (std::uint64_t k = 0; k < packed.kinds.size(); ++k) {
+            switch (packed.kinds[k]) {
+                case PackedCells::Kind::Blank: break;
+                case PackedCells::Kind::Number: {
+                    const Value value(*number++);
+                    if (!call(k, value)) return;
+                    break;
+                }
+                case PackedCells::Kind::Other:
+                    if (!call(k, packed.values[*other++])) return;
+                    break;
+            }
+        }
+        return;
+    }
     const std::vector<Value>& all = storage->dense();
     for (std::uint64_t k = 0; k < all.size(); ++k) {
         if (!call(k, all[k])) return;
@@ -147,6 +186,11 @@ Range makeRangeValue(std::uint64_t rows, std::uint64_t cols, std::vector<Value> 
                      std::optional<std::string> sheet, std::int32_t originRow,
                      std::int32_t originCol);
 Range makeArrayValue(std::uint64_t rows, std::uint64_t cols, std::vector<Value> cells);
+// A Range over packed cells. Throws std::invalid_argument when there are not
+// rows * cols kinds, a number or other value for each Number or Other kind,
+// or an index points past the values. Nested ranges become #VALUE!.
+Range makePackedRangeValue(std::uint64_t rows, std::uint64_t cols, PackedCells cells,
+                           std::optional<std::string> sheet, std::int32_t originRow, std::int32_t originCol);
 // A Range holding only the given cells, every other position blank. Throws
 // std::invalid_argument when an offset repeats or lies outside rows * cols.
 // Nested ranges become #VALUE!; blank cells are dropped.

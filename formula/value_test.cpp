@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -224,6 +225,100 @@ TEST(SparseRanges, EqualToTheDenseBlockOfTheSameCells) {
     const Range other = makeSparseRangeValue(3, 4, {{1, Value(5.0)}}, std::string("Hoja1"), 2, 3);
     EXPECT_NE(sparse, other);
     EXPECT_NE(other, dense);
+}
+
+// Random blocks of numbers, texts, booleans, errors and blanks, packed and
+// dense side by side.
+struct PackedAndDense {
+    Range packed;
+    Range dense;
+};
+
+PackedAndDense randomPackedBlock(std::mt19937& random, std::uint64_t rows, std::uint64_t cols) {
+    PackedCells packed;
+    std::vector<Value> dense(rows * cols);
+    // A few values shared by several positions, as a reader may keep them.
+    packed.values = {Value(std::string("norte")), Value(true), Value(ErrorCode::NA)};
+    for (std::uint64_t k = 0; k < rows * cols; ++k) {
+        switch (random() % 5) {
+            case 0: packed.kinds.push_back(PackedCells::Kind::Blank); break;
+            case 1:
+                packed.kinds.push_back(PackedCells::Kind::Number);
+                packed.numbers.push_back(static_cast<double>(random() % 100) - 50);
+                dense[k] = packed.numbers.back();
+                break;
+            case 2:
+                packed.values.emplace_back(std::string(random() % 20, 'a'));
+                packed.kinds.push_back(PackedCells::Kind::Other);
+                packed.others.push_back(static_cast<std::uint32_t>(packed.values.size() - 1));
+                dense[k] = packed.values.back();
+                break;
+            default:
+                packed.kinds.push_back(PackedCells::Kind::Other);
+                packed.others.push_back(static_cast<std::uint32_t>(random() % 3));
+                dense[k] = packed.values[packed.others.back()];
+                break;
+        }
+    }
+    return {makePackedRangeValue(rows, cols, std::move(packed), std::string("Hoja1"), 4, 2),
+            makeRangeValue(rows, cols, std::move(dense), std::string("Hoja1"), 4, 2)};
+}
+
+TEST(PackedRanges, ReadLikeTheDenseBlockOfTheSameCells) {
+    std::mt19937 random(3);
+    for (int round = 0; round < 50; ++round) {
+        const std::uint64_t rows = 1 + random() % 9;
+        const std::uint64_t cols = 1 + random() % 5;
+        const auto [packed, dense] = randomPackedBlock(random, rows, cols);
+        std::vector<std::pair<std::uint64_t, Value>> visited;
+        packed.forEachStored([&](std::uint64_t k, const Value& v) { visited.emplace_back(k, v); });
+        std::vector<std::pair<std::uint64_t, Value>> nonBlank;
+        dense.forEachStored([&](std::uint64_t k, const Value& v) {
+            if (v.index() != 0) nonBlank.emplace_back(k, v);
+        });
+        EXPECT_EQ(visited, nonBlank) << round;
+        EXPECT_EQ(packed.storedCount(), nonBlank.size());
+        for (std::uint64_t k = 0; k < rows * cols; ++k) {
+            EXPECT_EQ(packed.at(k / cols, k % cols), dense.at(k / cols, k % cols)) << round << " at " << k;
+        }
+        EXPECT_EQ(packed.cells(), dense.cells());
+        EXPECT_EQ(packed.elements.get(), &packed.cells());
+        EXPECT_EQ(packed, dense);
+        EXPECT_EQ(dense, packed);
+    }
+}
+
+TEST(PackedRanges, VisitorCanStopTheWalk) {
+    std::mt19937 random(5);
+    const Range packed = randomPackedBlock(random, 6, 6).packed;
+    ASSERT_GE(packed.storedCount(), 2u);
+    std::uint64_t visited = 0;
+    packed.forEachStored([&](std::uint64_t, const Value&) { return ++visited < 2; });
+    EXPECT_EQ(visited, 2u);
+}
+
+TEST(PackedRanges, ConstructionChecks) {
+    using Kind = PackedCells::Kind;
+    const auto make = [](std::vector<Kind> kinds, std::size_t numbers, std::vector<std::uint32_t> others,
+                         std::vector<Value> values) {
+        return makePackedRangeValue(1, 3,
+                                    {std::move(kinds), std::vector<double>(numbers, 1.0), std::move(others),
+                                     std::move(values)},
+                                    std::nullopt, 1, 1);
+    };
+    const std::vector<Value> one{Value(2.0)};
+    EXPECT_THROW(make({Kind::Blank, Kind::Blank}, 0, {}, {}), std::invalid_argument);
+    EXPECT_THROW(make({Kind::Blank, Kind::Number, Kind::Blank}, 0, {}, {}), std::invalid_argument);
+    EXPECT_THROW(make({Kind::Blank, Kind::Number, Kind::Blank}, 2, {}, {}), std::invalid_argument);
+    EXPECT_THROW(make({Kind::Blank, Kind::Other, Kind::Blank}, 0, {}, one), std::invalid_argument);
+    EXPECT_THROW(make({Kind::Blank, Kind::Blank, Kind::Blank}, 0, {0}, one), std::invalid_argument);
+    EXPECT_THROW(make({Kind::Blank, Kind::Other, Kind::Blank}, 0, {1}, one), std::invalid_argument);
+    const Range nested =
+        make({Kind::Number, Kind::Blank, Kind::Other}, 1, {0}, {Value(makeArrayValue(1, 1, {Value(1.0)}))});
+    EXPECT_EQ(nested.at(0, 2), Value(ErrorCode::Value));
+    EXPECT_EQ(nested.at(0, 0), Value(1.0));
+    EXPECT_EQ(nested.at(0, 1), Value());
+    EXPECT_EQ(nested.storedCount(), 2u);
 }
 
 TEST(Values, EqualityByAlternative) {

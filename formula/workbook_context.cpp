@@ -1,6 +1,10 @@
 #include "formula/workbook_context.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
+#include <stdexcept>
+#include <variant>
 
 #include "formula/defined_names.h"
 #include "formula/function_registry.h"
@@ -31,10 +35,6 @@ model::CellRange clipToUsedRange(const model::Sheet& sheet, const RangeArea& are
 // A rectangle holding this many times more positions than cells keeps
 // only its cells.
 constexpr std::uint64_t kSparseRatio = 4;
-// Walking every stored cell of the sheet in storage order beats one hash
-// probe per position until the sheet holds this many times more cells than
-// the rectangle has positions.
-constexpr std::uint64_t kWalkRatio = 8;
 // Rectangles of at least this many positions are shared through the
 // engine's range cache: building them costs more than looking them up.
 constexpr std::uint64_t kSharedPositions = 4096;
@@ -54,35 +54,138 @@ void walkStoredCells(const model::Sheet& sheet, const model::CellRange& r, std::
     }
 }
 
+// Packs cells as valueFromCell reads them, position after position. Texts,
+// booleans and errors met shortly before are held once: columns of a few
+// repeated labels then take five bytes a cell.
+class PackedReader {
+public:
+    explicit PackedReader(std::uint64_t count) : count(count) {
+        cells.kinds.reserve(count);
+        cells.numbers.reserve(count);
+        recentTexts.fill(kNone);
+        recentScalars.fill(kNone);
+    }
+
+    // Offsets must ascend; the positions skipped are blank.
+    void add(std::uint64_t offset, const model::Cell& cell) {
+        cells.kinds.resize(offset, PackedCells::Kind::Blank);
+        if (std::holds_alternative<std::monostate>(cell.value)) {
+            cells.kinds.push_back(PackedCells::Kind::Blank);
+            return;
+        }
+        if (const auto* number = std::get_if<double>(&cell.value); number && cell.kind != model::CellKind::Error) {
+            cells.kinds.push_back(PackedCells::Kind::Number);
+            cells.numbers.push_back(*number);
+            return;
+        }
+        cells.kinds.push_back(PackedCells::Kind::Other);
+        cells.others.push_back(indexOf(cell));
+    }
+
+    Range finish(std::uint64_t rows, std::uint64_t cols, const model::Sheet& sheet, const model::CellRange& r) {
+        cells.kinds.resize(count, PackedCells::Kind::Blank);
+        return makePackedRangeValue(rows, cols, std::move(cells), sheet.name, r.row1, r.col1);
+    }
+
+private:
+    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+    static std::size_t textSlot(const std::string& text) {
+        if (text.empty()) return 0;
+        const auto first = static_cast<unsigned char>(text.front());
+        const auto last = static_cast<unsigned char>(text.back());
+        return (text.size() * 131 + first * 31 + last) % kRecentTexts;
+    }
+
+    std::uint32_t indexOf(const model::Cell& cell) {
+        const auto* text = cell.kind != model::CellKind::Error ? std::get_if<std::string>(&cell.value) : nullptr;
+        if (text) {
+            std::uint32_t& recent = recentTexts[textSlot(*text)];
+            if (recent == kNone || std::get<std::string>(cells.values[recent]) != *text) {
+                recent = nextIndex();
+                cells.values.emplace_back(*text);
+            }
+            return recent;
+        }
+        // Anything else is a boolean or an error.
+        const Value value = valueFromCell(&cell);
+        const auto* error = std::get_if<ErrorCode>(&value);
+        const std::size_t key = error ? 2 + static_cast<std::size_t>(*error) : std::get<bool>(value) ? 1 : 0;
+        std::uint32_t& recent = recentScalars[key];
+        if (recent == kNone) {
+            recent = nextIndex();
+            cells.values.push_back(value);
+        }
+        return recent;
+    }
+
+    std::uint32_t nextIndex() const {
+        if (cells.values.size() >= kNone) throw std::length_error("rectangle too large to hold");
+        return static_cast<std::uint32_t>(cells.values.size());
+    }
+
+    static constexpr std::size_t kRecentTexts = 64;
+    std::uint64_t count;
+    PackedCells cells;
+    std::array<std::uint32_t, kRecentTexts> recentTexts;
+    std::array<std::uint32_t, 2 + 8> recentScalars;
+};
+
+constexpr std::uint64_t kLookAhead = 16;
+
+// A position of a rectangle walked row by row.
+struct Position {
+    std::int32_t row;
+    std::int32_t col;
+
+    void advance(const model::CellRange& r) {
+        if (col < r.col2) {
+            ++col;
+        } else {
+            col = r.col1;
+            ++row;
+        }
+    }
+};
+
 Value readRectangle(const model::Sheet& sheet, const model::CellRange& r) {
     const std::uint64_t rows = static_cast<std::uint64_t>(static_cast<std::int64_t>(r.row2) - r.row1 + 1);
     const std::uint64_t cols = static_cast<std::uint64_t>(static_cast<std::int64_t>(r.col2) - r.col1 + 1);
     const std::uint64_t count = positionCount(r);
     if (sheet.cells.size() < count) {
-        std::vector<StoredCell> stored;
-        walkStoredCells(sheet, r, cols, [&](std::uint64_t offset, const model::Cell& cell) {
-            stored.push_back({offset, valueFromCell(&cell)});
-        });
-        if (stored.size() * kSparseRatio < count) {
+        std::vector<std::pair<std::uint64_t, const model::Cell*>> inside;
+        walkStoredCells(sheet, r, cols,
+                        [&](std::uint64_t offset, const model::Cell& cell) { inside.emplace_back(offset, &cell); });
+        if (inside.size() * kSparseRatio < count) {
+            std::vector<StoredCell> stored;
+            stored.reserve(inside.size());
+            for (const auto& [offset, cell] : inside) stored.push_back({offset, valueFromCell(cell)});
             return makeSparseRangeValue(rows, cols, std::move(stored), sheet.name, r.row1, r.col1);
         }
-        std::vector<Value> cells(count);
-        for (StoredCell& cell : stored) cells[cell.offset] = std::move(cell.value);
-        return makeRangeValue(rows, cols, std::move(cells), sheet.name, r.row1, r.col1);
+        // Storage order is usually row by row already.
+        if (!std::is_sorted(inside.begin(), inside.end())) std::sort(inside.begin(), inside.end());
+        PackedReader reader(count);
+        for (const auto& [offset, cell] : inside) reader.add(offset, *cell);
+        return reader.finish(rows, cols, sheet, r);
     }
-    std::vector<Value> cells(count);
-    if (sheet.cells.size() / kWalkRatio < count) {
-        walkStoredCells(sheet, r, cols,
-                        [&](std::uint64_t offset, const model::Cell& cell) { cells[offset] = valueFromCell(&cell); });
-        return makeRangeValue(rows, cols, std::move(cells), sheet.name, r.row1, r.col1);
+    PackedReader reader(count);
+    // Lookups wait on memory, not on each other: ask for positions ahead.
+    Position ahead{r.row1, r.col1};
+    for (std::uint64_t k = 0; k < kLookAhead && k < count; ++k) {
+        sheet.cells.prefetch({ahead.row, ahead.col});
+        ahead.advance(r);
     }
-    std::size_t at = 0;
+    std::uint64_t at = 0;
     for (std::int32_t row = r.row1; row <= r.row2; ++row) {
         for (std::int32_t col = r.col1; col <= r.col2; ++col, ++at) {
-            if (const model::Cell* cell = sheet.findCell(row, col)) cells[at] = valueFromCell(cell);
+            if (ahead.row <= r.row2) {
+                sheet.cells.prefetch({ahead.row, ahead.col});
+                ahead.advance(r);
+            }
+            if (const model::Cell* cell = sheet.findCell(row, col)) reader.add(at, *cell);
         }
     }
-    return makeRangeValue(rows, cols, std::move(cells), sheet.name, r.row1, r.col1);
+    return reader.finish(rows, cols, sheet, r);
 }
 
 }  // namespace

@@ -74,6 +74,10 @@ CellMap& CellMap::operator=(CellMap&& other) noexcept {
 
 CellMap::~CellMap() { destroyAll(); }
 
+void CellMap::prefetch(const CellKey& key) const noexcept {
+    if (!table.empty()) __builtin_prefetch(&table[hashOf(key) & (table.size() - 1)]);
+}
+
 Cell& CellMap::at(const CellKey& key) {
     auto slot = findSlot(key);
     if (!slot) throw std::out_of_range("CellMap: no cell at that position");

@@ -96,6 +96,9 @@ public:
     const_iterator find(const CellKey& key) const { return {this, findSlot(key).value_or(slotsUsed)}; }
     size_type count(const CellKey& key) const { return findSlot(key) ? 1 : 0; }
     bool contains(const CellKey& key) const { return findSlot(key).has_value(); }
+    // Starts loading the table place where the key would be looked up, so
+    // that a caller walking many keys in a known order can ask ahead.
+    void prefetch(const CellKey& key) const noexcept;
     Cell& at(const CellKey& key);
     const Cell& at(const CellKey& key) const;
 

@@ -162,5 +162,60 @@ TEST(CellMap, AgreesWithAStandardMapUnderRandomChanges) {
     for (const auto& [key, value] : expected) EXPECT_EQ(std::get<double>(copy.at(key).value), value);
 }
 
+// Full blocks of neighbours crowd the lookup table in runs; keys far apart
+// or negative must still land and leave cleanly.
+TEST(CellMap, AgreesWithAStandardMapOnCrowdedAndFarKeys) {
+    struct Shape {
+        const char* name;
+        int rows;
+        int cols;
+        CellKey origin;
+    };
+    const Shape shapes[] = {
+        {"dense block", 64, 64, {1, 1}},
+        {"tall column band", 5000, 2, {1, 16383}},
+        {"wide row band", 2, 5000, {1048575, 1}},
+        {"negative corner", 40, 40, {-20, -20}},
+        {"far corner", 8, 8, {2147483638, 2147483638}},
+    };
+    for (const Shape& shape : shapes) {
+        std::mt19937 random(11);
+        CellMap cells;
+        std::unordered_map<CellKey, double, CellKeyHash> expected;
+        const auto keyAt = [&](std::uint32_t draw) {
+            return CellKey{shape.origin.row + static_cast<int>(draw % static_cast<unsigned>(shape.rows)),
+                           shape.origin.col + static_cast<int>(draw / static_cast<unsigned>(shape.rows) %
+                                                              static_cast<unsigned>(shape.cols))};
+        };
+        for (int row = 0; row < shape.rows; ++row) {
+            for (int col = 0; col < shape.cols; ++col) {
+                const CellKey key{shape.origin.row + row, shape.origin.col + col};
+                cells.insert_or_assign(key, Cell::makeNumber(row * shape.cols + col, 0));
+                expected[key] = row * shape.cols + col;
+            }
+        }
+        for (int step = 0; step < 20000; ++step) {
+            const CellKey key = keyAt(random());
+            if (random() % 2 == 0) {
+                EXPECT_EQ(cells.erase(key), expected.erase(key)) << shape.name;
+            } else {
+                cells.insert_or_assign(key, Cell::makeNumber(-step, 0));
+                expected[key] = -step;
+            }
+        }
+        ASSERT_EQ(cells.size(), expected.size()) << shape.name;
+        for (int row = -1; row <= shape.rows; ++row) {
+            for (int col = -1; col <= shape.cols; ++col) {
+                const CellKey key{shape.origin.row + row, shape.origin.col + col};
+                const auto found = cells.find(key);
+                ASSERT_EQ(found != cells.end(), expected.contains(key)) << shape.name << " " << row << "," << col;
+                if (found != cells.end()) {
+                    EXPECT_EQ(std::get<double>(found->second.value), expected.at(key));
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lumicel::model
