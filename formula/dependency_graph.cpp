@@ -1,14 +1,12 @@
 #include "formula/dependency_graph.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace lumicel::formula {
 
 namespace {
 
 constexpr std::int32_t kMaxExpandedCells = 64;
-constexpr std::uint32_t kRemovedSheet = UINT32_MAX;
 
 std::int32_t blockOfRow(std::int32_t row) {
     if (row <= 0) return 0;
@@ -24,10 +22,16 @@ std::size_t bandOfColumn(std::int32_t col) {
     return static_cast<std::size_t>((col - 1) >> 5);
 }
 
-// Formulas read few cells; the list itself is the set of those added.
-template <typename Edges>
-bool alreadyAdded(const Edges& edges, const PackedCellKey& key) {
-    return std::any_of(edges.begin(), edges.end(), [&](const auto& edge) { return edge.key == key; });
+// Takes a slot from the free list or appends one.
+template <typename T>
+std::uint32_t takeSlot(std::vector<T>& items, std::vector<std::uint32_t>& freeSlots) {
+    if (freeSlots.empty()) {
+        items.emplace_back();
+        return static_cast<std::uint32_t>(items.size() - 1);
+    }
+    const std::uint32_t slot = freeSlots.back();
+    freeSlots.pop_back();
+    return slot;
 }
 
 }  // namespace
@@ -55,11 +59,89 @@ std::optional<PackedCellKey> DependencyGraph::findPacked(const CellKey& key) con
 
 CellKey DependencyGraph::unpack(const PackedCellKey& key) const { return {sheetIds[key.sheet], key.row, key.col}; }
 
+std::uint32_t DependencyGraph::nodeOf(const PackedCellKey& key) {
+    const std::uint32_t node = index.insert(key);
+    // New ids come one at a time, right after the last one.
+    if (node == nodes.size()) nodes.emplace_back();
+    return node;
+}
+
+void DependencyGraph::releaseIfUnused(std::uint32_t node) {
+    if (nodes[node].dependents == kNone && nodes[node].formula == kNone) index.erase(node);
+}
+
+void DependencyGraph::storeCells(Formula& formula, const std::vector<std::uint32_t>& cells) {
+    if (cells.size() <= formula.cells.size()) {
+        std::copy(cells.begin(), cells.end(), formula.cells.begin());
+        return;
+    }
+    const std::uint32_t list = takeSlot(precedentLists, freePrecedentLists);
+    precedentLists[list] = cells;
+    formula.cells = {kListBit | list, kNone};
+}
+
+template <typename Visit>
+void DependencyGraph::forEachCell(const Formula& formula, Visit visit) const {
+    if (formula.cells[0] != kNone && (formula.cells[0] & kListBit)) {
+        for (const std::uint32_t cell : precedentLists[formula.cells[0] & ~kListBit]) visit(cell);
+        return;
+    }
+    for (const std::uint32_t cell : formula.cells) {
+        if (cell != kNone) visit(cell);
+    }
+}
+
+void DependencyGraph::addDependent(std::uint32_t precedent, std::uint32_t formula, std::uint64_t stamp) {
+    std::uint32_t& dependents = nodes[precedent].dependents;
+    if (dependents == kNone) {
+        dependents = formula;
+        return;
+    }
+    if (dependents & kListBit) {
+        dependentLists[dependents & ~kListBit].entries.push_back({formula, stamp});
+        return;
+    }
+    // A second reader: the one held inline moves into a list, first.
+    const std::uint32_t first = dependents;
+    const std::uint32_t list = takeSlot(dependentLists, freeDependentLists);
+    dependentLists[list].entries = {{first, formulas[nodes[first].formula].stamp}, {formula, stamp}};
+    dependents = kListBit | list;
+}
+
+void DependencyGraph::dropDependent(std::uint32_t precedent, std::uint32_t formula, std::uint64_t stamp) {
+    std::uint32_t& dependents = nodes[precedent].dependents;
+    if (dependents == formula) {
+        dependents = kNone;
+        return;
+    }
+    if (dependents == kNone || !(dependents & kListBit)) return;
+    const std::uint32_t listNumber = dependents & ~kListBit;
+    DependentList& list = dependentLists[listNumber];
+    const auto entry = std::lower_bound(list.entries.begin(), list.entries.end(), stamp,
+                                        [](const Dependent& d, std::uint64_t s) { return d.stamp < s; });
+    if (entry == list.entries.end() || entry->stamp != stamp || entry->node != formula) return;
+    entry->node = kNone;  // tombstone; the stamp keeps the list sorted
+    ++list.removed;
+    if (list.entries.size() - list.removed == 1) {
+        // One reader left: hold it inline again.
+        const auto last = std::find_if(list.entries.begin(), list.entries.end(),
+                                       [](const Dependent& d) { return d.node != kNone; });
+        dependents = last->node;
+        list = DependentList{};
+        freeDependentLists.push_back(listNumber);
+    } else if (list.removed * 2 > list.entries.size()) {
+        std::erase_if(list.entries, [](const Dependent& d) { return d.node == kNone; });
+        list.removed = 0;
+    }
+}
+
 void DependencyGraph::setPrecedents(const CellKey& cell, const std::vector<SheetRange>& references) {
-    const PackedCellKey formula{internSheet(cell.sheetId), cell.row, cell.col};
-    removePacked(formula);
-    std::vector<Edge> cells;
-    std::vector<LargeRange> ranges;
+    const PackedCellKey formulaKey{internSheet(cell.sheetId), cell.row, cell.col};
+    const std::uint32_t formulaNode = nodeOf(formulaKey);
+    unregister(formulaNode);
+    const std::uint64_t stamp = nextSequence;
+    pendingCells.clear();
+    bool hasRanges = false;
     for (const SheetRange& reference : references) {
         if (reference.sheetId.empty()) continue;
         const std::uint32_t sheet = internSheet(reference.sheetId);
@@ -69,79 +151,93 @@ void DependencyGraph::setPrecedents(const CellKey& cell, const std::vector<Sheet
         if (rows <= kMaxExpandedCells && cols <= kMaxExpandedCells && rows * cols <= kMaxExpandedCells) {
             for (std::int32_t row = r.row1; row <= r.row2; ++row) {
                 for (std::int32_t col = r.col1; col <= r.col2; ++col) {
-                    const PackedCellKey precedent{sheet, row, col};
-                    if (alreadyAdded(cells, precedent)) continue;
-                    const std::uint64_t sequence = nextSequence++;
-                    dependents[precedent].edges.push_back({formula, sequence});
-                    cells.push_back({precedent, sequence});
+                    const std::uint32_t precedent = nodeOf({sheet, row, col});
+                    // Formulas read few cells; the list itself is the set of those added.
+                    if (std::find(pendingCells.begin(), pendingCells.end(), precedent) != pendingCells.end()) continue;
+                    ++nextSequence;
+                    pendingCells.push_back(precedent);
                 }
             }
         } else {
-            ranges.push_back({sheet, r});
-            watch(formula, sheet, r);
+            hasRanges = true;
+            rangePrecedents[formulaKey].push_back({sheet, r});
+            watch(formulaKey, sheet, r);
         }
     }
-    if (!cells.empty()) cellPrecedents[formula] = std::move(cells);
-    if (!ranges.empty()) rangePrecedents[formula] = std::move(ranges);
+    if (pendingCells.empty() && !hasRanges) {
+        releaseIfUnused(formulaNode);
+        return;
+    }
+    const std::uint32_t formula = takeSlot(formulas, freeFormulas);
+    formulas[formula].stamp = stamp;
+    formulas[formula].cells = {kNone, kNone};
+    storeCells(formulas[formula], pendingCells);
+    nodes[formulaNode].formula = formula;
+    for (const std::uint32_t precedent : pendingCells) addDependent(precedent, formulaNode, stamp);
 }
 
 void DependencyGraph::watch(const PackedCellKey& cell, std::uint32_t sheet, const model::CellRange& range) {
-    auto& index = sheetIndexes[sheet];
-    if (!index) index = std::make_unique<SheetIndex>();
-    auto [it, inserted] = index->watches.try_emplace(cell, RangeWatch{nextSequence, {}});
+    auto& sheetIndex = sheetIndexes[sheet];
+    if (!sheetIndex) sheetIndex = std::make_unique<SheetIndex>();
+    auto [it, inserted] = sheetIndex->watches.try_emplace(cell, RangeWatch{nextSequence, {}});
     if (inserted) ++nextSequence;
     it->second.ranges.push_back(range);
     for (std::size_t band = bandOfColumn(range.col1); band <= bandOfColumn(range.col2); ++band) {
-        index->bands[band].add({range, cell, it->second.sequence});
+        sheetIndex->bands[band].add({range, cell, it->second.sequence});
     }
 }
 
-void DependencyGraph::reserve(std::size_t formulas) {
-    cellPrecedents.reserve(cellPrecedents.size() + formulas);
-    dependents.reserve(dependents.size() + 2 * formulas);
+void DependencyGraph::reserve(std::size_t formulaCount) {
+    // Each formula is a node and reads about two cells of its own.
+    index.reserve(index.size() + 3 * formulaCount);
+    nodes.reserve(index.size() + 3 * formulaCount);
+    formulas.reserve(formulas.size() - freeFormulas.size() + formulaCount);
 }
 
 void DependencyGraph::removeCell(const CellKey& cell) {
-    if (const auto packed = findPacked(cell)) removePacked(*packed);
+    const auto packed = findPacked(cell);
+    if (!packed) return;
+    const std::uint32_t node = index.find(*packed);
+    if (node == kNone) return;
+    unregister(node);
+    releaseIfUnused(node);
 }
 
-void DependencyGraph::dropEdge(const PackedCellKey& precedent, std::uint64_t sequence) {
-    DependentList* found = dependents.find(precedent);
-    if (!found) return;
-    DependentList& list = *found;
-    const auto edge = std::lower_bound(list.edges.begin(), list.edges.end(), sequence,
-                                       [](const Edge& e, std::uint64_t s) { return e.sequence < s; });
-    if (edge == list.edges.end() || edge->sequence != sequence) return;
-    edge->key.sheet = kRemovedSheet;  // tombstone; the sequence keeps the list sorted
-    ++list.removed;
-    if (list.removed == list.edges.size()) {
-        dependents.erase(precedent);
-    } else if (list.removed * 2 > list.edges.size()) {
-        std::erase_if(list.edges, [](const Edge& e) { return e.key.sheet == kRemovedSheet; });
-        list.removed = 0;
+void DependencyGraph::unregister(std::uint32_t node) {
+    const std::uint32_t formula = nodes[node].formula;
+    if (formula == kNone) return;
+    const Formula& registration = formulas[formula];
+    forEachCell(registration, [&](std::uint32_t precedent) {
+        dropDependent(precedent, node, registration.stamp);
+        // The formula's own node stays for the caller to release.
+        if (precedent != node) releaseIfUnused(precedent);
+    });
+    if (registration.cells[0] != kNone && (registration.cells[0] & kListBit)) {
+        const std::uint32_t list = registration.cells[0] & ~kListBit;
+        precedentLists[list] = {};
+        freePrecedentLists.push_back(list);
     }
+    nodes[node].formula = kNone;
+    freeFormulas.push_back(formula);
+    unwatch(index.key(node));
 }
 
-void DependencyGraph::removePacked(const PackedCellKey& cell) {
-    if (const std::vector<Edge>* edges = cellPrecedents.find(cell)) {
-        for (const Edge& edge : *edges) dropEdge(edge.key, edge.sequence);
-        cellPrecedents.erase(cell);
-    }
+void DependencyGraph::unwatch(const PackedCellKey& cell) {
     const std::vector<LargeRange>* ranges = rangePrecedents.find(cell);
     if (!ranges) return;
     for (const LargeRange& large : *ranges) {
         const auto indexIt = sheetIndexes.find(large.sheet);
         if (indexIt == sheetIndexes.end()) continue;
-        SheetIndex& index = *indexIt->second;
-        if (const auto watchIt = index.watches.find(cell); watchIt != index.watches.end()) {
+        SheetIndex& sheetIndex = *indexIt->second;
+        if (const auto watchIt = sheetIndex.watches.find(cell); watchIt != sheetIndex.watches.end()) {
             for (const model::CellRange& r : watchIt->second.ranges) {
                 for (std::size_t band = bandOfColumn(r.col1); band <= bandOfColumn(r.col2); ++band) {
-                    index.bands[band].noteRetired(1);
+                    sheetIndex.bands[band].noteRetired(1);
                 }
             }
-            index.watches.erase(watchIt);
+            sheetIndex.watches.erase(watchIt);
         }
-        if (index.watches.empty()) sheetIndexes.erase(indexIt);
+        if (sheetIndex.watches.empty()) sheetIndexes.erase(indexIt);
     }
     rangePrecedents.erase(cell);
 }
@@ -150,38 +246,50 @@ void DependencyGraph::removeSheet(std::string_view sheetId) {
     const auto it = sheetNumbers.find(std::string(sheetId));
     if (it == sheetNumbers.end()) return;
     const std::uint32_t sheet = it->second;
-    std::vector<PackedCellKey> formulas;
-    const auto onSheet = [&](const PackedCellKey& key, const auto&) {
-        if (key.sheet == sheet) formulas.push_back(key);
-    };
-    cellPrecedents.forEach(onSheet);
-    rangePrecedents.forEach(onSheet);
-    for (const PackedCellKey& key : formulas) removePacked(key);
+    std::vector<std::uint32_t> onSheet;
+    for (std::uint32_t node = 0; node < nodes.size(); ++node) {
+        if (nodes[node].formula != kNone && index.key(node).sheet == sheet) onSheet.push_back(node);
+    }
+    for (const std::uint32_t node : onSheet) {
+        unregister(node);
+        releaseIfUnused(node);
+    }
 }
 
-void DependencyGraph::dependentsOfPacked(const PackedCellKey& cell, std::vector<PackedCellKey>& out) {
+void DependencyGraph::dependentsOfNode(std::uint32_t node, const PackedCellKey& cell, std::vector<std::uint32_t>& out) {
     out.clear();
-    if (const DependentList* list = dependents.find(cell)) {
-        for (const Edge& edge : list->edges) {
-            if (edge.key.sheet != kRemovedSheet) out.push_back(edge.key);
+    if (node != kNone) {
+        const std::uint32_t dependents = nodes[node].dependents;
+        if (dependents != kNone && (dependents & kListBit)) {
+            for (const Dependent& d : dependentLists[dependents & ~kListBit].entries) {
+                if (d.node != kNone) out.push_back(d.node);
+            }
+        } else if (dependents != kNone) {
+            out.push_back(dependents);
         }
     }
+    appendRangeDependents(cell, out);
+}
+
+void DependencyGraph::appendRangeDependents(const PackedCellKey& cell, std::vector<std::uint32_t>& out) {
     const auto indexIt = sheetIndexes.find(cell.sheet);
     if (indexIt == sheetIndexes.end()) return;
-    SheetIndex& index = *indexIt->second;
+    SheetIndex& sheetIndex = *indexIt->second;
     scratch.clear();
     const auto isLive = [&](const WatchEntry& entry) {
-        const auto w = index.watches.find(entry.formula);
-        return w != index.watches.end() && w->second.sequence == entry.sequence;
+        const auto w = sheetIndex.watches.find(entry.formula);
+        return w != sheetIndex.watches.end() && w->second.sequence == entry.sequence;
     };
-    index.bands[bandOfColumn(cell.col)].forEachContaining(
+    sheetIndex.bands[bandOfColumn(cell.col)].forEachContaining(
         cell.row, cell.col, isLive, [&](const WatchEntry& entry) { scratch.emplace_back(entry.sequence, entry.formula); });
     if (scratch.empty()) return;
     std::sort(scratch.begin(), scratch.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    const std::unordered_set<PackedCellKey, PackedCellKeyHash> direct(out.begin(), out.end());
+    directScratch.assign(out.begin(), out.end());
+    std::sort(directScratch.begin(), directScratch.end());
     for (std::size_t i = 0; i < scratch.size(); ++i) {
         if (i > 0 && scratch[i].first == scratch[i - 1].first) continue;
-        if (!direct.contains(scratch[i].second)) out.push_back(scratch[i].second);
+        const std::uint32_t formula = index.find(scratch[i].second);
+        if (!std::binary_search(directScratch.begin(), directScratch.end(), formula)) out.push_back(formula);
     }
 }
 
@@ -189,10 +297,10 @@ std::vector<CellKey> DependencyGraph::dependentsOf(const CellKey& cell) {
     std::vector<CellKey> result;
     const auto packed = findPacked(cell);
     if (!packed) return result;
-    std::vector<PackedCellKey> found;
-    dependentsOfPacked(*packed, found);
+    std::vector<std::uint32_t> found;
+    dependentsOfNode(index.find(*packed), *packed, found);
     result.reserve(found.size());
-    for (const PackedCellKey& key : found) result.push_back(unpack(key));
+    for (const std::uint32_t node : found) result.push_back(unpack(index.key(node)));
     return result;
 }
 

@@ -3,12 +3,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "formula/cell_index.h"
 #include "formula/cell_key.h"
 #include "formula/flat_cell_map.h"
 #include "formula/packed_cell_key.h"
@@ -42,14 +44,33 @@ public:
     RecalcOrder recalculationOrder(const CellKey& start);
 
 private:
-    struct Edge {
-        PackedCellKey key;
-        std::uint64_t sequence;
+    static constexpr std::uint32_t kNone = CellIndex::kNone;
+    // Marks a field that holds a list number rather than a node id; node ids
+    // stay far below it (each node costs well over 8 bytes).
+    static constexpr std::uint32_t kListBit = 0x80000000U;
+
+    // Per cell node: who reads it (kNone, one formula node, or kListBit and
+    // a dependent list) and its own registration when it is a formula.
+    struct Node {
+        std::uint32_t dependents = kNone;
+        std::uint32_t formula = kNone;
     };
-    // Sorted by sequence; removed edges stay as tombstones until compaction.
+    struct Dependent {
+        std::uint32_t node;
+        std::uint64_t stamp;
+    };
+    // Sorted by stamp; removed entries stay as tombstones until compaction.
     struct DependentList {
-        std::vector<Edge> edges;
+        std::vector<Dependent> entries;
         std::uint32_t removed = 0;
+    };
+    // One setPrecedents call. All its edges carry `stamp`, the sequence it
+    // started at, which orders them against other formulas' edges. Single
+    // cells read: `cells` holds up to two node ids (kNone for none), or
+    // kListBit and a precedent list in cells[0].
+    struct Formula {
+        std::uint64_t stamp = 0;
+        std::array<std::uint32_t, 2> cells{kNone, kNone};
     };
     struct RangeWatch {
         std::uint64_t sequence;
@@ -68,21 +89,42 @@ private:
     std::uint32_t internSheet(std::string_view sheetId);
     std::optional<PackedCellKey> findPacked(const CellKey& key) const;
     CellKey unpack(const PackedCellKey& key) const;
-    void removePacked(const PackedCellKey& cell);
-    void dropEdge(const PackedCellKey& precedent, std::uint64_t sequence);
+
+    std::uint32_t nodeOf(const PackedCellKey& key);
+    void releaseIfUnused(std::uint32_t node);
+    void storeCells(Formula& formula, const std::vector<std::uint32_t>& cells);
+    template <typename Visit>
+    void forEachCell(const Formula& formula, Visit visit) const;
+    void addDependent(std::uint32_t precedent, std::uint32_t formula, std::uint64_t stamp);
+    void dropDependent(std::uint32_t precedent, std::uint32_t formula, std::uint64_t stamp);
+    void unregister(std::uint32_t node);
+    void unwatch(const PackedCellKey& cell);
     void watch(const PackedCellKey& cell, std::uint32_t sheet, const model::CellRange& range);
-    void dependentsOfPacked(const PackedCellKey& cell, std::vector<PackedCellKey>& out);
+    // Node ids of the formulas reading the cell; `node` is the cell's id or kNone.
+    void dependentsOfNode(std::uint32_t node, const PackedCellKey& cell, std::vector<std::uint32_t>& out);
+    void appendRangeDependents(const PackedCellKey& cell, std::vector<std::uint32_t>& out);
 
     std::uint64_t nextSequence = 0;
     std::vector<std::string> sheetIds;
     std::unordered_map<std::string, std::uint32_t> sheetNumbers;
     std::uint32_t lastSheet = 0;
-    // Each formula's single-cell precedents with the sequence of their edge.
-    FlatCellMap<std::vector<Edge>> cellPrecedents;
+
+    CellIndex index;
+    std::vector<Node> nodes;  // by node id
+    std::vector<Formula> formulas;
+    std::vector<std::uint32_t> freeFormulas;
+    std::vector<DependentList> dependentLists;
+    std::vector<std::uint32_t> freeDependentLists;
+    std::vector<std::vector<std::uint32_t>> precedentLists;
+    std::vector<std::uint32_t> freePrecedentLists;
     FlatCellMap<std::vector<LargeRange>> rangePrecedents;
-    FlatCellMap<DependentList> dependents;
     std::unordered_map<std::uint32_t, std::unique_ptr<SheetIndex>> sheetIndexes;
+
+    std::vector<std::uint32_t> pendingCells;
     std::vector<std::pair<std::uint64_t, PackedCellKey>> scratch;
+    std::vector<std::uint32_t> directScratch;
+    // Node number of each graph node during recalculationOrder, else kNone.
+    std::vector<std::uint32_t> recalcNumbers;
 };
 
 }  // namespace lumicel::formula

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+
 namespace lumicel::formula {
 namespace {
 
@@ -67,6 +71,121 @@ TEST(DependencyGraphTest, SmallRangeTestCountsBlocksTimesColumns) {
     EXPECT_FALSE(isSmallRange(1, 1, 257, 64));
     EXPECT_EQ(cellKeyText(key(10, 28, "s2")), "s2!AB10");
     EXPECT_EQ(cellKeyText(key(10, 0, "s2")), "s2!10");
+}
+
+// The graph's rules stated plainly: every registration keeps its cells and
+// rectangles, and dependents are found by scanning all of them.
+class ReferenceGraph {
+public:
+    void setPrecedents(const CellKey& cell, const std::vector<SheetRange>& references) {
+        removeCell(cell);
+        Registration reg;
+        for (const SheetRange& reference : references) {
+            if (reference.sheetId.empty()) continue;
+            const model::CellRange r = reference.range.normalized();
+            const std::int64_t rows = std::int64_t{r.row2} - r.row1 + 1;
+            const std::int64_t cols = std::int64_t{r.col2} - r.col1 + 1;
+            if (rows <= 64 && cols <= 64 && rows * cols <= 64) {
+                for (int row = r.row1; row <= r.row2; ++row) {
+                    for (int col = r.col1; col <= r.col2; ++col) {
+                        const CellKey precedent{reference.sheetId, row, col};
+                        if (std::find(reg.cells.begin(), reg.cells.end(), precedent) != reg.cells.end()) continue;
+                        reg.cells.push_back(precedent);
+                        reg.cellSequences.push_back(nextSequence++);
+                    }
+                }
+            } else {
+                auto& watch = reg.watches[reference.sheetId];
+                if (watch.ranges.empty()) watch.sequence = nextSequence++;
+                watch.ranges.push_back(r);
+            }
+        }
+        if (!reg.cells.empty() || !reg.watches.empty()) registrations.emplace(cell, std::move(reg));
+    }
+    void removeCell(const CellKey& cell) { registrations.erase(cell); }
+    void removeSheet(const std::string& sheetId) {
+        std::erase_if(registrations, [&](const auto& entry) { return entry.first.sheetId == sheetId; });
+    }
+    std::vector<CellKey> dependentsOf(const CellKey& cell) const {
+        std::vector<std::pair<std::uint64_t, CellKey>> direct, ranged;
+        for (const auto& [formula, reg] : registrations) {
+            for (std::size_t i = 0; i < reg.cells.size(); ++i) {
+                if (reg.cells[i] == cell) direct.emplace_back(reg.cellSequences[i], formula);
+            }
+            const auto watch = reg.watches.find(cell.sheetId);
+            if (watch == reg.watches.end()) continue;
+            for (const model::CellRange& r : watch->second.ranges) {
+                if (r.row1 <= cell.row && cell.row <= r.row2 && r.col1 <= cell.col && cell.col <= r.col2) {
+                    ranged.emplace_back(watch->second.sequence, formula);
+                    break;
+                }
+            }
+        }
+        std::sort(direct.begin(), direct.end());
+        std::sort(ranged.begin(), ranged.end());
+        std::vector<CellKey> out;
+        for (const auto& entry : direct) out.push_back(entry.second);
+        for (const auto& entry : ranged) {
+            if (std::find(out.begin(), out.end(), entry.second) == out.end()) out.push_back(entry.second);
+        }
+        return out;
+    }
+
+private:
+    struct Watch {
+        std::uint64_t sequence = 0;
+        std::vector<model::CellRange> ranges;
+    };
+    struct Registration {
+        std::vector<CellKey> cells;
+        std::vector<std::uint64_t> cellSequences;
+        std::map<std::string, Watch> watches;
+    };
+    std::uint64_t nextSequence = 0;
+    std::map<CellKey, Registration> registrations;
+};
+
+TEST(DependencyGraphTest, AgreesWithThePlainRulesUnderRandomEdits) {
+    DependencyGraph graph;
+    ReferenceGraph reference;
+    std::mt19937 random(11);
+    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto sheetName = [&] { return pick(0, 5) == 0 ? std::string("s2") : std::string("s1"); };
+    const auto randomReference = [&]() -> SheetRange {
+        const int row = pick(1, 12);
+        const int col = pick(1, 12);
+        switch (pick(0, 9)) {
+            case 0: return {sheetName(), {row, col, row + pick(0, 3), col + pick(0, 3)}};  // small, maybe reversed below
+            case 1: return {sheetName(), {row + pick(60, 90), col, row, col}};             // tall, reversed
+            case 2: return {sheetName(), {row, col, row + pick(0, 2), col + pick(40, 80)}};  // wide
+            case 3: return {"", {row, col, row, col}};
+            default: return {sheetName(), {row, col, row, col}};
+        }
+    };
+    for (int step = 0; step < 4000; ++step) {
+        const CellKey cell{sheetName(), pick(1, 12), pick(1, 12)};
+        const int action = pick(0, 19);
+        if (action == 0) {
+            graph.removeSheet("s2");
+            reference.removeSheet("s2");
+        } else if (action < 4) {
+            graph.removeCell(cell);
+            reference.removeCell(cell);
+        } else {
+            std::vector<SheetRange> references(static_cast<std::size_t>(pick(0, 4)));
+            for (SheetRange& r : references) r = randomReference();
+            graph.setPrecedents(cell, references);
+            reference.setPrecedents(cell, references);
+        }
+        const CellKey probe{sheetName(), pick(0, 110), pick(0, 95)};
+        ASSERT_EQ(texts(graph.dependentsOf(probe)), texts(reference.dependentsOf(probe))) << "step " << step;
+    }
+    for (int row = 0; row <= 100; ++row) {
+        for (int col = 0; col <= 13; ++col) {
+            const CellKey probe{"s1", row, col};
+            ASSERT_EQ(texts(graph.dependentsOf(probe)), texts(reference.dependentsOf(probe))) << cellKeyText(probe);
+        }
+    }
 }
 
 struct OrderCase {
