@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,26 +39,54 @@ void recalculate(benchmark::State& state, const std::function<void(model::Sheet&
     check(book->sheetAt(0));
 }
 
+// Times only the first full recalculation: the engine is built and
+// destroyed outside the timed part.
+void recalculateOnly(benchmark::State& state, const std::function<void(model::Sheet&)>& fill,
+                     const std::function<void(model::Sheet&)>& check) {
+    std::unique_ptr<model::Workbook> book;
+    std::unique_ptr<formula::Engine> engine;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.reset();
+        book = newBook();
+        fill(book->sheetAt(0));
+        engine = std::make_unique<formula::Engine>(*book);
+        state.ResumeTiming();
+        engine->recalculateAll();
+    }
+    engine.reset();
+    check(book->sheetAt(0));
+}
+
 void expectNumber(benchmark::State& state, const model::Sheet& sheet, int row, int col, double expected) {
     const model::Cell* cell = sheet.findCell(row, col);
     const auto* value = cell ? std::get_if<double>(&cell->value) : nullptr;
     if (!value || *value != expected) state.SkipWithError("wrong value");
 }
 
+constexpr int kMillionRows = 500000;
+
+void fillMillionCells(model::Sheet& sheet) {
+    for (int row = 1; row <= kMillionRows; ++row) {
+        sheet.setCell(row, 1, model::Cell::makeNumber(row, 0));
+        sheet.setCell(row, 2, model::Cell::makeNumber(1, 0));
+        sheet.setCell(row, 3, formulaCell("=A" + std::to_string(row) + "*2+B" + std::to_string(row)));
+    }
+}
+
 void BM_MillionCells(benchmark::State& state) {
-    constexpr int kRows = 500000;
-    recalculate(
-        state,
-        [](model::Sheet& sheet) {
-            for (int row = 1; row <= kRows; ++row) {
-                sheet.setCell(row, 1, model::Cell::makeNumber(row, 0));
-                sheet.setCell(row, 2, model::Cell::makeNumber(1, 0));
-                sheet.setCell(row, 3, formulaCell("=A" + std::to_string(row) + "*2+B" + std::to_string(row)));
-            }
-        },
-        [&](const model::Sheet& sheet) { expectNumber(state, sheet, kRows, 3, 2.0 * kRows + 1); });
+    recalculate(state, fillMillionCells, [&](const model::Sheet& sheet) {
+        expectNumber(state, sheet, kMillionRows, 3, 2.0 * kMillionRows + 1);
+    });
 }
 BENCHMARK(BM_MillionCells)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_MillionCellsRecalculateAll(benchmark::State& state) {
+    recalculateOnly(state, fillMillionCells, [&](const model::Sheet& sheet) {
+        expectNumber(state, sheet, kMillionRows, 3, 2.0 * kMillionRows + 1);
+    });
+}
+BENCHMARK(BM_MillionCellsRecalculateAll)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SlidingWindows(benchmark::State& state) {
     constexpr int kRows = 100000;

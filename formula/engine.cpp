@@ -6,7 +6,9 @@
 #include <unordered_map>
 
 #include "formula/defined_names.h"
+#include "formula/formula_shape.h"
 #include "formula/parser.h"
+#include "formula/shared_precedents.h"
 #include "model/model_dates.h"
 #include "model/workbook.h"
 
@@ -14,9 +16,13 @@ namespace lumicel::formula {
 
 namespace {
 
-std::optional<Node> parseFormulaText(std::string_view text) {
+std::string_view formulaBody(std::string_view text) {
     if (!text.empty() && text[0] == '=') text.remove_prefix(1);
-    auto parsed = parseFormula(text, FormulaLocale::Spanish);
+    return text;
+}
+
+std::optional<Node> parseFormulaText(std::string_view text) {
+    auto parsed = parseFormula(formulaBody(text), FormulaLocale::Spanish);
     if (auto* tree = std::get_if<Node>(&parsed)) return std::move(*tree);
     return std::nullopt;
 }
@@ -27,28 +33,17 @@ bool hasFormula(const model::Cell& cell) { return cell.formula && !cell.formula-
 
 std::vector<FormulaPosition> formulaPositions(const model::Sheet& sheet) {
     std::vector<FormulaPosition> positions;
+    positions.reserve(sheet.cells.size());  // a bound: the pages past the formulas stay untouched
     for (const auto& [position, cell] : sheet.cells) {
         if (hasFormula(cell)) positions.push_back({position, &cell});
     }
-    std::sort(positions.begin(), positions.end(),
-              [](const FormulaPosition& a, const FormulaPosition& b) { return a.position < b.position; });
+    const auto byPosition = [](const FormulaPosition& a, const FormulaPosition& b) { return a.position < b.position; };
+    // Cells come in the order they were stored, usually row by row already.
+    if (!std::is_sorted(positions.begin(), positions.end(), byPosition)) {
+        std::sort(positions.begin(), positions.end(), byPosition);
+    }
     return positions;
 }
-
-namespace {
-
-bool usesNames(const Node& root) {
-    std::vector<const Node*> stack{&root};
-    while (!stack.empty()) {
-        const Node* node = stack.back();
-        stack.pop_back();
-        if (node->kind == NodeKind::Name) return true;
-        for (const Node& child : node->children) stack.push_back(&child);
-    }
-    return false;
-}
-
-}  // namespace
 
 Engine::Engine(model::Workbook& workbook, const FunctionRegistry& functions)
     : workbook(&workbook), functions(&functions), clock(model::systemClock()) {
@@ -60,9 +55,8 @@ void Engine::setClock(std::function<core::LocalTime()> newClock) {
 }
 
 void Engine::indexAll() {
-    const auto gone = [this](const CellKey& key) { return workbook->sheetById(key.sheetId) == nullptr; };
-    formulaCache.eraseIf(gone);
-    std::erase_if(volatileCells, gone);
+    formulaCache.eraseSheetsIf([this](std::string_view sheetId) { return workbook->sheetById(sheetId) == nullptr; });
+    std::erase_if(volatileCells, [this](const CellKey& key) { return workbook->sheetById(key.sheetId) == nullptr; });
     for (const auto& sheet : workbook->ownedSheets) indexSheet(sheet->id);
 }
 
@@ -70,41 +64,54 @@ void Engine::indexSheet(std::string_view sheetId) {
     const model::Sheet* sheet = workbook->sheetById(sheetId);
     if (!sheet) return;
     graph.removeSheet(sheetId);
-    const auto onSheet = [sheetId](const CellKey& key) { return key.sheetId == sheetId; };
-    formulaCache.eraseIf(onSheet);
-    std::erase_if(volatileCells, onSheet);
+    formulaCache.eraseSheet(sheetId);
+    std::erase_if(volatileCells, [sheetId](const CellKey& key) { return key.sheetId == sheetId; });
     const std::vector<FormulaPosition> positions = formulaPositions(*sheet);
     graph.reserve(positions.size());
+    // Copied formulas are recognised by their tokens and share the tree parsed for the first of them.
+    FormulaShape shape(FormulaLocale::Spanish);
+    std::vector<SheetRange> precedents;
     for (const auto& [position, cell] : positions) {
-        if (auto tree = parseFormulaText(*cell->formula)) {
-            registerFormula({sheet->id, position.row, position.col}, std::move(*tree), *sheet);
+        if (!shape.read(formulaBody(*cell->formula), position.row, position.col)) continue;
+        const CellKey key{sheet->id, position.row, position.col};
+        FormulaTemplate* shared = formulaCache.findShape(shape.key());
+        if (shared) {
+            formulaCache.share(key, *shared);
+        } else {
+            auto parsed = parseTokens(shape.tokens(), FormulaLocale::Spanish);
+            auto* tree = std::get_if<Node>(&parsed);
+            if (!tree) continue;
+            shared = &formulaCache.putShaped(key, std::move(*tree), shape.key());
         }
+        registerShared(key, *shared, *sheet, precedents);
     }
 }
 
 void Engine::registerFormula(const CellKey& key, Node tree, const model::Sheet& sheet) {
-    graph.setPrecedents(key, collectPrecedents(tree, sheet));
-    if (isVolatileFormula(tree, sheet)) volatileCells.insert(key);
-    formulaCache.put(key, std::move(tree));
+    std::vector<SheetRange> precedents;
+    registerShared(key, formulaCache.put(key, std::move(tree)), sheet, precedents);
+}
+
+void Engine::registerShared(const CellKey& key, FormulaTemplate& shared, const model::Sheet& sheet,
+                            std::vector<SheetRange>& precedents) {
+    precedents.clear();
+    appendPrecedents(precedents, *workbook, sheet, shared.references, shared.shiftAt(key.row, key.col), shared.tree,
+                     shared.usesNames);
+    graph.setPrecedents(key, precedents);
+    // The tree is the cell's own but for its references, which volatility does not read.
+    bool isVolatile = false;
+    if (shared.usesNames) {
+        isVolatile = isVolatileFormula(shared.tree, sheet);
+    } else {
+        if (!shared.volatileWithoutNames) shared.volatileWithoutNames = isVolatileFormula(shared.tree, sheet);
+        isVolatile = *shared.volatileWithoutNames;
+    }
+    if (isVolatile) volatileCells.insert(key);
 }
 
 std::vector<SheetRange> Engine::collectPrecedents(const Node& tree, const model::Sheet& sheet) const {
-    std::vector<RangeReference> references = collectReferences(tree);
-    if (usesNames(tree)) {
-        for (RangeReference& reference : nameReferencesOf(workbook, &sheet, tree)) {
-            references.push_back(std::move(reference));
-        }
-    }
     std::vector<SheetRange> result;
-    result.reserve(references.size());
-    for (const RangeReference& reference : references) {
-        const model::Sheet* target = &sheet;
-        if (reference.sheet) {
-            target = workbook->sheetByName(*reference.sheet);
-            if (!target) continue;
-        }
-        result.push_back({target->id, {reference.firstRow, reference.firstColumn, reference.lastRow, reference.lastColumn}});
-    }
+    appendPrecedents(result, *workbook, sheet, referenceNodes(tree), {}, tree, containsName(tree));
     return result;
 }
 

@@ -27,11 +27,15 @@ class Workbook;
 // stores user input and gives every cell its display text.
 namespace lumicel::formula {
 
-class RangeCache;
-
 struct SheetChanges {
     std::string sheetId;
     std::vector<std::string> addresses;
+};
+
+// The cells one recalculation reached on one sheet, in the order reached.
+struct TouchedCells {
+    std::string sheetId;
+    std::vector<model::CellKey> cells;
 };
 
 struct CellInputResult {
@@ -92,6 +96,10 @@ public:
     CellDisplay displayTextAt(const model::Sheet& sheet, std::string_view address) const;
 
 private:
+    // Registers the key's cell, which holds the template's formula; the list is scratch space.
+    void registerShared(const CellKey& key, FormulaTemplate& shared, const model::Sheet& sheet,
+                        std::vector<SheetRange>& precedents);
+
     model::Workbook* workbook;
     const FunctionRegistry* functions;
     DependencyGraph graph;
@@ -99,8 +107,22 @@ private:
     std::unordered_set<CellKey, CellKeyHash> volatileCells;
     std::function<core::LocalTime()> clock;
     std::function<double()> random;
+
+    // What the evaluations of one recalculation share.
+    struct Recalculation;
+    struct ComputedCell {
+        model::CellKind kind;
+        model::CellValue value;
+    };
+
+    std::vector<TouchedCells> recalculateTouched(std::vector<CellKey> changed);
+    std::vector<std::string> publishTouched(std::vector<TouchedCells> touched, std::string_view currentSheetId);
+    ComputedCell computeCell(Recalculation& run, const model::Sheet& sheet, const CellKey& key,
+                             const model::Cell& cell);
+    void writeComputed(model::Sheet& sheet, model::Cell& cell, const CellKey& key, ComputedCell computed);
+
     // Set while a recalculation runs.
-    RangeCache* rangeCache = nullptr;
+    Recalculation* running = nullptr;
 };
 
 struct FormulaPosition {
@@ -111,7 +133,6 @@ struct FormulaPosition {
 // The sheet's formula cells, by row, then column.
 std::vector<FormulaPosition> formulaPositions(const model::Sheet& sheet);
 model::CellPatch makeErrorCellValue(ErrorCode code);
-void addChangedCell(std::vector<SheetChanges>& groups, const CellKey& key);
 // "null", "true"/"false", the number's shortest text, or the text itself.
 std::string cellValueText(const model::CellValue& value);
 

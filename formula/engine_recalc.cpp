@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <unordered_set>
 
 #include "formula/engine.h"
 #include "formula/evaluator.h"
+#include "formula/flat_cell_map.h"
 #include "formula/parser.h"
 #include "formula/range_cache.h"
 #include "formula/workbook_context.h"
@@ -12,42 +15,112 @@ namespace lumicel::formula {
 
 namespace {
 
-model::CellPatch computedPatch(const Value& value) {
-    const ComputedValue computed = toComputedCellValue(value);
-    model::CellPatch patch;
-    switch (computed.kind) {
-        case ComputedKind::Number:
-            patch.kind = model::CellKind::Number;
-            patch.value = computed.number;
-            break;
-        case ComputedKind::Text:
-            patch.kind = model::CellKind::String;
-            patch.value = computed.text;
-            break;
-        case ComputedKind::Boolean:
-            patch.kind = model::CellKind::Boolean;
-            patch.value = computed.boolean;
-            break;
-        case ComputedKind::Error: return makeErrorCellValue(computed.error);
-    }
-    return patch;
-}
+constexpr std::string_view kCellsChanged = "cells:changed";
 
 bool holdsFormula(const model::Cell* cell) { return cell && cell->formula && !cell->formula->empty(); }
 
-// Gives the engine's range cache to the evaluations of one recalculation.
-class RangeCacheScope {
-public:
-    RangeCacheScope(RangeCache*& slot, RangeCache& cache) : slot(slot) { slot = &cache; }
-    ~RangeCacheScope() { slot = nullptr; }
-    RangeCacheScope(const RangeCacheScope&) = delete;
-    RangeCacheScope& operator=(const RangeCacheScope&) = delete;
+// A fresh state for the next formula; most formulas use no names, so the
+// common case costs a few comparisons.
+void clearNames(NameEvaluationState& names) {
+    if (names.chain.empty() && names.memo.empty() && names.expansions == 0) return;
+    names = NameEvaluationState{};
+}
 
-private:
-    RangeCache*& slot;
-};
+std::vector<std::string> addressTexts(const std::vector<model::CellKey>& cells) {
+    std::vector<std::string> texts;
+    texts.reserve(cells.size());
+    for (const model::CellKey& cell : cells) texts.push_back(cellAddressText(cell.row, cell.col));
+    return texts;
+}
+
+// Each address once, at its first occurrence. The seen set views the
+// texts in place, so none is moved before every one has been looked at.
+std::vector<std::string> firstOccurrences(std::vector<std::string> addresses) {
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(addresses.size());
+    std::vector<bool> first(addresses.size());
+    for (std::size_t i = 0; i < addresses.size(); ++i) first[i] = seen.insert(addresses[i]).second;
+    std::vector<std::string> unique;
+    unique.reserve(addresses.size());
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        if (first[i]) unique.push_back(std::move(addresses[i]));
+    }
+    return unique;
+}
+
+// Each cell once, at its first occurrence.
+void dropRepeats(std::vector<model::CellKey>& cells) {
+    FlatCellMap<bool> seen;
+    seen.reserve(cells.size());
+    std::erase_if(cells, [&](const model::CellKey& cell) {
+        bool& known = seen[PackedCellKey{0, cell.row, cell.col}];
+        const bool repeat = known;
+        known = true;
+        return repeat;
+    });
+}
+
+// Appends one sheet's unique addresses to the result, prefixed by the sheet
+// id unless it is the current sheet, and announces them.
+void reportSheet(std::vector<std::string>& result, model::EventBus* bus, const std::string& sheetId, bool current,
+                 std::vector<std::string> unique) {
+    const bool announced = bus && bus->delivers(kCellsChanged);
+    result.reserve(result.size() + unique.size());
+    if (!current) {
+        for (const std::string& address : unique) result.push_back(sheetId + "!" + address);
+    } else if (announced) {
+        result.insert(result.end(), unique.begin(), unique.end());
+    } else {
+        std::move(unique.begin(), unique.end(), std::back_inserter(result));
+    }
+    if (announced) bus->emitCellsChanged(sheetId, std::move(unique));
+}
+
+// The keys of the sheet's formula cells, by row, then column. Cells are
+// stored in the order they were written, which is usually that order already.
+void appendFormulaKeys(const model::Sheet& sheet, std::vector<CellKey>& keys) {
+    std::vector<model::CellKey> positions;
+    positions.reserve(sheet.cells.size());
+    for (const auto& [position, cell] : sheet.cells) {
+        if (holdsFormula(&cell)) positions.push_back(position);
+    }
+    if (!std::is_sorted(positions.begin(), positions.end())) std::sort(positions.begin(), positions.end());
+    keys.reserve(keys.size() + positions.size());
+    for (const model::CellKey& position : positions) keys.push_back({sheet.id, position.row, position.col});
+}
+
+// The group of the sheet, appended when the sheet has none; a run of cells
+// of one sheet finds it at the back.
+std::vector<model::CellKey>& touchedOn(std::vector<TouchedCells>& touched, const std::string& sheetId) {
+    if (!touched.empty() && touched.back().sheetId == sheetId) return touched.back().cells;
+    auto group = std::find_if(touched.begin(), touched.end(), [&](const TouchedCells& t) { return t.sheetId == sheetId; });
+    if (group != touched.end()) return group->cells;
+    touched.push_back({sheetId, {}});
+    return touched.back().cells;
+}
 
 }  // namespace
+
+// One context serves every cell: it is moved to each cell in turn, so the
+// hooks are not copied per cell. The clock is read through the engine, so
+// a clock set while the recalculation runs is seen as before. The engine
+// points at the recalculation while it exists.
+struct Engine::Recalculation {
+    explicit Recalculation(Engine& engine) : engine(engine), context(engine.workbook, nullptr, 0, 0) {
+        context.clockHook = [&engine] { return engine.clock(); };
+        if (engine.random) context.randomHook = engine.random;
+        context.registry = engine.functions;
+        context.rangeCache = &cache;
+        engine.running = this;
+    }
+    ~Recalculation() { engine.running = nullptr; }
+    Recalculation(const Recalculation&) = delete;
+    Recalculation& operator=(const Recalculation&) = delete;
+
+    Engine& engine;
+    RangeCache cache;
+    WorkbookContext context;
+};
 
 model::CellPatch makeErrorCellValue(ErrorCode code) {
     model::CellPatch patch;
@@ -56,71 +129,92 @@ model::CellPatch makeErrorCellValue(ErrorCode code) {
     return patch;
 }
 
-void addChangedCell(std::vector<SheetChanges>& groups, const CellKey& key) {
-    auto group = std::find_if(groups.begin(), groups.end(),
-                              [&](const SheetChanges& g) { return g.sheetId == key.sheetId; });
-    if (group == groups.end()) {
-        groups.push_back({key.sheetId, {}});
-        group = groups.end() - 1;
-    }
-    group->addresses.push_back(cellAddressText(key.row, key.col));
-}
-
 std::vector<SheetChanges> Engine::recalculate(const std::vector<CellKey>& changed) {
-    std::vector<CellKey> start(volatileCells.begin(), volatileCells.end());
-    std::sort(start.begin(), start.end());
-    start.insert(start.end(), changed.begin(), changed.end());
-    const RecalcOrder order = graph.recalculationOrder(start);
-    RangeCache cache;
-    const RangeCacheScope scope(rangeCache, cache);
     std::vector<SheetChanges> groups;
-    for (const CellKey& key : order.order) {
-        model::Sheet* sheet = workbook->sheetById(key.sheetId);
-        if (!sheet) continue;
-        const model::Cell* cell = sheet->findCell(key.row, key.col);
-        // Only cells that still hold a formula are marked: an edit the
-        // engine did not see may have put a constant there.
-        if (!order.cycles.empty() && order.cycles.contains(key)) {
-            if (holdsFormula(cell)) {
-                sheet->patchCell(key.row, key.col, makeErrorCellValue(ErrorCode::Circular));
-                cache.cellChanged(sheet, key.row, key.col);
-            }
-        } else if (holdsFormula(cell)) {
-            evaluateCell(*sheet, key, *cell);
-        }
-        addChangedCell(groups, key);
+    for (TouchedCells& touched : recalculateTouched(changed)) {
+        groups.push_back({std::move(touched.sheetId), addressTexts(touched.cells)});
     }
     return groups;
 }
 
+std::vector<TouchedCells> Engine::recalculateTouched(std::vector<CellKey> changed) {
+    std::vector<CellKey> start(volatileCells.begin(), volatileCells.end());
+    std::sort(start.begin(), start.end());
+    if (start.empty()) {
+        start = std::move(changed);
+    } else {
+        start.insert(start.end(), std::make_move_iterator(changed.begin()), std::make_move_iterator(changed.end()));
+    }
+    const RecalcOrder order = graph.recalculationOrder(start);
+    Recalculation run(*this);
+    std::vector<TouchedCells> touched;
+    for (const CellKey& key : order.order) {
+        model::Sheet* sheet = workbook->sheetById(key.sheetId);
+        if (!sheet) continue;
+        const auto found = sheet->cells.find(model::CellKey{key.row, key.col});
+        model::Cell* cell = found == sheet->cells.end() ? nullptr : &found->second;
+        // Only cells that still hold a formula are marked: an edit the
+        // engine did not see may have put a constant there.
+        if (!order.cycles.empty() && order.cycles.contains(key)) {
+            if (holdsFormula(cell)) {
+                writeComputed(*sheet, *cell, key, {model::CellKind::Error, std::string(errorText(ErrorCode::Circular))});
+            }
+        } else if (holdsFormula(cell)) {
+            // Evaluation only reads the workbook, so the cell stays where it is.
+            writeComputed(*sheet, *cell, key, computeCell(run, *sheet, key, *cell));
+        }
+        touchedOn(touched, key.sheetId).push_back({key.row, key.col});
+    }
+    return touched;
+}
+
 void Engine::evaluateCell(model::Sheet& sheet, const CellKey& key, const model::Cell& cell) {
+    std::optional<Recalculation> own;
+    Recalculation& run = running ? *running : own.emplace(*this);
+    ComputedCell computed = computeCell(run, sheet, key, cell);
+    writeComputed(sheet, sheet.cells[model::Sheet::cellKey(key.row, key.col)], key, std::move(computed));
+}
+
+Engine::ComputedCell Engine::computeCell(Recalculation& run, const model::Sheet& sheet, const CellKey& key,
+                                         const model::Cell& cell) {
     auto cached = formulaCache.find(key);
     if (!cached) {
         std::string_view text = *cell.formula;
         if (!text.empty() && text[0] == '=') text.remove_prefix(1);
         auto parsed = parseFormula(text, FormulaLocale::Spanish);
         auto* tree = std::get_if<Node>(&parsed);
-        if (!tree) {
-            sheet.patchCell(key.row, key.col, makeErrorCellValue(ErrorCode::Name));
-            if (rangeCache) rangeCache->cellChanged(&sheet, key.row, key.col);
-            return;
-        }
+        if (!tree) return {model::CellKind::Error, std::string(errorText(ErrorCode::Name))};
         formulaCache.put(key, std::move(*tree));
         cached = formulaCache.find(key);
     }
-    WorkbookContext context(workbook, &sheet, key.row, key.col);
-    if (clock) context.clockHook = clock;
-    if (random) context.randomHook = random;
-    context.registry = functions;
-    context.rangeCache = rangeCache;
+    WorkbookContext& context = run.context;
+    context.sheet = &sheet;
+    context.row = key.row;
+    context.col = key.col;
+    clearNames(context.names);
     Value value;
     try {
         value = evaluateFormula(*cached->tree, context, cached->shift);
     } catch (const std::exception&) {
         value = ErrorCode::Value;
     }
-    sheet.patchCell(key.row, key.col, computedPatch(value));
-    if (rangeCache) rangeCache->cellChanged(&sheet, key.row, key.col);
+    ComputedValue computed = toComputedCellValue(value);
+    switch (computed.kind) {
+        case ComputedKind::Number: return {model::CellKind::Number, computed.number};
+        case ComputedKind::Text: return {model::CellKind::String, std::move(computed.text)};
+        case ComputedKind::Boolean: return {model::CellKind::Boolean, computed.boolean};
+        case ComputedKind::Error: break;
+    }
+    return {model::CellKind::Error, std::string(errorText(computed.error))};
+}
+
+// The kind and value only, as a patch of both would: formula and style stay.
+void Engine::writeComputed(model::Sheet& sheet, model::Cell& cell, const CellKey& key, ComputedCell computed) {
+    const model::CellKey position = model::Sheet::cellKey(key.row, key.col);
+    cell.kind = computed.kind;
+    cell.value = std::move(computed.value);
+    sheet.notifyCellChanged(position);
+    if (running) running->cache.cellChanged(&sheet, key.row, key.col);
 }
 
 std::vector<std::string> Engine::publishChanges(std::vector<SheetChanges> groups, std::string_view currentSheetId,
@@ -137,31 +231,27 @@ std::vector<std::string> Engine::publishChanges(std::vector<SheetChanges> groups
     }
     std::vector<std::string> result;
     for (SheetChanges& group : groups) {
-        std::unordered_set<std::string_view> seen;
-        seen.reserve(group.addresses.size());
-        std::vector<std::string> unique;
-        unique.reserve(group.addresses.size());
-        for (std::string& address : group.addresses) {
-            if (seen.insert(address).second) unique.push_back(std::move(address));
-        }
-        const bool current = group.sheetId == currentSheetId;
-        result.reserve(result.size() + unique.size());
-        for (const std::string& address : unique) {
-            result.push_back(current ? address : group.sheetId + "!" + address);
-        }
-        if (workbook->bus) workbook->bus->emitCellsChanged(group.sheetId, std::move(unique));
+        reportSheet(result, workbook->bus.get(), group.sheetId, group.sheetId == currentSheetId,
+                    firstOccurrences(std::move(group.addresses)));
+    }
+    return result;
+}
+
+std::vector<std::string> Engine::publishTouched(std::vector<TouchedCells> touched, std::string_view currentSheetId) {
+    std::vector<std::string> result;
+    for (TouchedCells& sheet : touched) {
+        dropRepeats(sheet.cells);
+        reportSheet(result, workbook->bus.get(), sheet.sheetId, sheet.sheetId == currentSheetId,
+                    addressTexts(sheet.cells));
     }
     return result;
 }
 
 std::vector<std::string> Engine::recalculateAll() {
     std::vector<CellKey> changed;
-    for (const auto& sheet : workbook->ownedSheets) {
-        for (const auto& [position, cell] : formulaPositions(*sheet)) changed.push_back({sheet->id, position.row, position.col});
-    }
-    auto groups = recalculate(changed);
+    for (const auto& sheet : workbook->ownedSheets) appendFormulaKeys(*sheet, changed);
     const std::string current = workbook->activeSheetId.value_or("");
-    return publishChanges(std::move(groups), current, std::nullopt);
+    return publishTouched(recalculateTouched(std::move(changed)), current);
 }
 
 std::vector<std::string> Engine::recalculateCells(std::string_view sheetId, const std::vector<std::string>& addresses) {
@@ -171,7 +261,7 @@ std::vector<std::string> Engine::recalculateCells(std::string_view sheetId, cons
         const model::CellAddress address = parseAddress(text);
         changed.push_back({std::string(sheetId), address.row, address.col});
     }
-    return publishChanges(recalculate(changed), sheetId, std::nullopt);
+    return publishTouched(recalculateTouched(std::move(changed)), sheetId);
 }
 
 }  // namespace lumicel::formula

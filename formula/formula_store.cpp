@@ -1,83 +1,43 @@
 #include "formula/formula_store.h"
 
-#include <cstring>
-#include <vector>
+#include "formula/relative_key.h"
 
 namespace lumicel::formula {
 
 namespace {
 
-template <typename T>
-void appendRaw(std::string& out, const T& value) {
-    char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    out.append(bytes, sizeof(T));
-}
-
-void appendText(std::string& out, std::string_view text) {
-    appendRaw(out, static_cast<std::uint32_t>(text.size()));
-    out.append(text);
-}
-
-void appendSheet(std::string& out, const std::optional<std::string>& sheet) {
-    out.push_back(sheet ? '1' : '0');
-    if (sheet) appendText(out, *sheet);
-}
-
-// An absolute coordinate as written, a relative one as its offset.
-void appendCoordinate(std::string& out, std::int32_t value, bool absolute, std::int32_t origin) {
-    out.push_back(absolute ? '$' : '~');
-    appendRaw(out, absolute ? value : value - origin);
-}
-
 void appendValue(std::string& out, const Value& value) {
     out.push_back(static_cast<char>(value.index()));
-    if (const auto* d = std::get_if<double>(&value)) appendRaw(out, *d);
-    if (const auto* t = std::get_if<std::string>(&value)) appendText(out, *t);
+    if (const auto* d = std::get_if<double>(&value)) appendKeyRaw(out, *d);
+    if (const auto* t = std::get_if<std::string>(&value)) appendKeyText(out, *t);
     if (const auto* b = std::get_if<bool>(&value)) out.push_back(*b ? '1' : '0');
     if (const auto* e = std::get_if<ErrorCode>(&value)) out.push_back(static_cast<char>(*e));
 }
 
 }  // namespace
 
-std::string relativeFormulaKey(const Node& tree, std::int32_t row, std::int32_t col) {
-    std::string key;
+void appendRelativeFormulaKey(std::string& key, const Node& tree, std::int32_t row, std::int32_t col) {
     std::vector<const Node*> stack{&tree};
     while (!stack.empty()) {
         const Node& node = *stack.back();
         stack.pop_back();
         key.push_back(static_cast<char>(node.kind));
-        appendRaw(key, static_cast<std::uint32_t>(node.children.size()));
+        appendKeyRaw(key, static_cast<std::uint32_t>(node.children.size()));
         switch (node.kind) {
-            case NodeKind::Number: appendRaw(key, node.number); break;
+            case NodeKind::Number: appendKeyRaw(key, node.number); break;
             case NodeKind::String:
             case NodeKind::Name:
-            case NodeKind::Call: appendText(key, node.text); break;
+            case NodeKind::Call: appendKeyText(key, node.text); break;
             case NodeKind::Boolean: key.push_back(node.boolean ? '1' : '0'); break;
             case NodeKind::Error: key.push_back(static_cast<char>(node.errorCode)); break;
             case NodeKind::Binary: key.push_back(static_cast<char>(node.binaryOp)); break;
             case NodeKind::Unary: key.push_back(static_cast<char>(node.unaryOp)); break;
-            case NodeKind::CellRef:
-                appendSheet(key, node.cell.sheet);
-                appendCoordinate(key, node.cell.row, node.cell.rowAbsolute, row);
-                appendCoordinate(key, node.cell.column, node.cell.columnAbsolute, col);
-                break;
-            case NodeKind::RangeRef: {
-                const RangeRefInfo& r = node.range;
-                appendSheet(key, r.sheet);
-                key.push_back(r.wholeColumns ? 'c' : '-');
-                key.push_back(r.wholeRows ? 'r' : '-');
-                // Whole columns span every row wherever they stand, whole rows every column.
-                appendCoordinate(key, r.firstRow, r.firstRowAbsolute || r.wholeColumns, row);
-                appendCoordinate(key, r.firstColumn, r.firstColumnAbsolute || r.wholeRows, col);
-                appendCoordinate(key, r.lastRow, r.lastRowAbsolute || r.wholeColumns, row);
-                appendCoordinate(key, r.lastColumn, r.lastColumnAbsolute || r.wholeRows, col);
-                break;
-            }
+            case NodeKind::CellRef: appendCellRefKey(key, node.cell, row, col); break;
+            case NodeKind::RangeRef: appendRangeRefKey(key, node.range, row, col); break;
             case NodeKind::ArrayLit:
-                appendRaw(key, static_cast<std::uint32_t>(node.arrayRows.size()));
+                appendKeyRaw(key, static_cast<std::uint32_t>(node.arrayRows.size()));
                 for (const auto& arrayRow : node.arrayRows) {
-                    appendRaw(key, static_cast<std::uint32_t>(arrayRow.size()));
+                    appendKeyRaw(key, static_cast<std::uint32_t>(arrayRow.size()));
                     for (const Value& value : arrayRow) appendValue(key, value);
                 }
                 break;
@@ -85,53 +45,134 @@ std::string relativeFormulaKey(const Node& tree, std::int32_t row, std::int32_t 
         }
         for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) stack.push_back(&*child);
     }
-    return key;
 }
 
-void FormulaStore::put(const CellKey& key, Node tree) {
-    erase(key);
-    std::string relative = relativeFormulaKey(tree, key.row, key.col);
-    auto [it, inserted] = templates.try_emplace(std::move(relative));
-    Template& shared = it->second;
-    if (inserted) {
-        shared.tree = std::move(tree);
-        shared.anchorRow = key.row;
-        shared.anchorCol = key.col;
-        shared.key = &it->first;
+bool containsName(const Node& root) {
+    std::vector<const Node*> stack{&root};
+    while (!stack.empty()) {
+        const Node* node = stack.back();
+        stack.pop_back();
+        if (node->kind == NodeKind::Name) return true;
+        for (const Node& child : node->children) stack.push_back(&child);
     }
+    return false;
+}
+
+std::vector<const Node*> referenceNodes(const Node& root) {
+    std::vector<const Node*> result;
+    std::vector<const Node*> stack{&root};
+    while (!stack.empty()) {
+        const Node* node = stack.back();
+        stack.pop_back();
+        switch (node->kind) {
+            case NodeKind::CellRef:
+            case NodeKind::RangeRef: result.push_back(node); break;
+            case NodeKind::Binary:
+            case NodeKind::Unary:
+            case NodeKind::Percent:
+            case NodeKind::Call:
+                for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
+                    stack.push_back(&*child);
+                }
+                break;
+            default: break;
+        }
+    }
+    return result;
+}
+
+FormulaTemplate& FormulaStore::put(const CellKey& key, Node tree) {
+    erase(key);
+    scratchKey.clear();
+    appendRelativeFormulaKey(scratchKey, tree, key.row, key.col);
+    auto it = templates.find(std::string_view(scratchKey));
+    if (it == templates.end()) {
+        it = templates.try_emplace(scratchKey).first;
+        FormulaTemplate& created = it->second;
+        created.tree = std::move(tree);
+        created.anchorRow = key.row;
+        created.anchorCol = key.col;
+        created.references = referenceNodes(created.tree);
+        created.usesNames = containsName(created.tree);
+        created.key = &it->first;
+    }
+    FormulaTemplate& shared = it->second;
     ++shared.users;
-    cells.emplace(key, &shared);
+    sheetFor(key.sheetId).cells.set(key.row, key.col, &shared);
+    return shared;
+}
+
+FormulaTemplate& FormulaStore::putShaped(const CellKey& key, Node tree, std::string_view shape) {
+    FormulaTemplate& shared = put(key, std::move(tree));
+    const auto [it, inserted] = shapes.try_emplace(std::string(shape), &shared);
+    if (inserted) shared.shapes.push_back(&it->first);
+    return shared;
+}
+
+FormulaTemplate* FormulaStore::findShape(std::string_view shape) {
+    const auto it = shapes.find(shape);
+    return it == shapes.end() ? nullptr : it->second;
+}
+
+void FormulaStore::share(const CellKey& key, FormulaTemplate& shared) {
+    ++shared.users;  // before the previous formula goes, which may be this one
+    if (FormulaTemplate* previous = sheetFor(key.sheetId).cells.set(key.row, key.col, &shared)) release(previous);
 }
 
 std::optional<CachedFormula> FormulaStore::find(const CellKey& key) const {
-    const auto it = cells.find(key);
-    if (it == cells.end()) return std::nullopt;
-    const Template& shared = *it->second;
-    return CachedFormula{&shared.tree, {key.row - shared.anchorRow, key.col - shared.anchorCol}};
+    const SheetFormulas* sheet = sheetOf(key.sheetId);
+    if (!sheet) return std::nullopt;
+    const FormulaTemplate* shared = sheet->cells.find(key.row, key.col);
+    if (!shared) return std::nullopt;
+    return CachedFormula{&shared->tree, shared->shiftAt(key.row, key.col)};
 }
 
-void FormulaStore::release(Template* shared) {
-    if (--shared->users > 0) return;
-    const std::string key = *shared->key;  // the erase must not read the key it destroys
-    templates.erase(key);
+void FormulaStore::release(FormulaTemplate* shared, std::size_t cells) {
+    shared->users -= cells;
+    if (shared->users > 0) return;
+    // Erased through iterators: the keys are the ones being destroyed.
+    for (const std::string* shape : shared->shapes) shapes.erase(shapes.find(*shape));
+    templates.erase(templates.find(*shared->key));
 }
 
 void FormulaStore::erase(const CellKey& key) {
-    const auto it = cells.find(key);
-    if (it == cells.end()) return;
-    release(it->second);
-    cells.erase(it);
+    SheetFormulas* sheet = sheetOf(key.sheetId);
+    if (!sheet) return;
+    if (FormulaTemplate* shared = sheet->cells.erase(key.row, key.col)) release(shared);
 }
 
-void FormulaStore::eraseIf(const std::function<bool(const CellKey&)>& condition) {
-    for (auto it = cells.begin(); it != cells.end();) {
-        if (condition(it->first)) {
-            release(it->second);
-            it = cells.erase(it);
-        } else {
-            ++it;
-        }
+void FormulaStore::eraseSheet(std::string_view sheetId) {
+    eraseSheetsIf([sheetId](std::string_view id) { return id == sheetId; });
+}
+
+void FormulaStore::eraseSheetsIf(const std::function<bool(std::string_view sheetId)>& condition) {
+    std::erase_if(sheets, [&](const SheetFormulas& sheet) {
+        if (!condition(sheet.id)) return false;
+        sheet.cells.forEachRun([this](FormulaTemplate* shared, std::size_t cells) { release(shared, cells); });
+        return true;
+    });
+}
+
+std::size_t FormulaStore::size() const {
+    std::size_t total = 0;
+    for (const SheetFormulas& sheet : sheets) total += sheet.cells.size();
+    return total;
+}
+
+FormulaStore::SheetFormulas* FormulaStore::sheetOf(std::string_view id) {
+    for (SheetFormulas& sheet : sheets) {
+        if (sheet.id == id) return &sheet;
     }
+    return nullptr;
+}
+
+const FormulaStore::SheetFormulas* FormulaStore::sheetOf(std::string_view id) const {
+    return const_cast<FormulaStore*>(this)->sheetOf(id);
+}
+
+FormulaStore::SheetFormulas& FormulaStore::sheetFor(std::string_view id) {
+    if (SheetFormulas* sheet = sheetOf(id)) return *sheet;
+    return sheets.emplace_back(SheetFormulas{std::string(id), {}});
 }
 
 }  // namespace lumicel::formula

@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "formula/cell_key.h"
+#include "formula/cell_runs.h"
 #include "formula/node.h"
 #include "formula/reference_shift.h"
 
@@ -22,32 +24,78 @@ struct CachedFormula {
     ReferenceShift shift;
 };
 
+// One shared tree with what holds for every cell that shares it.
+class FormulaTemplate {
+public:
+    Node tree;
+    std::int32_t anchorRow = 0;
+    std::int32_t anchorCol = 0;
+    // The tree's cell and range references, in the order of collectReferences.
+    std::vector<const Node*> references;
+    bool usesNames = false;
+    // Whether a call makes the tree volatile, once the engine has asked; only
+    // for trees without names, since names resolve per sheet.
+    std::optional<bool> volatileWithoutNames;
+
+    ReferenceShift shiftAt(std::int32_t row, std::int32_t col) const { return {row - anchorRow, col - anchorCol}; }
+
+private:
+    friend class FormulaStore;
+    std::size_t users = 0;
+    const std::string* key = nullptr;
+    // The token shapes that lead here, dropped with the template.
+    std::vector<const std::string*> shapes;
+};
+
 class FormulaStore {
 public:
     // The tree as parsed for the key's cell; replaces the cell's formula.
-    void put(const CellKey& key, Node tree);
+    FormulaTemplate& put(const CellKey& key, Node tree);
+    // The same, and formulas of this token shape (FormulaShape) will find the template.
+    FormulaTemplate& putShaped(const CellKey& key, Node tree, std::string_view shape);
+    // The template whose formulas have this token shape, or null.
+    FormulaTemplate* findShape(std::string_view shape);
+    // The key's cell shares the template; replaces the cell's formula.
+    void share(const CellKey& key, FormulaTemplate& shared);
+
     std::optional<CachedFormula> find(const CellKey& key) const;
     void erase(const CellKey& key);
-    void eraseIf(const std::function<bool(const CellKey&)>& condition);
-    std::size_t size() const { return cells.size(); }
+    void eraseSheet(std::string_view sheetId);
+    void eraseSheetsIf(const std::function<bool(std::string_view sheetId)>& condition);
+    std::size_t size() const;
 
 private:
-    struct Template {
-        Node tree;
-        std::int32_t anchorRow = 0;
-        std::int32_t anchorCol = 0;
-        std::size_t users = 0;
-        const std::string* key = nullptr;
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    };
+    template <typename V>
+    using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
+
+    struct SheetFormulas {
+        std::string id;
+        CellRuns<FormulaTemplate*> cells;
     };
 
-    void release(Template* shared);
+    SheetFormulas* sheetOf(std::string_view id);
+    const SheetFormulas* sheetOf(std::string_view id) const;
+    SheetFormulas& sheetFor(std::string_view id);
+    void release(FormulaTemplate* shared, std::size_t cells = 1);
+    void releaseAll(const SheetFormulas& sheet);
 
-    std::unordered_map<std::string, Template> templates;
-    std::unordered_map<CellKey, Template*, CellKeyHash> cells;
+    TextMap<FormulaTemplate> templates;
+    TextMap<FormulaTemplate*> shapes;
+    // Few per workbook, so found by a linear search.
+    std::vector<SheetFormulas> sheets;
+    std::string scratchKey;
 };
 
 // The tree written with its relative references as offsets from the cell:
 // equal for trees that differ only by a move.
-std::string relativeFormulaKey(const Node& tree, std::int32_t row, std::int32_t col);
+void appendRelativeFormulaKey(std::string& key, const Node& tree, std::int32_t row, std::int32_t col);
+
+// The nodes that collectReferences turns into references, in its order.
+std::vector<const Node*> referenceNodes(const Node& root);
+bool containsName(const Node& root);
 
 }  // namespace lumicel::formula

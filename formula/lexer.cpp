@@ -21,7 +21,9 @@ bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
 bool isAsciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isWhite(char32_t c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == 0xA0; }
 bool isNameChar(char32_t c) {
-    return c == '_' || c == '.' || core::isLetter(c) || core::isNumeric(c);
+    // ASCII, nearly every character of a formula, without the call into the Unicode tables.
+    if (c < 0x80) return c == '_' || c == '.' || isAsciiLetter(c) || isDigit(c);
+    return core::isLetter(c) || core::isNumeric(c);
 }
 
 // Case-insensitive ASCII comparison; no non-ASCII letter upper-cases to the
@@ -63,16 +65,16 @@ struct Piece {
 
 class Lexer {
 public:
-    Lexer(std::string_view source, FormulaLocale locale)
-        : source_(source), spanish_(locale == FormulaLocale::Spanish), mark_(spanish_ ? ',' : '.') {
+    Lexer(std::string_view source, FormulaLocale locale, std::vector<Token>& tokens)
+        : source_(source), spanish_(locale == FormulaLocale::Spanish), mark_(spanish_ ? ',' : '.'), tokens_(tokens) {
         decode();
     }
 
-    std::variant<std::vector<Token>, std::string> run() {
+    std::optional<std::string> run() {
+        tokens_.clear();
         tokens_.reserve(std::min<std::size_t>(count_, 256));  // a token covers at least one character
         while (at_ < count_ && !error_) step();
-        if (error_) return std::move(*error_);
-        return std::move(tokens_);
+        return std::move(error_);
     }
 
 private:
@@ -84,7 +86,7 @@ private:
     std::vector<std::size_t> offsets_;
     std::size_t count_ = 0;
     std::size_t at_ = 0;
-    std::vector<Token> tokens_;
+    std::vector<Token>& tokens_;
     std::optional<std::string> error_;
 
     // Pure ASCII text, the common case, is its own code-point and offset table.
@@ -436,7 +438,13 @@ std::string_view tokenKindName(TokenKind kind) {
 }
 
 std::variant<std::vector<Token>, std::string> tokenize(std::string_view text, FormulaLocale locale) {
-    return Lexer(text, locale).run();
+    std::vector<Token> tokens;
+    if (auto error = tokenizeInto(text, locale, tokens)) return std::move(*error);
+    return tokens;
+}
+
+std::optional<std::string> tokenizeInto(std::string_view text, FormulaLocale locale, std::vector<Token>& tokens) {
+    return Lexer(text, locale, tokens).run();
 }
 
 }  // namespace lumicel::formula

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -39,5 +40,8 @@ struct Token {
 
 // The tokens in text order, or the first error as a Spanish message with its position.
 std::variant<std::vector<Token>, std::string> tokenize(std::string_view text, FormulaLocale locale);
+// The same into a list that is reused from call to call, so that lexing many
+// formulas allocates little; the tokens are left unspecified after an error.
+std::optional<std::string> tokenizeInto(std::string_view text, FormulaLocale locale, std::vector<Token>& tokens);
 
 }  // namespace lumicel::formula

@@ -34,6 +34,12 @@ bool isSign(const Token* token) {
 
 bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+std::string positionSuffix(const Token* token) {
+    return token ? " en la posición " + std::to_string(token->pos + 1) : " al final de la fórmula";
+}
+
+}  // namespace
+
 CellRefInfo cellFromToken(const Token& token) {
     auto [sheet, rest] = splitSheetPrefix(token.text);
     const ScannedReferencePart part = scanReferencePart(rest);
@@ -78,16 +84,13 @@ RangeRefInfo rangeFromToken(const Token& token) {
     return range;
 }
 
-std::string positionSuffix(const Token* token) {
-    return token ? " en la posición " + std::to_string(token->pos + 1) : " al final de la fórmula";
-}
-
-}  // namespace
-
 std::variant<Node, std::string> parseFormula(std::string_view text, FormulaLocale locale) {
     auto lexed = tokenize(text, locale);
     if (auto* message = std::get_if<std::string>(&lexed)) return std::move(*message);
-    const auto& tokens = std::get<std::vector<Token>>(lexed);
+    return parseTokens(std::get<std::vector<Token>>(lexed), locale);
+}
+
+std::variant<Node, std::string> parseTokens(const std::vector<Token>& tokens, FormulaLocale locale) {
     if (tokens.empty()) return std::string("Fórmula vacía");
 
     Parser parser;

@@ -16,6 +16,13 @@ namespace lumicel::formula {
 
 // The tree's root, or the first error with its position.
 std::variant<Node, std::string> parseFormula(std::string_view text, FormulaLocale locale);
+// The same for text already lexed in that convention.
+std::variant<Node, std::string> parseTokens(const std::vector<Token>& tokens, FormulaLocale locale);
+
+// What a CELLREF or RANGE token refers to, as the tree holds it (a range
+// with first <= last on both axes).
+CellRefInfo cellFromToken(const Token& token);
+RangeRefInfo rangeFromToken(const Token& token);
 
 // The state of one parse. Each step fills an Empty node in place so that no
 // subtree is ever copied; the first error latches.

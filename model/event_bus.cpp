@@ -94,6 +94,10 @@ std::size_t EventBus::subscriberCount(std::string_view eventName) const {
     return list == handlers.end() ? 0 : list->second.size();
 }
 
+bool EventBus::delivers(std::string_view eventName) const {
+    return suspendCount == 0 && subscriberCount(eventName) > 0;
+}
+
 void EventBus::publish(const Event& event) {
     if (suspendCount > 0) return;
     auto list = handlers.find(event.type);

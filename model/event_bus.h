@@ -73,6 +73,9 @@ public:
     void unsubscribe(std::uint64_t id);
     void unsubscribe(std::string_view eventName, EventListener* listener);
     std::size_t subscriberCount(std::string_view eventName) const;
+    // Whether publishing an event of this name now reaches any handler, so
+    // that a publisher can skip building an event nobody receives.
+    bool delivers(std::string_view eventName) const;
 
     void publish(const Event& event);
     // Suspension nests: each suspend needs one resume.

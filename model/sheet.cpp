@@ -183,7 +183,8 @@ void Sheet::notifyChanged() {
 }
 
 void Sheet::notifyCellChanged(CellKey key) {
-    if (bus) bus->emitCellChanged(id, columnLetters(key.col) + std::to_string(key.row));
+    // Recalculation writes every formula cell; most of the time nobody listens.
+    if (bus && bus->delivers("cell:changed")) bus->emitCellChanged(id, columnLetters(key.col) + std::to_string(key.row));
 }
 
 }  // namespace lumicel::model
