@@ -58,29 +58,6 @@ bool containsName(const Node& root) {
     return false;
 }
 
-std::vector<const Node*> referenceNodes(const Node& root) {
-    std::vector<const Node*> result;
-    std::vector<const Node*> stack{&root};
-    while (!stack.empty()) {
-        const Node* node = stack.back();
-        stack.pop_back();
-        switch (node->kind) {
-            case NodeKind::CellRef:
-            case NodeKind::RangeRef: result.push_back(node); break;
-            case NodeKind::Binary:
-            case NodeKind::Unary:
-            case NodeKind::Percent:
-            case NodeKind::Call:
-                for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) {
-                    stack.push_back(&*child);
-                }
-                break;
-            default: break;
-        }
-    }
-    return result;
-}
-
 FormulaTemplate& FormulaStore::put(const CellKey& key, Node tree) {
     erase(key);
     scratchKey.clear();

@@ -94,8 +94,6 @@ private:
 // equal for trees that differ only by a move.
 void appendRelativeFormulaKey(std::string& key, const Node& tree, std::int32_t row, std::int32_t col);
 
-// The nodes that collectReferences turns into references, in its order.
-std::vector<const Node*> referenceNodes(const Node& root);
 bool containsName(const Node& root);
 
 }  // namespace lumicel::formula

@@ -182,22 +182,15 @@ char literalTypeLetter(const Node& node) {
     }
 }
 
-std::vector<RangeReference> collectReferences(const Node& root) {
-    std::vector<RangeReference> result;
+std::vector<const Node*> referenceNodes(const Node& root) {
+    std::vector<const Node*> result;
     std::vector<const Node*> stack{&root};
     while (!stack.empty()) {
         const Node* node = stack.back();
         stack.pop_back();
         switch (node->kind) {
             case NodeKind::CellRef:
-                result.push_back({node->cell.sheet, node->cell.row, node->cell.column,
-                                  node->cell.row, node->cell.column});
-                break;
-            case NodeKind::RangeRef:
-                result.push_back({node->range.sheet, node->range.firstRow,
-                                  node->range.firstColumn, node->range.lastRow,
-                                  node->range.lastColumn});
-                break;
+            case NodeKind::RangeRef: result.push_back(node); break;
             case NodeKind::Binary:
             case NodeKind::Unary:
             case NodeKind::Percent:
@@ -206,8 +199,20 @@ std::vector<RangeReference> collectReferences(const Node& root) {
                     stack.push_back(&*child);
                 }
                 break;
-            default:
-                break;
+            default: break;
+        }
+    }
+    return result;
+}
+
+std::vector<RangeReference> collectReferences(const Node& root) {
+    std::vector<RangeReference> result;
+    for (const Node* node : referenceNodes(root)) {
+        if (node->kind == NodeKind::CellRef) {
+            result.push_back({node->cell.sheet, node->cell.row, node->cell.column, node->cell.row, node->cell.column});
+        } else {
+            result.push_back({node->range.sheet, node->range.firstRow, node->range.firstColumn, node->range.lastRow,
+                              node->range.lastColumn});
         }
     }
     return result;

@@ -109,6 +109,8 @@ Value literalValue(const Node& node);
 // "s", "b", "e" for text, boolean and error literals, "n" otherwise.
 char literalTypeLetter(const Node& node);
 
+// The cell and range reference nodes in written order, without expanding names.
+std::vector<const Node*> referenceNodes(const Node& root);
 // Every cell and range reference in written order, without expanding names.
 std::vector<RangeReference> collectReferences(const Node& root);
 
