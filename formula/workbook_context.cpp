@@ -45,15 +45,6 @@ std::uint64_t positionCount(const model::CellRange& r) {
     return rows * cols;
 }
 
-// Calls visit(offset, cell) for every stored cell inside the rectangle.
-template <typename Visit>
-void walkStoredCells(const model::Sheet& sheet, const model::CellRange& r, std::uint64_t cols, Visit&& visit) {
-    for (const auto& [key, cell] : sheet.cells) {
-        if (key.row < r.row1 || key.row > r.row2 || key.col < r.col1 || key.col > r.col2) continue;
-        visit(static_cast<std::uint64_t>(key.row - r.row1) * cols + static_cast<std::uint64_t>(key.col - r.col1), cell);
-    }
-}
-
 // Packs cells as valueFromCell reads them, position after position. Texts,
 // booleans and errors met shortly before are held once: columns of a few
 // repeated labels then take five bytes a cell.
@@ -148,26 +139,12 @@ struct Position {
     }
 };
 
-Value readRectangle(const model::Sheet& sheet, const model::CellRange& r) {
-    const std::uint64_t rows = static_cast<std::uint64_t>(static_cast<std::int64_t>(r.row2) - r.row1 + 1);
-    const std::uint64_t cols = static_cast<std::uint64_t>(static_cast<std::int64_t>(r.col2) - r.col1 + 1);
-    const std::uint64_t count = positionCount(r);
-    if (sheet.cells.size() < count) {
-        std::vector<std::pair<std::uint64_t, const model::Cell*>> inside;
-        walkStoredCells(sheet, r, cols,
-                        [&](std::uint64_t offset, const model::Cell& cell) { inside.emplace_back(offset, &cell); });
-        if (inside.size() * kSparseRatio < count) {
-            std::vector<StoredCell> stored;
-            stored.reserve(inside.size());
-            for (const auto& [offset, cell] : inside) stored.push_back({offset, valueFromCell(cell)});
-            return makeSparseRangeValue(rows, cols, std::move(stored), sheet.name, r.row1, r.col1);
-        }
-        // Storage order is usually row by row already.
-        if (!std::is_sorted(inside.begin(), inside.end())) std::sort(inside.begin(), inside.end());
-        PackedReader reader(count);
-        for (const auto& [offset, cell] : inside) reader.add(offset, *cell);
-        return reader.finish(rows, cols, sheet, r);
-    }
+// Rectangles of fewer positions look each one up; larger ones walk the
+// stored cells of their columns.
+constexpr std::uint64_t kLookedUpPositions = 64;
+
+Value readByLookups(const model::Sheet& sheet, const model::CellRange& r, std::uint64_t rows, std::uint64_t cols) {
+    const std::uint64_t count = rows * cols;
     PackedReader reader(count);
     // Lookups wait on memory, not on each other: ask for positions ahead.
     Position ahead{r.row1, r.col1};
@@ -185,6 +162,71 @@ Value readRectangle(const model::Sheet& sheet, const model::CellRange& r) {
             if (const model::Cell* cell = sheet.findCell(row, col)) reader.add(at, *cell);
         }
     }
+    return reader.finish(rows, cols, sheet, r);
+}
+
+// The stored cells of one column of a rectangle, walked from the top.
+struct ColumnCursor {
+    std::int32_t col;
+    model::CellMap::ColumnCells cells;
+    std::size_t next = 0;
+};
+
+// Calls visit(offset, cell) for every stored cell of the columns, row by
+// row; the cursors are used up.
+template <typename Visit>
+void visitRowByRow(std::vector<ColumnCursor>& columns, const model::CellRange& r, std::uint64_t cols,
+                   Visit&& visit) {
+    const auto offsetOf = [&](std::int32_t row, std::int32_t col) {
+        return static_cast<std::uint64_t>(row - r.row1) * cols + static_cast<std::uint64_t>(col - r.col1);
+    };
+    if (columns.size() == 1) {
+        const ColumnCursor& column = columns.front();
+        for (std::size_t i = 0; i < column.cells.size(); ++i) {
+            column.cells.prefetch(i + kLookAhead);
+            visit(offsetOf(column.cells.row(i), column.col), column.cells.cell(i));
+        }
+        return;
+    }
+    while (!columns.empty()) {
+        std::int32_t row = columns.front().cells.row(columns.front().next);
+        for (const ColumnCursor& column : columns) row = std::min(row, column.cells.row(column.next));
+        bool usedUp = false;
+        for (ColumnCursor& column : columns) {
+            if (column.cells.row(column.next) != row) continue;
+            column.cells.prefetch(column.next + kLookAhead);
+            visit(offsetOf(row, column.col), column.cells.cell(column.next));
+            usedUp |= ++column.next == column.cells.size();
+        }
+        if (usedUp) {
+            std::erase_if(columns, [](const ColumnCursor& column) { return column.next == column.cells.size(); });
+        }
+    }
+}
+
+Value readRectangle(const model::Sheet& sheet, const model::CellRange& r) {
+    const std::uint64_t rows = static_cast<std::uint64_t>(static_cast<std::int64_t>(r.row2) - r.row1 + 1);
+    const std::uint64_t cols = static_cast<std::uint64_t>(static_cast<std::int64_t>(r.col2) - r.col1 + 1);
+    const std::uint64_t count = positionCount(r);
+    if (count < kLookedUpPositions) return readByLookups(sheet, r, rows, cols);
+    std::vector<ColumnCursor> columns;
+    std::uint64_t stored = 0;
+    for (std::int32_t col = r.col1; col <= r.col2; ++col) {
+        model::CellMap::ColumnCells cells = sheet.cells.columnCells(col, r.row1, r.row2);
+        if (cells.empty()) continue;
+        stored += cells.size();
+        columns.push_back({col, cells});
+    }
+    if (stored * kSparseRatio < count) {
+        std::vector<StoredCell> cells;
+        cells.reserve(stored);
+        visitRowByRow(columns, r, cols, [&](std::uint64_t offset, const model::Cell& cell) {
+            cells.push_back({offset, valueFromCell(&cell)});
+        });
+        return makeSparseRangeValue(rows, cols, std::move(cells), sheet.name, r.row1, r.col1);
+    }
+    PackedReader reader(count);
+    visitRowByRow(columns, r, cols, [&](std::uint64_t offset, const model::Cell& cell) { reader.add(offset, cell); });
     return reader.finish(rows, cols, sheet, r);
 }
 

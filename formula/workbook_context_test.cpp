@@ -24,8 +24,9 @@ model::Cell randomCell(std::mt19937& random) {
     }
 }
 
-// However the rectangle is read (probing positions, walking the sheet into a
-// full block or into only its cells), each position reads as its cell.
+// However the rectangle is read (looking up each position, walking its
+// columns into a full block or into only its cells), each position reads as
+// its cell, also after cells were erased and stored out of row order.
 TEST(WorkbookContextRanges, EveryWayOfReadingMatchesTheCellsOneByOne) {
     model::Workbook book = model::Workbook::createDefault("Libro");
     model::Sheet& sheet = book.sheetAt(0);
@@ -37,9 +38,10 @@ TEST(WorkbookContextRanges, EveryWayOfReadingMatchesTheCellsOneByOne) {
     }
     const WorkbookContext context(&book, &sheet, 1, 1);
     const model::CellRange rectangles[] = {
-        {3, 2, 4, 3}, {1, 1, 60, 8}, {5, 1, 45, 8}, {1, 1, 400, 30}, {58, 7, 70, 12}, {20, 4, 1, 1},
+        {3, 2, 4, 3},   {1, 1, 60, 8}, {5, 1, 45, 8},  {1, 1, 400, 30},
+        {58, 7, 70, 12}, {20, 4, 1, 1}, {1, 2, 300, 2}, {40, 3, 250, 5},
     };
-    for (const model::CellRange& rectangle : rectangles) {
+    const auto expectReadCellByCell = [&](const model::CellRange& rectangle) {
         const Value read = context.rangeValue("", RangeArea{rectangle, false, false});
         const auto& range = std::get<Range>(read);
         const model::CellRange r = rectangle.normalized();
@@ -59,6 +61,19 @@ TEST(WorkbookContextRanges, EveryWayOfReadingMatchesTheCellsOneByOne) {
         std::uint64_t visitedNonBlank = 0;
         range.forEachStored([&](std::uint64_t, const Value& v) { visitedNonBlank += v.index() != 0; });
         EXPECT_EQ(visitedNonBlank, nonBlank);
+    };
+    for (const model::CellRange& rectangle : rectangles) expectReadCellByCell(rectangle);
+    for (int round = 0; round < 3; ++round) {
+        for (int change = 0; change < 300; ++change) {
+            const int row = 1 + static_cast<int>(random() % 280);
+            const int col = 1 + static_cast<int>(random() % 6);
+            if (random() % 3 == 0) {
+                sheet.eraseCell(row, col);
+            } else {
+                sheet.setCell(row, col, randomCell(random));
+            }
+        }
+        for (const model::CellRange& rectangle : rectangles) expectReadCellByCell(rectangle);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "model/cell_map.h"
 
+#include <algorithm>
 #include <bit>
 #include <stdexcept>
 
@@ -31,6 +32,7 @@ CellMap::CellMap(const CellMap& other) : rows(other.rows), cols(other.cols) {
             ::new (static_cast<void*>(&entry(slot))) value_type(key, cell);
             setLive(slot, true);
             ++liveCount;
+            columnIndex.add(key, slot);
             std::size_t place = hashOf(key) & mask;
             while (table[place] != 0) place = (place + 1) & mask;
             table[place] = tableEntry(hashOf(key), slot);
@@ -49,6 +51,7 @@ CellMap::CellMap(CellMap&& other) noexcept
       table(std::move(other.table)),
       rows(std::move(other.rows)),
       cols(std::move(other.cols)) {
+    columnIndex.swap(other.columnIndex);
     other.slabs.clear();
     other.slotsUsed = 0;
     other.freeSlots.clear();
@@ -136,15 +139,16 @@ std::pair<std::uint32_t, bool> CellMap::claimSlot(const CellKey& key) {
     if ((liveCount + 1) * 2 >= table.size()) rebuildTable(tableSizeFor(liveCount + 1));
     freeSlots.reserve(freeSlots.size() + 1);  // so that a rollback cannot fail
     std::uint32_t slot = takeFreeSlot();
+    int stepsDone = 0;
     try {
+        columnIndex.add(key, slot);
+        ++stepsDone;
         rows.add(key.row);
-        try {
-            cols.add(key.col);
-        } catch (...) {
-            rows.remove(key.row);
-            throw;
-        }
+        ++stepsDone;
+        cols.add(key.col);
     } catch (...) {
+        if (stepsDone > 1) rows.remove(key.row);
+        if (stepsDone > 0) columnIndex.undoAdd(key);
         freeSlots.push_back(slot);
         throw;
     }
@@ -161,6 +165,7 @@ void CellMap::releaseClaim(const CellKey& key, std::uint32_t slot) noexcept {
     unindex(key, slot);
     rows.remove(key.row);
     cols.remove(key.col);
+    columnIndex.undoAdd(key);
     freeSlots.push_back(slot);
     --liveCount;
 }
@@ -203,6 +208,8 @@ CellMap::size_type CellMap::erase(const CellKey& key) {
 CellMap::iterator CellMap::erase(const_iterator position) {
     std::uint32_t slot = position.slot;
     const CellKey key = entry(slot).first;
+    freeSlots.reserve(freeSlots.size() + 1);
+    columnIndex.erase(key, slot);  // the one step that can fail, so first
     unindex(key, slot);
     rows.remove(key.row);
     cols.remove(key.col);
@@ -222,6 +229,7 @@ void CellMap::destroyAll() noexcept {
     freeSlots.clear();
     liveCount = 0;
     table.clear();
+    columnIndex.clear();
 }
 
 void CellMap::clear() noexcept {
@@ -243,6 +251,16 @@ void CellMap::swap(CellMap& other) noexcept {
     std::swap(table, other.table);
     std::swap(rows, other.rows);
     std::swap(cols, other.cols);
+    columnIndex.swap(other.columnIndex);
+}
+
+CellMap::ColumnCells CellMap::columnCells(std::int32_t col, std::int32_t firstRow, std::int32_t lastRow) const {
+    const std::span<const RowSlot> entries = columnIndex.column(col);
+    const auto first = std::lower_bound(entries.begin(), entries.end(), firstRow,
+                                        [](const RowSlot& entry, std::int32_t row) { return entry.row < row; });
+    const auto end = std::upper_bound(first, entries.end(), lastRow,
+                                      [](std::int32_t row, const RowSlot& entry) { return row < entry.row; });
+    return {this, std::span<const RowSlot>(first, end)};
 }
 
 std::optional<CellRange> CellMap::bounds() const {

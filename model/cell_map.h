@@ -4,8 +4,8 @@
 // interface of std::unordered_map. Entries live in fixed slabs, in the order
 // they were stored, and never move, so references and iterators stay valid
 // while other cells come and go; an open-addressing table of slot numbers
-// finds them. The map also keeps the bounding range of its keys as they
-// are inserted and erased.
+// finds them. The map also keeps the bounding range of its keys and, per
+// column, its cells in row order as they are inserted and erased.
 
 #include <array>
 #include <cstddef>
@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "model/axis_occupancy.h"
 #include "model/cell.h"
 #include "model/cell_address.h"
+#include "model/column_index.h"
 
 namespace lumicel::model {
 
@@ -74,6 +76,29 @@ public:
 
     using iterator = Iterator<false>;
     using const_iterator = Iterator<true>;
+
+    // The stored cells of one column between two rows, in row order; valid
+    // until the map's keys next change.
+    class ColumnCells {
+    public:
+        ColumnCells(const CellMap* map, std::span<const RowSlot> entries) : map(map), entries(entries) {}
+        std::size_t size() const noexcept { return entries.size(); }
+        bool empty() const noexcept { return entries.empty(); }
+        std::int32_t row(std::size_t index) const { return entries[index].row; }
+        const Cell& cell(std::size_t index) const { return map->entry(entries[index].slot).second; }
+        // Starts loading the kind and value of a cell that will be read soon,
+        // which can straddle two cache lines.
+        void prefetch(std::size_t index) const noexcept {
+            if (index >= entries.size()) return;
+            const Cell& ahead = map->entry(entries[index].slot).second;
+            __builtin_prefetch(&ahead.kind);
+            __builtin_prefetch(reinterpret_cast<const std::byte*>(&ahead.value + 1) - 1);
+        }
+
+    private:
+        const CellMap* map;
+        std::span<const RowSlot> entries;
+    };
 
     CellMap() = default;
     CellMap(const CellMap& other);
@@ -139,6 +164,11 @@ public:
     void reserve(size_type cells);
     void swap(CellMap& other) noexcept;
 
+    // Puts the column back in row order first if its cells changed since it
+    // was last asked for: a cost of the column's size, once. Being const yet
+    // changing the index, it must not run on several threads at once.
+    ColumnCells columnCells(std::int32_t col, std::int32_t firstRow, std::int32_t lastRow) const;
+
     // Smallest row and column to largest row and column over all keys;
     // nothing for an empty map. Amortised constant time.
     std::optional<CellRange> bounds() const;
@@ -178,6 +208,7 @@ private:
     std::vector<std::uint64_t> table;
     AxisOccupancy rows{kMaxRows};
     AxisOccupancy cols{kMaxColumns};
+    ColumnIndex columnIndex;
 };
 
 }  // namespace lumicel::model

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace lumicel::model {
 namespace {
@@ -215,6 +217,76 @@ TEST(CellMap, AgreesWithAStandardMapOnCrowdedAndFarKeys) {
             }
         }
     }
+}
+
+// (row, value) of every stored cell of the column between the rows, by row.
+std::vector<std::pair<int, double>> columnByScan(const CellMap& cells, int col, int firstRow, int lastRow) {
+    std::vector<std::pair<int, double>> found;
+    for (const auto& [key, cell] : cells) {
+        if (key.col == col && key.row >= firstRow && key.row <= lastRow) {
+            found.emplace_back(key.row, std::get<double>(cell.value));
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::vector<std::pair<int, double>> columnByIndex(const CellMap& cells, int col, int firstRow, int lastRow) {
+    const CellMap::ColumnCells column = cells.columnCells(col, firstRow, lastRow);
+    std::vector<std::pair<int, double>> found;
+    for (std::size_t i = 0; i < column.size(); ++i) {
+        found.emplace_back(column.row(i), std::get<double>(column.cell(i).value));
+    }
+    return found;
+}
+
+// Cells stored out of row order, erased, stored again in a freed slot and
+// erased in bursts, read between changes at random moments, in columns
+// inside and outside the sheet.
+TEST(CellMap, ColumnCellsFollowRandomChurnInRowOrder) {
+    std::mt19937 random(5);
+    const int cols[] = {1, 2, 16384, 0, -3, 20000};
+    CellMap cells;
+    for (int step = 0; step < 60000; ++step) {
+        const int col = cols[random() % std::size(cols)];
+        const int row = static_cast<int>(random() % 400) - 10;
+        switch (random() % 8) {
+            case 0:
+            case 1:
+                cells.erase({row, col});
+                break;
+            case 2:
+                for (int r = row; r < row + 40; ++r) cells.erase({r, col});
+                break;
+            case 3: {
+                const int first = static_cast<int>(random() % 420) - 20;
+                const int last = first + static_cast<int>(random() % 200) - 20;
+                ASSERT_EQ(columnByIndex(cells, col, first, last), columnByScan(cells, col, first, last))
+                    << "step " << step;
+                break;
+            }
+            default:
+                cells.insert_or_assign({row, col}, Cell::makeNumber(step, 0));
+        }
+    }
+    const auto everything = [&](const CellMap& map, int col) {
+        return columnByIndex(map, col, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    };
+    CellMap copy(cells);
+    CellMap moved(std::move(cells));
+    for (const int col : cols) {
+        const auto expected = columnByScan(copy, col, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        EXPECT_EQ(everything(copy, col), expected) << col;
+        EXPECT_EQ(everything(moved, col), expected) << col;
+        EXPECT_TRUE(everything(cells, col).empty()) << col;
+    }
+    moved.swap(cells);
+    EXPECT_EQ(everything(cells, 1), everything(copy, 1));
+    EXPECT_TRUE(everything(moved, 1).empty());
+    cells.clear();
+    EXPECT_TRUE(everything(cells, 1).empty());
+    cells[{7, 1}] = Cell::makeNumber(1, 0);
+    EXPECT_EQ(everything(cells, 1), (std::vector<std::pair<int, double>>{{7, 1}}));
 }
 
 }  // namespace

@@ -18,9 +18,43 @@ std::int32_t sheetOffset(std::int32_t origin, std::uint64_t offset) {
     return origin + static_cast<std::int32_t>(std::min(offset, kPastTheSheet));
 }
 
+// Cells read from a sheet hold each repeated text once: each held value is
+// tested once.
+void addPackedExceptions(const PackedCells& packed, const ParsedCriterion& criterion, CriteriaMask& mask) {
+    enum class Answer : std::uint8_t { Unknown, Same, Differs };
+    std::vector<Answer> answers(packed.values.size(), Answer::Unknown);
+    const double* number = packed.numbers.data();
+    const std::uint32_t* other = packed.others.data();
+    for (std::uint64_t k = 0; k < packed.kinds.size(); ++k) {
+        bool differs = false;
+        switch (packed.kinds[k]) {
+            case PackedCells::Kind::Blank: continue;
+            case PackedCells::Kind::Number:
+                differs = matchesParsedCriterion(Value(*number++), criterion) != mask.othersMatch;
+                break;
+            case PackedCells::Kind::Other: {
+                Answer& answer = answers[*other];
+                if (answer == Answer::Unknown) {
+                    answer = matchesParsedCriterion(packed.values[*other], criterion) != mask.othersMatch
+                                 ? Answer::Differs
+                                 : Answer::Same;
+                }
+                ++other;
+                differs = answer == Answer::Differs;
+                break;
+            }
+        }
+        if (differs) mask.exceptions.push_back(k);
+    }
+}
+
 CriteriaMask maskOf(const Range& range, const ParsedCriterion& criterion) {
     // Unstored positions are blank: they all match or all fail together.
     CriteriaMask mask{range.rows, range.cols, matchesParsedCriterion(Value{}, criterion), {}};
+    if (range.storage && range.storage->isPacked()) {
+        addPackedExceptions(range.storage->packed(), criterion, mask);
+        return mask;
+    }
     range.forEachStored([&](std::uint64_t k, const Value& cell) {
         if (matchesParsedCriterion(cell, criterion) != mask.othersMatch) mask.exceptions.push_back(k);
     });
