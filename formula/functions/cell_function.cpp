@@ -35,7 +35,12 @@ Value cellInformation(const Value* args, std::uint64_t count, FunctionContext& c
     Value value;
     if (const auto* range = std::get_if<Range>(&reference)) {
         position = Position{range->originRow, range->originCol};
-        if (!range->cells().empty()) value = range->cells().front();
+        // Only the first stored position is looked at: a large range is not
+        // copied, and a top-left cell that is not stored is blank.
+        range->forEachStored([&](std::uint64_t offset, const Value& cell) {
+            if (offset == 0) value = cell;
+            return false;
+        });
     } else if (isBlankOrOmitted(reference)) {
         position = currentPosition(context);
         if (!position) return ErrorCode::Value;

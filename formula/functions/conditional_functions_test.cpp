@@ -44,6 +44,7 @@ TEST_F(ConditionalFunctionsTest, SumIfFollowsTheCriteriaRangesShape) {
         {"=SUMAR.SI()", 0},
         {"=SUMAR.SI(C1:C5;\"x\";A1:A5)", 8},
         {"=SUMAR.SI(C1:C5;\"<>x\";A1:A5)", 7},
+        {"=SUMAR.SI(A1:A5;\">2\";B1:B5;1/0)", 60},
     });
 }
 
@@ -98,6 +99,7 @@ TEST_F(ConditionalFunctionsTest, PluralFormsNeedRangesOfOneShape) {
         {"=PROMEDIO.SI.CONJUNTO(B1:B5;A1:A5;\">9\")", kDiv0},
         {"=PROMEDIO.SI.CONJUNTO(B1:B5;A1:A5;\">1\";C1:C5;\"x\")", 15},
         {"=PROMEDIO.SI.CONJUNTO(B1:B5;A1:A5)", kValue},
+        {"=PROMEDIO.SI.CONJUNTO(B1:B5;A1:A5;\">1\";C1:C5)", kValue},
     });
 }
 
@@ -114,6 +116,7 @@ TEST_F(ConditionalFunctionsTest, AverageIfDividesByTheMatchedNumbers) {
         {"=PROMEDIO.SI(A1:A5;\">3\";B1:B1)", 25},
         {"=PROMEDIO.SI(A1:A5;\">3\";B4)", kValue},
         {"=PROMEDIO.SI()", kValue},
+        {"=PROMEDIO.SI(A1:A5;\">3\";B1:B5;1/0)", 25},
     });
 }
 

@@ -195,7 +195,9 @@ std::optional<double> bisectionRoot(const std::vector<double>& flows) {
     double low = -0.999999999;
     double lowValue = flowsValue(flows, low);
     double high = 10;
-    if (lowValue * flowsValue(flows, high) > 0) {
+    // A NaN product brackets nothing, so it scans like a positive one.
+    const bool bracketsAll = lowValue * flowsValue(flows, high) <= 0;
+    if (!bracketsAll) {
         bool bracketed = false;
         high = -0.99;
         for (int step = 0; step < 220 && !bracketed; ++step) {

@@ -15,6 +15,12 @@ TEST_F(FinancialFunctionsTest, MatchAnIndependentComputation) {
     number("B2", 3000);
     number("B4", 4200);
     number("B5", 6800);
+    // Newton from a guess of 10 jumps below -1, and the value at the lower
+    // bracket end is NaN: the last flow, 0, over an underflowed power.
+    std::vector<double> longFlows(40, 100);
+    longFlows.front() = -1000;
+    longFlows.back() = 0;
+    column('C', longFlows);
     expectAll(
         {
             {"=PAGO(0,05/12;60;20000)", -377.42467288021868},
@@ -43,6 +49,7 @@ TEST_F(FinancialFunctionsTest, MatchAnIndependentComputation) {
             {"=TIR({-1;0;0;0;0;0;0;0;0;100};5)", 0.6681005372000588},
             {"=TIR({-10;1;1;1;1;1;1;1;1;1;30};3)", 0.18055679439384478},
             {"=TIR({-1000;100;100;100;1200};-0,9)", 0.12089599378159539},
+            {"=TIR(C1:C40;10)", 0.097038065066243101},
         },
         1e-9);
 }

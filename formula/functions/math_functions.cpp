@@ -99,7 +99,7 @@ Value roundInDirection(const Value* args, std::uint64_t count, Direction directi
     const double digits = numberArgument(args, count, 1);
     const double scale = std::pow(10.0, std::trunc(digits));
     if (scale == 0) return 0.0;
-    if (!std::isfinite(scale) || !std::isfinite(number * scale)) return number;
+    if (!std::isfinite(scale) || !std::isfinite(number * scale)) return positiveZero(number);
     const double scaled = normalizeTo15Digits(number * scale);
     double whole = 0;
     switch (direction) {

@@ -25,6 +25,7 @@ TEST_F(MathFunctionsTest, AggregatesSkipTextInRangesButReadDirectText) {
         {"=SUMA.CUADRADOS(3;4)", 25},
         {"=SUMA.CUADRADOS(VERDADERO;A1:A3)", 5},
         {"=SUMA.CUADRADOS(B2)", kNA},
+        {"=SUMA.CUADRADOS()", 0},
         {"=PRODUCTO(2;3;\"4\")", 24},
         {"=PRODUCTO(2;)", 0},
         {"=PRODUCTO(D1:D3)", 0},
@@ -74,6 +75,8 @@ TEST_F(MathFunctionsTest, RoundingFamily) {
         {"=REDONDEAR.MENOS(-3,9;0)", -3},
         {"=REDONDEAR.MENOS(3,99;1)", 3.9},
         {"=REDONDEAR.MENOS(1E308;2)", 1e308},
+        // The sign of a zero shows in the angle ATAN2 gives.
+        {"=ATAN2(-1;REDONDEAR.MAS(\"-0\";400))", 3.141592653589793},
         {"=TRUNCAR(-8,9)", -8},
         {"=TRUNCAR(1234;-2)", 1200},
         {"=TRUNCAR(2,789;2)", 2.78},
@@ -90,6 +93,10 @@ TEST_F(MathFunctionsTest, RoundingFamily) {
         {"=ENTERO()", 0},
         {"=REDONDEAR(2,5;0;99)", 3},
         {"=TRUNCAR(2,5;0;1/0)", 2},
+        {"=REDONDEAR.MAS(2,1)", 3},
+        {"=REDONDEAR.MENOS(2,9)", 2},
+        {"=REDOND.MULT(7)", 0},
+        {"=ENTERO(2,5;\"x\")", 2},
     });
 }
 
@@ -129,6 +136,9 @@ TEST_F(MathFunctionsTest, ScalarFunctionsConvertTheirArgumentsInOrder) {
         {"=RAIZ()", 0},
         {"=POTENCIA(3)", 1},
         {"=ABS(-1;\"x\")", 1},
+        {"=SIGNO()", 0},
+        {"=POTENCIA()", kNum},
+        {"=RESIDUO(5)", kDiv0},
     });
 }
 

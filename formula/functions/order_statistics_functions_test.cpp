@@ -44,6 +44,8 @@ TEST_F(OrderStatisticsTest, LargeSmallAndRank) {
         {"=JERARQUIA(6;{1;5;5;7};1/0)", kNA},
         {"=JERARQUIA(5;{1;5;5;7};1/0)", kDiv0},
         {"=JERARQUIA(\"x\";{1;5})", kValue},
+        {"=JERARQUIA(5)", kNA},
+        {"=JERARQUIA(5;{1;5;7};1;\"x\")", 2},
     });
 }
 
@@ -66,6 +68,10 @@ TEST_F(OrderStatisticsTest, PercentilesAndQuartiles) {
         {"=CUARTIL({1;2;3;4};3)", 3.25},
         {"=PERCENTIL()", kNum},
         {"=CUARTIL({1;2;3};4;\"x\")", 3},
+        {"=PERCENTIL({4;1;3})", 1},
+        {"=PERCENTIL({4;1;3};0,5;\"x\")", 3},
+        {"=CUARTIL({4;1;3})", 1},
+        {"=CUARTIL()", kNum},
     });
 }
 
@@ -99,8 +105,20 @@ TEST_F(OrderStatisticsTest, PairedListsGiveSlopeInterceptAndCorrelation) {
         {"=PENDIENTE({1;4;9;16};{1;2;3;4})", 5},
         {"=INTERSECCION.EJE({1;4;9;16};{1;2;3;4})", -5},
         {"=PENDIENTE()", kDiv0},
+        {"=COEF.DE.CORREL()", kDiv0},
+        {"=INTERSECCION.EJE({1;2})", kNA},
+        {"=PENDIENTE({2;4;6};{1;2;3};#N/D)", 2},
         {"=COEF.DE.CORREL({1;2};{2;4};1/0)", 1},
     });
+    // Correlation does not depend on scale, also where the product of the
+    // two sums of squares would leave the range of doubles.
+    expectAll(
+        {
+            {"=COEF.DE.CORREL({1;2;3};{1;2;4})", 0.981980506061966},
+            {"=COEF.DE.CORREL({1E+100;2E+100;3E+100};{1E+100;2E+100;4E+100})", 0.981980506061966},
+            {"=COEF.DE.CORREL({1E-100;2E-100;3E-100};{1E-100;2E-100;4E-100})", 0.981980506061966},
+        },
+        1e-12);
 }
 
 TEST_F(OrderStatisticsTest, FrequencyCountsIntoSortedBins) {
@@ -111,6 +129,7 @@ TEST_F(OrderStatisticsTest, FrequencyCountsIntoSortedBins) {
     EXPECT_EQ(columnOf("=FRECUENCIA(A1:A6;{2;2})"), (V{3, 0, 3}));
     EXPECT_EQ(columnOf("=FRECUENCIA(A1:A6;{9;0;3})"), (V{2, 0, 4, 0}));
     EXPECT_EQ(columnOf("=FRECUENCIA(B1:B3;{2;5})"), (V{0, 0, 0}));
+    EXPECT_EQ(columnOf("=FRECUENCIA(A1:A6;{2;5};#N/D)"), (V{3, 2, 1}));
     expectAll({
         {"=FRECUENCIA(A1:A6;\"x\")", 6},
         {"=FRECUENCIA(A1:A6;#N/D)", kNA},

@@ -29,7 +29,8 @@ Value gcdOf(const Value* args, std::uint64_t count, FunctionContext&) {
     for (double v : collectNumbersOrThrow(args, count)) {
         if (v < 0) return ErrorCode::Num;
         v = std::trunc(v);
-        if (v > kLargestExactInteger) return ErrorCode::Num;
+        // NaN too: Euclid's loop would never end on it.
+        if (!(v <= kLargestExactInteger)) return ErrorCode::Num;
         if (v != 0) result = greatestCommonDivisor(result, v);
     }
     return positiveZero(result);
@@ -44,6 +45,8 @@ Value lcmOf(const Value* args, std::uint64_t count, FunctionContext&) {
     for (const double number : numbers) {
         const double v = std::trunc(number);
         if (v == 0) return 0.0;
+        // An infinite or NaN factor has no multiple below 2^53, and Euclid would never end on it.
+        if (!std::isfinite(v)) return ErrorCode::Num;
         result = result / greatestCommonDivisor(result, v) * v;
         if (result > kLargestExactInteger) return ErrorCode::Num;
     }

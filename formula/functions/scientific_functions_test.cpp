@@ -22,6 +22,7 @@ TEST_F(ScientificFunctionsTest, GreatestCommonDivisorAndLeastCommonMultiple) {
         {"=M.C.D(\"8\";12)", 4},
         {"=M.C.D(\"ocho\";12)", kValue},
         {"=M.C.D()", kValue},
+        {"=M.C.M()", kValue},
         {"=M.C.M(4;6)", 12},
         {"=M.C.M(0;5)", 0},
         {"=M.C.M(0;-1)", kNum},
@@ -31,6 +32,12 @@ TEST_F(ScientificFunctionsTest, GreatestCommonDivisorAndLeastCommonMultiple) {
         {"=M.C.M(4294967311;4294967357)", kNum},
         {"=M.C.M(94906249;94906247)", 9007195909437503.0},
         {"=M.C.M(1/0;2)", kDiv0},
+        // Non-finite sums as arguments: Euclid on them would never end.
+        {"=M.C.M(SUMA(1E308;1E308))", kNum},
+        {"=M.C.M(SUMA(1E308;1E308);0)", kNum},
+        {"=M.C.M(0;SUMA(1E308;1E308))", 0},
+        {"=M.C.D(SUMA(SUMA(1E308;1E308);PRODUCTO(-1;SUMA(1E308;1E308))))", kNum},
+        {"=M.C.M(SUMA(SUMA(1E308;1E308);PRODUCTO(-1;SUMA(1E308;1E308))))", kNum},
     });
 }
 
@@ -38,6 +45,7 @@ TEST_F(ScientificFunctionsTest, RandomNumbersComeFromTheContext) {
     randomSource = [] { return 0.5; };
     expectAll({
         {"=ALEATORIO()", 0.5},
+        {"=ALEATORIO(7)", 0.5},
         {"=ALEATORIO.ENTRE(1;10)", 6},
         {"=ALEATORIO.ENTRE(3;3)", 3},
         {"=ALEATORIO.ENTRE(1,5;1,7)", kNum},
@@ -67,6 +75,11 @@ TEST(ScientificRegistrationTest, OnlyTheRandomFunctionsAreVolatile) {
 TEST_F(ScientificFunctionsTest, ExponentialsAndLogarithms) {
     expectAll({
         {"=PI()", 3.141592653589793},
+        {"=PI(1)", 3.141592653589793},
+        {"=EXP()", 1},
+        {"=LN()", kNum},
+        {"=LOG()", kNum},
+        {"=LOG10()", kNum},
         {"=EXP(1)", std::exp(1.0)},
         {"=EXP(710)", kNum},
         {"=EXP(-1000)", 0},
@@ -103,6 +116,9 @@ TEST_F(ScientificFunctionsTest, TrigonometryInRadians) {
         {"=ATAN2(1;1)", pi / 4},
         {"=ATAN2(0;-1)", -pi / 2},
         {"=ATAN2(1)", 0},
+        {"=ATAN2()", kDiv0},
+        {"=ACOS()", pi / 2},
+        {"=ATAN2(1/0;\"x\")", kDiv0},
     });
 }
 

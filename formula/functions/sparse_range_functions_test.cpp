@@ -34,6 +34,24 @@ TEST_F(SparseRangeFunctionsTest, HugeRectanglesOnASmallSheet) {
         {"=SUMAPRODUCTO(A1:B1000000;C1:D1000000)", 0},
         // 702,000 positions, five cells, one of them the empty text.
         {"=CONTAR.BLANCO(A1:ZZ1000)", 701996},
+        {"=SUBTOTALES(9;A1:ZZ1000000)", 3},
+        {"=SUBTOTALES(3;A1:ZZ1000000)", 5},
+        {"=CELDA(\"fila\";B2:ZZ1000000)", 2},
+        {"=CELDA(\"contenido\";B2:ZZ1000000)", 2},
+        {"=CELDA(\"contenido\";A2:ZZ1000000)", 0},
+    });
+}
+
+TEST_F(SparseRangeFunctionsTest, SubtotalOverAHugeRectangleSkipsHiddenRowsAndSubtotals) {
+    formulaCell("F6", "=SUBTOTALES(9;A1:A5)", model::Cell::makeNumber(100, 0));
+    error("G7", "#N/D");
+    book.sheetAt(0).setRowHidden(2, true);
+    book.sheetAt(0).setRowHidden(7, true);
+    expectAll({
+        {"=SUBTOTALES(109;A1:ZZ1000000)", 1},
+        {"=SUBTOTALES(103;A1:ZZ1000000)", 4},
+        {"=SUBTOTALES(9;A1:ZZ1000000)", kNA},
+        {"=SUBTOTALES(9;A1:ZZ6)", 3},
     });
 }
 

@@ -15,10 +15,20 @@ namespace lumicel::formula {
 
 namespace {
 
+// Hands the number list of the arguments to compute; an error in the
+// arguments is the result instead.
+template <typename Compute>
+Value withNumbers(const Value* args, std::uint64_t count, Compute compute) {
+    auto collected = collectNumbers(args, count);
+    if (const auto* error = std::get_if<ErrorCode>(&collected)) return *error;
+    return compute(std::get<std::vector<double>>(collected));
+}
+
 Value average(const Value* args, std::uint64_t count, FunctionContext&) {
-    const std::vector<double> numbers = aggregateNumbersOrThrow(args, count);
-    if (numbers.empty()) return ErrorCode::Div0;
-    return normalizedResult(meanOf(numbers));
+    return withNumbers(args, count, [](const std::vector<double>& numbers) -> Value {
+        if (numbers.empty()) return ErrorCode::Div0;
+        return normalizedResult(meanOf(numbers));
+    });
 }
 
 bool isEmptyText(const Value& value) {
@@ -66,45 +76,51 @@ Value countBlank(const Value* args, std::uint64_t count, FunctionContext&) {
 }
 
 Value maximum(const Value* args, std::uint64_t count, FunctionContext&) {
-    const std::vector<double> numbers = aggregateNumbersOrThrow(args, count);
-    if (numbers.empty()) return 0.0;
-    return positiveZero(*std::max_element(numbers.begin(), numbers.end()));
+    return withNumbers(args, count, [](const std::vector<double>& numbers) -> Value {
+        if (numbers.empty()) return 0.0;
+        return positiveZero(*std::max_element(numbers.begin(), numbers.end()));
+    });
 }
 
 Value minimum(const Value* args, std::uint64_t count, FunctionContext&) {
-    const std::vector<double> numbers = aggregateNumbersOrThrow(args, count);
-    if (numbers.empty()) return 0.0;
-    return positiveZero(*std::min_element(numbers.begin(), numbers.end()));
+    return withNumbers(args, count, [](const std::vector<double>& numbers) -> Value {
+        if (numbers.empty()) return 0.0;
+        return positiveZero(*std::min_element(numbers.begin(), numbers.end()));
+    });
 }
 
 Value median(const Value* args, std::uint64_t count, FunctionContext&) {
-    std::vector<double> numbers = aggregateNumbersOrThrow(args, count);
-    if (numbers.empty()) return ErrorCode::Num;
-    const std::size_t middle = numbers.size() / 2;
-    std::nth_element(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(middle), numbers.end());
-    const double upper = numbers[middle];
-    if (numbers.size() % 2 == 1) return positiveZero(upper);
-    const double lower = *std::max_element(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(middle));
-    return normalizedResult((lower + upper) * 0.5);
+    return withNumbers(args, count, [](std::vector<double>& numbers) -> Value {
+        if (numbers.empty()) return ErrorCode::Num;
+        const std::size_t middle = numbers.size() / 2;
+        std::nth_element(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(middle), numbers.end());
+        const double upper = numbers[middle];
+        if (numbers.size() % 2 == 1) return positiveZero(upper);
+        const double lower =
+            *std::max_element(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(middle));
+        return normalizedResult((lower + upper) * 0.5);
+    });
 }
 
 Value mode(const Value* args, std::uint64_t count, FunctionContext&) {
-    const std::vector<double> numbers = aggregateNumbersOrThrow(args, count);
-    std::map<double, std::size_t> occurrences;
-    std::size_t highest = 0;
-    for (const double x : numbers) highest = std::max(highest, ++occurrences[x]);
-    if (highest < 2) return ErrorCode::NA;
-    for (const double x : numbers) {
-        if (occurrences[x] == highest) return positiveZero(x);
-    }
-    return ErrorCode::NA;
+    return withNumbers(args, count, [](const std::vector<double>& numbers) -> Value {
+        std::map<double, std::size_t> occurrences;
+        std::size_t highest = 0;
+        for (const double x : numbers) highest = std::max(highest, ++occurrences[x]);
+        if (highest < 2) return ErrorCode::NA;
+        for (const double x : numbers) {
+            if (occurrences[x] == highest) return positiveZero(x);
+        }
+        return ErrorCode::NA;
+    });
 }
 
 Value variance(const Value* args, std::uint64_t count, bool sample, bool root) {
-    const std::vector<double> numbers = aggregateNumbersOrThrow(args, count);
-    if (numbers.size() < (sample ? 2u : 1u)) return ErrorCode::Div0;
-    const double v = varianceOf(numbers, sample);
-    return normalizedResult(root ? std::sqrt(v) : v);
+    return withNumbers(args, count, [&](const std::vector<double>& numbers) -> Value {
+        if (numbers.size() < (sample ? 2u : 1u)) return ErrorCode::Div0;
+        const double v = varianceOf(numbers, sample);
+        return normalizedResult(root ? std::sqrt(v) : v);
+    });
 }
 
 Value sampleStdev(const Value* args, std::uint64_t count, FunctionContext&) {

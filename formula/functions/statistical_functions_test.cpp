@@ -1,9 +1,24 @@
+#include "formula/error_signal.h"
+#include "formula/function_registry.h"
 #include "formula/functions/function_test_support.h"
 
 namespace lumicel::formula {
 namespace {
 
-class StatisticalFunctionsTest : public FunctionTest {};
+class StatisticalFunctionsTest : public FunctionTest {
+protected:
+    // Runs the handler the way another function would, without the catch of
+    // the registry's invoke.
+    Value callHandler(std::string_view name, std::vector<Value> args) {
+        WorkbookContext context(&book, &book.sheetAt(0), kEvalRow, kEvalCol);
+        try {
+            return FunctionRegistry::instance().find(name)->handler(args.data(), args.size(), context);
+        } catch (const ErrorSignal& signal) {
+            ADD_FAILURE() << name << " threw " << errorText(signal.code);
+            return ErrorCode::Circular;
+        }
+    }
+};
 
 TEST_F(StatisticalFunctionsTest, AveragesExtremesAndMedians) {
     boolean("A1", true);
@@ -65,6 +80,9 @@ TEST_F(StatisticalFunctionsTest, VariancesAndDeviations) {
         {"=VAR.P()", kDiv0},
         {"=VAR(\"1\";\"3\")", 2},
         {"=VAR(A1:A8;\"x\")", kValue},
+        {"=VAR()", kDiv0},
+        {"=DESVEST()", kDiv0},
+        {"=DESVEST.P()", kDiv0},
     });
 }
 
@@ -89,7 +107,44 @@ TEST_F(StatisticalFunctionsTest, CountsNeverFail) {
         {"=CONTAR.BLANCO(D1)", 1},
         {"=CONTAR.BLANCO(\"\";;0)", 2},
         {"=CONTAR.BLANCO(A1:A3)", 0},
+        {"=CONTAR()", 0},
+        {"=CONTARA()", 0},
+        {"=CONTAR.BLANCO()", 0},
     });
+}
+
+// The statistical and order-statistics handlers hand their errors back as
+// values, also when no registry catches for them.
+TEST_F(StatisticalFunctionsTest, HandlersReturnTheirErrorsAsValues) {
+    struct HandlerCase {
+        const char* name;
+        std::vector<Value> args;
+        ErrorCode expected;
+    };
+    const Value list = makeArrayValue(3, 1, {Value(1.0), Value(2.0), Value(4.0)});
+    const Value shortList = makeArrayValue(2, 1, {Value(1.0), Value(2.0)});
+    const Value na = ErrorCode::NA;
+    const Value badText = std::string("x");
+    std::vector<HandlerCase> cases;
+    for (const char* name : {"AVERAGE", "MAX", "MIN", "MEDIAN", "MODE", "STDEV", "STDEV.P", "VAR", "VAR.P"}) {
+        cases.push_back({name, {Value(1.0), na}, ErrorCode::NA});
+        cases.push_back({name, {badText, Value(1.0)}, ErrorCode::Value});
+    }
+    for (const char* name : {"LARGE", "SMALL", "QUARTILE", "PERCENTILE", "FREQUENCY"}) {
+        cases.push_back({name, {na, Value(1.0)}, ErrorCode::NA});
+    }
+    for (const char* name : {"LARGE", "SMALL", "QUARTILE", "PERCENTILE"}) {
+        cases.push_back({name, {list, badText}, ErrorCode::Value});
+    }
+    cases.push_back({"RANK", {badText, list}, ErrorCode::Value});
+    cases.push_back({"RANK", {Value(1.0), list, na}, ErrorCode::NA});
+    for (const char* name : {"SLOPE", "INTERCEPT", "CORREL"}) {
+        cases.push_back({name, {list, shortList}, ErrorCode::NA});
+        cases.push_back({name, {Value(1.0), Value(2.0)}, ErrorCode::Div0});
+    }
+    for (const HandlerCase& c : cases) {
+        expectValue(callHandler(c.name, c.args), c.expected, 0, c.name);
+    }
 }
 
 }  // namespace

@@ -40,25 +40,36 @@ struct SubtotalInput {
 };
 
 // Reads one range argument into the input; an error met ends the call.
+// Unstored positions are blank and add nothing, so only stored cells are
+// asked about, which keeps a huge rectangle on a small sheet cheap.
 std::optional<ErrorCode> gatherRange(const Range& range, bool skipHidden, const FunctionContext& context,
                                      SubtotalInput& input) {
     const bool usableSheet = range.sheet && !range.sheet->empty();
-    const std::vector<Value>& cells = range.cells();
-    for (std::uint64_t i = 0; i < range.rows; ++i) {
+    std::optional<ErrorCode> error;
+    std::uint64_t testedRow = range.rows;
+    bool rowHidden = false;
+    range.forEachStored([&](std::uint64_t offset, const Value& cell) {
+        const std::uint64_t i = offset / range.cols;
         const auto row = static_cast<std::int32_t>(range.originRow + static_cast<std::int64_t>(i));
-        if (skipHidden && usableSheet && context.isRowHidden(*range.sheet, row)) continue;
-        for (std::uint64_t j = 0; j < range.cols; ++j) {
-            if (usableSheet) {
-                const auto col = static_cast<std::int32_t>(range.originCol + static_cast<std::int64_t>(j));
-                const auto formula = context.cellFormula(*range.sheet, row, col);
-                if (formula && isSubtotalFormula(*formula)) continue;
-            }
-            const Value& cell = cells[i * range.cols + j];
-            if (const auto* error = std::get_if<ErrorCode>(&cell)) return *error;
-            input.add(cell, true);
+        if (skipHidden && usableSheet && i != testedRow) {
+            testedRow = i;
+            rowHidden = context.isRowHidden(*range.sheet, row);
         }
-    }
-    return std::nullopt;
+        if (skipHidden && usableSheet && rowHidden) return true;
+        if (usableSheet) {
+            const std::uint64_t j = offset % range.cols;
+            const auto col = static_cast<std::int32_t>(range.originCol + static_cast<std::int64_t>(j));
+            const auto formula = context.cellFormula(*range.sheet, row, col);
+            if (formula && isSubtotalFormula(*formula)) return true;
+        }
+        if (const auto* code = std::get_if<ErrorCode>(&cell)) {
+            error = *code;
+            return false;
+        }
+        input.add(cell, true);
+        return true;
+    });
+    return error;
 }
 
 Value aggregate(int function, const SubtotalInput& input) {
