@@ -1,6 +1,7 @@
 #include "io/gzip.h"
 
 #include <juce_core/juce_core.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -15,18 +16,6 @@ constexpr std::size_t kWriteChunk = 1048576;
 // Deflate cannot expand data by more than about 1032:1.
 constexpr std::size_t kMaxDeflateRatio = 1032;
 constexpr std::size_t kMaxInitialReserve = 16 * 1048576;
-
-constexpr std::array<uint32_t, 256> makeCrcTable() {
-    std::array<uint32_t, 256> table{};
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}
-
-constexpr std::array<uint32_t, 256> kCrcTable = makeCrcTable();
 
 uint32_t readLittleEndian32(std::string_view data, std::size_t offset) {
     uint32_t value = 0;
@@ -51,18 +40,22 @@ std::optional<uint32_t> gzipTrailerSize(std::string_view data) {
 }
 
 uint32_t crc32(std::string_view data) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char byte : data) c = kCrcTable[(c ^ byte) & 0xFFu] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    return static_cast<uint32_t>(
+        ::crc32_z(::crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()), data.size()));
+}
+
+std::uint64_t deflateExpansionLimit(std::uint64_t compressedSize) {
+    return compressedSize > std::numeric_limits<std::uint64_t>::max() / kMaxDeflateRatio
+               ? std::numeric_limits<std::uint64_t>::max()
+               : compressedSize * kMaxDeflateRatio;
 }
 
 std::size_t inflateReservation(std::string_view data) {
     const std::optional<uint32_t> trailerSize = gzipTrailerSize(data);
     if (!trailerSize) return 0;
-    const std::size_t plausible = data.size() > std::numeric_limits<std::size_t>::max() / kMaxDeflateRatio
-                                      ? std::numeric_limits<std::size_t>::max()
-                                      : data.size() * kMaxDeflateRatio;
-    return std::min({static_cast<std::size_t>(*trailerSize), plausible, kMaxInitialReserve});
+    const std::uint64_t plausible = deflateExpansionLimit(data.size());
+    return static_cast<std::size_t>(
+        std::min({static_cast<std::uint64_t>(*trailerSize), plausible, std::uint64_t{kMaxInitialReserve}}));
 }
 
 std::variant<std::string, std::string> gunzip(std::string_view data) { return gunzip(data, kMaxInflatedSize); }

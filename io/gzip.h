@@ -19,6 +19,8 @@ bool isGzip(std::string_view data);
 std::optional<uint32_t> gzipTrailerSize(std::string_view data);
 // RFC 1952 CRC-32; 0 for empty data.
 uint32_t crc32(std::string_view data);
+// The most that Deflate data of this size can inflate to (1032:1), saturating.
+std::uint64_t deflateExpansionLimit(std::uint64_t compressedSize);
 // Bytes reserved up front for inflating the data: bounded by what its size can
 // plausibly inflate to, so a forged trailer cannot make us reserve much.
 std::size_t inflateReservation(std::string_view data);
