@@ -9,12 +9,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <functional>
 #include <system_error>
+#include <variant>
 
 namespace lumicel::io {
 namespace {
 
 constexpr std::size_t kWriteChunk = 1048576;
+constexpr int kTemporaryNames = 100;
 constexpr int kRenameAttempts = 5;
 constexpr long kRenamePauseNanoseconds = 20000000;
 
@@ -24,15 +27,6 @@ void pauseBetweenAttempts() {
     timespec remaining{0, kRenamePauseNanoseconds};
     while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
     }
-}
-
-// Removes a leftover file, link or empty directory at the temporary path.
-// When the path cannot be examined, creating the file reports why.
-bool clearTemporaryPath(const std::string& temporary) {
-    struct stat info {};
-    if (lstat(temporary.c_str(), &info) != 0) return true;
-    if (S_ISDIR(info.st_mode)) return rmdir(temporary.c_str()) == 0;
-    return unlink(temporary.c_str()) == 0;
 }
 
 // The new file takes over the permission bits of the file it replaces; a new
@@ -59,30 +53,77 @@ std::string writeAll(int fd, std::string_view bytes, WriteCall writeCall) {
     return {};
 }
 
-std::string writeTemporary(const std::string& temporary, std::optional<mode_t> permissions, std::string_view bytes,
-                           WriteCall writeCall) {
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        permissions ? 0600 : 0644);
-    if (fd < 0) return systemText(errno);
+struct TemporaryFile {
+    int fd;
+    std::string path;
+};
 
-    std::string detail = writeAll(fd, bytes, writeCall);
-    if (detail.empty() && permissions && fchmod(fd, *permissions) != 0) detail = systemText(errno);
-    if (detail.empty() && fsync(fd) != 0) detail = systemText(errno);
-    if (close(fd) != 0 && detail.empty()) detail = systemText(errno);
-    if (!detail.empty()) unlink(temporary.c_str());
+// "<target>.tmp", then "<target>.tmp.1", "<target>.tmp.2", ...: whatever
+// already stands at a name belongs to someone else and is left alone.
+std::string temporaryName(const std::string& targetText, int attempt) {
+    std::string name = targetText + ".tmp";
+    if (attempt > 0) name += "." + std::to_string(attempt);
+    return name;
+}
+
+// The file is created exclusively, so a link or a file planted at the name is
+// never followed or reused. The error is the save detail.
+std::variant<TemporaryFile, std::string> createTemporary(const std::string& targetText, mode_t mode) {
+    for (int attempt = 0; attempt < kTemporaryNames; ++attempt) {
+        std::string name = temporaryName(targetText, attempt);
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) return TemporaryFile{fd, std::move(name)};
+        if (errno != EEXIST) return systemText(errno);
+    }
+    return temporaryName(targetText, 0);
+}
+
+// Writes, sets the permissions and synchronises; an empty detail means success.
+// The temporary file is removed on failure.
+std::string fillTemporary(const TemporaryFile& temporary, std::optional<mode_t> permissions,
+                          const std::function<std::string(int fd)>& writeContent) {
+    std::string detail = writeContent(temporary.fd);
+    if (detail.empty() && permissions && fchmod(temporary.fd, *permissions) != 0) detail = systemText(errno);
+    if (detail.empty() && fsync(temporary.fd) != 0) detail = systemText(errno);
+    if (close(temporary.fd) != 0 && detail.empty()) detail = systemText(errno);
+    if (!detail.empty()) unlink(temporary.path.c_str());
     return detail;
 }
 
-// Makes the rename durable; file systems that cannot sync a directory say EINVAL.
-std::string syncDirectoryOf(const std::filesystem::path& target) {
+// Makes the rename durable where the directory can be opened. The new file is
+// in place already, so a directory the user may not read is no failed save.
+void syncDirectoryOf(const std::filesystem::path& target) {
     std::filesystem::path directory = target.parent_path();
     if (directory.empty()) directory = ".";
     const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return systemText(errno);
-    std::string detail;
-    if (fsync(fd) != 0 && errno != EINVAL) detail = systemText(errno);
+    if (fd < 0) return;
+    fsync(fd);
     close(fd);
-    return detail;
+}
+
+std::optional<std::string> replaceSafely(const std::filesystem::path& target,
+                                         const std::function<std::string(int fd)>& writeContent) {
+    const std::string targetText = pathText(target);
+    const std::optional<mode_t> permissions = existingPermissions(targetText);
+
+    auto created = createTemporary(targetText, permissions ? 0600 : 0644);
+    if (const auto* detail = std::get_if<std::string>(&created)) return saveErrorText(target, *detail);
+    const TemporaryFile temporary = std::get<TemporaryFile>(std::move(created));
+
+    const std::string writeDetail = fillTemporary(temporary, permissions, writeContent);
+    if (!writeDetail.empty()) return saveErrorText(target, writeDetail);
+
+    int renameError = 0;
+    for (int attempt = 0; attempt < kRenameAttempts; ++attempt) {
+        if (rename(temporary.path.c_str(), targetText.c_str()) == 0) {
+            syncDirectoryOf(target);
+            return std::nullopt;
+        }
+        renameError = errno;
+        pauseBetweenAttempts();
+    }
+    unlink(temporary.path.c_str());
+    return saveErrorText(target, systemText(renameError));
 }
 
 }  // namespace
@@ -99,26 +140,7 @@ std::optional<std::string> writeFileSafely(const std::filesystem::path& target, 
 
 std::optional<std::string> writeFileSafely(const std::filesystem::path& target, std::string_view bytes,
                                            WriteCall writeCall) {
-    const std::string targetText = pathText(target);
-    const std::string temporary = targetText + ".tmp";
-
-    if (!clearTemporaryPath(temporary)) return saveErrorText(target, temporary);
-
-    const std::string writeDetail = writeTemporary(temporary, existingPermissions(targetText), bytes, writeCall);
-    if (!writeDetail.empty()) return saveErrorText(target, writeDetail);
-
-    int renameError = 0;
-    for (int attempt = 0; attempt < kRenameAttempts; ++attempt) {
-        if (rename(temporary.c_str(), targetText.c_str()) == 0) {
-            const std::string syncDetail = syncDirectoryOf(target);
-            if (!syncDetail.empty()) return saveErrorText(target, syncDetail);
-            return std::nullopt;
-        }
-        renameError = errno;
-        pauseBetweenAttempts();
-    }
-    unlink(temporary.c_str());
-    return saveErrorText(target, systemText(renameError));
+    return replaceSafely(target, [&](int fd) { return writeAll(fd, bytes, writeCall); });
 }
 
 }  // namespace lumicel::io

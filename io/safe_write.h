@@ -13,9 +13,10 @@ namespace lumicel::io {
 // The system call that writes bytes to a descriptor; tests inject failing ones.
 using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
 
-// Writes the bytes to "<target>.tmp", synchronises it and renames it over the
-// target; on any failure the target keeps its old content. Returns the save
-// message on failure.
+// Writes the bytes to a new temporary file beside the target ("<target>.tmp",
+// or "<target>.tmp.N" when that name is taken), synchronises it and renames it
+// over the target; on any failure the target keeps its old content and nothing
+// the save did not create is touched. Returns the save message on failure.
 std::optional<std::string> writeFileSafely(const std::filesystem::path& target, std::string_view bytes);
 std::optional<std::string> writeFileSafely(const std::filesystem::path& target, std::string_view bytes,
                                            WriteCall writeCall);

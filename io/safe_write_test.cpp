@@ -2,15 +2,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <linux/fs.h>
+#include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "io/test_files.h"
 
@@ -18,6 +23,8 @@ namespace lumicel::io {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int kCannotDropPrivileges = 77;
 
 mode_t permissionsOf(const fs::path& file) {
     struct stat info {};
@@ -53,34 +60,76 @@ TEST(SafeWrite, ReplacesTheTargetAndLeavesNoTemporary) {
     EXPECT_EQ(testsupport::readBytes(dir.path("grande.lumicel")), large);
 }
 
-TEST(SafeWrite, LeftoversAtTheTemporaryName) {
-    testsupport::ScratchDir dir;
-    const fs::path target = dir.path("out.lumicel");
-    dir.write("out.lumicel.tmp", "resto de un guardado interrumpido");
-    EXPECT_EQ(writeFileSafely(target, "a"), std::nullopt);
-    EXPECT_EQ(testsupport::readBytes(target), "a");
+// What stands at a temporary name may be the user's own file (even the very
+// file being converted), so a save passes it over and leaves it as it was.
+struct Occupant {
+    const char* label;
+    void (*plant)(const testsupport::ScratchDir& dir, const fs::path& at);
+    void (*expectIntact)(const testsupport::ScratchDir& dir, const fs::path& at);
+};
 
-    fs::create_directory(dir.path("out.lumicel.tmp"));
-    EXPECT_EQ(writeFileSafely(target, "b"), std::nullopt);
-    EXPECT_EQ(testsupport::readBytes(target), "b");
+const Occupant kOccupants[] = {
+    {"user file", [](const testsupport::ScratchDir&, const fs::path& at) { std::ofstream(at) << "del usuario"; },
+     [](const testsupport::ScratchDir&, const fs::path& at) { EXPECT_EQ(testsupport::readBytes(at), "del usuario"); }},
+    {"symlink",
+     [](const testsupport::ScratchDir& dir, const fs::path& at) {
+         fs::create_symlink(dir.write("victima", "intacta"), at);
+     },
+     [](const testsupport::ScratchDir& dir, const fs::path& at) {
+         EXPECT_TRUE(fs::is_symlink(at));
+         EXPECT_EQ(fs::read_symlink(at), dir.path("victima"));
+         EXPECT_EQ(testsupport::readBytes(dir.path("victima")), "intacta");
+     }},
+    {"dangling symlink", [](const testsupport::ScratchDir& dir, const fs::path& at) {
+         fs::create_symlink(dir.path("nadie"), at);
+     },
+     [](const testsupport::ScratchDir& dir, const fs::path& at) {
+         EXPECT_TRUE(fs::is_symlink(at));
+         EXPECT_FALSE(fs::exists(dir.path("nadie")));
+     }},
+    {"empty directory", [](const testsupport::ScratchDir&, const fs::path& at) { fs::create_directory(at); },
+     [](const testsupport::ScratchDir&, const fs::path& at) { EXPECT_TRUE(fs::is_directory(at)); }},
+    {"directory with files",
+     [](const testsupport::ScratchDir&, const fs::path& at) {
+         fs::create_directory(at);
+         std::ofstream(at / "dentro") << "x";
+     },
+     [](const testsupport::ScratchDir&, const fs::path& at) { EXPECT_EQ(testsupport::readBytes(at / "dentro"), "x"); }},
+};
 
-    fs::create_directory(dir.path("out.lumicel.tmp"));
-    dir.write("out.lumicel.tmp/dentro", "x");
-    const std::string temporary = dir.path("out.lumicel.tmp").string();
-    EXPECT_EQ(writeFileSafely(target, "c"),
-              "No se pudo guardar el archivo: " + target.string() + " (" + temporary + ")");
-    EXPECT_EQ(testsupport::readBytes(target), "b");
-    EXPECT_TRUE(fs::exists(dir.path("out.lumicel.tmp/dentro")));
+TEST(SafeWrite, WhatStandsAtTheTemporaryNameSurvivesTheSave) {
+    for (const Occupant& occupant : kOccupants) {
+        SCOPED_TRACE(occupant.label);
+        testsupport::ScratchDir dir;
+        const fs::path target = withOld(dir, "out.lumicel");
+        const fs::path temporary = dir.path("out.lumicel.tmp");
+        occupant.plant(dir, temporary);
+
+        EXPECT_EQ(writeFileSafely(target, "nuevo"), std::nullopt);
+        EXPECT_EQ(testsupport::readBytes(target), "nuevo");
+        EXPECT_FALSE(fs::is_symlink(target));
+        occupant.expectIntact(dir, temporary);
+        EXPECT_FALSE(fs::exists(dir.path("out.lumicel.tmp.1")));
+    }
 }
 
-TEST(SafeWrite, SymlinkAtTheTemporaryNameIsNotWrittenThrough) {
+TEST(SafeWrite, TakenTemporaryNamesAreSkippedUpToALimit) {
     testsupport::ScratchDir dir;
-    const fs::path victim = dir.write("victima", "intacta");
-    fs::create_symlink(victim, dir.path("out.csv.tmp"));
-    EXPECT_EQ(writeFileSafely(dir.path("out.csv"), "datos"), std::nullopt);
-    EXPECT_EQ(testsupport::readBytes(victim), "intacta");
-    EXPECT_EQ(testsupport::readBytes(dir.path("out.csv")), "datos");
-    EXPECT_FALSE(fs::is_symlink(dir.path("out.csv")));
+    const fs::path target = withOld(dir, "out.csv");
+    dir.write("out.csv.tmp", "a");
+    dir.write("out.csv.tmp.1", "b");
+    EXPECT_EQ(writeFileSafely(target, "nuevo"), std::nullopt);
+    EXPECT_EQ(testsupport::readBytes(target), "nuevo");
+    EXPECT_EQ(testsupport::readBytes(dir.path("out.csv.tmp")), "a");
+    EXPECT_EQ(testsupport::readBytes(dir.path("out.csv.tmp.1")), "b");
+    EXPECT_FALSE(fs::exists(dir.path("out.csv.tmp.2")));
+
+    for (int n = 2; n < 100; ++n) dir.write("out.csv.tmp." + std::to_string(n), "c");
+    const auto entriesBefore = std::distance(fs::directory_iterator(dir.root), {});
+    EXPECT_EQ(writeFileSafely(target, "otro"),
+              "No se pudo guardar el archivo: " + target.string() + " (" + dir.path("out.csv.tmp").string() + ")");
+    EXPECT_EQ(testsupport::readBytes(target), "nuevo");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.root), {}), entriesBefore);
 }
 
 TEST(SafeWrite, MissingDirectoryFailsWithTheSystemText) {
@@ -144,6 +193,45 @@ TEST(SafeWrite, ReadOnlyDirectoryKeepsTheOldTarget) {
               "No se pudo guardar el archivo: " + target.string() + " (" + std::strerror(EPERM) + ")");
     EXPECT_EQ(testsupport::readBytes(target), "viejo");
     EXPECT_FALSE(fs::exists(dir.path("libro.lumicel.tmp")));
+}
+
+// Root may open any directory, which hides what an ordinary user meets; as
+// root the save runs in a child that has dropped to the user "nobody".
+// Returns the child's exit status, or nullopt when no such user can be had.
+std::optional<int> runAsOrdinaryUser(int (*body)()) {
+    if (geteuid() != 0) return body();
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr || nobody->pw_uid == 0) return std::nullopt;
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    const pid_t child = fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(kCannotDropPrivileges);
+        _exit(body());
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    if (WEXITSTATUS(status) == kCannotDropPrivileges) return std::nullopt;
+    return WEXITSTATUS(status);
+}
+
+fs::path unreadableTarget;
+
+TEST(SafeWrite, DirectoryThatCannotBeReadAfterTheRenameIsNoFailure) {
+    testsupport::ScratchDir dir;
+    const fs::path folder = dir.path("carpeta");
+    fs::create_directory(folder);
+    unreadableTarget = withOld(dir, "carpeta/libro.lumicel");
+    // Write and enter, but not list: opening it to synchronise is refused.
+    ASSERT_EQ(chmod(dir.root.c_str(), 0711), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0333), 0);
+    const std::optional<int> status =
+        runAsOrdinaryUser([] { return writeFileSafely(unreadableTarget, "nuevo") ? 1 : 0; });
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    if (!status) GTEST_SKIP() << "no unprivileged user to run the save as";
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(testsupport::readBytes(unreadableTarget), "nuevo");
 }
 
 TEST(SafeWrite, PermissionsOfTheReplacedFileAreKept) {
