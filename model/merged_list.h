@@ -10,10 +10,10 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "model/cell_address.h"
+#include "model/merged_range_index.h"
 
 namespace lumicel::model {
 
@@ -70,30 +70,14 @@ public:
     std::vector<CellRange> ranges() const;
     // The first stored range, in stored order, that contains the cell.
     std::optional<CellRange> firstContaining(std::int32_t row, std::int32_t col) const;
+    // The parsed ranges with their index, rebuilt after a change.
+    const MergedRangeIndex& index() const;
 
 private:
-    struct Entry {
-        std::int32_t col1;
-        std::int32_t col2;
-        std::uint32_t order;
-    };
-    // Ranges stored at one node of a segment tree over the rows, sorted by
-    // first column, with the running maximum of their last columns.
-    struct Bucket {
-        std::vector<Entry> entries;
-        std::vector<std::int32_t> maxCol2;
-    };
-    struct Index {
-        std::vector<CellRange> ranges;
-        std::unordered_map<std::uint64_t, Bucket> buckets;
-        std::uint32_t levelsUsed = 0;
-    };
-
     void touch() noexcept { indexStale = true; }
-    const Index& index() const;
 
     Texts texts;
-    mutable Index built;
+    mutable MergedRangeIndex built;
     mutable bool indexStale = true;
 };
 

@@ -1,0 +1,110 @@
+#include "layout/print_cells.h"
+
+#include <algorithm>
+#include <exception>
+#include <unordered_map>
+
+#include "core/number_text.h"
+
+namespace lumicel::layout {
+
+namespace {
+
+// The stored value, unformatted; Number and Date cells align right.
+formula::CellDisplay rawDisplay(const model::Cell* cell) {
+    formula::CellDisplay display;
+    if (!cell) return display;
+    if (const auto* number = std::get_if<double>(&cell->value)) {
+        display.text = core::numberToString(*number);
+    } else if (const auto* text = std::get_if<std::string>(&cell->value)) {
+        display.text = *text;
+    } else if (const auto* flag = std::get_if<bool>(&cell->value)) {
+        display.text = *flag ? "true" : "false";
+    }
+    if (cell->kind == model::CellKind::Number || cell->kind == model::CellKind::Date) display.align = "right";
+    return display;
+}
+
+formula::CellDisplay displayOf(const PrintLayoutContext& context, std::int32_t row, std::int32_t column) {
+    if (context.text && *context.text) {
+        try {
+            if (auto display = (*context.text)(*context.sheet, row, column)) return std::move(*display);
+        } catch (const std::exception&) {
+            // The cell prints its raw value.
+        }
+    }
+    return rawDisplay(context.sheet->findCell(row, column));
+}
+
+struct Span {
+    bool skip = false;
+    std::int32_t columns = 1;
+    std::int32_t rows = 1;
+};
+
+}  // namespace
+
+std::vector<PrintRow> layoutPrintCells(const PrintLayoutContext& context, const std::vector<std::int32_t>& rows) {
+    const model::Sheet& sheet = *context.sheet;
+    const std::vector<std::int32_t>& columns = context.columns;
+    std::unordered_map<std::int32_t, std::size_t> rowPositions;
+    rowPositions.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) rowPositions.emplace(rows[i], i);
+
+    // Spans of the cell at (row position i, column position j).
+    auto spanAt = [&](std::size_t i, std::size_t j) {
+        Span span;
+        if (!context.merged || context.merged->empty()) return span;
+        const std::int32_t r = rows[i];
+        const std::int32_t c = columns[j];
+        auto merged = context.merged->firstContaining(r, c);
+        if (!merged) return span;
+        const bool anchorCounts = rowPositions.count(merged->row1) != 0 && merged->col1 >= context.range.col1 &&
+                                  merged->col1 <= context.range.col2 && sheet.hiddenCols.count(merged->col1) == 0;
+        if (!anchorCounts) return span;
+        if (merged->row1 != r || merged->col1 != c) {
+            span.skip = true;
+            return span;
+        }
+        const std::int32_t lastColumn = std::min(merged->col2, context.range.col2);
+        span.columns = static_cast<std::int32_t>(
+            std::upper_bound(columns.begin() + static_cast<std::ptrdiff_t>(j), columns.end(), lastColumn) -
+            (columns.begin() + static_cast<std::ptrdiff_t>(j)));
+        span.rows = static_cast<std::int32_t>(
+            std::upper_bound(rows.begin() + static_cast<std::ptrdiff_t>(i), rows.end(), merged->row2) -
+            (rows.begin() + static_cast<std::ptrdiff_t>(i)));
+        return span;
+    };
+
+    std::vector<PrintRow> result;
+    result.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::int32_t r = rows[i];
+        PrintRow printRow;
+        printRow.row = r;
+        printRow.heightPx = context.rowHeights->rawSize(r);
+        printRow.cells.reserve(columns.size());
+        const std::string rowText = std::to_string(r);
+        for (std::size_t j = 0; j < columns.size(); ++j) {
+            const std::int32_t c = columns[j];
+            const Span span = spanAt(i, j);
+            if (span.skip) continue;
+            PrintCell cell;
+            cell.address = model::columnLetters(c) + rowText;
+            cell.row = r;
+            cell.column = c;
+            cell.columnIndex = j;
+            formula::CellDisplay display = displayOf(context, r, c);
+            cell.styleJson = context.styles->styleJson(sheet.styleAt(r, c));
+            cell.style = context.styles->printStyle(cell.styleJson, display);
+            cell.text = std::move(display.text);
+            cell.columnSpan = span.columns;
+            cell.rowSpan = span.rows;
+            printRow.cells.push_back(std::move(cell));
+        }
+        result.push_back(std::move(printRow));
+    }
+    return result;
+}
+
+}  // namespace lumicel::layout

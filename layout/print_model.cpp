@@ -1,0 +1,128 @@
+#include "layout/print_model.h"
+
+#include <numeric>
+
+#include "layout/print_plan.h"
+#include "layout/sheet_axes.h"
+
+namespace lumicel::layout {
+
+namespace {
+
+constexpr double kColumnTolerancePt = 0.5;
+
+double sumOf(const std::vector<double>& values) { return std::accumulate(values.begin(), values.end(), 0.0); }
+
+double heightOf(const std::vector<PrintRow>& rows) {
+    double sum = 0;
+    for (const PrintRow& row : rows) sum += row.heightPx;
+    return sum;
+}
+
+double heightOf(const std::vector<std::int32_t>& rows, const model::AxisMetrics& axis) {
+    double sum = 0;
+    for (std::int32_t row : rows) sum += axis.rawSize(row);
+    return sum;
+}
+
+std::vector<PageBand> orSingleEmptyBand(std::vector<PageBand> bands) {
+    if (bands.empty()) bands.push_back({0, 0});
+    return bands;
+}
+
+}  // namespace
+
+std::string printPageLimitText(std::int64_t pages) {
+    return "El documento tendría " + std::to_string(pages) +
+           " páginas; el máximo es 10000. Reduzca el área de impresión, la escala o los márgenes.";
+}
+
+std::vector<PageBand> splitRows(const std::vector<PrintRow>& rows, double availablePt, double scale) {
+    std::vector<double> heights;
+    heights.reserve(rows.size());
+    for (const PrintRow& row : rows) heights.push_back(row.heightPx);
+    return splitSizes(heights, availablePt, scale, 0);
+}
+
+std::vector<PageBand> splitColumns(const std::vector<double>& widthsPx, double availablePt, double scale) {
+    return splitSizes(widthsPx, availablePt, scale, kColumnTolerancePt);
+}
+
+PrintModel buildPrintModel(const model::Sheet& sheet, const formula::Engine* engine, const core::Json& options) {
+    CellTextFunction text;
+    if (engine) {
+        text = [engine](const model::Sheet& s, int row, int column) -> std::optional<formula::CellDisplay> {
+            return engine->displayText(s, row, column);
+        };
+    }
+    return buildPrintModelWith(sheet, text, options);
+}
+
+PrintModel buildPrintModelWith(const model::Sheet& sheet, const CellTextFunction& text, const core::Json& options) {
+    const SheetAxes axes = loadSheetAxes(sheet);
+    PrintPlan plan = planPrint(sheet, axes, options);
+
+    PrintModel model;
+    model.styles = std::make_shared<PrintStyleStore>();
+    model.pageSetup = plan.setup;
+    model.marginTopCm = plan.margins.top;
+    model.marginRightCm = plan.margins.right;
+    model.marginBottomCm = plan.margins.bottom;
+    model.marginLeftCm = plan.margins.left;
+    model.paperWidthMm = plan.paperWidthMm;
+    model.paperHeightMm = plan.paperHeightMm;
+    model.printableWidthPt = plan.printableWidthPt;
+    model.printableHeightPt = plan.printableHeightPt;
+    model.bodyHeightPt = plan.printableHeightPt;
+    if (!plan.range) return model;
+
+    model.range = plan.range;
+    model.columns = std::move(plan.columns);
+    model.columnWidths = std::move(plan.columnWidths);
+
+    PrintLayoutContext context;
+    context.sheet = &sheet;
+    context.text = &text;
+    context.range = *model.range;
+    context.columns = model.columns;
+    context.merged = &sheet.merged.index();
+    context.rowHeights = &axes.rows;
+    context.styles = model.styles.get();
+    model.titleRows = layoutPrintCells(context, plan.titleRows);
+    model.bodyRows = layoutPrintCells(context, plan.bodyRows);
+
+    const double titleHeightPx = heightOf(model.titleRows);
+    model.totalWidthPx = sumOf(model.columnWidths);
+    model.totalHeightPx = titleHeightPx + heightOf(model.bodyRows);
+    model.scale = effectiveScale(model.pageSetup, model.totalWidthPx, model.printableWidthPt);
+    model.titleHeightPt = 0.75 * titleHeightPx * model.scale;
+    model.bodyHeightPt = std::max(8.0, model.printableHeightPt - model.titleHeightPt);
+
+    model.rowBands = orSingleEmptyBand(splitRows(model.bodyRows, model.bodyHeightPt, model.scale));
+    model.columnBands = orSingleEmptyBand(splitColumns(model.columnWidths, model.printableWidthPt, model.scale));
+    model.rowBandCount = static_cast<std::int32_t>(model.rowBands.size());
+    model.columnBandCount = static_cast<std::int32_t>(model.columnBands.size());
+    model.pageCount = model.rowBandCount * model.columnBandCount;
+    model.titleIndex = PrintRowIndex(model.titleRows);
+    model.bodyIndex = PrintRowIndex(model.bodyRows);
+    return model;
+}
+
+std::int64_t countPrintPages(const model::Sheet& sheet, const core::Json& options) {
+    const SheetAxes axes = loadSheetAxes(sheet);
+    const PrintPlan plan = planPrint(sheet, axes, options);
+    if (!plan.range) return 0;
+
+    std::vector<double> bodyHeights;
+    bodyHeights.reserve(plan.bodyRows.size());
+    for (std::int32_t row : plan.bodyRows) bodyHeights.push_back(axes.rows.rawSize(row));
+
+    const double scale = effectiveScale(plan.setup, sumOf(plan.columnWidths), plan.printableWidthPt);
+    const double titleHeightPt = 0.75 * heightOf(plan.titleRows, axes.rows) * scale;
+    const double bodyHeightPt = std::max(8.0, plan.printableHeightPt - titleHeightPt);
+    const auto rowBands = splitSizes(bodyHeights, bodyHeightPt, scale, 0).size();
+    const auto columnBands = splitSizes(plan.columnWidths, plan.printableWidthPt, scale, kColumnTolerancePt).size();
+    return static_cast<std::int64_t>(std::max<std::size_t>(rowBands, 1) * std::max<std::size_t>(columnBands, 1));
+}
+
+}  // namespace lumicel::layout

@@ -1,0 +1,78 @@
+#pragma once
+
+// Everything one sheet prints as, worked out before anything is drawn: the
+// printed range, its visible columns and laid-out rows, the repeated title
+// rows, the effective scale, the printable area and the page bands.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "formula/engine.h"
+#include "layout/print_cells.h"
+#include "layout/print_row_index.h"
+#include "layout/print_style_store.h"
+#include "model/page_setup.h"
+#include "model/sheet.h"
+
+namespace lumicel::layout {
+
+struct PageBand {
+    std::size_t first = 0;  // index into bodyRows or columns
+    std::size_t count = 0;
+
+    bool operator==(const PageBand&) const = default;
+};
+
+struct PrintModel {
+    std::optional<model::CellRange> range;  // empty: nothing to print
+    std::vector<std::int32_t> columns;      // visible columns of the range, ascending
+    std::vector<double> columnWidths;       // px, same index as columns
+    std::vector<PrintRow> titleRows;
+    std::vector<PrintRow> bodyRows;
+    double totalWidthPx = 0;
+    double totalHeightPx = 0;
+    double scale = 1.0;
+    double printableWidthPt = 0;
+    double printableHeightPt = 0;
+    double titleHeightPt = 0;
+    double bodyHeightPt = 0;
+    std::int32_t columnBandCount = 0;
+    std::int32_t rowBandCount = 0;
+    std::int32_t pageCount = 0;
+    std::vector<PageBand> rowBands;
+    std::vector<PageBand> columnBands;
+    PageSetup pageSetup;
+    double marginTopCm = 1.91;
+    double marginRightCm = 1.78;
+    double marginBottomCm = 1.91;
+    double marginLeftCm = 1.78;
+    double paperWidthMm = 210;
+    double paperHeightMm = 297;
+    // What the cells point to, shared by copies of the model.
+    std::shared_ptr<PrintStyleStore> styles;
+    // Worked out once for placing the cells of each page.
+    PrintRowIndex titleIndex;
+    PrintRowIndex bodyIndex;
+};
+
+inline constexpr std::int64_t kMaxPrintPages = 10000;
+
+// "El documento tendría N páginas; el máximo es 10000. ..."
+std::string printPageLimitText(std::int64_t pages);
+
+// `engine` may be null: then stored values print unformatted.
+PrintModel buildPrintModel(const model::Sheet& sheet, const formula::Engine* engine, const core::Json& options);
+PrintModel buildPrintModelWith(const model::Sheet& sheet, const CellTextFunction& text, const core::Json& options);
+// The page count buildPrintModel gives, from the sizes, title rows and page
+// setup alone: no cell is laid out.
+std::int64_t countPrintPages(const model::Sheet& sheet, const core::Json& options);
+
+std::vector<PageBand> splitRows(const std::vector<PrintRow>& rows, double availablePt, double scale);
+std::vector<PageBand> splitColumns(const std::vector<double>& widthsPx, double availablePt, double scale);
+
+}  // namespace lumicel::layout

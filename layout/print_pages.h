@@ -1,0 +1,47 @@
+#pragma once
+
+// The pages of a print model, down then across, and the cells placed on one
+// page in page-relative pixels.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "layout/print_model.h"
+
+namespace lumicel::layout {
+
+struct PrintPage {
+    std::int32_t pageNumber = 1;  // 1-based, in page order
+    std::size_t columnBand = 0;
+    std::size_t rowBand = 0;
+    std::size_t firstRow = 0;  // index into bodyRows
+    std::size_t rowCount = 0;
+    std::size_t firstColumn = 0;  // index into columns
+    std::size_t columnCount = 0;
+    double widthPx = 0;
+    double titleHeightPx = 0;
+    double bodyHeightPx = 0;
+};
+
+// x = 0 at the left edge of the page's first column, y = 0 at the top of the
+// first title row; body rows start at the page's titleHeightPx.
+struct PlacedCell {
+    const PrintCell* cell = nullptr;  // inside the model, which must outlive the list
+    bool isTitle = false;
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    double clipX = 0;
+    double clipY = 0;
+    double clipWidth = 0;
+    double clipHeight = 0;
+};
+
+// Empty when the model has no range.
+std::vector<PrintPage> buildPageList(const PrintModel& model);
+// Title cells first, then body cells, row by row in each row's cell order.
+std::vector<PlacedCell> pageCells(const PrintModel& model, const PrintPage& page);
+
+}  // namespace lumicel::layout

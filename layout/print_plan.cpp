@@ -1,0 +1,95 @@
+#include "layout/print_plan.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace lumicel::layout {
+
+namespace {
+
+std::optional<model::CellRange> chooseRange(const model::Sheet& sheet, const PageSetup& setup) {
+    const std::optional<model::CellRange> used = sheet.usedRange();
+    std::optional<model::CellRange> range = used;
+    if (setup.printArea) {
+        auto parsed = model::parseRangeChecked(*setup.printArea);
+        if (parsed.index() == 0) range = std::get<0>(parsed);
+    }
+    if (!range) return std::nullopt;
+    model::CellRange r = *range;
+    if (used) {
+        // Whole columns or whole rows end where the cells end.
+        if (r.row2 == model::kMaxRows) r.row2 = std::max(r.row1, used->row2);
+        if (r.col2 == model::kMaxColumns) r.col2 = std::max(r.col1, used->col2);
+    }
+    r.row2 = std::min(r.row2, r.row1 + 9999);
+    r.col2 = std::min(r.col2, r.col1 + 255);
+    return r;
+}
+
+}  // namespace
+
+PrintPlan planPrint(const model::Sheet& sheet, const SheetAxes& axes, const core::Json& options) {
+    PrintPlan plan;
+    plan.setup = readPageSetup(options, sheet);
+    plan.margins = readMargins(plan.setup.margins);
+    std::tie(plan.paperWidthMm, plan.paperHeightMm) = plan.setup.paperSizeMm();
+    std::tie(plan.printableWidthPt, plan.printableHeightPt) = plan.setup.printableSizePt();
+
+    plan.range = chooseRange(sheet, plan.setup);
+    if (!plan.range) return plan;
+    const model::CellRange& r = *plan.range;
+
+    for (std::int32_t c = r.col1; c <= r.col2; ++c) {
+        if (axes.columns.isHidden(c)) continue;
+        plan.columns.push_back(c);
+        plan.columnWidths.push_back(axes.columns.rawSize(c));
+    }
+    std::unordered_set<std::int32_t> titles;
+    if (auto title = plan.setup.titleRowRange()) {
+        for (std::int32_t t = title->first; t <= std::min(title->second, model::kMaxRows); ++t) {
+            if (axes.rows.isHidden(t)) continue;
+            plan.titleRows.push_back(t);
+            titles.insert(t);
+        }
+    }
+    for (std::int32_t row = r.row1; row <= r.row2; ++row) {
+        if (!axes.rows.isHidden(row) && titles.count(row) == 0) plan.bodyRows.push_back(row);
+    }
+    return plan;
+}
+
+double effectiveScale(const PageSetup& setup, double totalWidthPx, double printableWidthPt) {
+    if (setup.fitToWidth) {
+        const double widthPt = 0.75 * totalWidthPx;
+        if (widthPt > 0) {
+            const double ratio = printableWidthPt / widthPt;
+            if (ratio < 1) return std::max(0.1, ratio);
+        }
+        return 1.0;
+    }
+    return std::clamp(setup.scale / 100.0, 0.1, 4.0);
+}
+
+std::vector<PageBand> splitSizes(const std::vector<double>& sizesPx, double availablePt, double scale,
+                                 double tolerancePt) {
+    std::vector<PageBand> bands;
+    PageBand open;
+    double running = 0;
+    for (std::size_t i = 0; i < sizesPx.size(); ++i) {
+        const double item = 0.75 * sizesPx[i] * scale;
+        running += item;
+        if (open.count == 0) {
+            open = {i, 1};
+        } else if (running > availablePt + tolerancePt) {
+            bands.push_back(open);
+            open = {i, 1};
+            running = item;
+        } else {
+            ++open.count;
+        }
+    }
+    if (open.count > 0) bands.push_back(open);
+    return bands;
+}
+
+}  // namespace lumicel::layout
