@@ -14,9 +14,10 @@ thread_local std::int32_t evaluationDepth = 0;
 
 namespace {
 
-constexpr std::array<std::string_view, 22> kReferenceFunctions{
+// SHEET and SHEETS read a reference's sheet, never the value of its cell.
+constexpr std::array<std::string_view, 24> kReferenceFunctions{
     "AND", "AREAS", "CELL", "COLUMN", "CONCAT", "ESFORMULA", "FORMULATEXT", "FORMULATEXTO",
-    "GCD", "ISFORMULA", "LCM", "OFFSET", "OR", "PRODUCT", "ROW", "SUBTOTAL",
+    "GCD", "ISFORMULA", "LCM", "OFFSET", "OR", "PRODUCT", "ROW", "SHEET", "SHEETS", "SUBTOTAL",
     "SUM", "SUMIF", "SUMIFS", "SUMSQ", "TEXTJOIN", "XOR"};
 
 class DepthGuard {

@@ -103,18 +103,42 @@ TEST_F(InformationFunctionsTest, FormulasAndSheets) {
         {"=HOJA(\"hoja2\")", 2},
         {"=HOJA(\" Hoja2\")", kNA},
         {"=HOJA(\"Otra\")", kNA},
-        {"=HOJA(A3)", kValue},
-        {"=HOJA(A2)", kValue},
-        {"=HOJA(Hoja3!B1:B2)", 3},
-        {"=HOJA(A1:A2)", 1},
         {"=HOJA({1;2})", 1},
         {"=HOJA(1/0)", kDiv0},
         {"=HOJAS()", 3},
-        {"=HOJAS(Hoja3!B1:B2)", 1},
         {"=HOJAS(5)", kValue},
         {"=HOJAS(1/0)", kDiv0},
     });
     expectValue(eval("=HOJA()", 1), 2, 0, "=HOJA() on the second sheet");
+}
+
+// A reference names its own sheet, whatever its cells hold: a blank cell, or
+// one whose text names another sheet, changes nothing.
+TEST_F(InformationFunctionsTest, SheetOfAReferenceIsTheReferencesSheet) {
+    text("A1", "Hoja3");
+    text("C5", "Hoja3", 1);
+    book.definedNames.set("Celda", core::Json("Hoja2!$C$5"));
+    book.definedNames.set("Bloque", core::Json("Hoja3!$A$1:$B$2"));
+    expectAll({
+        {"=HOJA(A1)", 1},
+        {"=HOJA(C5)", 1},
+        {"=HOJA(A1:A2)", 1},
+        {"=HOJA(Hoja2!C5)", 2},
+        {"=HOJA(Hoja3!B1:B2)", 3},
+        {"=HOJA(Celda)", 2},
+        {"=HOJA(Bloque)", 3},
+        {"=HOJA(INDIRECTO(\"Hoja2!A1\"))", 2},
+        {"=HOJA(INDIRECTO(\"Hoja3!A1:B2\"))", 3},
+        {"=HOJA(DESREF(Hoja2!A1;1;1))", 2},
+        {"=HOJAS(A1)", 1},
+        {"=HOJAS(C5)", 1},
+        {"=HOJAS(Hoja2!A1)", 1},
+        {"=HOJAS(Hoja3!B1:B2)", 1},
+        {"=HOJAS(Celda)", 1},
+        {"=HOJAS(Bloque)", 1},
+        {"=HOJAS(INDIRECTO(\"Hoja2!A1\"))", 1},
+        {"=HOJAS(DESREF(A1;1;1))", 1},
+    });
 }
 
 }  // namespace
