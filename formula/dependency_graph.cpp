@@ -16,12 +16,6 @@ std::int32_t blockOfRow(std::int32_t row) {
 
 std::int32_t clampColumn(std::int32_t col) { return std::clamp(col, 1, model::kMaxColumns); }
 
-std::size_t bandOfColumn(std::int32_t col) {
-    if (col <= 0) return 0;
-    if (col > model::kMaxColumns) return 511;
-    return static_cast<std::size_t>((col - 1) >> 5);
-}
-
 // Takes a slot from the free list or appends one.
 template <typename T>
 std::uint32_t takeSlot(std::vector<T>& items, std::vector<std::uint32_t>& freeSlots) {
@@ -160,8 +154,8 @@ void DependencyGraph::setPrecedents(const CellKey& cell, const std::vector<Sheet
             }
         } else {
             hasRanges = true;
-            rangePrecedents[formulaKey].push_back({sheet, r});
-            watch(formulaKey, sheet, r);
+            const std::uint64_t sequence = watch(formulaKey, formulaNode, sheet, r);
+            rangePrecedents[formulaKey].push_back({sheet, r, sequence});
         }
     }
     if (pendingCells.empty() && !hasRanges) {
@@ -176,15 +170,17 @@ void DependencyGraph::setPrecedents(const CellKey& cell, const std::vector<Sheet
     for (const std::uint32_t precedent : pendingCells) addDependent(precedent, formulaNode, stamp);
 }
 
-void DependencyGraph::watch(const PackedCellKey& cell, std::uint32_t sheet, const model::CellRange& range) {
+std::uint64_t DependencyGraph::watch(const PackedCellKey& cell, std::uint32_t formulaNode, std::uint32_t sheet,
+                                     const model::CellRange& range) {
     auto& sheetIndex = sheetIndexes[sheet];
     if (!sheetIndex) sheetIndex = std::make_unique<SheetIndex>();
     auto [it, inserted] = sheetIndex->watches.try_emplace(cell, RangeWatch{nextSequence, {}});
     if (inserted) ++nextSequence;
     it->second.ranges.push_back(range);
     for (std::size_t band = bandOfColumn(range.col1); band <= bandOfColumn(range.col2); ++band) {
-        sheetIndex->bands[band].add({range, cell, it->second.sequence});
+        sheetIndex->bands[band].add({range, formulaNode, it->second.sequence});
     }
+    return it->second.sequence;
 }
 
 void DependencyGraph::reserve(std::size_t formulaCount) {
@@ -232,7 +228,7 @@ void DependencyGraph::unwatch(const PackedCellKey& cell) {
         if (const auto watchIt = sheetIndex.watches.find(cell); watchIt != sheetIndex.watches.end()) {
             for (const model::CellRange& r : watchIt->second.ranges) {
                 for (std::size_t band = bandOfColumn(r.col1); band <= bandOfColumn(r.col2); ++band) {
-                    sheetIndex.bands[band].noteRetired(1);
+                    sheetIndex.bands[band].retire(watchIt->second.sequence);
                 }
             }
             sheetIndex.watches.erase(watchIt);
@@ -274,22 +270,21 @@ void DependencyGraph::dependentsOfNode(std::uint32_t node, const PackedCellKey& 
 void DependencyGraph::appendRangeDependents(const PackedCellKey& cell, std::vector<std::uint32_t>& out) {
     const auto indexIt = sheetIndexes.find(cell.sheet);
     if (indexIt == sheetIndexes.end()) return;
-    SheetIndex& sheetIndex = *indexIt->second;
-    scratch.clear();
-    const auto isLive = [&](const WatchEntry& entry) {
-        const auto w = sheetIndex.watches.find(entry.formula);
-        return w != sheetIndex.watches.end() && w->second.sequence == entry.sequence;
-    };
-    sheetIndex.bands[bandOfColumn(cell.col)].forEachContaining(
-        cell.row, cell.col, isLive, [&](const WatchEntry& entry) { scratch.emplace_back(entry.sequence, entry.formula); });
-    if (scratch.empty()) return;
-    std::sort(scratch.begin(), scratch.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const WatchList& band = indexIt->second->bands[bandOfColumn(cell.col)];
+    if (band.empty()) return;
+    const WatchSearch& search = band.search();
     directScratch.assign(out.begin(), out.end());
     std::sort(directScratch.begin(), directScratch.end());
-    for (std::size_t i = 0; i < scratch.size(); ++i) {
-        if (i > 0 && scratch[i].first == scratch[i - 1].first) continue;
-        const std::uint32_t formula = index.find(scratch[i].second);
-        if (!std::binary_search(directScratch.begin(), directScratch.end(), formula)) out.push_back(formula);
+    // Entries come in watch order; a watch's entries stand together.
+    std::uint64_t lastSequence = 0;
+    bool any = false;
+    for (std::size_t at = search.find(0, cell.row, cell.col); at != WatchSearch::kNone;
+         at = search.find(at + 1, cell.row, cell.col)) {
+        const WatchEntry& entry = band.entries()[at];
+        if (any && entry.sequence == lastSequence) continue;
+        any = true;
+        lastSequence = entry.sequence;
+        if (!std::binary_search(directScratch.begin(), directScratch.end(), entry.formula)) out.push_back(entry.formula);
     }
 }
 

@@ -14,7 +14,7 @@
 #include "formula/cell_key.h"
 #include "formula/flat_cell_map.h"
 #include "formula/packed_cell_key.h"
-#include "formula/range_watch_index.h"
+#include "formula/watch_list.h"
 
 // Which cells each formula reads, and which formulas read a cell. Ranges of
 // up to 64 cells become edges; larger ones are watched as rectangles. Every
@@ -79,11 +79,12 @@ private:
     static constexpr std::size_t kBands = 512;
     struct SheetIndex {
         std::unordered_map<PackedCellKey, RangeWatch, PackedCellKeyHash> watches;
-        std::array<RangeWatchIndex, kBands> bands;
+        std::array<WatchList, kBands> bands;
     };
     struct LargeRange {
         std::uint32_t sheet;
         model::CellRange range;
+        std::uint64_t sequence;  // of the formula's watch on that sheet
     };
 
     std::uint32_t internSheet(std::string_view sheetId);
@@ -99,7 +100,9 @@ private:
     void dropDependent(std::uint32_t precedent, std::uint32_t formula, std::uint64_t stamp);
     void unregister(std::uint32_t node);
     void unwatch(const PackedCellKey& cell);
-    void watch(const PackedCellKey& cell, std::uint32_t sheet, const model::CellRange& range);
+    // Returns the sequence of the formula's watch on the sheet.
+    std::uint64_t watch(const PackedCellKey& cell, std::uint32_t formulaNode, std::uint32_t sheet,
+                        const model::CellRange& range);
     // Node ids of the formulas reading the cell; `node` is the cell's id or kNone.
     void dependentsOfNode(std::uint32_t node, const PackedCellKey& cell, std::vector<std::uint32_t>& out);
     void appendRangeDependents(const PackedCellKey& cell, std::vector<std::uint32_t>& out);
@@ -121,7 +124,6 @@ private:
     std::unordered_map<std::uint32_t, std::unique_ptr<SheetIndex>> sheetIndexes;
 
     std::vector<std::uint32_t> pendingCells;
-    std::vector<std::pair<std::uint64_t, PackedCellKey>> scratch;
     std::vector<std::uint32_t> directScratch;
     // Node number of each graph node during recalculationOrder, else kNone.
     std::vector<std::uint32_t> recalcNumbers;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <unordered_map>
 
 #include "formula/dependency_graph.h"
 
@@ -6,13 +7,7 @@ namespace lumicel::formula {
 
 namespace {
 
-constexpr std::int32_t kUnvisited = -1;
 constexpr std::uint32_t kNoNode = CellIndex::kNone;
-
-struct Frame {
-    std::uint32_t node;
-    std::uint32_t next;
-};
 
 // Clears the numbers given to graph nodes, also when a lookup throws.
 class NumbersReset {
@@ -38,94 +33,126 @@ RecalcOrder DependencyGraph::recalculationOrder(const CellKey& start) {
     return recalculationOrder(std::vector<CellKey>{start});
 }
 
+// Strongly connected components (Tarjan, iterative) over the dependents of
+// the start cells, visiting each cell's dependents in the order dependentsOf
+// gives them. The dependents are not listed up front: a formula whose
+// component is complete can change nothing when it is met again, so it is
+// dropped from this call's searches of watched ranges, and each cell's walk
+// over the ranges holding it finds only formulas still unvisited or on the
+// stack. The visits, and so the order and the cycles, are those of the
+// full lists.
 RecalcOrder DependencyGraph::recalculationOrder(const std::vector<CellKey>& start) {
-    // Node table: affected cells numbered in discovery order, with their
-    // graph node where they have one. Graph nodes find their number through
-    // recalcNumbers; start cells outside the graph through `loose`.
+    // Cells numbered in visiting order, with their graph node where they
+    // have one. Graph nodes find their number through recalcNumbers; start
+    // cells outside the graph through `loose`.
     std::vector<PackedCellKey> keys;
     std::vector<std::uint32_t> graphNodes;
     FlatCellMap<std::uint32_t> loose;
-    std::vector<std::uint32_t> work;
     recalcNumbers.resize(index.idLimit(), kNoNode);
     const NumbersReset reset(recalcNumbers, graphNodes);
-    const auto add = [&](const PackedCellKey& key, std::uint32_t node) {
-        const auto fresh = static_cast<std::uint32_t>(keys.size());
-        keys.push_back(key);
-        graphNodes.push_back(node);
-        work.push_back(fresh);
-        return fresh;
-    };
-    const auto numberOfNode = [&](std::uint32_t node) {
-        std::uint32_t& known = recalcNumbers[node];
-        if (known == kNoNode) known = add(index.key(node), node);
-        return known;
-    };
-    keys.reserve(start.size());
-    graphNodes.reserve(start.size());
-    work.reserve(start.size());
-    for (const CellKey& key : start) {
-        const PackedCellKey packed{internSheet(key.sheetId), key.row, key.col};
-        const std::uint32_t node = index.find(packed);
-        if (node != kNoNode) {
-            numberOfNode(node);
-        } else if (!loose.find(packed)) {
-            loose[packed] = add(packed, kNoNode);
-        }
-    }
-
-    // Successors of each node, stored contiguously as the node is expanded.
-    std::vector<std::uint32_t> successors;
-    std::vector<std::uint32_t> firstSuccessor;
-    std::vector<std::uint32_t> successorCount;
-    std::vector<std::uint32_t> found;
-    firstSuccessor.reserve(keys.size());
-    successorCount.reserve(keys.size());
-    successors.reserve(keys.size());
-    while (!work.empty()) {
-        const std::uint32_t v = work.back();
-        work.pop_back();
-        dependentsOfNode(graphNodes[v], keys[v], found);
-        const auto begin = static_cast<std::uint32_t>(successors.size());
-        for (const std::uint32_t d : found) successors.push_back(numberOfNode(d));
-        if (firstSuccessor.size() <= v) {
-            firstSuccessor.resize(keys.size());
-            successorCount.resize(keys.size());
-        }
-        firstSuccessor[v] = begin;
-        successorCount[v] = static_cast<std::uint32_t>(successors.size()) - begin;
-    }
-    const std::size_t n = keys.size();
-    firstSuccessor.resize(n);
-    successorCount.resize(n);
-
-    // Strongly connected components, iteratively (Tarjan).
-    std::vector<std::int32_t> visitIndex(n, kUnvisited);
-    std::vector<std::int32_t> lowLink(n, 0);
-    std::vector<bool> onStack(n, false);
+    std::vector<std::uint32_t> lowLink;
+    std::vector<char> onStack;
+    std::vector<char> readsItself;
     std::vector<std::uint32_t> componentStack;
+
+    struct Frame {
+        std::uint32_t node;
+        std::uint32_t direct = 0;  // position in the direct dependents
+        bool inRanges = false;
+        std::size_t rangeAt = 0;   // position in the band's watch entries
+    };
     std::vector<Frame> calls;
+    const auto visit = [&](const PackedCellKey& key, std::uint32_t graphNode) {
+        const auto number = static_cast<std::uint32_t>(keys.size());
+        keys.push_back(key);
+        graphNodes.push_back(graphNode);
+        lowLink.push_back(number);
+        onStack.push_back(1);
+        readsItself.push_back(0);
+        componentStack.push_back(number);
+        calls.push_back({number});
+        if (graphNode != kNoNode) recalcNumbers[graphNode] = number;
+        return number;
+    };
+    const auto finished = [&](std::uint32_t graphNode) {
+        const std::uint32_t number = recalcNumbers[graphNode];
+        return number != kNoNode && !onStack[number];
+    };
+
+    // This call's searches of one band of one sheet, built when first needed.
+    struct BandSearch {
+        const WatchList* list = nullptr;
+        std::optional<WatchSearch> search;
+    };
+    std::unordered_map<std::uint64_t, BandSearch> searches;
+    const auto searchKey = [](std::uint32_t sheet, std::size_t band) { return std::uint64_t{sheet} * kBands + band; };
+    const auto bandSearch = [&](std::uint32_t sheet, std::size_t band) -> BandSearch* {
+        const auto [it, inserted] = searches.try_emplace(searchKey(sheet, band));
+        if (!inserted) return it->second.search ? &it->second : nullptr;
+        const auto indexIt = sheetIndexes.find(sheet);
+        if (indexIt == sheetIndexes.end() || indexIt->second->bands[band].empty()) return nullptr;
+        const WatchList& list = indexIt->second->bands[band];
+        it->second.list = &list;
+        it->second.search.emplace(list.search());
+        for (std::size_t i = 0; i < list.entries().size(); ++i) {
+            if (finished(list.entries()[i].formula)) it->second.search->remove(i);
+        }
+        return &it->second;
+    };
+    const auto dropFromSearches = [&](std::uint32_t graphNode) {
+        if (searches.empty() || graphNode == kNoNode || nodes[graphNode].formula == kNone) return;
+        const std::vector<LargeRange>* ranges = rangePrecedents.find(index.key(graphNode));
+        if (!ranges) return;
+        for (const LargeRange& large : *ranges) {
+            for (std::size_t band = bandOfColumn(large.range.col1); band <= bandOfColumn(large.range.col2); ++band) {
+                const auto it = searches.find(searchKey(large.sheet, band));
+                if (it == searches.end() || !it->second.search) continue;
+                const auto [first, last] = it->second.list->positionsOf(large.sequence);
+                for (std::size_t i = first; i < last; ++i) it->second.search->remove(i);
+            }
+        }
+    };
+    // The next dependent of the frame's cell, or kNoNode when none is left.
+    const auto nextDependent = [&](Frame& frame) -> std::uint32_t {
+        if (!frame.inRanges) {
+            const std::uint32_t graphNode = graphNodes[frame.node];
+            const std::uint32_t dependents = graphNode == kNoNode ? kNone : nodes[graphNode].dependents;
+            if (dependents != kNone && (dependents & kListBit)) {
+                const std::vector<Dependent>& entries = dependentLists[dependents & ~kListBit].entries;
+                while (frame.direct < entries.size()) {
+                    const std::uint32_t d = entries[frame.direct++].node;
+                    if (d != kNone) return d;
+                }
+            } else if (dependents != kNone && frame.direct == 0) {
+                frame.direct = 1;
+                return dependents;
+            }
+            frame.inRanges = true;
+        }
+        const PackedCellKey& key = keys[frame.node];
+        BandSearch* band = bandSearch(key.sheet, bandOfColumn(key.col));
+        if (!band) return kNoNode;
+        const std::size_t at = band->search->find(frame.rangeAt, key.row, key.col);
+        if (at == WatchSearch::kNone) return kNoNode;
+        frame.rangeAt = at + 1;
+        return band->list->entries()[at].formula;
+    };
+
     // Completed components, their members one after another.
     std::vector<std::uint32_t> members;
     std::vector<std::uint32_t> componentStarts;
-    std::int32_t counter = 0;
-    const auto visit = [&](std::uint32_t v) {
-        visitIndex[v] = lowLink[v] = counter++;
-        componentStack.push_back(v);
-        onStack[v] = true;
-        calls.push_back({v, 0});
-    };
-    for (std::uint32_t i = 0; i < n; ++i) {
-        if (visitIndex[i] != kUnvisited) continue;
-        visit(i);
+    const auto walkFrom = [&]() {
         while (!calls.empty()) {
             Frame& frame = calls.back();
             const std::uint32_t v = frame.node;
-            if (frame.next < successorCount[v]) {
-                const std::uint32_t w = successors[firstSuccessor[v] + frame.next++];
-                if (visitIndex[w] == kUnvisited) {
-                    visit(w);
+            const std::uint32_t d = nextDependent(frame);
+            if (d != kNoNode) {
+                const std::uint32_t w = recalcNumbers[d];
+                if (w == v) readsItself[v] = 1;
+                if (w == kNoNode) {
+                    visit(index.key(d), d);
                 } else if (onStack[w]) {
-                    lowLink[v] = std::min(lowLink[v], visitIndex[w]);
+                    lowLink[v] = std::min(lowLink[v], w);
                 }
                 continue;
             }
@@ -134,33 +161,43 @@ RecalcOrder DependencyGraph::recalculationOrder(const std::vector<CellKey>& star
                 const std::uint32_t u = calls.back().node;
                 lowLink[u] = std::min(lowLink[u], lowLink[v]);
             }
-            if (lowLink[v] == visitIndex[v]) {
-                componentStarts.push_back(static_cast<std::uint32_t>(members.size()));
-                std::uint32_t w = 0;
-                do {
-                    w = componentStack.back();
-                    componentStack.pop_back();
-                    onStack[w] = false;
-                    members.push_back(w);
-                } while (w != v);
-            }
+            if (lowLink[v] != v) continue;
+            componentStarts.push_back(static_cast<std::uint32_t>(members.size()));
+            std::uint32_t w = 0;
+            do {
+                w = componentStack.back();
+                componentStack.pop_back();
+                onStack[w] = 0;
+                members.push_back(w);
+                dropFromSearches(graphNodes[w]);
+            } while (w != v);
         }
+    };
+    keys.reserve(start.size());
+    graphNodes.reserve(start.size());
+    for (const CellKey& key : start) {
+        const PackedCellKey packed{internSheet(key.sheetId), key.row, key.col};
+        const std::uint32_t node = index.find(packed);
+        if (node != kNoNode) {
+            if (recalcNumbers[node] != kNoNode) continue;
+            visit(packed, node);
+        } else {
+            if (loose.find(packed)) continue;
+            loose[packed] = visit(packed, kNoNode);
+        }
+        walkFrom();
     }
 
     componentStarts.push_back(static_cast<std::uint32_t>(members.size()));
     const std::size_t componentCount = componentStarts.size() - 1;
-    const auto readsItself = [&](std::uint32_t v) {
-        const auto first = successors.begin() + firstSuccessor[v];
-        return std::find(first, first + successorCount[v], v) != first + successorCount[v];
-    };
     RecalcOrder result;
     for (std::size_t c = 0; c < componentCount; ++c) {
         const std::uint32_t begin = componentStarts[c];
         const std::uint32_t end = componentStarts[c + 1];
-        if (end - begin == 1 && !readsItself(members[begin])) continue;
+        if (end - begin == 1 && !readsItself[members[begin]]) continue;
         for (std::uint32_t i = begin; i < end; ++i) result.cycles.insert(unpack(keys[members[i]]));
     }
-    result.order.reserve(n);
+    result.order.reserve(keys.size());
     for (std::size_t c = componentCount; c-- > 0;) {
         for (std::uint32_t i = componentStarts[c]; i < componentStarts[c + 1]; ++i) {
             result.order.push_back(unpack(keys[members[i]]));
