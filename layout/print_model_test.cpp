@@ -1,0 +1,236 @@
+#include "layout/print_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "layout/test_json.h"
+
+namespace lumicel::layout {
+namespace {
+
+using model::Cell;
+using model::CellRange;
+using testing::json;
+
+model::Sheet sheetWithCells(std::initializer_list<std::pair<int, int>> cells) {
+    model::Sheet sheet("s1", "Hoja1");
+    for (auto [row, column] : cells) sheet.setCell(row, column, Cell::makeNumber(row, 0));
+    return sheet;
+}
+
+std::vector<std::int32_t> rowNumbers(const std::vector<PrintRow>& rows) {
+    std::vector<std::int32_t> out;
+    for (const PrintRow& row : rows) out.push_back(row.row);
+    return out;
+}
+
+TEST(PrintModel, PaperSizesMarginsAndScalesGiveTheRowsAndColumnsOfAPage) {
+    struct Case {
+        const char* options;
+        std::size_t rows;
+        std::size_t columns;
+        double scale;
+    };
+    const Case cases[] = {
+        {R"({})", 48, 10, 1},
+        {R"({"paperSize": "letter"})", 45, 10, 1},
+        {R"({"paperSize": "legal"})", 59, 10, 1},
+        {R"({"paperSize": "A5"})", 32, 6, 1},
+        {R"({"orientation": "landscape"})", 32, 15, 1},
+        {R"({"margins": "narrow"})", 48, 11, 1},
+        {R"({"margins": "wide"})", 46, 9, 1},
+        {R"({"scale": 50})", 97, 20, 0.5},
+        {R"({"scale": 200})", 24, 5, 2},
+        {R"({"fitToWidth": true, "scale": 300, "printArea": "A1:Z1000"})", 123, 26, 0.39612},
+    };
+    const model::Sheet sheet = sheetWithCells({{1, 1}, {1000, 40}});
+    for (const Case& c : cases) {
+        const PrintModel model = buildPrintModel(sheet, nullptr, json(c.options));
+        ASSERT_FALSE(model.rowBands.empty());
+        EXPECT_EQ(model.rowBands[0].count, c.rows) << c.options;
+        EXPECT_EQ(model.columnBands[0].count, c.columns) << c.options;
+        EXPECT_NEAR(model.scale, c.scale, 0.000005) << c.options;
+    }
+    const PrintModel a4 = buildPrintModel(sheet, nullptr, json("{}"));
+    EXPECT_NEAR(a4.printableWidthPt, 494.3622, 0.00005);
+    EXPECT_NEAR(a4.printableHeightPt, 733.6063, 0.00005);
+    EXPECT_EQ(a4.paperWidthMm, 210);
+    EXPECT_EQ(a4.marginLeftCm, 1.78);
+}
+
+TEST(PrintModel, BandsCloseWhenTheNextItemWouldOverflow) {
+    EXPECT_EQ(splitColumns({100, 100, 100}, 224.5, 1), (std::vector<PageBand>{{0, 3}}));
+    std::vector<PrintRow> rows(3);
+    for (PrintRow& row : rows) row.heightPx = 100;
+    EXPECT_EQ(splitRows(rows, 224.5, 1), (std::vector<PageBand>{{0, 2}, {2, 1}}));
+    rows = std::vector<PrintRow>(4);
+    rows[2].heightPx = 2000;
+    EXPECT_EQ(splitRows(rows, 700, 1), (std::vector<PageBand>{{0, 2}, {2, 1}, {3, 1}}));
+    EXPECT_EQ(splitColumns({2000}, 10, 1), (std::vector<PageBand>{{0, 1}}));
+    EXPECT_TRUE(splitColumns({}, 100, 1).empty());
+}
+
+TEST(PrintModel, FitToWidthOnlyShrinks) {
+    struct Case {
+        double totalWidthPx;
+        double scale;
+    };
+    for (Case c : {Case{1000, 500.0 / 750}, Case{300, 1}, Case{100000, 0.1}}) {
+        model::Sheet sheet = sheetWithCells({{1, 1}});
+        sheet.colWidths["A"] = c.totalWidthPx;
+        // A printable width of 500 pt: 595.2756 pt of A4 less margins of 95.2756 pt.
+        const double sideCm = (595.2755905511812 - 500) / 2 / 28.346456692913385;
+        core::Json options = json(R"({"fitToWidth": 1})");
+        options.set("margins", core::Json::object({{"left", core::Json(sideCm)}, {"right", core::Json(sideCm)}}));
+        const PrintModel model = buildPrintModel(sheet, nullptr, options);
+        EXPECT_NEAR(model.printableWidthPt, 500, 1e-9);
+        EXPECT_NEAR(model.scale, c.scale, 1e-12) << c.totalWidthPx;
+    }
+}
+
+TEST(PrintModel, ChoosesAndLimitsThePrintedRange) {
+    struct Case {
+        const char* name;
+        std::initializer_list<std::pair<int, int>> cells;
+        const char* options;
+        std::optional<CellRange> range;
+    };
+    const Case cases[] = {
+        {"empty sheet", {}, "{}", std::nullopt},
+        {"used range", {{2, 2}, {7, 4}}, "{}", CellRange{2, 2, 7, 4}},
+        {"whole columns end at the cells", {{40, 1}}, R"({"printArea": "A:B"})", CellRange{1, 1, 40, 2}},
+        {"whole columns on an empty sheet", {}, R"({"printArea": "A:B"})", CellRange{1, 1, 10000, 2}},
+        {"whole rows end at the cells", {{1, 9}}, R"({"printArea": "3:4"})", CellRange{3, 1, 4, 9}},
+        {"a range reaching the last row", {{2, 3}}, R"({"printArea": "C5:D1048576"})", CellRange{5, 3, 5, 4}},
+        {"print area that does not parse", {{2, 2}}, R"({"printArea": "A1:B2:C3"})", CellRange{2, 2, 2, 2}},
+        {"20000 rows", {{1, 1}, {20000, 1}}, "{}", CellRange{1, 1, 10000, 1}},
+        {"300 columns", {{1, 1}, {1, 300}}, "{}", CellRange{1, 1, 1, 256}},
+        {"cut from the first row", {}, R"({"printArea": "C5:D20000"})", CellRange{5, 3, 10004, 4}},
+    };
+    for (const Case& c : cases) {
+        const model::Sheet sheet = sheetWithCells(c.cells);
+        const PrintModel model = buildPrintModel(sheet, nullptr, json(c.options));
+        EXPECT_EQ(model.range, c.range) << c.name;
+    }
+}
+
+TEST(PrintModel, AnEmptySheetHasNoPages) {
+    const model::Sheet sheet("s1", "Hoja1");
+    const PrintModel model = buildPrintModel(sheet, nullptr, json("{}"));
+    EXPECT_FALSE(model.range);
+    EXPECT_TRUE(model.columns.empty() && model.bodyRows.empty() && model.rowBands.empty());
+    EXPECT_EQ(model.scale, 1);
+    EXPECT_EQ(model.bodyHeightPt, model.printableHeightPt);
+    EXPECT_EQ(model.pageCount, 0);
+    EXPECT_EQ(countPrintPages(sheet, json("{}")), 0);
+}
+
+TEST(PrintModel, TitleRowsRepeatAndNeverPrintAgainAsBody) {
+    model::Sheet sheet = sheetWithCells({{1, 1}, {100, 4}});
+    sheet.hiddenRows.insert(2);
+    sheet.hiddenRows.insert(6);
+    sheet.hiddenCols.insert(2);
+    sheet.rowHeights["1"] = 30;
+
+    const PrintModel outside = buildPrintModel(sheet, nullptr, json(R"({"titleRows": "1:3", "printArea": "A5:D8"})"));
+    EXPECT_EQ(rowNumbers(outside.titleRows), (std::vector<std::int32_t>{1, 3}));
+    EXPECT_EQ(rowNumbers(outside.bodyRows), (std::vector<std::int32_t>{5, 7, 8}));
+    EXPECT_EQ(outside.columns, (std::vector<std::int32_t>{1, 3, 4}));
+    EXPECT_EQ(outside.columnWidths, (std::vector<double>{64, 64, 64}));
+    EXPECT_EQ(outside.totalHeightPx, 30 + 20 + 3 * 20);
+    EXPECT_DOUBLE_EQ(outside.titleHeightPt, 0.75 * 50);
+    EXPECT_DOUBLE_EQ(outside.bodyHeightPt, outside.printableHeightPt - 37.5);
+
+    const PrintModel inside = buildPrintModel(sheet, nullptr, json(R"({"titleRows": "$1:$1"})"));
+    EXPECT_EQ(rowNumbers(inside.titleRows), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(inside.bodyRows.front().row, 3);
+    EXPECT_EQ(inside.bodyRows.size(), 97u);
+
+    const PrintModel allTitles = buildPrintModel(sheet, nullptr, json(R"({"titleRows": "1:5", "printArea": "A1:D5"})"));
+    EXPECT_TRUE(allTitles.bodyRows.empty());
+    EXPECT_EQ(allTitles.rowBands, (std::vector<PageBand>{{0, 0}}));
+    EXPECT_EQ(allTitles.pageCount, 1);
+}
+
+TEST(PrintModel, SizesStayFiniteAndWithinTheirBounds) {
+    model::Sheet sheet = sheetWithCells({{1, 1}, {4, 5}});
+    sheet.colWidths["A"] = 1e308;
+    sheet.colWidths["B"] = -500;
+    sheet.colWidths["C"] = 0;
+    sheet.colWidths["4"] = std::nan("");
+    sheet.colWidths["E"] = 1e300;
+    sheet.rowHeights["2"] = 1e308;
+    sheet.rowHeights["3"] = -std::numeric_limits<double>::infinity();
+    const PrintModel model = buildPrintModel(sheet, nullptr, json("{}"));
+    EXPECT_EQ(model.columnWidths, (std::vector<double>{1e6, 0, 64, 64, 1e6}));
+    EXPECT_EQ(model.bodyRows[1].heightPx, 1e6);
+    EXPECT_EQ(model.bodyRows[2].heightPx, 20);
+    EXPECT_TRUE(std::isfinite(model.totalWidthPx) && std::isfinite(model.totalHeightPx));
+    // A, then B..D, then E; rows 1, then 2, then 3..4.
+    EXPECT_EQ(model.columnBands, (std::vector<PageBand>{{0, 1}, {1, 3}, {4, 1}}));
+    EXPECT_EQ(model.rowBands, (std::vector<PageBand>{{0, 1}, {1, 1}, {2, 2}}));
+    EXPECT_EQ(model.pageCount, 9);
+}
+
+TEST(PrintModel, PageCountAgreesWithTheModel) {
+    struct Case {
+        const char* name;
+        std::function<void(model::Sheet&)> prepare;
+        const char* options;
+    };
+    const Case cases[] = {
+        {"empty", [](model::Sheet&) {}, "{}"},
+        {"one cell", [](model::Sheet& s) { s.setCell(1, 1, Cell::makeNumber(1, 0)); }, "{}"},
+        {"a long list", [](model::Sheet& s) { s.setCell(700, 30, Cell::makeNumber(1, 0)); }, "{}"},
+        {"title rows and hidden rows",
+         [](model::Sheet& s) {
+             s.setCell(300, 12, Cell::makeNumber(1, 0));
+             for (int row = 10; row < 60; ++row) s.hiddenRows.insert(row);
+             s.hiddenCols.insert(3);
+             s.rowHeights["1"] = 200;
+         },
+         R"({"titleRows": "1:4"})"},
+        {"titles beyond the area", [](model::Sheet& s) { s.setCell(80, 8, Cell::makeNumber(1, 0)); },
+         R"({"titleRows": "70:90", "printArea": "A1:H50"})"},
+        {"fit to width", [](model::Sheet& s) { s.setCell(200, 60, Cell::makeNumber(1, 0)); },
+         R"({"fitToWidth": true})"},
+        {"margins wider than the paper", [](model::Sheet& s) { s.setCell(20, 10, Cell::makeNumber(1, 0)); },
+         R"({"margins": {"top": 100, "bottom": 100, "left": 100, "right": 100}})"},
+        {"scale 400 landscape", [](model::Sheet& s) { s.setCell(90, 20, Cell::makeNumber(1, 0)); },
+         R"({"scale": 400, "orientation": "landscape"})"},
+        {"odd sizes",
+         [](model::Sheet& s) {
+             s.setCell(30, 6, Cell::makeNumber(1, 0));
+             s.colWidths["B"] = 1e308;
+             s.colWidths["3"] = -5;
+             s.rowHeights["7"] = 1e308;
+             s.defaultRowHeight = -1;
+             s.defaultColWidth = std::nan("");
+         },
+         "{}"},
+        {"whole columns on an empty sheet", [](model::Sheet&) {}, R"({"printArea": "A:C"})"},
+    };
+    for (const Case& c : cases) {
+        model::Sheet sheet("s1", "Hoja1");
+        c.prepare(sheet);
+        const core::Json options = json(c.options);
+        const PrintModel model = buildPrintModel(sheet, nullptr, options);
+        EXPECT_EQ(countPrintPages(sheet, options), model.pageCount) << c.name;
+    }
+}
+
+TEST(PrintModel, PageCountOfAHugeSheetIsKnownWithoutLayingItOut) {
+    const model::Sheet sheet = sheetWithCells({{1, 1}, {model::kMaxRows, model::kMaxColumns}});
+    EXPECT_EQ(countPrintPages(sheet, json(R"({"margins": {"top": 100, "right": 100, "bottom": 100, "left": 100}})")),
+              2'560'000);
+    EXPECT_GT(countPrintPages(sheet, json(R"({"scale": 400})")), kMaxPrintPages);
+    EXPECT_EQ(printPageLimitText(2560000),
+              "El documento tendría 2560000 páginas; el máximo es 10000. Reduzca el área de impresión, la escala o "
+              "los márgenes.");
+}
+
+}  // namespace
+}  // namespace lumicel::layout
