@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "core/json.h"
 
 namespace lumicel::io {
 
@@ -11,5 +14,13 @@ struct DataImportLimits {
     int32_t maxColumnsPerSheet = 1024;
     int32_t maxSheetsPerBook = 50;
 };
+
+// Overrides the caps that `settings` (an object) gives usable counts for, then
+// keeps the rows within the sheet's 1048576.
+void readDataImportLimits(DataImportLimits& limits, const core::Json& settings);
+
+// A whole count of at least 1 from a number or a text holding one, truncated
+// toward zero and capped at 2^62; nothing for null or anything unusable.
+std::optional<int64_t> readPositiveCount(const core::Json* value);
 
 }  // namespace lumicel::io

@@ -24,11 +24,16 @@ ImportedWorkbook imported(std::string name, std::vector<std::string> warnings) {
     return ImportedWorkbook{model::Workbook(std::move(name)), std::move(warnings)};
 }
 
-// Each test starts and ends without exchange readers linked in.
+// Each test starts without exchange readers linked in; the linked ones come back after it.
 class OpenDocumentTest : public ::testing::Test {
 protected:
-    void SetUp() override { exchangeFormats() = ExchangeFormats{}; }
-    void TearDown() override { exchangeFormats() = ExchangeFormats{}; }
+    void SetUp() override {
+        linked = exchangeFormats();
+        exchangeFormats() = ExchangeFormats{};
+    }
+    void TearDown() override { exchangeFormats() = linked; }
+
+    ExchangeFormats linked;
 
     testsupport::ScratchDir dir;
 };

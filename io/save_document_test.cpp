@@ -24,8 +24,13 @@ const std::string kUnsupported = "Formato no soportado: use .lumicel, .json, .xl
 
 class SaveDocumentTest : public ::testing::Test {
 protected:
-    void SetUp() override { exchangeFormats() = ExchangeFormats{}; }
-    void TearDown() override { exchangeFormats() = ExchangeFormats{}; }
+    void SetUp() override {
+        linked = exchangeFormats();
+        exchangeFormats() = ExchangeFormats{};
+    }
+    void TearDown() override { exchangeFormats() = linked; }
+
+    ExchangeFormats linked;
 
     testsupport::ScratchDir dir;
     model::Workbook workbook = model::Workbook::createDefault("Libro1.xlsx");

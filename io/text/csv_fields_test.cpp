@@ -1,0 +1,116 @@
+#include "io/text/csv_fields.h"
+
+#include <gtest/gtest.h>
+
+#include "core/date_time.h"
+#include "io/text/import_values.h"
+
+namespace lumicel::io {
+namespace {
+
+double serialOf(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+    core::DateTime moment;
+    moment.year = year;
+    moment.month = month;
+    moment.day = day;
+    moment.hour = hour;
+    moment.minute = minute;
+    moment.second = second;
+    return moment.toSerial();
+}
+
+TEST(CsvFieldValue, DayMonthYearDates) {
+    struct Case {
+        const char* text;
+        double serial;
+        int style;
+    };
+    const Case cases[] = {
+        {"  3/4/2024 ", serialOf(2024, 4, 3), kImportDateStyle},
+        {"3-4-2024 9:05", serialOf(2024, 4, 3, 9, 5), kImportDateTimeStyle},
+        {"3/4/2024T09:05:30", serialOf(2024, 4, 3, 9, 5, 30), kImportDateTimeStyle},
+        {"12/25/2024", serialOf(2024, 12, 25), kImportDateStyle},
+        {"25/12/2024", serialOf(2024, 12, 25), kImportDateStyle},
+        {"13/05/2024", serialOf(2024, 5, 13), kImportDateStyle},
+        {"05/13/2024", serialOf(2024, 5, 13), kImportDateStyle},
+        {"04/05/2024", serialOf(2024, 5, 4), kImportDateStyle},
+        {"29/02/2024", serialOf(2024, 2, 29), kImportDateStyle},
+        {"5.6/2024", serialOf(2024, 6, 5), kImportDateStyle},
+        {"1/1/1900", 1, kImportDateStyle},
+        {"2024-05-03", serialOf(2024, 5, 3), kImportDateStyle},
+    };
+    for (const Case& c : cases) {
+        const std::optional<model::Cell> cell = csvFieldValue(c.text, ';');
+        ASSERT_TRUE(cell) << c.text;
+        EXPECT_EQ(cell->kind, model::CellKind::Date) << c.text;
+        EXPECT_DOUBLE_EQ(std::get<double>(cell->value), c.serial) << c.text;
+        EXPECT_EQ(cell->style, c.style) << c.text;
+    }
+    for (const char* text : {"29/02/2023", "30/02/2024", "31/12/1899", "3/4/24", "3/4/2024 9", "3/4/2024 9:5",
+                             "3/4/2024 24:00", "3/4/2024 9:05:6", "13/13/2024", "123/4/2024", "3/4/20245",
+                             "3/4/2024 9:05x", "0/4/2024"}) {
+        const std::optional<model::Cell> cell = csvFieldValue(text, ';');
+        ASSERT_TRUE(cell) << text;
+        EXPECT_EQ(cell->kind, model::CellKind::String) << text;
+        EXPECT_EQ(cell->value, model::CellValue(std::string(text))) << text;
+    }
+}
+
+TEST(CsvFieldValue, NumbersByDelimiter) {
+    struct Case {
+        const char* text;
+        char delimiter;
+        model::CellValue value;
+    };
+    const Case cases[] = {
+        {"1.234", ';', 1234.0},
+        {"1.234,5", ';', 1234.5},
+        {"12,5", ';', 12.5},
+        {"-0,5", ';', -0.5},
+        {"-12.345.678,9", '\t', -12345678.9},
+        {"1.5", ';', 1.5},
+        {"1.23", ';', 1.23},
+        {"1.2345", ';', 1.2345},
+        {"1234.567", '|', 1234.567},
+        {"1,2,3", ';', std::string("1,2,3")},
+        {"01,5", ';', std::string("01,5")},
+        {"1.234.5", ';', std::string("1.234.5")},
+        {"1.234", ',', 1.234},
+        {"12,5", ',', std::string("12,5")},
+        {"true", ';', true},
+        {"FALSE", ',', false},
+        {"+", ';', std::string("+")},
+    };
+    for (const Case& c : cases) {
+        const std::optional<model::Cell> cell = csvFieldValue(c.text, c.delimiter);
+        ASSERT_TRUE(cell) << c.text;
+        EXPECT_EQ(cell->value, c.value) << c.text << " with " << c.delimiter;
+    }
+    EXPECT_FALSE(csvFieldValue(" \t", ';'));
+}
+
+TEST(LooksLikeHeader, WordsOverData) {
+    using Rows = std::vector<std::vector<std::string>>;
+    EXPECT_TRUE(looksLikeHeader(Rows{{"Producto", "Precio"}, {"Mesa", "30"}}, ';'));
+    EXPECT_TRUE(looksLikeHeader(Rows{{"Producto", ""}, {}, {"", " x"}}, ';'));
+    EXPECT_FALSE(looksLikeHeader(Rows{{"Año", "2024"}, {"x", "1"}}, ';'));
+    EXPECT_FALSE(looksLikeHeader(Rows{{"Fecha", "1/2/2024"}, {"x", "1"}}, ';'));
+    EXPECT_FALSE(looksLikeHeader(Rows{{"Producto", "Precio"}}, ';'));
+    EXPECT_FALSE(looksLikeHeader(Rows{{" ", ""}, {"a", "b"}}, ';'));
+    EXPECT_FALSE(looksLikeHeader(Rows{{}, {"a", "b"}}, ';'));
+    EXPECT_FALSE(looksLikeHeader(Rows{{"a", "b"}, {" ", ""}}, ';'));
+    EXPECT_FALSE(looksLikeHeader(Rows{}, ';'));
+}
+
+TEST(SheetNameFromSource, FileNameWithoutExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ventas.csv", "ventas"}, {"C:\\datos\\informe.2024.tsv", "informe.2024"},
+        {".csv", "Datos"},        {"datos", "datos"},
+        {"", "Datos"},            {"carpeta/", "Datos"},
+        {"a/ b .csv", " b "},     {"  .tsv", "Datos"},
+    };
+    for (const auto& [name, sheet] : cases) EXPECT_EQ(sheetNameFromSource(name), sheet) << name;
+}
+
+}  // namespace
+}  // namespace lumicel::io

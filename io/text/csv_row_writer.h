@@ -1,0 +1,41 @@
+#pragma once
+
+// Writes the records of a delimited-text import into its sheet within the
+// import caps, gathering column widths and the caps' warnings.
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "io/data_import_limits.h"
+#include "model/sheet.h"
+
+namespace lumicel::io {
+
+// The most UTF-16 units a cell text may hold.
+inline constexpr std::size_t kMaxCellTextUnits = 32767;
+
+struct CsvRowWriter {
+    CsvRowWriter(model::Sheet* sheet, const DataImportLimits* limits, char delimiter, std::vector<std::string>* warnings)
+        : sheet(sheet), limits(limits), delimiter(delimiter), warnings(warnings) {}
+
+    // Stores the record as sheet row `row`, or stops at the row or cell cap.
+    void writeRow(const std::vector<std::string>& fields, int row, bool isHeader);
+    void addWarning(const std::string& text);
+
+    model::Sheet* sheet;
+    const DataImportLimits* limits;
+    char delimiter;
+    std::vector<std::string>* warnings;
+    std::set<std::string> warned;
+    std::vector<int> columnWidths;  // widest text per column, 0 for a column without cells
+    int64_t cellCount = 0;
+    int32_t lastRow = 0;
+    bool stopped = false;
+};
+
+// "1.048.576": groups of three digits separated by points.
+std::string groupedCount(int64_t count);
+
+}  // namespace lumicel::io

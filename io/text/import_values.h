@@ -1,0 +1,49 @@
+#pragma once
+
+// Typing of imported texts, shared by the delimited-text and XML data
+// importers: blank trimming, booleans, ISO dates, plain numbers and text.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/cell.h"
+
+namespace lumicel::io {
+
+// Style ids of the table defaultImportStyles() builds.
+inline constexpr int kImportHeaderStyle = 1;
+inline constexpr int kImportDateStyle = 2;
+inline constexpr int kImportDateTimeStyle = 3;
+
+struct IsoDateValue {
+    double serial = 0;  // in UTC when the text carries a zone
+    bool hasTime = false;
+};
+
+// Space, TAB, LF, VT, CR and NUL; form feed is not blank.
+constexpr bool isBlankByte(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\r' || c == '\0';
+}
+
+std::string_view trimBlanks(std::string_view text);
+void trimBlanks(std::u32string& text);
+
+// Boolean, ISO date or date-time, plain number, else the trimmed text; nothing for a blank text.
+std::optional<model::Cell> inferCellValue(std::string_view text);
+
+// Optional sign, digits with an optional fraction and exponent, at most 15
+// digits and no leading zero in a longer integer part.
+bool isPlainNumberText(std::string_view text);
+
+// YYYY-MM-DD, optionally followed by a time of day and a zone.
+std::optional<IsoDateValue> parseIsoDateText(std::string_view text);
+
+// Gregorian leap years; February has 29 days in them.
+bool isLeapYear(int year);
+int daysInMonth(int year, int month);
+
+// The trimmed text as a String cell in the header style.
+std::optional<model::Cell> headerCell(std::string_view text);
+
+}  // namespace lumicel::io
