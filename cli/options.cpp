@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include "core/unicode.h"
+
 #include <algorithm>
 
 namespace lumicel::cli {
@@ -18,6 +20,10 @@ bool looksLikeOption(const std::string& word) {
 }
 
 std::string_view namePart(std::string_view word) { return word.substr(0, word.find('=')); }
+
+// File names are bytes to the system; every other value is text the tool may
+// store and must be able to read back.
+constexpr std::string_view kPathOptions[] = {"--out"};
 
 }  // namespace
 
@@ -53,11 +59,17 @@ ParsedArgs parseArgs(const std::string* args, std::size_t count, std::span<const
             }
         }
         if (contains(valueNames, name)) {
+            const auto store = [&](std::string_view value) {
+                if (!contains(kPathOptions, name) && !core::isValidUtf8(value)) {
+                    fail("option '" + std::string(name) + "' is not valid UTF-8");
+                }
+                parsed.values[std::string(name)] = std::string(value);
+            };
             if (attached) {
-                parsed.values[std::string(name)] = std::string(*attached);
+                store(*attached);
                 ++i;
             } else if (i + 1 < count && args[i + 1] != "--" && !isKnownName(namePart(args[i + 1]))) {
-                parsed.values[std::string(name)] = args[i + 1];
+                store(args[i + 1]);
                 i += 2;
             } else {
                 fail("option '" + std::string(name) + "' needs a value");

@@ -49,6 +49,11 @@ TEST(ParseArgs, SortsWordsAndKeepsTheFirstProblem) {
         {{"", "-", "-5", "-0.5", "-.5"}, {"", "-", "-5", "-0.5", "-.5"}, {}, {}, ""},
         {{"--json", "--json"}, {}, {}, {"--json"}, ""},
         {{"--help"}, {}, {}, {}, "unknown option '--help'"},
+        {{"--now", "\xff\xfe"}, {}, {{"--now", "\xff\xfe"}}, {}, "option '--now' is not valid UTF-8"},
+        {{"--now=a\xc3"}, {}, {{"--now", "a\xc3"}}, {}, "option '--now' is not valid UTF-8"},
+        {{"--now", "\xed\xa0\x80"}, {}, {{"--now", "\xed\xa0\x80"}}, {}, "option '--now' is not valid UTF-8"},
+        {{"--now", "día"}, {}, {{"--now", "día"}}, {}, ""},
+        {{"--out", "libro\xff.lumicel"}, {}, {{"--out", "libro\xff.lumicel"}}, {}, ""},
     };
     for (const ParseCase& c : cases) {
         const ParsedArgs parsed = parseRecalc(c.words);

@@ -160,7 +160,13 @@ TEST_F(Program, EveryCommandReportsItsUsageErrors) {
         {{"new", "a.lumicel", "b.lumicel"}, "",
          "error: usage: lumicel-cli new <out> [--template ID] [--date YYYY-MM-DD]\n" + kHint, 2},
         {{"new", "a.lumicel", "--force=yes"}, "", "error: option '--force' takes no value\n" + kHint, 2},
+        {{"new", "a.lumicel", "--name", "\xff\xfe"}, "", "error: option '--name' is not valid UTF-8\n" + kHint, 2},
+        {{"functions", "--search=SUM\xc3"}, "", "error: option '--search' is not valid UTF-8\n" + kHint, 2},
+        {{"convert", "book.lumicel", "b.csv", "--sheet", "\xe2\x82"}, "",
+         "error: option '--sheet' is not valid UTF-8\n" + kHint, 2},
     });
+    EXPECT_FALSE(fs::exists(directory / "a.lumicel"));
+    EXPECT_FALSE(fs::exists(directory / "b.csv"));
 }
 
 TEST_F(Program, InfoDescribesTheWorkbook) {

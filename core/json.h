@@ -113,8 +113,8 @@ Json::Member makeMember(const char* key, std::string_view value);
 Json::Member makeMember(const char* key, const char* value);
 Json::Member makeMember(const char* key, const Json& value);
 
-// Appends `text` as a JSON string literal, quotes included. Works on bytes and
-// leaves text that is not UTF-8 as it is.
+// Appends `text` as a JSON string literal, quotes included. Bytes that are not
+// UTF-8 become U+FFFD, one for each byte that starts no well-formed sequence.
 void appendJsonQuoted(std::string& out, std::string_view text);
 
 } // namespace lumicel::core

@@ -380,7 +380,12 @@ TEST(JsonWrite, Quoting) {
         {"\b\t\n\f\r", R"("\b\t\n\f\r")"},
         {std::string("\0\x01\x0B\x1F", 4), R"("\u0000\u0001\u000b\u001f")"},
         {"a/b\x7F", "\"a/b\x7F\""},
-        {"\xC3\xA9\xFF", "\"\xC3\xA9\xFF\""},
+        {"\xC3\xA9\xF0\x9F\x98\x80", "\"\xC3\xA9\xF0\x9F\x98\x80\""},
+        {"a\xFF\xFEz", "\"a\xEF\xBF\xBD\xEF\xBF\xBDz\""},
+        {"\xC3", "\"\xEF\xBF\xBD\""},
+        {"\xE2\x82\"", "\"\xEF\xBF\xBD\xEF\xBF\xBD\\\"\""},
+        {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
         {"", R"("")"},
     };
     for (const Case& c : cases) {
@@ -388,6 +393,13 @@ TEST(JsonWrite, Quoting) {
         appendJsonQuoted(out, c.text);
         EXPECT_EQ(out, "prefix:" + c.expected);
     }
+}
+
+TEST(JsonWrite, TextThatIsNotUtf8StillReadsBack) {
+    Json object;
+    object.set("nombre\xFF", Json(std::string("\xFF\xFE libro \xE2\x82")));
+    const Json back = parseOk(object.dump(-1));
+    EXPECT_EQ(back.dump(-1), "{\"nombre\xEF\xBF\xBD\":\"\xEF\xBF\xBD\xEF\xBF\xBD libro \xEF\xBF\xBD\xEF\xBF\xBD\"}");
 }
 
 TEST(JsonWrite, EscapesReadBackAsWritten) {

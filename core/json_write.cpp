@@ -1,5 +1,7 @@
 #include "core/json.h"
 
+#include "core/unicode.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -65,6 +67,19 @@ void appendJsonQuoted(std::string& out, std::string_view text) {
     std::size_t runStart = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80) {
+            // Whatever is written must parse again: a byte that starts no
+            // well-formed sequence becomes U+FFFD.
+            const std::size_t length = decodeUtf8At(text, i).length;
+            if (length > 0) {
+                i += length - 1;
+                continue;
+            }
+            out.append(text.substr(runStart, i - runStart));
+            appendUtf8(out, kReplacementCharacter);
+            runStart = i + 1;
+            continue;
+        }
         if (!needsEscape(byte)) {
             continue;
         }
