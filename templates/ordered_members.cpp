@@ -1,0 +1,22 @@
+#include "templates/ordered_members.h"
+
+#include <utility>
+
+namespace lumicel::templates {
+
+void OrderedMembers::set(std::string key, core::Json value) {
+    auto [found, inserted] = positions.try_emplace(key, members.size());
+    if (inserted) {
+        members.emplace_back(std::move(key), std::move(value));
+    } else {
+        members[found->second].second = std::move(value);
+    }
+}
+
+core::Json OrderedMembers::toJson() const {
+    core::Json object(core::Json::Type::Object);
+    object.makeObject() = members;
+    return object;
+}
+
+}  // namespace lumicel::templates
