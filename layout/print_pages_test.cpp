@@ -1,0 +1,205 @@
+#include "layout/print_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "layout/test_json.h"
+
+namespace lumicel::layout {
+namespace {
+
+using model::Cell;
+using testing::json;
+
+// The placement as first described: every row from s - 1 rows above the page
+// visited, every cell of each visited row tested.
+std::vector<PlacedCell> pageCellsByScan(const PrintModel& model, const PrintPage& page) {
+    std::vector<double> p{0};
+    for (double w : model.columnWidths) p.push_back(p.back() + w);
+    const std::size_t n = model.columns.size();
+    const double left = p[page.firstColumn];
+    const double right = p[std::min(page.firstColumn + page.columnCount, n)];
+    std::vector<PlacedCell> out;
+    auto placeList = [&](const std::vector<PrintRow>& rows, std::size_t first, std::size_t count, double startY,
+                         bool isTitle) {
+        if (count == 0) return;
+        std::int32_t s = 1;
+        for (const PrintRow& row : rows) {
+            for (const PrintCell& cell : row.cells) s = std::max(s, cell.rowSpan);
+        }
+        const std::size_t last = first + count - 1;
+        const std::size_t from = first >= static_cast<std::size_t>(s - 1) ? first - static_cast<std::size_t>(s - 1) : 0;
+        double y = startY;
+        for (std::size_t i = from; i < first; ++i) y -= rows[i].heightPx;
+        double yAfter = startY;
+        for (std::size_t i = first; i <= last; ++i) yAfter += rows[i].heightPx;
+        for (std::size_t i = from; i <= last; ++i) {
+            for (const PrintCell& cell : rows[i].cells) {
+                if (i + static_cast<std::size_t>(cell.rowSpan) - 1 < first) continue;
+                const std::size_t end = cell.columnIndex + static_cast<std::size_t>(cell.columnSpan);
+                if (end <= page.firstColumn || cell.columnIndex >= page.firstColumn + page.columnCount) continue;
+                PlacedCell placed;
+                placed.cell = &cell;
+                placed.isTitle = isTitle;
+                placed.x = p[cell.columnIndex] - left;
+                placed.width = p[std::min(end, n)] - p[cell.columnIndex];
+                placed.y = y;
+                for (std::size_t k = i; k < std::min(i + static_cast<std::size_t>(cell.rowSpan), rows.size()); ++k) {
+                    placed.height += rows[k].heightPx;
+                }
+                placed.clipX = std::max(placed.x, 0.0);
+                placed.clipWidth = std::min(right - left, placed.x + placed.width) - placed.clipX;
+                placed.clipY = std::max(startY, y);
+                placed.clipHeight = std::min(yAfter, y + placed.height) - placed.clipY;
+                out.push_back(placed);
+            }
+            y += rows[i].heightPx;
+        }
+    };
+    placeList(model.titleRows, 0, model.titleRows.size(), 0, true);
+    placeList(model.bodyRows, page.firstRow, page.rowCount, page.titleHeightPx, false);
+    return out;
+}
+
+void expectSamePlacement(const std::vector<PlacedCell>& actual, const std::vector<PlacedCell>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        const PlacedCell& a = actual[i];
+        const PlacedCell& e = expected[i];
+        ASSERT_EQ(a.cell, e.cell) << i;
+        EXPECT_EQ(a.isTitle, e.isTitle) << a.cell->address;
+        for (auto [got, want] : {std::pair{a.x, e.x}, {a.y, e.y}, {a.width, e.width}, {a.height, e.height},
+                                 {a.clipX, e.clipX}, {a.clipY, e.clipY}, {a.clipWidth, e.clipWidth},
+                                 {a.clipHeight, e.clipHeight}}) {
+            EXPECT_NEAR(got, want, 1e-6) << a.cell->address;
+        }
+    }
+}
+
+TEST(PrintPages, PagesRunDownTheFirstColumnBandFirst) {
+    model::Sheet sheet("s1", "Hoja1");
+    sheet.setCell(1, 1, Cell::makeNumber(1, 0));
+    sheet.setCell(100, 12, Cell::makeNumber(1, 0));
+    sheet.rowHeights["1"] = 40;
+    const PrintModel model = buildPrintModel(sheet, nullptr, json(R"({"titleRows": "1:1"})"));
+    ASSERT_EQ(model.columnBands, (std::vector<PageBand>{{0, 10}, {10, 2}}));
+    // 733.6 pt less the 30 pt title leave 46 rows of 15 pt.
+    ASSERT_EQ(model.rowBands, (std::vector<PageBand>{{0, 46}, {46, 46}, {92, 7}}));
+    const std::vector<PrintPage> pages = buildPageList(model);
+    ASSERT_EQ(pages.size(), 6u);
+    const std::size_t expected[6][4] = {{0, 0, 0, 0}, {0, 1, 46, 0}, {0, 2, 92, 0},
+                                        {1, 0, 0, 10}, {1, 1, 46, 10}, {1, 2, 92, 10}};
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_EQ(pages[i].pageNumber, static_cast<std::int32_t>(i + 1));
+        EXPECT_EQ(pages[i].columnBand, expected[i][0]);
+        EXPECT_EQ(pages[i].rowBand, expected[i][1]);
+        EXPECT_EQ(pages[i].firstRow, expected[i][2]);
+        EXPECT_EQ(pages[i].firstColumn, expected[i][3]);
+        EXPECT_EQ(pages[i].titleHeightPx, 40);
+    }
+    EXPECT_EQ(pages[0].widthPx, 640);
+    EXPECT_EQ(pages[3].widthPx, 128);
+    EXPECT_EQ(pages[2].rowCount, 7u);
+    EXPECT_EQ(pages[2].bodyHeightPx, 140);
+    EXPECT_TRUE(buildPageList(buildPrintModel(model::Sheet("s2", "Hoja2"), nullptr, json("{}"))).empty());
+}
+
+TEST(PrintPages, AMergedCellReachingIntoThePageStartsAboveItAndIsClipped) {
+    model::Sheet sheet("s1", "Hoja1");
+    sheet.setCell(1, 1, Cell::makeNumber(1, 0));
+    sheet.setCell(20, 3, Cell::makeNumber(1, 0));
+    for (int row = 2; row <= 20; ++row) sheet.rowHeights[std::to_string(row)] = 88;
+    sheet.merged.push_back("A10:B12");
+    const PrintModel model = buildPrintModel(sheet, nullptr, json(R"({"titleRows": "1:1"})"));
+    // 718.6 pt of body take ten rows of 66 pt: rows 2..11, then 12..20.
+    ASSERT_EQ(model.rowBands.size(), 2u);
+    ASSERT_EQ(model.rowBands[0].count, 10u);
+    const std::vector<PrintPage> pages = buildPageList(model);
+    const std::vector<PlacedCell> cells = pageCells(model, pages[1]);
+    ASSERT_EQ(cells.size(), 3u + 1 + 1 + 8 * 3);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(cells[i].isTitle);
+    const PlacedCell& merged = cells[3];
+    EXPECT_EQ(merged.cell->address, "A10");
+    EXPECT_FALSE(merged.isTitle);
+    EXPECT_EQ(merged.y, 20 - 2 * 88);
+    EXPECT_EQ(merged.height, 3 * 88);
+    EXPECT_EQ(merged.clipY, 20);
+    EXPECT_EQ(merged.clipHeight, 88);
+    EXPECT_EQ(merged.width, 128);
+    EXPECT_EQ(merged.clipWidth, 128);
+    EXPECT_EQ(cells[4].cell->address, "C12");
+    EXPECT_EQ(cells[4].y, 20);
+    expectSamePlacement(cells, pageCellsByScan(model, pages[1]));
+}
+
+TEST(PrintPages, AWideMergedCellIsPlacedOnTheNextColumnBandToo) {
+    model::Sheet sheet("s1", "Hoja1");
+    sheet.setCell(1, 1, Cell::makeNumber(1, 0));
+    sheet.setCell(3, 12, Cell::makeNumber(1, 0));
+    sheet.merged.push_back("A1:L2");
+    const PrintModel model = buildPrintModel(sheet, nullptr, json("{}"));
+    const std::vector<PrintPage> pages = buildPageList(model);
+    ASSERT_EQ(pages.size(), 2u);
+    const std::vector<PlacedCell> cells = pageCells(model, pages[1]);
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells[0].cell->address, "A1");
+    EXPECT_EQ(cells[0].x, -640);
+    EXPECT_EQ(cells[0].width, 768);
+    EXPECT_EQ(cells[0].clipX, 0);
+    EXPECT_EQ(cells[0].clipWidth, 128);
+    EXPECT_EQ(cells[0].height, 40);
+    EXPECT_EQ(cells[1].cell->address, "K3");
+}
+
+TEST(PrintPages, PlacementMatchesAFullScanOnRandomSheets) {
+    std::mt19937 random(5);
+    for (int round = 0; round < 12; ++round) {
+        model::Sheet sheet("s1", "Hoja1");
+        sheet.setCell(1, 1, Cell::makeNumber(1, 0));
+        sheet.setCell(300, 30, Cell::makeNumber(1, 0));
+        for (int i = 0; i < 80; ++i) {
+            const int row = 1 + static_cast<int>(random() % 300);
+            const int column = 1 + static_cast<int>(random() % 30);
+            const int height = random() % 5 == 0 ? static_cast<int>(random() % 120) : static_cast<int>(random() % 3);
+            const int width = random() % 5 == 0 ? static_cast<int>(random() % 20) : static_cast<int>(random() % 3);
+            sheet.merged.push_back(*model::formatRange({row, column, row + height, column + width}));
+        }
+        for (int i = 0; i < 20; ++i) sheet.hiddenRows.insert(1 + static_cast<int>(random() % 300));
+        for (int i = 0; i < 4; ++i) sheet.hiddenCols.insert(1 + static_cast<int>(random() % 30));
+        for (int i = 0; i < 40; ++i) {
+            sheet.rowHeights[std::to_string(1 + random() % 300)] = static_cast<double>(random() % 200);
+        }
+        for (int i = 0; i < 8; ++i) sheet.colWidths[model::columnLetters(1 + static_cast<int>(random() % 30))] = random() % 300;
+        const char* options = round % 3 == 0 ? R"({"titleRows": "2:4"})" : round % 3 == 1 ? R"({"scale": 60})" : "{}";
+        const PrintModel model = buildPrintModel(sheet, nullptr, json(options));
+        for (const PrintPage& page : buildPageList(model)) {
+            SCOPED_TRACE(::testing::Message() << "round " << round << " page " << page.pageNumber);
+            expectSamePlacement(pageCells(model, page), pageCellsByScan(model, page));
+        }
+    }
+}
+
+TEST(PrintPages, PositionsStayFiniteWithAbsurdSizes) {
+    model::Sheet sheet("s1", "Hoja1");
+    sheet.setCell(1, 1, Cell::makeNumber(1, 0));
+    sheet.setCell(6, 6, Cell::makeNumber(1, 0));
+    sheet.colWidths["B"] = 1e308;
+    sheet.colWidths["D"] = 1e308;
+    sheet.colWidths["C"] = -500;
+    sheet.rowHeights["3"] = 1e308;
+    sheet.merged.push_back("A1:F6");
+    const PrintModel model = buildPrintModel(sheet, nullptr, json("{}"));
+    for (const PrintPage& page : buildPageList(model)) {
+        EXPECT_TRUE(std::isfinite(page.widthPx) && std::isfinite(page.bodyHeightPx));
+        for (const PlacedCell& cell : pageCells(model, page)) {
+            for (double v : {cell.x, cell.y, cell.width, cell.height, cell.clipX, cell.clipY, cell.clipWidth,
+                             cell.clipHeight}) {
+                EXPECT_TRUE(std::isfinite(v)) << cell.cell->address << " page " << page.pageNumber;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lumicel::layout
