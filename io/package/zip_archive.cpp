@@ -1,0 +1,202 @@
+#include "io/package/zip_archive.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+
+#include "core/unicode.h"
+#include "io/gzip.h"
+#include "io/package/zip_directory.h"
+
+namespace lumicel::io::zip {
+namespace {
+
+constexpr std::size_t kEndRecordSize = 22;
+constexpr std::size_t kEndRecordWindow = 65557;  // end record plus the longest comment
+constexpr std::size_t kReadStep = 16384;
+constexpr std::uint64_t kMaxArchiveSize = std::uint64_t{1} << 32;  // JUCE 7 reads 32-bit offsets
+
+bool hasEndRecordSignature(std::string_view bytes) {
+    if (bytes.size() < kEndRecordSize) return false;
+    const std::size_t first = bytes.size() - kEndRecordSize;
+    const std::size_t last = bytes.size() > kEndRecordWindow ? bytes.size() - kEndRecordWindow : 0;
+    for (std::size_t pos = first + 1; pos-- > last;)
+        if (std::memcmp(bytes.data() + pos, "PK\x05\x06", 4) == 0) return true;
+    return false;
+}
+
+// Letter case folded without the process locale; ASCII names fold byte by byte.
+std::string foldCase(std::string_view name) {
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string folded(name);
+        for (char& c : folded)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return folded;
+    }
+    return core::utf32ToUtf8(core::toLower(core::utf8ToUtf32(name)));
+}
+
+// The name as JUCE holds it once decoded from UTF-8 (which ends it at a NUL).
+std::string asJuceName(std::string_view name) {
+    if (core::isValidUtf8(name) && name.find('\0') == std::string_view::npos) return std::string(name);
+    return juce::String::fromUTF8(name.data(), static_cast<int>(name.size())).toStdString();
+}
+
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
+using NameIndex = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
+
+std::uint64_t saturatingProduct(std::uint64_t a, std::uint64_t b) {
+    if (a != 0 && b > std::numeric_limits<std::uint64_t>::max() / a) return std::numeric_limits<std::uint64_t>::max();
+    return a * b;
+}
+
+}  // namespace
+
+struct Archive::Package {
+    explicit Package(std::string archiveBytes)
+        : bytes(std::move(archiveBytes)), stream(bytes.data(), bytes.size(), false), reader(stream) {}
+
+    // Pairs JUCE's entries with the central directory records; false when they disagree.
+    bool indexEntries() {
+        records = readCentralDirectory(bytes);
+        const int count = reader.getNumEntries();
+        if (count < 0 || records.size() != static_cast<std::size_t>(count)) return false;
+        exactNames.reserve(records.size());
+        foldedNames.reserve(records.size());
+        for (int i = 0; i < count; ++i) {
+            const juce::ZipFile::ZipEntry* entry = reader.getEntry(i);
+            const DirectoryRecord& record = records[static_cast<std::size_t>(i)];
+            if (entry == nullptr || entry->uncompressedSize != static_cast<std::int64_t>(record.uncompressedSize))
+                return false;
+            std::string name = entry->filename.toStdString();
+            if (name != asJuceName(record.name)) return false;
+            foldedNames.try_emplace(foldCase(name), i);
+            exactNames.try_emplace(std::move(name), i);
+        }
+        return true;
+    }
+
+    std::string bytes;
+    juce::MemoryInputStream stream;
+    juce::ZipFile reader;
+    std::vector<DirectoryRecord> records;
+    NameIndex exactNames;
+    NameIndex foldedNames;
+};
+
+Archive::Archive(std::unique_ptr<Package> package, const Limits& limits)
+    : package_(std::move(package)), limits_(limits), archiveSize_(package_->bytes.size()) {}
+
+Archive::~Archive() = default;
+
+std::int64_t Archive::entryCount() const { return std::max(0, package_->reader.getNumEntries()); }
+
+int Archive::findEntry(std::string_view name) const {
+    const std::size_t start = name.find_first_not_of('/');
+    const std::string key = asJuceName(start == std::string_view::npos ? std::string_view() : name.substr(start));
+    if (auto exact = package_->exactNames.find(key); exact != package_->exactNames.end()) return exact->second;
+    if (auto folded = package_->foldedNames.find(foldCase(key)); folded != package_->foldedNames.end())
+        return folded->second;
+    return -1;
+}
+
+bool Archive::hasEntry(std::string_view name) const { return findEntry(name) >= 0; }
+
+std::optional<std::uint64_t> Archive::entrySize(std::string_view name) const {
+    const juce::ZipFile::ZipEntry* entry = package_->reader.getEntry(findEntry(name));
+    if (entry == nullptr || entry->uncompressedSize < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(entry->uncompressedSize);
+}
+
+std::uint64_t Archive::totalUncompressedSize() const {
+    std::uint64_t total = 0;
+    for (int i = 0; i < package_->reader.getNumEntries(); ++i)
+        if (const auto* entry = package_->reader.getEntry(i); entry != nullptr && entry->uncompressedSize > 0)
+            total += static_cast<std::uint64_t>(entry->uncompressedSize);
+    return total;
+}
+
+std::uint64_t Archive::remainingBudget() const {
+    std::uint64_t remaining =
+        bytesRead_ < limits_.maxTotalBytes ? std::min(limits_.maxEntryBytes, limits_.maxTotalBytes - bytesRead_) : 0;
+    if (limits_.maxRatio != 0) {
+        const std::uint64_t cap = std::max(saturatingProduct(archiveSize_, limits_.maxRatio), limits_.ratioFloorBytes);
+        remaining = bytesRead_ >= cap ? 0 : std::min(remaining, cap - bytesRead_);
+    }
+    return remaining;
+}
+
+template <class Bytes>
+std::optional<Bytes> Archive::read(std::string_view name) {
+    const int index = findEntry(name);
+    const juce::ZipFile::ZipEntry* entry = package_->reader.getEntry(index);
+    if (entry == nullptr || entry->uncompressedSize < 0) return std::nullopt;
+    const auto declared = static_cast<std::uint64_t>(entry->uncompressedSize);
+    if (declared > remainingBudget()) return std::nullopt;
+    const DirectoryRecord& record = package_->records[static_cast<std::size_t>(index)];
+    if (!record.readable()) return std::nullopt;
+    const std::unique_ptr<juce::InputStream> stream(package_->reader.createStreamForEntry(index));
+    if (stream == nullptr) return std::nullopt;
+
+    // A 22-byte record can declare far more than its data could inflate to.
+    const auto limit = static_cast<std::size_t>(declared);
+    const auto reserve =
+        static_cast<std::size_t>(std::min(declared, deflateExpansionLimit(record.compressedSize))) + kReadStep;
+    Bytes bytes;
+    bytes.reserve(reserve);
+    std::size_t length = 0;
+    for (;;) {
+        bytes.resize(length + kReadStep);
+        const int got = stream->read(bytes.data() + length, static_cast<int>(kReadStep));
+        if (got <= 0) break;
+        if (length + static_cast<std::size_t>(got) > limit) {
+            bytesRead_ += length;
+            return std::nullopt;
+        }
+        length += static_cast<std::size_t>(got);
+    }
+    bytesRead_ += length;
+    bytes.resize(length);
+    const std::string_view delivered(reinterpret_cast<const char*>(bytes.data()), length);
+    if (length != limit || crc32(delivered) != record.crc) return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>> Archive::readBytes(std::string_view name) {
+    return read<std::vector<std::uint8_t>>(name);
+}
+
+std::optional<std::string> Archive::readText(std::string_view name) { return read<std::string>(name); }
+
+std::vector<std::string> Archive::entryNames() const {
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(entryCount()));
+    for (int i = 0; i < package_->reader.getNumEntries(); ++i)
+        if (const auto* entry = package_->reader.getEntry(i)) names.push_back(entry->filename.toStdString());
+    return names;
+}
+
+std::unique_ptr<Archive> openArchive(std::string package, const Limits& limits) {
+    if (package.size() >= kMaxArchiveSize || !hasEndRecordSignature(package)) return nullptr;
+    auto holder = std::make_unique<Archive::Package>(std::move(package));
+    if (!holder->indexEntries()) return nullptr;
+    return std::make_unique<Archive>(std::move(holder), limits);
+}
+
+std::unique_ptr<Archive> openArchive(const void* data, std::size_t size, const Limits& limits) {
+    if (size < kEndRecordSize) return nullptr;
+    return openArchive(std::string(static_cast<const char*>(data), size), limits);
+}
+
+std::unique_ptr<Archive> openArchive(std::size_t size, const void* data, const Limits& limits) {
+    return openArchive(data, size, limits);
+}
+
+}  // namespace lumicel::io::zip

@@ -1,0 +1,65 @@
+#pragma once
+
+// One ZIP package held in memory, handing out its entries by name within a
+// byte budget. Reads succeed only when the bytes delivered match the entry's
+// declared size and CRC-32.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumicel::io::zip {
+
+struct Limits {
+    std::uint64_t maxEntryBytes = 0;
+    std::uint64_t maxTotalBytes = 0;
+    std::uint64_t maxRatio = 0;  // returned bytes per archive byte; 0: no ratio rule
+    std::uint64_t ratioFloorBytes = 0;
+};
+
+class Archive {
+public:
+    struct Package;
+
+    Archive(std::unique_ptr<Package> package, const Limits& limits);
+    ~Archive();
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+
+    std::int64_t entryCount() const;
+    // Leading "/" dropped; an exact match first, then one ignoring letter case.
+    int findEntry(std::string_view name) const;
+    bool hasEntry(std::string_view name) const;
+    std::optional<std::uint64_t> entrySize(std::string_view name) const;
+    std::uint64_t totalUncompressedSize() const;
+    std::uint64_t remainingBudget() const;
+    std::optional<std::vector<std::uint8_t>> readBytes(std::string_view name);
+    std::optional<std::string> readText(std::string_view name);
+    std::vector<std::string> entryNames() const;
+
+    const Limits& limits() const { return limits_; }
+    std::uint64_t archiveSize() const { return archiveSize_; }
+    std::uint64_t bytesRead() const { return bytesRead_; }
+
+private:
+    template <class Bytes>
+    std::optional<Bytes> read(std::string_view name);
+
+    std::unique_ptr<Package> package_;
+    Limits limits_;
+    std::uint64_t archiveSize_ = 0;
+    std::uint64_t bytesRead_ = 0;
+};
+
+// Null when the bytes are not a ZIP archive: fewer than 22 bytes, no end
+// record signature within the last 65557 bytes, 4 GiB or more, or a central
+// directory the ZIP reader sees differently.
+std::unique_ptr<Archive> openArchive(std::string package, const Limits& limits);
+std::unique_ptr<Archive> openArchive(const void* data, std::size_t size, const Limits& limits);
+std::unique_ptr<Archive> openArchive(std::size_t size, const void* data, const Limits& limits);
+
+}  // namespace lumicel::io::zip

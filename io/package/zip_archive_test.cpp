@@ -1,0 +1,222 @@
+#include "io/package/zip_archive.h"
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "io/package/zip_test_support.h"
+
+namespace lumicel::io::zip {
+namespace {
+
+using testsupport::firstDirectoryRecord;
+using testsupport::makeArchive;
+using testsupport::patch16;
+using testsupport::patch32;
+using testsupport::readFixture;
+
+constexpr std::uint64_t kUnlimited = std::numeric_limits<std::uint64_t>::max();
+constexpr Limits kNoLimits{kUnlimited, kUnlimited, 0, 0};
+constexpr Limits kXlsxLimits{268435456, 1073741824, 1000, 16777216};
+
+std::string fixtureXml() {
+    std::string xml = "<?xml version=\"1.0\"?><r>";
+    for (int i = 0; i < 200; ++i) xml += "<c r=\"A1\"><v>1</v></c>";
+    return xml + "</r>";
+}
+
+const std::string kStoredText = "texto almacenado\n";
+
+std::unique_ptr<Archive> open(std::string bytes, const Limits& limits = kNoLimits) {
+    return openArchive(std::move(bytes), limits);
+}
+
+TEST(ZipArchive, EndRecordGate) {
+    const std::string endRecord = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+    EXPECT_EQ(open(std::string(21, 'x')), nullptr);
+    EXPECT_EQ(openArchive(endRecord.data(), 21, kNoLimits), nullptr);
+    const auto bare = openArchive(endRecord.size(), endRecord.data(), kNoLimits);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->entryCount(), 0);
+    // The signature may start at most 65557 bytes before the end.
+    EXPECT_NE(open(endRecord + std::string(65535, ' ')), nullptr);
+    EXPECT_EQ(open(endRecord + std::string(65536, ' ')), nullptr);
+    // Fewer than 22 bytes after the signature do not count.
+    EXPECT_EQ(open(std::string(30, ' ') + endRecord.substr(0, 21)), nullptr);
+    EXPECT_EQ(open("not a zip archive, just some text of some length"), nullptr);
+}
+
+TEST(ZipArchive, ReadsStoredAndDeflatedEntriesWithComment) {
+    for (const char* fixture : {"mixed.zip", "descriptors.zip"}) {
+        SCOPED_TRACE(fixture);
+        const auto archive = open(readFixture(fixture));
+        ASSERT_NE(archive, nullptr);
+        EXPECT_EQ(archive->readText("stored.txt"), kStoredText);
+        EXPECT_EQ(archive->readText("xl/deflated.xml"), fixtureXml());
+        EXPECT_EQ(archive->bytesRead(), kStoredText.size() + fixtureXml().size());
+        const auto bytes = archive->readBytes("stored.txt");
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(std::string(bytes->begin(), bytes->end()), kStoredText);
+    }
+    const auto archive = open(readFixture("mixed.zip"));
+    EXPECT_EQ(archive->entryNames(), (std::vector<std::string>{"stored.txt", "xl/deflated.xml", "empty.txt"}));
+    EXPECT_EQ(archive->entryCount(), 3);
+    EXPECT_EQ(archive->readText("empty.txt"), "");
+    EXPECT_EQ(archive->entrySize("xl/deflated.xml"), fixtureXml().size());
+    EXPECT_EQ(archive->entrySize("missing.xml"), std::nullopt);
+    EXPECT_EQ(archive->totalUncompressedSize(), kStoredText.size() + fixtureXml().size());
+    EXPECT_TRUE(archive->hasEntry("/stored.txt"));
+    EXPECT_FALSE(archive->hasEntry("stored"));
+    EXPECT_EQ(archive->readText("missing.xml"), std::nullopt);
+}
+
+TEST(ZipArchive, DuplicatedNameFindsTheFirst) {
+    const auto archive = open(readFixture("duplicate.zip"));
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(archive->entryNames(), (std::vector<std::string>{"dup.txt", "dup.txt"}));
+    EXPECT_EQ(archive->findEntry("dup.txt"), 0);
+    EXPECT_EQ(archive->readText("dup.txt"), "primero");
+}
+
+TEST(ZipArchive, DamagedEntriesFailAndCountWhatTheyDelivered) {
+    const auto flipped = open(readFixture("flipped.zip"));
+    ASSERT_NE(flipped, nullptr);
+    EXPECT_EQ(flipped->readText("stored.txt"), std::nullopt);
+    EXPECT_EQ(flipped->bytesRead(), kStoredText.size());
+    EXPECT_EQ(flipped->readBytes("xl/deflated.xml"), std::nullopt);
+
+    const auto truncated = open(readFixture("truncated.zip"));
+    ASSERT_NE(truncated, nullptr);
+    EXPECT_EQ(truncated->entrySize("xl/deflated.xml"), fixtureXml().size());
+    EXPECT_EQ(truncated->readText("xl/deflated.xml"), std::nullopt);
+    EXPECT_LT(truncated->bytesRead(), fixtureXml().size());
+}
+
+TEST(ZipArchive, Zip64EntriesFailCleanly) {
+    const auto archive = open(readFixture("zip64.zip"));
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(archive->readText("stored.txt"), std::nullopt);
+    EXPECT_EQ(archive->readText("xl/deflated.xml"), std::nullopt);
+    EXPECT_EQ(archive->bytesRead(), 0u);
+}
+
+TEST(ZipArchive, DeclaredSizeMustMatchTheDeliveredBytes) {
+    const std::string content(40000, 'a');
+    const std::string archive = makeArchive({{"a.txt", content}}, 0);
+    const std::size_t record = firstDirectoryRecord(archive);
+
+    std::string shortDeclared = archive;  // delivers more than declared
+    patch32(shortDeclared, record + 24, 20000);
+    const auto overrun = open(shortDeclared);
+    ASSERT_NE(overrun, nullptr);
+    EXPECT_EQ(overrun->readText("a.txt"), std::nullopt);
+    EXPECT_EQ(overrun->bytesRead(), 16384u);  // the first piece, not the one that overran
+
+    std::string longDeclared = archive;  // stops short
+    patch32(longDeclared, record + 24, 50000);
+    const auto underrun = open(longDeclared);
+    ASSERT_NE(underrun, nullptr);
+    EXPECT_EQ(underrun->readText("a.txt"), std::nullopt);
+    EXPECT_EQ(underrun->bytesRead(), content.size());
+}
+
+TEST(ZipArchive, UnknownMethodAndEncryptedEntriesReadNothing) {
+    const std::string archive = makeArchive({{"a.txt", "abc"}}, 0);
+    const std::size_t record = firstDirectoryRecord(archive);
+    std::string bzip2 = archive;
+    patch16(bzip2, record + 10, 12);
+    std::string encrypted = archive;
+    patch16(encrypted, record + 8, 1);
+    for (const std::string& bytes : {bzip2, encrypted}) {
+        const auto opened = open(bytes);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->readText("a.txt"), std::nullopt);
+        EXPECT_EQ(opened->bytesRead(), 0u);
+    }
+}
+
+TEST(ZipArchive, NameLookup) {
+    const auto archive = open(makeArchive({{"XL/Workbook.xml", "upper"}, {"xl/workbook.xml", "exact"},
+                                           {"xl/Ñandú.xml", "wide"}},
+                                          6));
+    ASSERT_NE(archive, nullptr);
+    struct Case {
+        std::string name;
+        int index;
+    };
+    const std::vector<Case> cases = {
+        {"xl/workbook.xml", 1}, {"/xl/workbook.xml", 1}, {"//xl/workbook.xml", 1}, {"XL/Workbook.xml", 0},
+        {"xl/WORKBOOK.xml", 0}, {"xl/ñANDÚ.XML", 2},    {"xl/workbook", -1},      {"/", -1},
+        {"", -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(archive->findEntry(c.name), c.index) << c.name;
+    EXPECT_EQ(archive->readText("/XL/WORKBOOK.XML"), "upper");
+}
+
+TEST(ZipArchive, BudgetPerEntryAndInTotal) {
+    const std::string content(60, 'x');
+    const auto archive = open(makeArchive({{"a", content}, {"big", std::string(101, 'y')}}, 0),
+                              Limits{100, 250, 0, 0});
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(archive->remainingBudget(), 100u);
+    EXPECT_EQ(archive->readText("big"), std::nullopt);  // declared over the budget: nothing inflated
+    EXPECT_EQ(archive->bytesRead(), 0u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(archive->readText("a"), content);  // each read counts anew
+    EXPECT_EQ(archive->bytesRead(), 240u);
+    EXPECT_EQ(archive->remainingBudget(), 10u);
+    EXPECT_EQ(archive->readText("a"), std::nullopt);
+    EXPECT_EQ(archive->bytesRead(), 240u);
+}
+
+TEST(ZipArchive, RatioCapWithFloorAndSaturation) {
+    const std::string bytes = makeArchive({{"a", "abc"}}, 0);
+    const std::uint64_t size = bytes.size();
+    struct Case {
+        Limits limits;
+        std::uint64_t remaining;
+    };
+    const std::vector<Case> cases = {
+        {{kUnlimited, kUnlimited, 2, 0}, 2 * size},
+        {{kUnlimited, kUnlimited, 2, 16777216}, 16777216},
+        {{kUnlimited, kUnlimited, kUnlimited, 0}, kUnlimited},
+        {{50, kUnlimited, kUnlimited, 0}, 50},
+        {kXlsxLimits, 16777216},
+        {{0, kUnlimited, 0, 0}, 0},
+        {{kUnlimited, 0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        const auto archive = open(bytes, c.limits);
+        ASSERT_NE(archive, nullptr);
+        EXPECT_EQ(archive->remainingBudget(), c.remaining) << c.limits.maxRatio;
+    }
+    const auto capped = open(bytes, Limits{kUnlimited, kUnlimited, 2, 0});
+    ASSERT_EQ(capped->readText("a"), "abc");
+    EXPECT_EQ(capped->remainingBudget(), 2 * size - 3);
+}
+
+TEST(ZipArchive, XlsxLimitsOnATwoMebibyteArchive) {
+    // 2 MiB of stored bytes: the ratio cap (2000 MiB) is above the 1 GiB total.
+    const auto archive = open(makeArchive({{"a", std::string(2 * 1048576, 'z')}}, 0), kXlsxLimits);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(archive->remainingBudget(), 268435456u);
+    EXPECT_TRUE(archive->readText("a").has_value());
+    EXPECT_EQ(archive->remainingBudget(), 268435456u);
+}
+
+TEST(ZipArchive, EntriesSharingTheirDataCountEachRead) {
+    std::string bytes = makeArchive({{"a", std::string(1000, 'q')}, {"b", std::string(1000, 'q')}}, 0);
+    // Point the second record at the first entry's data.
+    const std::size_t first = firstDirectoryRecord(bytes);
+    const std::size_t second = bytes.find("PK\x01\x02", first + 4);
+    patch32(bytes, second + 42, 0);
+    const auto archive = open(bytes, Limits{kUnlimited, 1500, 0, 0});
+    ASSERT_NE(archive, nullptr);
+    EXPECT_TRUE(archive->readText("a").has_value());
+    EXPECT_EQ(archive->readText("b"), std::nullopt);
+    EXPECT_EQ(archive->bytesRead(), 1000u);
+}
+
+}  // namespace
+}  // namespace lumicel::io::zip

@@ -1,0 +1,28 @@
+#pragma once
+
+// The central directory of a ZIP archive, read from its bytes the way JUCE 7's
+// ZipFile reads it (same end-record search, entry count and stepping), so that
+// record i describes JUCE's entry i. JUCE keeps no CRC, method or flags of its
+// own entries; these records supply them.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace lumicel::io::zip {
+
+struct DirectoryRecord {
+    std::string_view name;  // the stored name bytes, pointing into the archive
+    std::uint32_t crc = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t uncompressedSize = 0;
+    std::uint16_t method = 0;
+    std::uint16_t flags = 0;
+
+    // Stored or Deflate, not encrypted, no Zip64 sizes: the only entries JUCE 7 can deliver.
+    bool readable() const;
+};
+
+std::vector<DirectoryRecord> readCentralDirectory(std::string_view archive);
+
+}  // namespace lumicel::io::zip
