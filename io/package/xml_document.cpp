@@ -1,0 +1,303 @@
+#include "io/package/xml_document.h"
+
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <unordered_map>
+
+namespace lumicel::io::xml {
+namespace {
+
+// Nodes live in aligned blocks whose first slot names the document, so a node
+// finds its document from its own address without a pointer of its own.
+constexpr std::size_t kBlockBytes = 65536;
+constexpr std::size_t kSlotsPerBlock = kBlockBytes / 24;
+constexpr std::size_t kNodesPerBlock = kSlotsPerBlock - 1;
+constexpr std::size_t kBlocksPerChunk = 64;
+constexpr std::uint64_t kMaxPoolBytes = std::numeric_limits<std::uint32_t>::max();
+
+constexpr std::string_view kXmlnsPrefix = "xmlns:";
+
+}  // namespace
+
+static_assert(sizeof(Node) == 24, "node records stay at six 32-bit words");
+
+// The first slot of every node block.
+struct Document::Block {
+    const Document* document;
+    std::uint32_t firstIndex;
+};
+
+bool isNamespaceDeclarationName(std::string_view qualifiedName) {
+    return qualifiedName.size() <= 5 ? qualifiedName == "xmlns" : qualifiedName.starts_with(kXmlnsPrefix);
+}
+
+// ---- Attribute ----
+
+std::string_view Attribute::namespaceUri() const {
+    const Document::NameRecord& name = document_->nameRecords_[document_->attributes_[index_].name];
+    return document_->nameText(document_->namespaces_[name.namespaceId]);
+}
+
+std::string_view Attribute::qualifiedName() const {
+    return document_->nameText(document_->nameRecords_[document_->attributes_[index_].name].qualifiedName);
+}
+
+std::string_view Attribute::localName() const {
+    const Document::NameRecord& name = document_->nameRecords_[document_->attributes_[index_].name];
+    return document_->nameText(name.qualifiedName).substr(name.localStart);
+}
+
+std::string_view Attribute::value() const {
+    const Document::AttributeRecord& record = document_->attributes_[index_];
+    return document_->textAt(record.valueOffset, record.valueLength);
+}
+
+// ---- ChildList ----
+
+ChildList::iterator& ChildList::iterator::operator++() {
+    node_ = node_->next();
+    return *this;
+}
+
+std::size_t ChildList::size() const {
+    std::size_t count = 0;
+    for (const Node* n = first_; n != nullptr; n = n->next()) ++count;
+    return count;
+}
+
+// ---- Node ----
+
+const Document& Node::document() const { return Document::owner(this); }
+
+const Node* Node::next() const { return nextSibling_ == kNoIndex ? nullptr : document().node(nextSibling_); }
+
+const Node* Node::firstChild() const { return firstChild_ == kNoIndex ? nullptr : document().node(firstChild_); }
+
+const Node* Node::parent() const { return parent_ == kNoIndex ? nullptr : document().node(parent_); }
+
+std::string_view Node::text() const {
+    return kind() == NodeKind::Text ? document().textAt(first_, second_) : std::string_view();
+}
+
+std::string_view Node::qualifiedName() const {
+    if (kind() != NodeKind::Element) return {};
+    const Document& doc = document();
+    return doc.nameText(doc.nameRecords_[first_].qualifiedName);
+}
+
+std::string_view Node::localName() const {
+    if (kind() != NodeKind::Element) return {};
+    const Document& doc = document();
+    const Document::NameRecord& name = doc.nameRecords_[first_];
+    return doc.nameText(name.qualifiedName).substr(name.localStart);
+}
+
+std::string_view Node::namespaceUri() const {
+    if (kind() != NodeKind::Element) return {};
+    const Document& doc = document();
+    return doc.nameText(doc.namespaces_[doc.nameRecords_[first_].namespaceId]);
+}
+
+AttributeList Node::attributes() const {
+    if (kind() != NodeKind::Element) return AttributeList(&document(), 0, 0);
+    return AttributeList(&document(), second_, bits_);
+}
+
+ChildList Node::children() const { return ChildList(firstChild()); }
+
+// ---- Document ----
+
+Document::Document() { namespaces_.push_back(Span{0, 0}); }
+
+Document::~Document() {
+    for (void* chunk : chunks_) std::free(chunk);
+}
+
+const Document& Document::owner(const Node* node) {
+    const auto base = reinterpret_cast<std::uintptr_t>(node) & ~(std::uintptr_t{kBlockBytes} - 1);
+    return *reinterpret_cast<const Block*>(base)->document;
+}
+
+std::uint32_t Document::indexOf(const Node* node) {
+    const auto base = reinterpret_cast<std::uintptr_t>(node) & ~(std::uintptr_t{kBlockBytes} - 1);
+    const auto* slots = reinterpret_cast<const Node*>(base);
+    return reinterpret_cast<const Block*>(base)->firstIndex + static_cast<std::uint32_t>(node - slots - 1);
+}
+
+const Node* Document::node(std::uint32_t index) const {
+    const auto* slots = reinterpret_cast<const Node*>(blocks_[index / kNodesPerBlock]);
+    return slots + 1 + index % kNodesPerBlock;
+}
+
+Node* Document::newNode() {
+    static_assert(sizeof(Block) <= sizeof(Node));
+    if (nodeCount_ == blocks_.size() * kNodesPerBlock) {
+        if (blocksLeft_ == 0) {
+            // Small documents take one block; larger ones grow by chunks of blocks.
+            const std::size_t blocks = chunks_.empty() ? 1 : kBlocksPerChunk;
+            void* chunk = std::aligned_alloc(kBlockBytes, blocks * kBlockBytes);
+            if (chunk == nullptr) throw std::bad_alloc();
+            chunks_.push_back(chunk);
+            nextBlock_ = static_cast<char*>(chunk);
+            blocksLeft_ = blocks;
+        }
+        blocks_.push_back(new (nextBlock_) Block{this, static_cast<std::uint32_t>(nodeCount_)});
+        nextBlock_ += kBlockBytes;
+        --blocksLeft_;
+    }
+    auto* slots = reinterpret_cast<Node*>(blocks_.back());
+    Node* node = new (slots + 1 + nodeCount_ % kNodesPerBlock) Node();
+    ++nodeCount_;
+    return node;
+}
+
+const Node* Document::root() const { return nodeCount_ == 0 ? nullptr : node(0); }
+
+std::size_t Document::ownedBytes() const {
+    std::size_t bytes = sizeof(Document) + blocks_.capacity() * sizeof(Block*) + chunks_.capacity() * sizeof(void*);
+    bytes += (chunks_.empty() ? 0 : kBlockBytes + (chunks_.size() - 1) * kBlocksPerChunk * kBlockBytes);
+    bytes += attributes_.capacity() * sizeof(AttributeRecord) + nameRecords_.capacity() * sizeof(NameRecord);
+    bytes += namespaces_.capacity() * sizeof(Span) + names_.capacity() + text_.capacity();
+    return bytes;
+}
+
+// ---- DocumentBuilder ----
+
+struct DocumentBuilder::Interning {
+    struct QualifiedName {
+        Document::Span span;
+        std::uint32_t localStart;
+    };
+    std::unordered_map<std::string, NamespaceId> namespaces;
+    std::unordered_map<std::string, std::uint32_t> qualifiedNameIndex;
+    std::vector<QualifiedName> qualifiedNames;
+    std::unordered_map<std::uint64_t, NameId> names;
+};
+
+DocumentBuilder::DocumentBuilder()
+    : document_(std::make_unique<Document>()), interning_(std::make_unique<Interning>()) {}
+
+DocumentBuilder::~DocumentBuilder() = default;
+
+NamespaceId DocumentBuilder::internNamespace(std::string_view uri) {
+    if (uri.empty()) return 0;
+    auto [found, added] = interning_->namespaces.try_emplace(std::string(uri), 0);
+    if (added) {
+        Document& doc = *document_;
+        found->second = static_cast<NamespaceId>(doc.namespaces_.size());
+        doc.namespaces_.push_back({static_cast<std::uint32_t>(doc.names_.size()), static_cast<std::uint32_t>(uri.size())});
+        doc.names_ += uri;
+    }
+    return found->second;
+}
+
+NameId DocumentBuilder::internName(NamespaceId namespaceId, std::string_view qualifiedName) {
+    Document& doc = *document_;
+    auto [qualified, addedQualified] =
+        interning_->qualifiedNameIndex.try_emplace(std::string(qualifiedName), 0);
+    if (addedQualified) {
+        qualified->second = static_cast<std::uint32_t>(interning_->qualifiedNames.size());
+        const std::size_t colon = qualifiedName.find(':');
+        interning_->qualifiedNames.push_back(
+            {{static_cast<std::uint32_t>(doc.names_.size()), static_cast<std::uint32_t>(qualifiedName.size())},
+             colon == std::string_view::npos ? 0u : static_cast<std::uint32_t>(colon + 1)});
+        doc.names_ += qualifiedName;
+    }
+    const std::uint64_t key = static_cast<std::uint64_t>(namespaceId) << 32 | qualified->second;
+    auto [name, addedName] = interning_->names.try_emplace(key, 0);
+    if (addedName) {
+        name->second = static_cast<NameId>(doc.nameRecords_.size());
+        const Interning::QualifiedName& q = interning_->qualifiedNames[qualified->second];
+        doc.nameRecords_.push_back({q.span, q.localStart, namespaceId});
+    }
+    return name->second;
+}
+
+Node* DocumentBuilder::attach(const Node* parent) {
+    Document& doc = *document_;
+    if (parent == nullptr && doc.nodeCount_ != 0) return nullptr;
+    const std::uint32_t parentIndex = parent == nullptr ? kNoIndex : Document::indexOf(parent);
+    Node* node = doc.newNode();
+    const auto index = static_cast<std::uint32_t>(doc.nodeCount_ - 1);
+    lastChild_.push_back(kNoIndex);
+    if (parent != nullptr) {
+        node->parent_ = parentIndex;
+        std::uint32_t& last = lastChild_[parentIndex];
+        if (last == kNoIndex) const_cast<Node*>(parent)->firstChild_ = index;
+        else const_cast<Node*>(doc.node(last))->nextSibling_ = index;
+        last = index;
+    }
+    return node;
+}
+
+const Node* DocumentBuilder::appendElement(const Node* parent, NameId name) {
+    if (parent != nullptr && parent->kind() != NodeKind::Element) return nullptr;
+    Node* node = attach(parent);
+    if (node == nullptr) return nullptr;
+    node->first_ = name;
+    node->second_ = static_cast<std::uint32_t>(document_->attributes_.size());
+    return node;
+}
+
+const Node* DocumentBuilder::appendElement(const Node* parent, std::string_view namespaceUri,
+                                           std::string_view qualifiedName) {
+    return appendElement(parent, internName(internNamespace(namespaceUri), qualifiedName));
+}
+
+bool DocumentBuilder::appendAttribute(const Node* element, NameId name, std::string_view value) {
+    Document& doc = *document_;
+    if (element->kind() != NodeKind::Element || doc.text_.size() + value.size() > kMaxPoolBytes) return false;
+    auto* target = const_cast<Node*>(element);
+    // An element's attributes stay contiguous: move them to the end when others came after.
+    if (target->second_ + target->bits_ != doc.attributes_.size()) {
+        const std::uint32_t first = target->second_;
+        target->second_ = static_cast<std::uint32_t>(doc.attributes_.size());
+        for (std::uint32_t i = 0; i < target->bits_; ++i) doc.attributes_.push_back(doc.attributes_[first + i]);
+    }
+    doc.attributes_.push_back({name, static_cast<std::uint32_t>(doc.text_.size()), static_cast<std::uint32_t>(value.size())});
+    doc.text_ += value;
+    ++target->bits_;
+    return true;
+}
+
+bool DocumentBuilder::appendAttribute(const Node* element, std::string_view namespaceUri,
+                                      std::string_view qualifiedName, std::string_view value) {
+    return appendAttribute(element, internName(internNamespace(namespaceUri), qualifiedName), value);
+}
+
+std::string& DocumentBuilder::textPool() { return document_->text_; }
+
+const Node* DocumentBuilder::appendPooledText(const Node* parent, std::size_t offset) {
+    Document& doc = *document_;
+    if (parent == nullptr || parent->kind() != NodeKind::Element || doc.text_.size() > kMaxPoolBytes) return nullptr;
+    Node* node = attach(parent);
+    node->bits_ = Node::kTextBit;
+    node->first_ = static_cast<std::uint32_t>(offset);
+    node->second_ = static_cast<std::uint32_t>(doc.text_.size() - offset);
+    return node;
+}
+
+const Node* DocumentBuilder::appendText(const Node* parent, std::string_view text) {
+    const std::size_t offset = document_->text_.size();
+    document_->text_ += text;
+    const Node* node = appendPooledText(parent, offset);
+    if (node == nullptr) document_->text_.resize(offset);
+    return node;
+}
+
+std::size_t DocumentBuilder::nodeCount() const { return document_->nodeCount_; }
+
+std::unique_ptr<Document> DocumentBuilder::finish() {
+    Document& doc = *document_;
+    doc.attributes_.shrink_to_fit();
+    doc.nameRecords_.shrink_to_fit();
+    doc.namespaces_.shrink_to_fit();
+    doc.names_.shrink_to_fit();
+    doc.text_.shrink_to_fit();
+    interning_ = std::make_unique<Interning>();
+    lastChild_ = {};
+    return std::move(document_);
+}
+
+}  // namespace lumicel::io::xml

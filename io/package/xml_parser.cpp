@@ -1,0 +1,347 @@
+#include "io/package/xml_parser.h"
+
+#include <expat.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+#include "io/package/xml_prescan.h"
+
+namespace lumicel::io::xml {
+namespace {
+
+constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+constexpr std::string_view kOutsideMessage = "content outside the document element";
+constexpr std::string_view kInvalidStructure = "invalid structure";
+constexpr std::string_view kTooManyNodes = "too many nodes";
+constexpr std::string_view kTooLarge = "document too large";
+// expat takes its input length as an int.
+constexpr std::size_t kFeedBytes = std::size_t{1} << 30;
+
+ParseResult failure(ParseStatus status, std::string_view message = {}) {
+    ParseResult result;
+    result.status = status;
+    result.message = std::string(message);
+    return result;
+}
+
+bool isBlankByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Builds the tree from expat's callbacks: resolves namespaces through a scope
+// stack, gathers character data into runs and applies the blank rule.
+class TreeBuilder {
+public:
+    TreeBuilder(XML_Parser parser, std::string_view text, const ParseOptions& options)
+        : parser_(parser), text_(text), options_(options) {
+        xmlNamespace_ = builder_.internNamespace(kXmlNamespace);
+        bindings_.push_back(0);             // prefix slot 0: the default namespace
+        prefixSlot("xml");                  // slot 1
+        bindings_[1] = xmlNamespace_;
+    }
+
+    static void XMLCALL onStart(void* self, const XML_Char* name, const XML_Char** attributes) {
+        static_cast<TreeBuilder*>(self)->start(name, attributes);
+    }
+    static void XMLCALL onEnd(void* self, const XML_Char*) { static_cast<TreeBuilder*>(self)->end(); }
+    static void XMLCALL onCharacters(void* self, const XML_Char* data, int length) {
+        static_cast<TreeBuilder*>(self)->characters(data, static_cast<std::size_t>(length));
+    }
+    static void XMLCALL onProcessingInstruction(void* self, const XML_Char*, const XML_Char*) {
+        static_cast<TreeBuilder*>(self)->endRun(false);
+    }
+    static void XMLCALL onCdataStart(void* self) { static_cast<TreeBuilder*>(self)->cdataStart(); }
+    static void XMLCALL onCdataEnd(void* self) { static_cast<TreeBuilder*>(self)->cdataEnd(); }
+    static void XMLCALL onDoctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+        static_cast<TreeBuilder*>(self)->stop(ParseStatus::Doctype, {});
+    }
+    static void XMLCALL onEntity(void* self, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                                 const XML_Char*, const XML_Char*, const XML_Char*) {
+        static_cast<TreeBuilder*>(self)->stop(ParseStatus::Doctype, {});
+    }
+
+    bool stopped() const { return stopStatus_ != ParseStatus::Ok; }
+    ParseResult stoppedResult() const { return failure(stopStatus_, stopMessage_); }
+    const Node* root() const { return root_; }
+    std::unique_ptr<Document> finish() { return builder_.finish(); }
+
+private:
+    struct OpenElement {
+        const Node* node;
+        std::size_t bindingMark;  // scope stack size before this element's declarations
+        bool countsTowardsDepth;  // self-closing elements do not
+    };
+    struct ScopedBinding {
+        std::uint32_t slot;
+        NamespaceId previous;
+    };
+    // A qualified name as written, with its prefix slot and the name id last
+    // resolved for it (names keep their namespace almost always).
+    struct WrittenName {
+        std::uint32_t prefixSlot;  // kNoIndex when unprefixed
+        bool declaration;          // "xmlns" or "xmlns:..."
+        NamespaceId resolvedNamespace = kNoIndex;
+        NameId resolvedName = 0;
+        std::string_view declaredPrefix;  // for declarations: the prefix they bind ("" for the default)
+    };
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+
+    void stop(ParseStatus status, std::string_view message) {
+        if (stopped()) return;
+        stopStatus_ = status;
+        stopMessage_ = std::string(message);
+        XML_StopParser(parser_, XML_FALSE);
+    }
+
+    std::uint32_t prefixSlot(std::string_view prefix) {
+        if (prefix.empty()) return 0;
+        auto [found, added] = prefixSlots_.try_emplace(std::string(prefix), 0);
+        if (added) {
+            found->second = static_cast<std::uint32_t>(bindings_.size());
+            bindings_.push_back(0);
+        }
+        return found->second;
+    }
+
+    WrittenName& writtenName(const char* name) {
+        const std::string_view view(name);
+        const std::size_t slot = (view.size() * 31 + static_cast<unsigned char>(view.front()) * 7 +
+                                  static_cast<unsigned char>(view.back())) % recent_.size();
+        if (WrittenName* cached = recent_[slot]; cached != nullptr && recentNames_[slot] == view) return *cached;
+        auto found = writtenNames_.find(view);
+        if (found == writtenNames_.end()) {
+            WrittenName written{};
+            const std::size_t colon = view.find(':');
+            written.declaration = isNamespaceDeclarationName(view);
+            written.prefixSlot = colon == std::string_view::npos ? kNoIndex : prefixSlot(view.substr(0, colon));
+            found = writtenNames_.emplace(std::string(view), written).first;
+            if (written.declaration)
+                found->second.declaredPrefix = std::string_view(found->first).substr(std::min<std::size_t>(6, view.size()));
+        }
+        recent_[slot] = &found->second;
+        recentNames_[slot] = found->first;
+        return found->second;
+    }
+
+    NameId resolve(WrittenName& written, std::string_view qualifiedName, NamespaceId namespaceId) {
+        if (written.resolvedNamespace != namespaceId) {
+            written.resolvedNamespace = namespaceId;
+            written.resolvedName = builder_.internName(namespaceId, qualifiedName);
+        }
+        return written.resolvedName;
+    }
+
+    NamespaceId attributeNamespace(const WrittenName& written) const {
+        if (written.prefixSlot == kNoIndex || written.declaration) return 0;
+        if (written.prefixSlot == 1) return xmlNamespace_;
+        return bindings_[written.prefixSlot];
+    }
+
+    bool countNode() {
+        if (options_.maxNodes != 0 && builder_.nodeCount() >= options_.maxNodes) {
+            stop(ParseStatus::Malformed, kTooManyNodes);
+            return false;
+        }
+        return true;
+    }
+
+    bool isSelfClosingTag() const {
+        const auto at = static_cast<std::size_t>(XML_GetCurrentByteIndex(parser_));
+        const auto count = static_cast<std::size_t>(XML_GetCurrentByteCount(parser_));
+        return count >= 2 && at + count <= text_.size() && text_[at + count - 2] == '/';
+    }
+
+    void start(const XML_Char* name, const XML_Char** attributes) {
+        endRun(false);
+        if (stopped()) return;
+        const bool countsTowardsDepth = !isSelfClosingTag();
+        if (countsTowardsDepth && openDepth_ + 1 > options_.maxDepth) return stop(ParseStatus::TooDeep, {});
+        if (!countNode()) return;
+
+        const std::size_t mark = scope_.size();
+        for (const XML_Char** attribute = attributes; *attribute != nullptr; attribute += 2) {
+            const WrittenName& written = writtenName(attribute[0]);
+            if (!written.declaration) continue;
+            const std::uint32_t slot = prefixSlot(written.declaredPrefix);
+            scope_.push_back({slot, bindings_[slot]});
+            bindings_[slot] = builder_.internNamespace(attribute[1]);
+        }
+
+        WrittenName& elementName = writtenName(name);
+        const NamespaceId elementNamespace = bindings_[elementName.prefixSlot == kNoIndex ? 0 : elementName.prefixSlot];
+        const Node* parent = open_.empty() ? nullptr : open_.back().node;
+        const Node* element = builder_.appendElement(parent, resolve(elementName, name, elementNamespace));
+        if (element == nullptr) return stop(ParseStatus::Malformed, kInvalidStructure);
+        if (parent == nullptr) root_ = element;
+
+        for (const XML_Char** attribute = attributes; *attribute != nullptr; attribute += 2) {
+            WrittenName& written = writtenName(attribute[0]);
+            const NameId id = resolve(written, attribute[0], attributeNamespace(written));
+            if (!builder_.appendAttribute(element, id, attribute[1])) return stop(ParseStatus::Malformed, kTooLarge);
+        }
+        open_.push_back({element, mark, countsTowardsDepth});
+        if (countsTowardsDepth) ++openDepth_;
+        lastWasStartTag_ = true;
+    }
+
+    void end() {
+        endRun(true);
+        if (stopped() || open_.empty()) return;
+        const OpenElement closing = open_.back();
+        open_.pop_back();
+        for (std::size_t i = scope_.size(); i > closing.bindingMark; --i)
+            bindings_[scope_[i - 1].slot] = scope_[i - 1].previous;
+        scope_.resize(closing.bindingMark);
+        if (closing.countsTowardsDepth) --openDepth_;
+        lastWasStartTag_ = false;
+    }
+
+    void characters(const char* data, std::size_t length) {
+        if (stopped() || open_.empty()) return;
+        std::string& pool = builder_.textPool();
+        if (!inRun_) {
+            inRun_ = true;
+            runStart_ = pool.size();
+            runHasReference_ = false;
+            runAfterStartTag_ = lastWasStartTag_;
+        }
+        if (!inCdata_) {
+            const auto at = static_cast<std::size_t>(XML_GetCurrentByteIndex(parser_));
+            if (at < text_.size() && text_[at] == '&') runHasReference_ = true;
+        }
+        pool.append(data, length);
+    }
+
+    // A run ends at every tag, CDATA boundary and processing instruction; comments do not end it.
+    void endRun(bool atEndTag) {
+        lastWasStartTag_ = false;
+        if (!inRun_) return;
+        inRun_ = false;
+        if (stopped()) return;
+        std::string& pool = builder_.textPool();
+        const std::string_view run(pool.data() + runStart_, pool.size() - runStart_);
+        bool keep = !std::all_of(run.begin(), run.end(), isBlankByte);
+        // Whitespace-only content is kept only as an element's whole content, or when written as references.
+        if (!keep && options_.keepBlankText) keep = runHasReference_ || (runAfterStartTag_ && atEndTag);
+        if (!keep) {
+            pool.resize(runStart_);
+            return;
+        }
+        appendText(runStart_);
+    }
+
+    void appendText(std::size_t offset) {
+        if (!countNode()) return;
+        if (builder_.appendPooledText(open_.back().node, offset) == nullptr) stop(ParseStatus::Malformed, kTooLarge);
+    }
+
+    void cdataStart() {
+        endRun(false);
+        if (stopped() || open_.empty()) return;
+        inCdata_ = true;
+        inRun_ = true;
+        runStart_ = builder_.textPool().size();
+    }
+
+    void cdataEnd() {
+        if (!inCdata_) return;
+        inCdata_ = false;
+        inRun_ = false;
+        if (stopped()) return;
+        if (builder_.textPool().size() > runStart_) appendText(runStart_);
+    }
+
+    XML_Parser parser_;
+    std::string_view text_;
+    const ParseOptions& options_;
+    DocumentBuilder builder_;
+    NamespaceId xmlNamespace_ = 0;
+    const Node* root_ = nullptr;
+
+    std::vector<OpenElement> open_;
+    std::uint64_t openDepth_ = 0;
+    std::vector<NamespaceId> bindings_;  // current namespace per prefix slot
+    std::vector<ScopedBinding> scope_;
+    std::unordered_map<std::string, std::uint32_t> prefixSlots_;
+    std::unordered_map<std::string, WrittenName, NameHash, std::equal_to<>> writtenNames_;
+    std::array<WrittenName*, 64> recent_{};
+    std::array<std::string_view, 64> recentNames_{};
+
+    bool inRun_ = false;
+    bool inCdata_ = false;
+    bool runHasReference_ = false;
+    bool runAfterStartTag_ = false;
+    bool lastWasStartTag_ = false;
+    std::size_t runStart_ = 0;
+
+    ParseStatus stopStatus_ = ParseStatus::Ok;
+    std::string stopMessage_;
+};
+
+struct ParserDeleter {
+    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
+
+std::string expatMessage(XML_Parser parser) {
+    return std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +
+           std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
+           std::to_string(XML_GetCurrentColumnNumber(parser));
+}
+
+ParseResult tokenize(std::string_view text, const ParseOptions& options) {
+    const std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate("UTF-8"));
+    if (!parser) throw std::bad_alloc();
+    TreeBuilder tree(parser.get(), text, options);
+    XML_SetUserData(parser.get(), &tree);
+    XML_SetElementHandler(parser.get(), TreeBuilder::onStart, TreeBuilder::onEnd);
+    XML_SetCharacterDataHandler(parser.get(), TreeBuilder::onCharacters);
+    XML_SetProcessingInstructionHandler(parser.get(), TreeBuilder::onProcessingInstruction);
+    XML_SetCdataSectionHandler(parser.get(), TreeBuilder::onCdataStart, TreeBuilder::onCdataEnd);
+    XML_SetStartDoctypeDeclHandler(parser.get(), TreeBuilder::onDoctype);
+    XML_SetEntityDeclHandler(parser.get(), TreeBuilder::onEntity);
+    XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+
+    std::size_t offset = 0;
+    do {
+        const std::size_t chunk = std::min(kFeedBytes, text.size() - offset);
+        const bool last = offset + chunk == text.size();
+        const XML_Status status =
+            XML_Parse(parser.get(), text.data() + offset, static_cast<int>(chunk), last ? XML_TRUE : XML_FALSE);
+        if (tree.stopped()) return tree.stoppedResult();
+        if (status != XML_STATUS_OK) return failure(ParseStatus::Malformed, expatMessage(parser.get()));
+        offset += chunk;
+    } while (offset < text.size());
+    if (tree.root() == nullptr) return failure(ParseStatus::Malformed, kInvalidStructure);
+
+    ParseResult result;
+    result.root = tree.root();
+    result.document = tree.finish();
+    result.status = ParseStatus::Ok;
+    return result;
+}
+
+}  // namespace
+
+ParseResult parse(std::string_view input, const ParseOptions& options) {
+    std::string decoded;
+    const std::string_view text = decodeToUtf8(input, decoded);
+    if (isBlankText(text)) return failure(ParseStatus::Empty);
+    if (declaresDoctype(text)) return failure(ParseStatus::Doctype);
+    switch (scanMarkup(text, options.maxDepth)) {
+        case MarkupVerdict::BadReference: return failure(ParseStatus::BadReference);
+        case MarkupVerdict::InvalidStructure: return failure(ParseStatus::Malformed, kInvalidStructure);
+        case MarkupVerdict::TooDeep: return failure(ParseStatus::TooDeep);
+        case MarkupVerdict::ContentOutsideRoot: return failure(ParseStatus::Malformed, kOutsideMessage);
+        case MarkupVerdict::Ok: break;
+    }
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) return failure(ParseStatus::Malformed, kTooLarge);
+    return tokenize(text, options);
+}
+
+}  // namespace lumicel::io::xml

@@ -1,0 +1,218 @@
+#include "io/package/xml_parser.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "io/package/xml_test_support.h"
+
+namespace lumicel::io::xml {
+namespace {
+
+using testsupport::dumpTree;
+
+constexpr ParseOptions kPackage{512, true, 0};
+constexpr ParseOptions kData{512, false, 0};
+constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+
+std::string dump(std::string_view text, const ParseOptions& options = kPackage) {
+    const ParseResult result = parse(text, options);
+    if (result.status != ParseStatus::Ok) return "status " + std::to_string(static_cast<int>(result.status)) + ": " + result.message;
+    EXPECT_TRUE(result.message.empty());
+    return dumpTree(*result.root);
+}
+
+std::string repeated(std::string_view unit, int times) {
+    std::string text;
+    text.reserve(unit.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i) text += unit;
+    return text;
+}
+
+std::string utf16(std::string_view ascii, bool littleEndian) {
+    std::string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (char c : ascii) {
+        if (littleEndian) {
+            out += c;
+            out += '\0';
+        } else {
+            out += '\0';
+            out += c;
+        }
+    }
+    return out;
+}
+
+TEST(XmlParse, StatusesOfThePreScans) {
+    struct Case {
+        std::string text;
+        ParseStatus status;
+        std::string message;
+        ParseOptions options = kPackage;
+    };
+    const std::vector<Case> cases = {
+        {"", ParseStatus::Empty, ""},
+        {" \t\r\n ", ParseStatus::Empty, ""},
+        {"\xEF\xBB\xBF", ParseStatus::Empty, ""},
+        {"\xFF\xFE", ParseStatus::Empty, ""},
+        {"\xFE\xFF", ParseStatus::Empty, ""},
+        {"<!doctype a><a/>", ParseStatus::Doctype, ""},
+        {"<a><!-- <!ENTITY x 'y'> --></a>", ParseStatus::Doctype, ""},
+        {"<a><![CDATA[<!Doctype]]></a>", ParseStatus::Doctype, ""},
+        {"<a>&nbsp;</a>", ParseStatus::BadReference, ""},
+        {"<a>fish & chips</a>", ParseStatus::BadReference, ""},
+        {"<a b='&copy;'/>", ParseStatus::BadReference, ""},
+        {"<a>&#X41;</a>", ParseStatus::BadReference, ""},
+        {"<a>&#0;</a>", ParseStatus::BadReference, ""},
+        {"<a>&#xD800;</a>", ParseStatus::BadReference, ""},
+        {"<a>&#x110000;</a>", ParseStatus::BadReference, ""},
+        {"<a>&#xFFFE;</a>", ParseStatus::BadReference, ""},
+        {"<a>&#;&#x;</a>", ParseStatus::BadReference, ""},
+        {"<a>&#00000000065;</a>", ParseStatus::BadReference, ""},
+        {"<a><b><c></c></b></a>", ParseStatus::TooDeep, "", {2, true, 0}},
+        {"<a/><b/>", ParseStatus::Malformed, "content outside the document element"},
+        {"x<a/>", ParseStatus::Malformed, "content outside the document element"},
+        {"<a/>x", ParseStatus::Malformed, "content outside the document element"},
+        {"<a></a><!-- --><a/>", ParseStatus::Malformed, "content outside the document element"},
+        {"<a <b/>>", ParseStatus::Malformed, "invalid structure"},
+        {"<a b='<'/>", ParseStatus::Malformed, "invalid structure"},
+        {"<a></a '>'>", ParseStatus::Malformed, "invalid structure"},
+        {"<a><b></a>", ParseStatus::Malformed, "mismatched tag at line 1, column 8"},
+        {"<a>\n<b>", ParseStatus::Malformed, "no element found at line 2, column 3"},
+        {"<a x='1' x='2'/>", ParseStatus::Malformed, "duplicate attribute at line 1, column 9"},
+        {"<a>\x01</a>", ParseStatus::Malformed, "not well-formed (invalid token) at line 1, column 3"},
+    };
+    for (const Case& c : cases) {
+        const ParseResult result = parse(c.text, c.options);
+        EXPECT_EQ(result.status, c.status) << c.text;
+        EXPECT_EQ(result.message, c.message) << c.text;
+        EXPECT_EQ(result.root, nullptr) << c.text;
+    }
+}
+
+TEST(XmlParse, DepthLimitCountsOpenElementsOnly) {
+    const ParseOptions two{2, true, 0};
+    EXPECT_EQ(parse("<a><b><c/></b></a>", two).status, ParseStatus::Ok);
+    std::string deep = repeated("<e>", 512) + "<leaf/>" + repeated("</e>", 512);
+    EXPECT_EQ(parse(deep, kPackage).status, ParseStatus::Ok);
+    deep = repeated("<e>", 513) + repeated("</e>", 513);
+    EXPECT_EQ(parse(deep, kPackage).status, ParseStatus::TooDeep);
+}
+
+TEST(XmlParse, DecodesEncodingsToTheSameTree) {
+    const std::string plain = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><a k=\"v\">t<b/></a>";
+    const std::string expected = dump(plain);
+    ASSERT_EQ(expected.rfind("E {}a a", 0), 0u) << expected;
+    EXPECT_EQ(dump("\xEF\xBB\xBF" + plain), expected);
+    EXPECT_EQ(dump(utf16(plain, true)), expected);
+    EXPECT_EQ(dump(utf16(plain, false)), expected);
+    EXPECT_EQ(dump(utf16(plain, true) + "x"), expected);  // odd trailing byte
+    // Windows-1252 bytes become U+FFFD in texts and values; the tokenizer
+    // takes no U+FFFD in names.
+    EXPECT_EQ(dump("<a v='\xE9'>a\xF1o</a>"), "E {}a a\n  A {}v v=\xEF\xBF\xBD\n  T a\xEF\xBF\xBDo\n");
+    EXPECT_EQ(parse("<a\xF1/>", kPackage).status, ParseStatus::Malformed);
+}
+
+TEST(XmlParse, ReferencesAndCdata) {
+    EXPECT_EQ(dump("<a>&#x41;&#65;&amp;</a>"), "E {}a a\n  T AA&\n");
+    EXPECT_EQ(dump("<a>&#0000000065;</a>"), "E {}a a\n  T A\n");
+    EXPECT_EQ(dump("<a v='&lt;&gt;&quot;&apos;'/>"), "E {}a a\n  A {}v v=<>\"'\n");
+    EXPECT_EQ(dump("<a>x<![CDATA[&nbsp; <b>]]>y</a>"), "E {}a a\n  T x\n  T &nbsp; <b>\n  T y\n");
+    EXPECT_EQ(dump("<a><!-- &nbsp; -->b</a>"), "E {}a a\n  T b\n");
+    EXPECT_EQ(dump("<a>x<!--c-->y\r\nz\rw</a>"), "E {}a a\n  T xy\\nz\\nw\n");
+}
+
+TEST(XmlParse, BlankTextRule) {
+    struct Case {
+        std::string text;
+        std::string keep;  // with blank text kept
+        std::string drop;  // with blank text dropped
+    };
+    const std::vector<Case> cases = {
+        {"<a> </a>", "E {}a a\n  T  \n", "E {}a a\n"},
+        {"<a>\r\n</a>", "E {}a a\n  T \\n\n", "E {}a a\n"},
+        {"<a>\t</a>", "E {}a a\n  T \\t\n", "E {}a a\n"},
+        {"<a> <b/> </a>", "E {}a a\n  E {}b b\n", "E {}a a\n  E {}b b\n"},
+        {"<a> x </a>", "E {}a a\n  T  x \n", "E {}a a\n  T  x \n"},
+        {"<a><b/>&#32;</a>", "E {}a a\n  E {}b b\n  T  \n", "E {}a a\n  E {}b b\n"},
+        // Only XML's four blanks are blank: U+3000 and U+2003 are text.
+        {"<t>\xE3\x80\x80</t>", "E {}t t\n  T \xE3\x80\x80\n", "E {}t t\n  T \xE3\x80\x80\n"},
+        {"<t>\xE2\x80\x83</t>", "E {}t t\n  T \xE2\x80\x83\n", "E {}t t\n  T \xE2\x80\x83\n"},
+        // Text, a processing instruction and more text: two runs.
+        {"<t>x<?p?>y</t>", "E {}t t\n  T x\n  T y\n", "E {}t t\n  T x\n  T y\n"},
+        {"<t> <?p?> </t>", "E {}t t\n", "E {}t t\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dump(c.text, kPackage), c.keep) << c.text;
+        EXPECT_EQ(dump(c.text, kData), c.drop) << c.text;
+    }
+}
+
+TEST(XmlParse, ResolvesNamespaces) {
+    const std::string text =
+        "<root xmlns='urn:a' xmlns:p='urn:p'><p:b c='1' p:d='2' xml:lang='es'/><e/>"
+        "<q:x/><f xmlns=''><g/></f><p:h xmlns:p='urn:other'/><p:i/></root>";
+    const std::string expected =
+        "E {urn:a}root root\n"
+        "  A {}xmlns xmlns=urn:a\n"
+        "  A {}p xmlns:p=urn:p\n"
+        "  E {urn:p}b p:b\n"
+        "    A {}c c=1\n"
+        "    A {urn:p}d p:d=2\n"
+        "    A {" + std::string(kXmlNamespace) + "}lang xml:lang=es\n"
+        "  E {urn:a}e e\n"
+        "  E {}x q:x\n"
+        "  E {}f f\n"
+        "    A {}xmlns xmlns=\n"
+        "    E {}g g\n"
+        "  E {urn:other}h p:h\n"
+        "    A {}p xmlns:p=urn:other\n"
+        "  E {urn:p}i p:i\n";
+    EXPECT_EQ(dump(text), expected);
+}
+
+TEST(XmlParse, AttributesKeepDocumentOrderAroundDeclarations) {
+    EXPECT_EQ(dump("<a z='1' xmlns:r='urn:r' r:id='2' y='3'/>"),
+              "E {}a a\n  A {}z z=1\n  A {}r xmlns:r=urn:r\n  A {urn:r}id r:id=2\n  A {}y y=3\n");
+}
+
+TEST(XmlParse, MarkupThatOnceNestedPastTheDepthCheck) {
+    for (const std::string_view unit : {"<a <?x/>?>>", "<a <!-- /> -->>", "<a></b '>' <a>"}) {
+        const std::string text = "<r>" + repeated(unit, 100000) + "</r>";
+        const ParseResult result = parse(text, kPackage);
+        EXPECT_EQ(result.status, ParseStatus::Malformed) << unit;
+        EXPECT_EQ(result.message, "invalid structure") << unit;
+    }
+    const std::string nested = repeated("<a>", 100000) + repeated("</a>", 100000);
+    EXPECT_EQ(parse(nested, kPackage).status, ParseStatus::TooDeep);
+    // Without a depth limit the tree builder still never recurses.
+    const ParseResult unlimited = parse(nested, ParseOptions{UINT64_MAX, true, 0});
+    ASSERT_EQ(unlimited.status, ParseStatus::Ok);
+    EXPECT_EQ(unlimited.document->nodeCount(), 100000u);
+    EXPECT_EQ(unlimited.root->textContent(), "");
+}
+
+TEST(XmlParse, NodeBudget) {
+    const std::string text = "<r><a>x</a><b/></r>";  // four nodes
+    EXPECT_EQ(parse(text, ParseOptions{512, true, 4}).status, ParseStatus::Ok);
+    const ParseResult over = parse(text, ParseOptions{512, true, 3});
+    EXPECT_EQ(over.status, ParseStatus::Malformed);
+    EXPECT_EQ(over.message, "too many nodes");
+}
+
+TEST(XmlParse, WideElementsAndManyNames) {
+    std::string text = "<r";
+    for (int i = 0; i < 50000; ++i) text += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    text += ">";
+    for (int i = 0; i < 50000; ++i) text += "<n" + std::to_string(i) + "/>";
+    text += "</r>";
+    const ParseResult result = parse(text, kPackage);
+    ASSERT_EQ(result.status, ParseStatus::Ok);
+    EXPECT_EQ(result.root->attributes().size(), 50000u);
+    EXPECT_EQ(result.root->attribute("a49999"), "49999");
+    EXPECT_NE(result.root->child("n49999"), nullptr);
+}
+
+}  // namespace
+}  // namespace lumicel::io::xml

@@ -1,0 +1,183 @@
+#include "io/package/xml_prescan.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/unicode.h"
+
+namespace lumicel::io::xml {
+namespace {
+
+constexpr std::size_t kReferenceWindow = 13;  // characters after "&" searched for ";"
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool isXmlCharacter(std::uint32_t value) {
+    if (value == 0x9 || value == 0xA || value == 0xD) return true;
+    return value >= 0x20 && (value < 0xD800 || value > 0xDFFF) && value != 0xFFFE && value != 0xFFFF;
+}
+
+int digitValue(char c, bool hexadecimal) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (!hexadecimal) return -1;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool isAcceptedReference(std::string_view name) {
+    if (name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos") return true;
+    if (name.size() < 2 || name[0] != '#') return false;
+    const bool hexadecimal = name[1] == 'x';
+    const std::string_view digits = name.substr(hexadecimal ? 2 : 1);
+    if (digits.empty()) return false;
+    std::uint32_t value = 0;
+    for (char c : digits) {
+        const int digit = digitValue(c, hexadecimal);
+        if (digit < 0) return false;
+        value = value * (hexadecimal ? 16 : 10) + static_cast<std::uint32_t>(digit);
+        if (value > 0x10FFFF) return false;
+    }
+    return isXmlCharacter(value);
+}
+
+bool startsWith(std::string_view text, std::size_t pos, std::string_view prefix) {
+    return text.size() - pos >= prefix.size() && std::memcmp(text.data() + pos, prefix.data(), prefix.size()) == 0;
+}
+
+// Position just past the first `terminator` at or after `from`, or npos.
+std::size_t pastNext(std::string_view text, std::size_t from, std::string_view terminator) {
+    const std::size_t found = text.find(terminator, from);
+    return found == std::string_view::npos ? found : found + terminator.size();
+}
+
+bool matchesWordIgnoringCase(std::string_view text, std::size_t pos, std::string_view upperWord) {
+    if (text.size() - pos < upperWord.size()) return false;
+    for (std::size_t i = 0; i < upperWord.size(); ++i) {
+        char c = text[pos + i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != upperWord[i]) return false;
+    }
+    return true;
+}
+
+enum class TagKind { Start, End, SelfClosing };
+
+}  // namespace
+
+bool declaresDoctype(std::string_view text) {
+    for (std::size_t pos = text.find('<'); pos != std::string_view::npos; pos = text.find('<', pos + 1)) {
+        if (pos + 1 >= text.size() || text[pos + 1] != '!') continue;
+        if (matchesWordIgnoringCase(text, pos + 2, "DOCTYPE") || matchesWordIgnoringCase(text, pos + 2, "ENTITY"))
+            return true;
+    }
+    return false;
+}
+
+bool checkEntityReferences(std::string_view text, std::size_t from, std::size_t to) {
+    to = std::min(to, text.size());
+    if (from >= to) return false;
+    const std::string_view stretch = text.substr(from, to - from);
+    for (std::size_t amp = stretch.find('&'); amp != std::string_view::npos; amp = stretch.find('&', amp + 1)) {
+        const std::size_t window = std::min(kReferenceWindow, stretch.size() - amp - 1);
+        const std::size_t semicolon = stretch.substr(amp + 1, window).find(';');
+        if (semicolon == std::string_view::npos || semicolon + 1 == kReferenceWindow) return true;
+        if (!isAcceptedReference(stretch.substr(amp + 1, semicolon))) return true;
+    }
+    return false;
+}
+
+void splitQualifiedName(const std::string& qualifiedName, std::string& prefix, std::string& localName) {
+    const std::size_t colon = qualifiedName.find(':');
+    if (colon == std::string::npos) {
+        prefix.clear();
+        localName = qualifiedName;
+    } else {
+        prefix = qualifiedName.substr(0, colon);
+        localName = qualifiedName.substr(colon + 1);
+    }
+}
+
+std::string_view decodeToUtf8(std::string_view text, std::string& storage) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    if (text.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
+        text.remove_prefix(3);
+    } else if (text.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) {
+        const bool littleEndian = byte(0) == 0xFF;
+        std::u16string units;
+        units.reserve((text.size() - 2) / 2);
+        for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
+            const auto first = static_cast<char16_t>(byte(i));
+            const auto second = static_cast<char16_t>(byte(i + 1));
+            units.push_back(littleEndian ? static_cast<char16_t>(first | second << 8)
+                                         : static_cast<char16_t>(first << 8 | second));
+        }
+        storage = core::utf16ToUtf8(units);
+        return storage;
+    }
+    if (core::isValidUtf8(text)) return text;
+    storage = core::utf32ToUtf8(core::utf8ToUtf32(text));
+    return storage;
+}
+
+bool isBlankText(std::string_view text) { return std::all_of(text.begin(), text.end(), isBlank); }
+
+MarkupVerdict scanMarkup(std::string_view text, std::uint64_t maxDepth) {
+    std::uint64_t depth = 0;
+    std::uint64_t deepest = 0;
+    bool rootSeen = false;
+    bool outside = false;
+    const std::size_t size = text.size();
+    std::size_t pos = 0;
+    while (pos < size) {
+        if (text[pos] != '<') {
+            const void* next = std::memchr(text.data() + pos, '<', size - pos);
+            const std::size_t end = next ? static_cast<const char*>(next) - text.data() : size;
+            if (checkEntityReferences(text, pos, end)) return MarkupVerdict::BadReference;
+            if (depth == 0 && !isBlankText(text.substr(pos, end - pos))) outside = true;
+            pos = end;
+            continue;
+        }
+        std::size_t end;
+        if (startsWith(text, pos, "<!--")) {
+            end = pastNext(text, pos + 4, "-->");
+        } else if (startsWith(text, pos, "<![CDATA[")) {
+            end = pastNext(text, pos + 9, "]]>");
+        } else if (pos + 1 < size && (text[pos + 1] == '!' || text[pos + 1] == '?')) {
+            end = pastNext(text, pos + 1, ">");
+        } else {
+            const bool endTag = pos + 1 < size && text[pos + 1] == '/';
+            char quote = 0;
+            end = std::string_view::npos;
+            for (std::size_t i = pos + 1; i < size; ++i) {
+                const char c = text[i];
+                // XML forbids "<" in tags, quoted or not; tokenizers disagree on quotes in end tags.
+                if (c == '<' || (endTag && (c == '"' || c == '\''))) return MarkupVerdict::InvalidStructure;
+                if (quote != 0) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    end = i + 1;
+                    break;
+                }
+            }
+            if (end == std::string_view::npos) break;
+            if (checkEntityReferences(text, pos, end)) return MarkupVerdict::BadReference;
+            const TagKind kind = endTag ? TagKind::End : text[end - 2] == '/' ? TagKind::SelfClosing : TagKind::Start;
+            if (kind == TagKind::End) {
+                if (depth > 0) --depth;
+            } else {
+                if (depth == 0 && rootSeen) outside = true;
+                rootSeen = true;
+                if (kind == TagKind::Start) deepest = std::max(deepest, ++depth);
+            }
+        }
+        if (end == std::string_view::npos) break;
+        pos = end;
+    }
+    if (deepest > maxDepth) return MarkupVerdict::TooDeep;
+    return outside ? MarkupVerdict::ContentOutsideRoot : MarkupVerdict::Ok;
+}
+
+}  // namespace lumicel::io::xml

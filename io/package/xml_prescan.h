@@ -1,0 +1,44 @@
+#pragma once
+
+// What the XML parser checks before tokenizing untrusted text: its encoding,
+// declarations, references, nesting and content outside the document element.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lumicel::io::xml {
+
+// True when the text contains "<!DOCTYPE" or "<!ENTITY" in any letter case, wherever it stands.
+bool declaresDoctype(std::string_view text);
+
+// True when the stretch [from, to) holds an "&" that does not begin one of the
+// five predefined entities or a character reference to an XML character.
+bool checkEntityReferences(std::string_view text, std::size_t from, std::size_t to);
+
+// Splits at the first ':'; without one the prefix is empty.
+void splitQualifiedName(const std::string& qualifiedName, std::string& prefix, std::string& localName);
+
+// The text as UTF-8: a UTF-8 byte order mark dropped, UTF-16 with a byte
+// order mark converted, invalid UTF-8 repaired to U+FFFD. `storage` receives
+// the text when it had to change; otherwise the result views the input.
+std::string_view decodeToUtf8(std::string_view text, std::string& storage);
+
+// True when the text is empty or only space, TAB, CR and LF.
+bool isBlankText(std::string_view text);
+
+enum class MarkupVerdict {
+    Ok,
+    BadReference,
+    TooDeep,
+    ContentOutsideRoot,
+    InvalidStructure,  // a tag holding "<", or an end tag holding a quote
+};
+
+// One walk over the markup: references in texts and tags, the deepest nesting
+// of non-self-closing elements against `maxDepth`, and content outside the
+// document element. A construct left open ends the walk without a verdict.
+MarkupVerdict scanMarkup(std::string_view text, std::uint64_t maxDepth);
+
+}  // namespace lumicel::io::xml
