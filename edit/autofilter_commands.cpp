@@ -129,21 +129,25 @@ void AutoFilterSession::apply(model::Sheet& sheet) {
         if (changed) sheet.notifyChanged();
         return;
     }
-    const std::set<int> failing = applyFilterVisibility(sheet, engine);
-    // Both sets grow in ascending order: a merge walk with insertion hints.
-    std::set<int> noted;
+    // The failing rows that were not hidden yet become the noted rows: a merge
+    // walk of both ascending sets, hiding each with an insertion hint.
+    std::set<int> noted = applyFilterVisibility(sheet, engine);
+    const std::size_t failing = noted.size();
     auto hidden = sheet.hiddenRows.begin();
-    for (int row : failing) {
-        while (hidden != sheet.hiddenRows.end() && *hidden < row) ++hidden;
-        if (hidden != sheet.hiddenRows.end() && *hidden == row) continue;
-        sheet.hiddenRows.insert(hidden, row);
-        noted.insert(noted.end(), row);
+    for (auto row = noted.begin(); row != noted.end();) {
+        while (hidden != sheet.hiddenRows.end() && *hidden < *row) ++hidden;
+        if (hidden != sheet.hiddenRows.end() && *hidden == *row) {
+            row = noted.erase(row);
+            continue;
+        }
+        sheet.hiddenRows.insert(hidden, *row);
+        ++row;
     }
     changed |= !noted.empty();
     setHiddenRows(sheet, std::move(noted));
     if (changed) sheet.notifyChanged();
     const std::size_t total = filterDataRows(*range).count();
-    publishFilterChanged(sheet, total - std::min(total, failing.size()), total);
+    publishFilterChanged(sheet, total - std::min(total, failing), total);
 }
 
 void AutoFilterSession::adoptHiddenRows(model::Sheet& sheet) {

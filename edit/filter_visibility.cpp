@@ -46,9 +46,30 @@ std::optional<DataRows> dataRowsOf(const model::Sheet& sheet) {
     return DataRows{filterDataRows(*range), range->col1};
 }
 
+// The stored cells of one column met in ascending row order, read in the
+// order the model keeps them rather than through one lookup per row.
+class ColumnCursor {
+public:
+    ColumnCursor(const model::Sheet& sheet, int column, const FilterDataRows& rows)
+        : cells(sheet.cells.columnCells(column, rows.first, std::max(rows.first, rows.last))) {}
+
+    // Rows must be asked in ascending order.
+    const model::Cell* at(int row) {
+        while (next < cells.size() && cells.row(next) < row) ++next;
+        if (next >= cells.size() || cells.row(next) != row) return nullptr;
+        cells.prefetch(next + 8);
+        return &cells.cell(next);
+    }
+
+private:
+    model::CellMap::ColumnCells cells;
+    std::size_t next = 0;
+};
+
 struct ActiveFilter {
-    std::int64_t column;
+    int column;
     PreparedFilter prepared;
+    ColumnCursor cursor;
 };
 
 }  // namespace
@@ -79,14 +100,16 @@ std::set<int> applyFilterVisibility(const model::Sheet& sheet, const formula::En
     std::vector<ActiveFilter> active;
     bool everyRowFails = false;
     for (const auto& [offset, filter] : filters) {
-        ActiveFilter candidate{rows->firstColumn + offset, PreparedFilter(filter)};
-        if (candidate.prepared.passesEverything()) continue;
+        PreparedFilter prepared(filter);
+        if (prepared.passesEverything()) continue;
+        const std::int64_t column = rows->firstColumn + offset;
         // Off the sheet every cell is empty: decided once for all rows.
-        if (candidate.column < 1 || candidate.column > model::kMaxColumns) {
-            if (!candidate.prepared.matches(model::CellValue{}, std::string_view())) everyRowFails = true;
+        if (column < 1 || column > model::kMaxColumns) {
+            if (!prepared.matches(model::CellValue{}, std::string_view())) everyRowFails = true;
             continue;
         }
-        active.push_back(std::move(candidate));
+        const auto onSheet = static_cast<int>(column);
+        active.push_back({onSheet, std::move(prepared), ColumnCursor(sheet, onSheet, rows->rows)});
     }
     if (active.empty() && !everyRowFails) return failing;
 
@@ -94,11 +117,11 @@ std::set<int> applyFilterVisibility(const model::Sheet& sheet, const formula::En
     for (int row = rows->rows.first; row <= rows->rows.last; ++row) {
         bool fails = everyRowFails;
         for (std::size_t i = 0; i < active.size() && !fails; ++i) {
-            const auto column = static_cast<int>(active[i].column);
-            const model::Cell* cell = sheet.findCell(row, column);
+            ActiveFilter& filter = active[i];
+            const model::Cell* cell = filter.cursor.at(row);
             static const model::CellValue kEmpty;
             const model::CellValue& value = cell ? cell->value : kEmpty;
-            fails = !active[i].prepared.matches(value, filterTextOf(sheet, row, column, cell, engine, storage));
+            fails = !filter.prepared.matches(value, filterTextOf(sheet, row, filter.column, cell, engine, storage));
         }
         if (fails) failing.insert(failing.end(), row);
     }
@@ -117,9 +140,9 @@ std::vector<std::string> distinctColumnValues(const model::Sheet& sheet, int col
     values.reserve(kMaxDistinctValues);
     std::unordered_set<std::string_view> seen;
     std::string storage;
+    ColumnCursor cursor(sheet, column, rows->rows);
     for (int row = rows->rows.first; row <= rows->rows.last && values.size() < kMaxDistinctValues; ++row) {
-        const std::string_view text =
-            filterTextOf(sheet, row, column, sheet.findCell(row, column), engine, storage);
+        const std::string_view text = filterTextOf(sheet, row, column, cursor.at(row), engine, storage);
         if (seen.count(text)) continue;
         seen.insert(values.emplace_back(text));
     }
