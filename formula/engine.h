@@ -120,6 +120,7 @@ private:
     ComputedCell computeCell(Recalculation& run, const model::Sheet& sheet, const CellKey& key,
                              const model::Cell& cell);
     void writeComputed(model::Sheet& sheet, model::Cell& cell, const CellKey& key, ComputedCell computed);
+    void computeAt(Recalculation& run, std::uint32_t at);
 
     // Set while a recalculation runs.
     Recalculation* running = nullptr;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "formula/engine.h"
@@ -105,21 +106,76 @@ std::vector<model::CellKey>& touchedOn(std::vector<TouchedCells>& touched, const
 // hooks are not copied per cell. The clock is read through the engine, so
 // a clock set while the recalculation runs is seen as before. The engine
 // points at the recalculation while it exists.
-struct Engine::Recalculation {
-    explicit Recalculation(Engine& engine) : engine(engine), context(engine.workbook, nullptr, 0, 0) {
+//
+// Reads through INDIRECT and OFFSET are not in the graph, so they can reach
+// a formula that comes later in the order; such a cell is computed first
+// (on an explicit stack), and the reading formula is evaluated again.
+struct Engine::Recalculation final : PendingCells {
+    Recalculation(Engine& engine, const RecalcOrder* order)
+        : engine(engine), order(order), context(engine.workbook, nullptr, 0, 0) {
         context.clockHook = [&engine] { return engine.clock(); };
         if (engine.random) context.randomHook = engine.random;
         context.registry = engine.functions;
         context.rangeCache = &cache;
+        if (order) context.pending = this;
         engine.running = this;
     }
     ~Recalculation() { engine.running = nullptr; }
     Recalculation(const Recalculation&) = delete;
     Recalculation& operator=(const Recalculation&) = delete;
 
+    enum class State : char { Waiting, InProgress, Done };
+
+    void beforeDynamicRead(const model::Sheet& sheet, const model::CellRange& cells) override {
+        if (state.empty()) findPositions();
+        const auto found = positions.find(&sheet);
+        if (found == positions.end()) return;
+        const FlatCellMap<std::uint32_t>& onSheet = found->second;
+        needed.clear();
+        const auto consider = [&](std::uint32_t at) {
+            if (at > current && state[at] == State::Waiting) needed.push_back(at);
+        };
+        const model::CellRange r = cells.normalized();
+        if (positionCount(r) <= onSheet.size()) {
+            for (std::int32_t row = r.row1; row <= r.row2; ++row) {
+                for (std::int32_t col = r.col1; col <= r.col2; ++col) {
+                    if (const std::uint32_t* at = onSheet.find({0, row, col})) consider(*at);
+                }
+            }
+        } else {
+            onSheet.forEach([&](const PackedCellKey& key, std::uint32_t at) {
+                if (key.row >= r.row1 && key.row <= r.row2 && key.col >= r.col1 && key.col <= r.col2) consider(at);
+            });
+        }
+        if (needed.empty()) return;
+        std::sort(needed.begin(), needed.end());
+        throw PendingRead{};
+    }
+
+    // The order position of every formula cell of the order, by sheet.
+    void findPositions() {
+        state.assign(order->order.size(), State::Waiting);
+        const model::Sheet* sheet = nullptr;
+        for (std::uint32_t at = 0; at < order->order.size(); ++at) {
+            const CellKey& key = order->order[at];
+            if (!sheet || sheet->id != key.sheetId) sheet = engine.workbook->sheetById(key.sheetId);
+            if (sheet && holdsFormula(sheet->findCell(key.row, key.col))) positions[sheet][{0, key.row, key.col}] = at;
+        }
+    }
+
+    static std::uint64_t positionCount(const model::CellRange& r) {
+        return static_cast<std::uint64_t>(std::int64_t{r.row2} - r.row1 + 1) *
+               static_cast<std::uint64_t>(std::int64_t{r.col2} - r.col1 + 1);
+    }
+
     Engine& engine;
+    const RecalcOrder* order;
     RangeCache cache;
     WorkbookContext context;
+    std::uint32_t current = 0;
+    std::unordered_map<const model::Sheet*, FlatCellMap<std::uint32_t>> positions;
+    std::vector<State> state;  // empty until a dynamic read
+    std::vector<std::uint32_t> needed;
 };
 
 model::CellPatch makeErrorCellValue(ErrorCode code) {
@@ -146,31 +202,68 @@ std::vector<TouchedCells> Engine::recalculateTouched(std::vector<CellKey> change
         start.insert(start.end(), std::make_move_iterator(changed.begin()), std::make_move_iterator(changed.end()));
     }
     const RecalcOrder order = graph.recalculationOrder(start);
-    Recalculation run(*this);
+    Recalculation run(*this, &order);
     std::vector<TouchedCells> touched;
-    for (const CellKey& key : order.order) {
+    std::vector<std::uint32_t> stack;
+    for (std::uint32_t at = 0; at < order.order.size(); ++at) {
+        const CellKey& key = order.order[at];
         model::Sheet* sheet = workbook->sheetById(key.sheetId);
         if (!sheet) continue;
-        const auto found = sheet->cells.find(model::CellKey{key.row, key.col});
-        model::Cell* cell = found == sheet->cells.end() ? nullptr : &found->second;
-        // Only cells that still hold a formula are marked: an edit the
-        // engine did not see may have put a constant there.
-        if (!order.cycles.empty() && order.cycles.contains(key)) {
-            if (holdsFormula(cell)) {
-                writeComputed(*sheet, *cell, key, {model::CellKind::Error, std::string(errorText(ErrorCode::Circular))});
+        run.current = at;
+        if (run.state.empty() || run.state[at] != Recalculation::State::Done) {
+            stack.assign(1, at);
+            while (!stack.empty()) {
+                const std::uint32_t next = stack.back();
+                if (!run.state.empty()) {
+                    // A cell asked for twice was computed the first time.
+                    if (run.state[next] == Recalculation::State::Done) {
+                        stack.pop_back();
+                        continue;
+                    }
+                    run.state[next] = Recalculation::State::InProgress;
+                }
+                // A cell computed ahead of its turn may find even the cells
+                // it reads directly not computed yet.
+                const std::uint32_t ahead = next != at ? 1 : 0;
+                run.context.dynamicReads += ahead;
+                try {
+                    computeAt(run, next);
+                    run.context.dynamicReads -= ahead;
+                } catch (const PendingRead&) {
+                    run.context.dynamicReads -= ahead;
+                    stack.insert(stack.end(), run.needed.rbegin(), run.needed.rend());
+                    continue;
+                }
+                if (!run.state.empty()) run.state[next] = Recalculation::State::Done;
+                stack.pop_back();
             }
-        } else if (holdsFormula(cell)) {
-            // Evaluation only reads the workbook, so the cell stays where it is.
-            writeComputed(*sheet, *cell, key, computeCell(run, *sheet, key, *cell));
         }
         touchedOn(touched, key.sheetId).push_back({key.row, key.col});
     }
     return touched;
 }
 
+// Computes the cell at that position of the order, or marks it when it is on a cycle.
+void Engine::computeAt(Recalculation& run, std::uint32_t at) {
+    const CellKey& key = run.order->order[at];
+    model::Sheet* sheet = workbook->sheetById(key.sheetId);
+    if (!sheet) return;
+    const auto found = sheet->cells.find(model::CellKey{key.row, key.col});
+    model::Cell* cell = found == sheet->cells.end() ? nullptr : &found->second;
+    if (!holdsFormula(cell)) return;
+    // Only cells that still hold a formula are marked: an edit the engine
+    // did not see may have put a constant there.
+    if (!run.order->cycles.empty() && run.order->cycles.contains(key)) {
+        writeComputed(*sheet, *cell, key, {model::CellKind::Error, std::string(errorText(ErrorCode::Circular))});
+    } else {
+        // Evaluation only reads the workbook, so the cell stays where it is.
+        writeComputed(*sheet, *cell, key, computeCell(run, *sheet, key, *cell));
+    }
+}
+
 void Engine::evaluateCell(model::Sheet& sheet, const CellKey& key, const model::Cell& cell) {
     std::optional<Recalculation> own;
-    Recalculation& run = running ? *running : own.emplace(*this);
+    Recalculation& run = running ? *running : own.emplace(*this, nullptr);
     ComputedCell computed = computeCell(run, sheet, key, cell);
     writeComputed(sheet, sheet.cells[model::Sheet::cellKey(key.row, key.col)], key, std::move(computed));
 }

@@ -32,6 +32,22 @@ std::string_view sheetOf(const std::optional<std::string>& sheet) { return sheet
 
 bool isRangeValue(const Value& v) { return std::holds_alternative<Range>(v); }
 
+// Marks the context's reads as dynamic while INDIRECT or OFFSET runs.
+class DynamicReads {
+public:
+    DynamicReads(FunctionContext& context, bool dynamic) : context(dynamic ? &context : nullptr) {
+        if (this->context) ++this->context->dynamicReads;
+    }
+    ~DynamicReads() {
+        if (context) --context->dynamicReads;
+    }
+    DynamicReads(const DynamicReads&) = delete;
+    DynamicReads& operator=(const DynamicReads&) = delete;
+
+private:
+    FunctionContext* context;
+};
+
 // Reads the context's answers as a 1x1 range whenever a handler asks for a
 // single cell, so OFFSET and INDIRECT hand back references.
 class ReferenceKeepingContext : public FunctionContext {
@@ -185,6 +201,7 @@ private:
             args.push_back(treated ? referenceTreated(node.children[i]) : evaluate(node.children[i]));
         }
         padWholeReferences(node, args);
+        const DynamicReads dynamic(context, spec->name == "INDIRECT" || spec->name == "OFFSET");
         return registry.invoke(*spec, args.data(), args.size(), context);
     }
 
@@ -217,6 +234,7 @@ private:
             args.push_back(offset && i == 0 ? referenceTreated(node.children[i]) : evaluate(node.children[i]));
         }
         ReferenceKeepingContext keeping(&context);
+        const DynamicReads dynamic(context, true);
         return registry.invoke(*spec, args.data(), args.size(), keeping);
     }
 

@@ -30,9 +30,17 @@ struct RangeArea {
     bool wholeRows = false;
 };
 
+// Thrown by a read that must wait until the recalculation has computed the
+// cells it reads; the evaluation is tried again once they are.
+struct PendingRead {};
+
 class FunctionContext {
 public:
     virtual ~FunctionContext() = default;
+
+    // Nonzero while INDIRECT or OFFSET runs: their reads are not in the
+    // dependency graph, so the cells they reach may not be computed yet.
+    std::uint32_t dynamicReads = 0;
 
     virtual std::optional<model::CellAddress> currentCell() const = 0;
     virtual std::string currentSheetName() const = 0;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "formula/error_signal.h"
+#include "formula/function_context.h"
 #include "formula/function_names.h"
 #include "formula/functions/registrars.h"
 
@@ -82,6 +83,8 @@ Value FunctionRegistry::invoke(const FunctionSpec& spec, const Value* args, std:
         return result;
     } catch (const ErrorSignal& signal) {
         return signal.code;
+    } catch (const PendingRead&) {
+        throw;
     } catch (...) {
         return ErrorCode::Value;
     }

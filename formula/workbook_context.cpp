@@ -257,12 +257,14 @@ std::vector<std::string> WorkbookContext::sheetNames() const {
 Value WorkbookContext::cellValue(std::string_view sheetName, std::int32_t r, std::int32_t c) const {
     const model::Sheet* target = resolveSheet(sheetName);
     if (!target || !insideSheet(r, c)) return ErrorCode::Ref;
+    if (pending && dynamicReads > 0) pending->beforeDynamicRead(*target, {r, c, r, c});
     return valueFromCell(target->findCell(r, c));
 }
 
 Value WorkbookContext::rangeValue(std::string_view sheetName, const RangeArea& area) const {
     const model::Sheet* target = resolveSheet(sheetName);
     if (!target) return ErrorCode::Ref;
+    if (pending && dynamicReads > 0) pending->beforeDynamicRead(*target, clipToUsedRange(*target, area));
     RangeArea key{area.range.normalized(), area.wholeColumns, area.wholeRows};
     const bool whole = key.wholeColumns || key.wholeRows || key.range.row2 > model::kMaxRows - 1 ||
                        key.range.col2 > model::kMaxColumns - 1;

@@ -18,6 +18,16 @@ namespace lumicel::formula {
 
 class RangeCache;
 
+// The cells a recalculation has yet to compute. A read through INDIRECT or
+// OFFSET that meets one of them throws PendingRead after noting them.
+class PendingCells {
+public:
+    virtual void beforeDynamicRead(const model::Sheet& sheet, const model::CellRange& cells) = 0;
+
+protected:
+    ~PendingCells() = default;
+};
+
 // The evaluation context of one cell of a workbook.
 class WorkbookContext : public FunctionContext {
 public:
@@ -49,6 +59,8 @@ public:
     const FunctionRegistry* registry = nullptr;
     // Optional: whole-column, whole-row and large ranges kept by the engine.
     RangeCache* rangeCache = nullptr;
+    // Optional: set by the engine while it recalculates.
+    PendingCells* pending = nullptr;
 
 private:
     const model::Sheet* resolveSheet(std::string_view name) const;
