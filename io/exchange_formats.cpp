@@ -1,5 +1,6 @@
 #include "io/exchange_formats.h"
 
+#include "io/text/csv_export.h"
 #include "io/text/csv_import.h"
 
 namespace lumicel::io {
@@ -15,6 +16,7 @@ ImportResult importedCsv(const std::filesystem::path& path, const DataImportLimi
 ExchangeFormats linkedFormats() {
     ExchangeFormats formats;
     formats.readCsvFile = importedCsv;
+    formats.writeCsv = streamCsv;
     return formats;
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -33,10 +34,10 @@ struct XlsxWriteOptions {
 
 }  // namespace xlsx
 
-struct CsvWriteOptions {
+struct CsvExportOptions {
     char delimiter = ';';
     int32_t valueMode = 0;  // 0: as displayed; otherwise plain values
-    bool writeBom = true;
+    bool byteOrderMark = true;
     bool crlf = true;
     std::optional<std::string> sheetId;  // unset: the active sheet
     bool skipHidden = false;
@@ -47,10 +48,14 @@ struct ImportedWorkbook {
     std::vector<std::string> warnings;
 };
 
-struct ExportedText {
+// A text file made whole in memory, with the writer's warnings.
+struct TextExport {
     std::string text;
     std::vector<std::string> warnings;
 };
+
+// Receives an export's text piece by piece.
+using TextSink = std::function<void(std::string_view)>;
 
 using ImportResult = std::variant<ImportedWorkbook, std::string>;
 
@@ -63,8 +68,12 @@ struct ExchangeFormats {
     std::function<std::variant<std::string, std::string>(const model::Workbook&, std::vector<std::string>&,
                                                          const xlsx::XlsxWriteOptions&)>
         writeXlsx;
-    std::function<std::variant<ExportedText, std::string>(const model::Workbook&, const CsvWriteOptions&)> writeCsv;
-    std::function<ExportedText(const model::Workbook&)> writeXmlData;
+    // Streams the text into the sink and returns the warnings, or returns the
+    // message before writing anything.
+    std::function<std::variant<std::vector<std::string>, std::string>(const model::Workbook&, const CsvExportOptions&,
+                                                                      const TextSink&)>
+        writeCsv;
+    std::function<TextExport(const model::Workbook&)> writeXmlData;
 };
 
 // The one process-wide set of slots, built on first use.

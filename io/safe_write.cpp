@@ -78,17 +78,62 @@ std::variant<TemporaryFile, std::string> createTemporary(const std::string& targ
     return temporaryName(targetText, 0);
 }
 
-// Writes, sets the permissions and synchronises; an empty detail means success.
+// Sets the permissions and synchronises; an empty detail means success.
 // The temporary file is removed on failure.
-std::string fillTemporary(const TemporaryFile& temporary, std::optional<mode_t> permissions,
-                          const std::function<std::string(int fd)>& writeContent) {
-    std::string detail = writeContent(temporary.fd);
+std::string finishTemporary(const TemporaryFile& temporary, std::optional<mode_t> permissions, std::string detail) {
     if (detail.empty() && permissions && fchmod(temporary.fd, *permissions) != 0) detail = systemText(errno);
     if (detail.empty() && fsync(temporary.fd) != 0) detail = systemText(errno);
     if (close(temporary.fd) != 0 && detail.empty()) detail = systemText(errno);
     if (!detail.empty()) unlink(temporary.path.c_str());
     return detail;
 }
+
+// The temporary file, created when the first piece arrives; after a failed
+// write the remaining pieces are dropped.
+class TemporaryWriter {
+public:
+    TemporaryWriter(const std::string& targetText, std::optional<mode_t> permissions, WriteCall writeCall)
+        : targetText(targetText), permissions(permissions), writeCall(writeCall) {}
+
+    void write(std::string_view piece) {
+        if (!detail.empty() || !open()) return;
+        detail = writeAll(temporary->fd, piece, writeCall);
+    }
+
+    bool open() {
+        if (temporary) return true;
+        auto created = createTemporary(targetText, permissions ? 0600 : 0644);
+        if (auto* failure = std::get_if<std::string>(&created)) {
+            detail = std::move(*failure);
+            return false;
+        }
+        temporary = std::get<TemporaryFile>(std::move(created));
+        return true;
+    }
+
+    // Drops the file after the producer gave up.
+    void discard() {
+        if (!temporary) return;
+        close(temporary->fd);
+        unlink(temporary->path.c_str());
+        temporary.reset();
+    }
+
+    // The save detail; empty when the file is complete and synchronised.
+    std::string finish() {
+        if (!open()) return detail;
+        return finishTemporary(*temporary, permissions, std::move(detail));
+    }
+
+    const std::string& path() const { return temporary->path; }
+
+private:
+    const std::string& targetText;
+    std::optional<mode_t> permissions;
+    WriteCall writeCall;
+    std::optional<TemporaryFile> temporary;
+    std::string detail;
+};
 
 // Makes the rename durable where the directory can be opened. The new file is
 // in place already, so a directory the user may not read is no failed save.
@@ -101,28 +146,28 @@ void syncDirectoryOf(const std::filesystem::path& target) {
     close(fd);
 }
 
-std::optional<std::string> replaceSafely(const std::filesystem::path& target,
-                                         const std::function<std::string(int fd)>& writeContent) {
+std::optional<std::string> replaceSafely(const std::filesystem::path& target, const ContentProducer& produce,
+                                         WriteCall writeCall) {
     const std::string targetText = pathText(target);
-    const std::optional<mode_t> permissions = existingPermissions(targetText);
+    TemporaryWriter temporary(targetText, existingPermissions(targetText), writeCall);
 
-    auto created = createTemporary(targetText, permissions ? 0600 : 0644);
-    if (const auto* detail = std::get_if<std::string>(&created)) return saveErrorText(target, *detail);
-    const TemporaryFile temporary = std::get<TemporaryFile>(std::move(created));
-
-    const std::string writeDetail = fillTemporary(temporary, permissions, writeContent);
+    if (std::optional<std::string> refusal = produce([&](std::string_view piece) { temporary.write(piece); })) {
+        temporary.discard();
+        return refusal;
+    }
+    const std::string writeDetail = temporary.finish();
     if (!writeDetail.empty()) return saveErrorText(target, writeDetail);
 
     int renameError = 0;
     for (int attempt = 0; attempt < kRenameAttempts; ++attempt) {
-        if (rename(temporary.path.c_str(), targetText.c_str()) == 0) {
+        if (rename(temporary.path().c_str(), targetText.c_str()) == 0) {
             syncDirectoryOf(target);
             return std::nullopt;
         }
         renameError = errno;
         pauseBetweenAttempts();
     }
-    unlink(temporary.path.c_str());
+    unlink(temporary.path().c_str());
     return saveErrorText(target, systemText(renameError));
 }
 
@@ -140,7 +185,22 @@ std::optional<std::string> writeFileSafely(const std::filesystem::path& target, 
 
 std::optional<std::string> writeFileSafely(const std::filesystem::path& target, std::string_view bytes,
                                            WriteCall writeCall) {
-    return replaceSafely(target, [&](int fd) { return writeAll(fd, bytes, writeCall); });
+    return replaceSafely(
+        target,
+        [&](const std::function<void(std::string_view)>& sink) {
+            sink(bytes);
+            return std::optional<std::string>();
+        },
+        writeCall);
+}
+
+std::optional<std::string> writeFileSafely(const std::filesystem::path& target, const ContentProducer& produce) {
+    return writeFileSafely(target, produce, &::write);
+}
+
+std::optional<std::string> writeFileSafely(const std::filesystem::path& target, const ContentProducer& produce,
+                                           WriteCall writeCall) {
+    return replaceSafely(target, produce, writeCall);
 }
 
 }  // namespace lumicel::io

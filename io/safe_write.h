@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,17 @@ using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
 // the save did not create is touched. Returns the save message on failure.
 std::optional<std::string> writeFileSafely(const std::filesystem::path& target, std::string_view bytes);
 std::optional<std::string> writeFileSafely(const std::filesystem::path& target, std::string_view bytes,
+                                           WriteCall writeCall);
+
+// Hands the file's bytes, piece by piece, to the sink it is given. A message
+// it returns ends the save and comes back unchanged; when it returns one
+// before writing anything, no temporary file is created.
+using ContentProducer =
+    std::function<std::optional<std::string>(const std::function<void(std::string_view)>& sink)>;
+
+// The same safe replacement, with the content streamed into the temporary file.
+std::optional<std::string> writeFileSafely(const std::filesystem::path& target, const ContentProducer& produce);
+std::optional<std::string> writeFileSafely(const std::filesystem::path& target, const ContentProducer& produce,
                                            WriteCall writeCall);
 
 std::string saveErrorText(const std::filesystem::path& target, const std::string& detail);

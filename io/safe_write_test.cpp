@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "io/test_files.h"
@@ -307,6 +308,49 @@ TEST(SafeWrite, ShortWritesAndInterruptionsStillWriteEverything) {
     for (int i = 0; i < 1000; ++i) bytes += std::to_string(i) + ",";
     EXPECT_EQ(writeFileSafely(dir.path("datos.csv"), bytes, &shortAndInterrupted), std::nullopt);
     EXPECT_EQ(testsupport::readBytes(dir.path("datos.csv")), bytes);
+}
+
+TEST(SafeWrite, StreamedContentInPieces) {
+    testsupport::ScratchDir dir;
+    const fs::path target = withOld(dir, "datos.csv");
+    auto pieces = [](const std::function<void(std::string_view)>& sink) {
+        for (int i = 0; i < 3000; ++i) sink(std::to_string(i) + ";");
+        return std::optional<std::string>();
+    };
+    EXPECT_EQ(writeFileSafely(target, pieces), std::nullopt);
+    std::string expected;
+    for (int i = 0; i < 3000; ++i) expected += std::to_string(i) + ";";
+    EXPECT_EQ(testsupport::readBytes(target), expected);
+
+    diskRoom = 1000;
+    EXPECT_EQ(writeFileSafely(target, pieces, &diskWithLittleRoom),
+              "No se pudo guardar el archivo: " + target.string() + " (" + std::strerror(ENOSPC) + ")");
+    EXPECT_EQ(testsupport::readBytes(target), expected);
+    EXPECT_FALSE(fs::exists(dir.path("datos.csv.tmp")));
+
+    // Nothing to write still makes an empty file.
+    auto nothing = [](const std::function<void(std::string_view)>&) { return std::optional<std::string>(); };
+    EXPECT_EQ(writeFileSafely(target, nothing), std::nullopt);
+    EXPECT_EQ(testsupport::readBytes(target), "");
+}
+
+TEST(SafeWrite, ProducerRefusalIsReturnedUnchanged) {
+    testsupport::ScratchDir dir;
+    const fs::path target = withOld(dir, "datos.csv");
+    // A taken temporary name shows whether a temporary file was ever made.
+    dir.write("datos.csv.tmp", "ajeno");
+    auto refuses = [](const std::function<void(std::string_view)>&) { return std::optional<std::string>("No existe la hoja: x"); };
+    EXPECT_EQ(writeFileSafely(target, refuses), "No existe la hoja: x");
+    EXPECT_FALSE(fs::exists(dir.path("datos.csv.tmp.1")));
+
+    auto refusesLate = [](const std::function<void(std::string_view)>& sink) {
+        sink("parte");
+        return std::optional<std::string>("a medias");
+    };
+    EXPECT_EQ(writeFileSafely(target, refusesLate), "a medias");
+    EXPECT_FALSE(fs::exists(dir.path("datos.csv.tmp.1")));
+    EXPECT_EQ(testsupport::readBytes(target), "viejo");
+    EXPECT_EQ(testsupport::readBytes(dir.path("datos.csv.tmp")), "ajeno");
 }
 
 TEST(SafeWrite, MessageText) {

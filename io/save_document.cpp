@@ -38,18 +38,25 @@ SaveResult saveDelimited(const model::Workbook& workbook, const std::filesystem:
                          const SaveOptions& options) {
     const ExchangeFormats& writers = exchangeFormats();
     if (!writers.writeCsv) return failure(saveErrorText(target, unavailableFormatText(formatExtension(format))));
-    CsvWriteOptions csv = options.csv;
+    CsvExportOptions csv = options.csv;
     if (format == FormatId::Tsv) csv.delimiter = '\t';
-    auto text = writers.writeCsv(workbook, csv);
-    if (auto* message = std::get_if<std::string>(&text)) return failure(std::move(*message));
-    const ExportedText& exported = std::get<ExportedText>(text);
-    return writeOut(target, exported.text, format, exported.warnings);
+    // The text goes straight into the temporary file: a sheet's text can be far
+    // larger than the memory it takes as cells.
+    std::vector<std::string> warnings;
+    std::optional<std::string> message = writeFileSafely(target, [&](const TextSink& sink) {
+        auto written = writers.writeCsv(workbook, csv, sink);
+        if (auto* refusal = std::get_if<1>(&written)) return std::optional<std::string>(std::move(*refusal));
+        warnings = std::move(std::get<0>(written));
+        return std::optional<std::string>();
+    });
+    if (message) return failure(std::move(*message));
+    return saved(format, warnings);
 }
 
 SaveResult saveXml(const model::Workbook& workbook, const std::filesystem::path& target) {
     const ExchangeFormats& writers = exchangeFormats();
     if (!writers.writeXmlData) return failure(saveErrorText(target, unavailableFormatText(".xml")));
-    const ExportedText exported = writers.writeXmlData(workbook);
+    const TextExport exported = writers.writeXmlData(workbook);
     return writeOut(target, exported.text, FormatId::Xml, exported.warnings);
 }
 

@@ -22,7 +22,7 @@ struct SaveOptions {
     std::optional<FormatId> format;
     NativeSaveOptions native;
     xlsx::XlsxWriteOptions xlsx;
-    CsvWriteOptions csv;
+    CsvExportOptions csv;
 };
 
 struct SavedDocument {

@@ -56,7 +56,7 @@ TEST(SaveOptionsDefaults, AreTheCommandLineValues) {
     EXPECT_EQ(options.xlsx.compressionLevel, 6);
     EXPECT_EQ(options.csv.delimiter, ';');
     EXPECT_EQ(options.csv.valueMode, 0);
-    EXPECT_TRUE(options.csv.writeBom);
+    EXPECT_TRUE(options.csv.byteOrderMark);
     EXPECT_TRUE(options.csv.crlf);
     EXPECT_FALSE(options.csv.sheetId);
     EXPECT_FALSE(options.csv.skipHidden);
@@ -106,9 +106,12 @@ TEST_F(SaveDocumentTest, ExchangeWritersNotLinkedInWriteNothing) {
 
 TEST_F(SaveDocumentTest, DelimiterFollowsTheFormat) {
     std::vector<char> delimiters;
-    exchangeFormats().writeCsv = [&](const model::Workbook&, const CsvWriteOptions& options) {
+    exchangeFormats().writeCsv = [&](const model::Workbook&, const CsvExportOptions& options, const TextSink& sink) {
         delimiters.push_back(options.delimiter);
-        return std::variant<ExportedText, std::string>(ExportedText{"a;b\r\n", {"w", "w", "solo la hoja activa"}});
+        sink("a;b");
+        sink("\r\n");
+        return std::variant<std::vector<std::string>, std::string>(
+            std::vector<std::string>{"w", "w", "solo la hoja activa"});
     };
     SaveOptions options;
     const auto tsv = saveDocument(workbook, dir.path("libro.TSV"), options);
@@ -145,7 +148,7 @@ TEST_F(SaveDocumentTest, WriterFailureLeavesTheTarget) {
 
 TEST_F(SaveDocumentTest, XmlWriterWarningsAndSafeWriteFailures) {
     exchangeFormats().writeXmlData = [](const model::Workbook&) {
-        return ExportedText{"<libro/>", {"El libro no tiene ninguna celda con datos: el XML generado está vacío"}};
+        return TextExport{"<libro/>", {"El libro no tiene ninguna celda con datos: el XML generado está vacío"}};
     };
     const auto xml = saveDocument(workbook, dir.path("datos.xml"), {});
     EXPECT_EQ(savedOf(xml).warnings.size(), 1u);

@@ -61,16 +61,19 @@ FormattedValue formatNumber(double x, std::string_view code, const FormatLocale&
     if (isGeneralCode(code)) {
         return {std::isfinite(x) ? formatGeneral(x, locale) : std::string(kNumErrorText), std::nullopt};
     }
-    const std::shared_ptr<const ParsedFormat> format = getParsedFormat(code, locale);
+    return formatNumber(x, *getParsedFormat(code, locale), locale);
+}
+
+FormattedValue formatNumber(double x, const ParsedFormat& format, const FormatLocale& locale) {
     if (!std::isfinite(x)) return {std::string(kNumErrorText), std::nullopt};
 
-    const auto [index, signWanted] = format->sectionFor(x);
-    const Section& section = format->sections[index];
+    const auto [index, signWanted] = format.sectionFor(x);
+    const Section& section = format.sections[index];
     const bool minus = x < 0 && signWanted;
     if (section.isGeneral) return {renderGeneralSection(section, locale, x, minus), section.color};
     if (section.isDateTime) return {renderDateTimeSection(section, locale, x), section.color};
     if (hasDigitToken(section)) {
-        RenderedNumber rendered = renderNumberSection(section, locale, format->layouts[index], std::fabs(x));
+        RenderedNumber rendered = renderNumberSection(section, locale, format.layouts[index], std::fabs(x));
         if (rendered.text == kNumErrorText) return {std::move(rendered.text), std::nullopt};
         if (minus && rendered.nonZero) rendered.text.insert(0, 1, '-');
         return {std::move(rendered.text), section.color};

@@ -13,6 +13,8 @@
 
 namespace lumicel::model::numfmt {
 
+struct ParsedFormat;
+
 struct FormattedValue {
     std::string text;
     std::optional<Rgb> color;
@@ -22,6 +24,8 @@ struct FormattedValue {
 using DisplayValue = std::variant<std::monostate, double, std::string, bool>;
 
 FormattedValue formatNumber(double x, std::string_view code, const FormatLocale& locale);
+// For callers that resolve a code once and format many numbers with it.
+FormattedValue formatNumber(double x, const ParsedFormat& format, const FormatLocale& locale);
 FormattedValue formatText(std::string_view text, std::string_view code, const FormatLocale& locale);
 FormattedValue formatValue(const DisplayValue& value, std::string_view code, const FormatLocale& locale);
 FormattedValue booleanText(bool b, const FormatLocale& locale);

@@ -1,0 +1,88 @@
+#include "io/text/csv_cell_text.h"
+
+#include <algorithm>
+
+#include "core/number_text.h"
+#include "model/numfmt/format_locale.h"
+#include "model/numfmt/formatter.h"
+#include "model/numfmt/general_number.h"
+
+namespace lumicel::io {
+namespace {
+
+bool isTrueValue(const model::CellValue& value) {
+    if (const auto* flag = std::get_if<bool>(&value)) return *flag;
+    if (const auto* number = std::get_if<double>(&value)) return *number != 0;
+    if (const auto* text = std::get_if<std::string>(&value)) return !text->empty();
+    return false;
+}
+
+void appendPlainValue(std::string& out, const model::CellValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        out += *text;
+    } else if (const auto* number = std::get_if<double>(&value)) {
+        out += core::numberToString(*number);
+    } else if (const auto* flag = std::get_if<bool>(&value)) {
+        out += *flag ? "true" : "false";
+    }
+}
+
+}  // namespace
+
+const CsvCellTexts::NumberFormat& CsvCellTexts::formatOf(int style) {
+    NumberFormat* format = &outOfTable;
+    if (style >= 0 && static_cast<std::size_t>(style) < sheet.styles.size()) {
+        if (formats.size() < sheet.styles.size()) formats.resize(sheet.styles.size());
+        format = &formats[static_cast<std::size_t>(style)];
+    }
+    if (!format->resolved) {
+        const core::Json& code = sheet.styles.style(style < 0 ? sheet.styles.size() : style).get("numFmt");
+        const std::string_view text = code.isString() ? std::string_view(code.asString()) : "General";
+        format->general = model::numfmt::isGeneralCode(text);
+        if (!format->general) format->parsed = model::numfmt::getParsedFormat(text, model::numfmt::esES());
+        format->resolved = true;
+    }
+    return *format;
+}
+
+void CsvCellTexts::append(std::string& out, const model::Cell& cell) {
+    if (raw) {
+        appendRaw(out, cell);
+    } else {
+        appendFormatted(out, cell);
+    }
+}
+
+void CsvCellTexts::appendFormatted(std::string& out, const model::Cell& cell) {
+    const auto* number = std::get_if<double>(&cell.value);
+    if (number != nullptr && (cell.kind == model::CellKind::Number || cell.kind == model::CellKind::Date)) {
+        const NumberFormat& format = formatOf(cell.style);
+        if (format.general) {
+            out += model::numfmt::formatGeneral(*number, model::numfmt::esES());
+        } else {
+            out += model::numfmt::formatNumber(*number, *format.parsed, model::numfmt::esES()).text;
+        }
+        return;
+    }
+    if (cell.kind == model::CellKind::Boolean) {
+        out += isTrueValue(cell.value) ? "VERDADERO" : "FALSO";
+        return;
+    }
+    appendPlainValue(out, cell.value);
+}
+
+void CsvCellTexts::appendRaw(std::string& out, const model::Cell& cell) const {
+    if (cell.kind == model::CellKind::Boolean || std::holds_alternative<bool>(cell.value)) {
+        if (cell.value.index() != 0) out += isTrueValue(cell.value) ? "TRUE" : "FALSE";
+        return;
+    }
+    if (const auto* number = std::get_if<double>(&cell.value)) {
+        std::string text = core::numberToString(*number);
+        if (delimiter != ',') std::replace(text.begin(), text.end(), '.', ',');
+        out += text;
+        return;
+    }
+    if (const auto* text = std::get_if<std::string>(&cell.value)) out += *text;
+}
+
+}  // namespace lumicel::io

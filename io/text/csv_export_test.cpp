@@ -1,0 +1,237 @@
+#include "io/text/csv_export.h"
+
+#include <gtest/gtest.h>
+
+#include "io/save_document.h"
+#include "io/test_files.h"
+#include "io/text/csv_import.h"
+
+namespace lumicel::io {
+namespace {
+
+using Cell = model::Cell;
+
+struct Book {
+    Book() : workbook("libro") {
+        workbook.adoptSheet(std::make_unique<model::Sheet>("s1", "Hoja1"));
+        workbook.adoptSheet(std::make_unique<model::Sheet>("s2", "Hoja2"));
+    }
+    model::Sheet& sheet(std::size_t index = 0) { return workbook.sheetAt(index); }
+
+    model::Workbook workbook;
+};
+
+std::string textOf(const model::Workbook& workbook, const CsvExportOptions& options) {
+    auto written = writeCsv(workbook, options);
+    if (written.index() != 0) return "error: " + std::get<1>(written);
+    return std::get<0>(written).text;
+}
+
+std::vector<std::string> warningsOf(const model::Workbook& workbook, const CsvExportOptions& options = {}) {
+    return std::get<0>(writeCsv(workbook, options)).warnings;
+}
+
+TEST(WriteCsv, StartsAtA1WithTheCommandLineOptions) {
+    Book book;
+    book.sheet().setCell(2, 3, Cell::makeNumber(5, 0));
+    EXPECT_EQ(textOf(book.workbook, {}), "\xEF\xBB\xBF;;\r\n;;5\r\n");
+    CsvExportOptions plain;
+    plain.byteOrderMark = false;
+    plain.crlf = false;
+    plain.delimiter = ',';
+    EXPECT_EQ(textOf(book.workbook, plain), ",,\n,,5\n");
+
+    Book empty;
+    EXPECT_EQ(textOf(empty.workbook, {}), "\xEF\xBB\xBF");
+    EXPECT_TRUE(warningsOf(empty.workbook).empty());
+}
+
+TEST(WriteCsv, StyleOnlyCellsDoNotWidenTheText) {
+    Book book;
+    book.sheet().setCell(1, 1, Cell::makeString("a", 0));
+    book.sheet().setCell(1048576, 16384, Cell::makeEmpty(0));
+    book.sheet().setCell(3, 2, Cell::makeEmpty(0));
+    EXPECT_EQ(textOf(book.workbook, {}), "\xEF\xBB\xBF" "a\r\n");
+}
+
+TEST(WriteCsv, HiddenRowsAndColumns) {
+    Book book;
+    book.sheet().setCell(1, 1, Cell::makeString("a", 0));
+    book.sheet().setCell(1, 2, Cell::makeString("b", 0));
+    book.sheet().setCell(2, 1, Cell::makeString("c", 0));
+    book.sheet().setRowHidden(2, true);
+    book.sheet().setColumnHidden(1, true);
+    CsvExportOptions options;
+    options.byteOrderMark = false;
+    EXPECT_EQ(textOf(book.workbook, options), "a;b\r\nc;\r\n");
+    options.skipHidden = true;
+    EXPECT_EQ(textOf(book.workbook, options), "b\r\n");
+}
+
+TEST(CsvField, QuotesOnlyWhatNeedsIt) {
+    struct Case {
+        const char* text;
+        char delimiter;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"a;b", ';', "\"a;b\""},       {"a;b", ',', "a;b"},           {"di \"no\"", ',', "\"di \"\"no\"\"\""},
+        {" x", ';', "\" x\""},         {"x ", ';', "\"x \""},         {"x\t", ';', "x\t"},
+        {"x\t", '\t', "\"x\t\""},      {"dos\nlíneas", ';', "\"dos\nlíneas\""}, {"a\rb", ';', "\"a\rb\""},
+        {"", ';', ""},                 {"=SUMA(A1)", ';', "=SUMA(A1)"}, {"-1", ';', "-1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(csvField(c.text, c.delimiter), c.field) << c.text;
+}
+
+TEST(CsvCellText, FormattedAndRaw) {
+    Book book;
+    model::Sheet& sheet = book.sheet();
+    sheet.styles = model::StyleTable(core::Json::Array{model::defaultStyle(), core::Json::object({{"numFmt", "dd/mm/aaaa"}}),
+                                                       core::Json::object({{"numFmt", "0,00"}})});
+    sheet.setCell(1, 1, Cell::makeBoolean(true, 0));
+    Cell zeroBoolean = Cell::makeNumber(0, 0);
+    zeroBoolean.kind = model::CellKind::Boolean;
+    sheet.setCell(1, 2, zeroBoolean);
+    sheet.setCell(1, 3, Cell::makeNumber(0.1, 0));
+    sheet.setCell(1, 4, Cell::makeError("#¡DIV/0!", 0));
+    sheet.setCell(1, 5, Cell::makeDate(45306, 1));
+    sheet.setCell(1, 6, Cell::makeDate(45306, 0));
+    sheet.setCell(1, 7, Cell::makeNumber(1234.5, 2));
+    sheet.setCell(1, 8, Cell::makeString("texto", 0));
+
+    const std::pair<int, const char*> formatted[] = {{1, "VERDADERO"}, {2, "FALSO"}, {3, "0,1"}, {4, "#¡DIV/0!"},
+                                                     {5, "15/01/2024"}, {6, "45306"}, {8, "texto"}};
+    for (const auto& [col, text] : formatted) EXPECT_EQ(csvCellText(sheet, 1, col), text) << col;
+    EXPECT_EQ(csvCellText(sheet, 1, 7).find(','), csvCellText(sheet, 1, 7).size() - 3);
+
+    const std::tuple<int, char, const char*> raw[] = {{1, ';', "TRUE"}, {2, ';', "FALSE"}, {3, ';', "0,1"},
+                                                      {3, '\t', "0,1"}, {3, ',', "0.1"},   {4, ';', "#¡DIV/0!"},
+                                                      {5, ';', "45306"}, {8, ';', "texto"}};
+    for (const auto& [col, delimiter, text] : raw) EXPECT_EQ(csvCellText(sheet, 1, col, delimiter), text) << col;
+    EXPECT_EQ(csvCellText(sheet, 9, 9), "");
+
+    CsvExportOptions comma;
+    comma.delimiter = ',';
+    comma.byteOrderMark = false;
+    EXPECT_EQ(textOf(book.workbook, comma).substr(0, 22), "VERDADERO,FALSO,\"0,1\",");
+}
+
+TEST(WriteCsv, ErrorsAndWarnings) {
+    model::Workbook none("vacio");
+    EXPECT_EQ(textOf(none, {}), "error: El libro no tiene ninguna hoja para exportar");
+
+    Book book;
+    CsvExportOptions byName;
+    byName.sheetId = "Hoja1";
+    EXPECT_EQ(textOf(book.workbook, byName), "error: No existe la hoja: Hoja1");
+
+    book.sheet().setCell(1, 1, Cell::makeNumber(1, 0));
+    Cell formula = Cell::makeNumber(2, 0);
+    formula.formula = "=A1*2";
+    book.sheet().setCell(1, 2, formula);
+    EXPECT_EQ(warningsOf(book.workbook),
+              std::vector<std::string>{"Las fórmulas se exportan como valores: un archivo CSV no guarda fórmulas"});
+    book.sheet(1).setCell(5, 5, Cell::makeString("otra", 0));
+    EXPECT_EQ(warningsOf(book.workbook),
+              (std::vector<std::string>{"El archivo CSV solo contiene la hoja activa; las demás hojas no se exportan",
+                                        "Las fórmulas se exportan como valores: un archivo CSV no guarda fórmulas"}));
+    CsvExportOptions second;
+    second.sheetId = "s2";
+    second.byteOrderMark = false;
+    EXPECT_EQ(textOf(book.workbook, second), ";;;;\r\n;;;;\r\n;;;;\r\n;;;;\r\n;;;;otra\r\n");
+    EXPECT_EQ(warningsOf(book.workbook, second).size(), 1u);
+}
+
+DelimitedImport reimport(const std::string& text) {
+    auto read = readCsv(text, "vuelta.csv", {});
+    if (read.index() != 0) throw std::runtime_error(std::get<1>(read));
+    return std::move(std::get<0>(read));
+}
+
+TEST(WriteCsv, SepLookingFirstFieldReadsBackAsText) {
+    for (const auto& [delimiter, text] : std::vector<std::pair<char, std::string>>{
+             {';', "sep=|"}, {'\t', "sep=x"}, {',', " SEP=;"}, {';', "Sep=,"}}) {
+        Book book;
+        book.sheet().setCell(1, 1, Cell::makeString(text, 0));
+        book.sheet().setCell(2, 1, Cell::makeString("b", 0));
+        // Row 1 holds only the first field; row 2 makes the delimiter detectable.
+        book.sheet().setCell(2, 3, Cell::makeString("c", 0));
+        CsvExportOptions options;
+        options.delimiter = delimiter;
+        options.valueMode = 1;
+        const DelimitedImport back = reimport(textOf(book.workbook, options));
+        EXPECT_EQ(back.delimiter, delimiter) << text;
+        EXPECT_EQ(back.workbook.sheets().front()->valueAt(1, 1), model::CellValue(std::string(text).substr(text[0] == ' ')))
+            << text;
+    }
+}
+
+TEST(WriteCsv, RawExportReadsBackToTheSameValues) {
+    Book book;
+    model::Sheet& sheet = book.sheet();
+    const std::vector<model::CellValue> values = {0.1, -1234.5, 1e-7, 123456789012.0, true, false,
+                                                  std::string("dos\nlíneas"), std::string("a;\"b\""),
+                                                  std::string("x  y")};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const int row = static_cast<int>(i) + 2;
+        sheet.setCell(row, 1, Cell::makeNumber(static_cast<double>(i), 0));
+        if (const auto* number = std::get_if<double>(&values[i])) sheet.setCell(row, 2, Cell::makeNumber(*number, 0));
+        if (const auto* flag = std::get_if<bool>(&values[i])) sheet.setCell(row, 2, Cell::makeBoolean(*flag, 0));
+        if (const auto* text = std::get_if<std::string>(&values[i])) sheet.setCell(row, 2, Cell::makeString(*text, 0));
+    }
+    for (char delimiter : {';', ',', '\t'}) {
+        CsvExportOptions options;
+        options.delimiter = delimiter;
+        options.valueMode = 1;
+        const DelimitedImport back = reimport(textOf(book.workbook, options));
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            EXPECT_EQ(back.workbook.sheets().front()->valueAt(static_cast<int>(i) + 2, 2), values[i])
+                << i << " with " << delimiter;
+        }
+    }
+}
+
+struct CountingSink {
+    std::size_t bytes = 0;
+    std::size_t largestPiece = 0;
+    std::size_t lines = 0;
+    void operator()(std::string_view piece) {
+        bytes += piece.size();
+        largestPiece = std::max(largestPiece, piece.size());
+        lines += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+    }
+};
+
+TEST(CsvBody, FarCellStreamsInBoundedPieces) {
+    Book book;
+    book.sheet().setCell(1, 1, Cell::makeString("a", 0));
+    book.sheet().setCell(4096, 16384, Cell::makeNumber(7, 0));
+    CountingSink sink;
+    CsvExportOptions options;
+    csvBody(book.sheet(), options, std::ref(sink));
+    EXPECT_EQ(sink.lines, 4096u);
+    EXPECT_EQ(sink.bytes, 4096u * (16383 + 2) + 2);
+    EXPECT_LE(sink.largestPiece, 1048576u);
+}
+
+TEST(SaveDocument, CsvTargetsAreStreamedIntoTheFile) {
+    testsupport::ScratchDir dir;
+    Book book;
+    book.sheet().setCell(1, 1, Cell::makeString("x", 0));
+    book.sheet().setCell(2, 2, Cell::makeNumber(2.5, 0));
+    const auto saved = saveDocument(book.workbook, dir.path("datos.tsv"), {});
+    ASSERT_EQ(saved.index(), 0u);
+    EXPECT_EQ(testsupport::readBytes(dir.path("datos.tsv")), "\xEF\xBB\xBFx\t\r\n\t2,5\r\n");
+
+    const std::filesystem::path kept = dir.write("viejo.csv", "anterior");
+    SaveOptions missing;
+    missing.csv.sheetId = "s9";
+    const auto refused = saveDocument(book.workbook, kept, missing);
+    ASSERT_EQ(refused.index(), 1u);
+    EXPECT_EQ(std::get<1>(refused), "No existe la hoja: s9");
+    EXPECT_EQ(testsupport::readBytes(kept), "anterior");
+    EXPECT_FALSE(std::filesystem::exists(dir.path("viejo.csv.tmp")));
+}
+
+}  // namespace
+}  // namespace lumicel::io
