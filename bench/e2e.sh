@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end timing of lumicel-cli on a generated workbook of 1,000,000 cells
-# (200,000 rows of four numbers and one formula). Run by hand:
+# (200,000 rows of four numbers and one formula) and on a 9 MB CSV. Run by hand:
 #   bench/e2e.sh [path/to/lumicel-cli]
 # Each step must stay under 3 s and 1 GB of resident memory.
 set -euo pipefail
@@ -49,4 +49,18 @@ step() {
 step "info" info "$work/x.lumicel"
 step "recalc --dry-run" recalc "$work/x.lumicel" --dry-run
 step "convert x.lumicel y.json" convert "$work/x.lumicel" "$work/y.json"
+
+# Delimited text: 100,000 rows of ten columns (integers, decimals, ISO dates,
+# short texts, one field in twenty quoted with a comma), about 9 MB.
+awk 'BEGIN {
+    print "id,cantidad,precio,fecha,nombre,ciudad,codigo,peso,estado,nota"
+    for (r = 1; r <= 100000; r++) {
+        ciudad = (r % 20 == 0) ? "\"Madrid, centro\"" : "Sevilla"
+        nota = (r % 20 == 10) ? "\"uno, dos\"" : "nota" (r % 31)
+        printf "%d,%d,%d.%d,2024-%d-%d,nombre%d,%s,C%d,%d.5,activo,%s\n", r, r % 1000, r % 977, r % 100,
+            10 + r % 3, 10 + r % 18, r % 500, ciudad, r * 7, r % 89, nota
+    }
+}' > "$work/x.csv"
+echo "csv: $(du -h "$work/x.csv" | cut -f1), 100000 rows of 10 columns"
+step "convert x.csv y.csv" convert "$work/x.csv" "$work/y.csv"
 exit "$status"

@@ -87,6 +87,11 @@ std::u32string utf8ToUtf32(std::string_view text) {
 bool isValidUtf8(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
+        // Most text is ASCII: those bytes need no decoding.
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
         const std::size_t length = decodeUtf8At(text, pos).length;
         if (length == 0) return false;
         pos += length;

@@ -1,5 +1,6 @@
 #include "io/text/csv_import.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <unordered_set>
@@ -38,8 +39,9 @@ bool hasNonBlankField(const std::vector<Record>& records) {
     return false;
 }
 
-// The cells the whole input should give, from the fields of its first records.
-std::size_t expectedCells(const std::vector<Record>& records, std::size_t inputSize, int64_t cap) {
+// The cells the whole input should give, from the fields of its first
+// records, within the caps.
+std::size_t expectedCells(const std::vector<Record>& records, std::size_t inputSize, const DataImportLimits& limits) {
     std::size_t fields = 0;
     std::size_t bytes = 0;
     for (const Record& record : records) {
@@ -48,8 +50,11 @@ std::size_t expectedCells(const std::vector<Record>& records, std::size_t inputS
     }
     if (fields == 0 || inputSize == 0) return 0;
     const double perByte = static_cast<double>(fields) / static_cast<double>(bytes);
-    const double expected = perByte * static_cast<double>(inputSize) * 1.05;
-    return static_cast<std::size_t>(std::min(expected, static_cast<double>(cap)));
+    const double perRecord = static_cast<double>(fields) / static_cast<double>(records.size());
+    const double expected = std::min({perByte * static_cast<double>(inputSize) * 1.05,
+                                      perRecord * static_cast<double>(limits.maxRowsPerSheet),
+                                      static_cast<double>(limits.maxCellsPerSheet)});
+    return static_cast<std::size_t>(std::max(expected, 0.0));
 }
 
 // One import: the stages between the decoded text and the sheet.
@@ -128,7 +133,7 @@ private:
     void release() {
         holdingBack = false;
         hasHeader = looksLikeHeader(held, head.delimiter);
-        sheet.cells.reserve(expectedCells(held, inputSize, writer.limits->maxCellsPerSheet));
+        sheet.cells.reserve(expectedCells(held, inputSize, *writer.limits));
         for (const Record& heldRecord : held) {
             ++row;
             writer.writeRow(heldRecord, row, row == 1 && hasHeader);

@@ -37,8 +37,10 @@ void DelimitedSplitter::endField() {
 }
 
 void DelimitedSplitter::endRecord() {
+    const std::size_t width = current.size();
     records.push_back(std::move(current));
     current.clear();
+    current.reserve(width);  // records of a file tend to have the same width
     fieldsSeen = 0;
     state = State::FieldStart;
 }

@@ -4,17 +4,6 @@
 #include "formula/functions/windows1252.h"
 
 namespace lumicel::io {
-namespace {
-
-bool isAscii(std::string_view bytes) {
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 std::size_t decodeUtf16Bytes(std::string_view bytes, bool bigEndian, std::u16string& out) {
     out.clear();
     const std::size_t units = bytes.size() / 2;
@@ -43,7 +32,7 @@ std::string windows1252ToUtf8(std::string_view bytes) {
 }
 
 std::string fieldToUtf8(std::string_view field, bool& usedFallback) {
-    if (isAscii(field) || core::isValidUtf8(field)) return std::string(field);
+    if (core::isValidUtf8(field)) return std::string(field);
     usedFallback = true;
     return windows1252ToUtf8(field);
 }

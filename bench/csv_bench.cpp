@@ -1,0 +1,90 @@
+// Delimited text: importing 100,000 rows of ten columns from memory, exporting
+// the same sheet through the streaming body, and exporting a sheet whose far
+// cell asks for about 1 GB of text, all into counting sinks.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <string>
+
+#include "io/text/csv_export.h"
+#include "io/text/csv_import.h"
+
+namespace {
+
+using lumicel::io::CsvExportOptions;
+using lumicel::io::DelimitedImport;
+
+constexpr int kRows = 100000;
+
+double peakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Integers, decimals with a point, ISO dates and short texts; one field in
+// twenty quoted with a comma inside. About 9 MB.
+const std::string& benchmarkCsv() {
+    static const std::string text = [] {
+        std::string csv = "id,cantidad,precio,fecha,nombre,ciudad,codigo,peso,estado,nota\n";
+        for (int row = 1; row <= kRows; ++row) {
+            csv += std::to_string(row) + "," + std::to_string(row % 1000) + "," + std::to_string(row % 977) + "." +
+                   std::to_string(row % 100) + ",2024-" + std::to_string(10 + row % 3) + "-" +
+                   std::to_string(10 + row % 18) + ",nombre" + std::to_string(row % 500) + ",";
+            csv += row % 20 == 0 ? "\"Madrid, centro\"" : "Sevilla";
+            csv += ",C" + std::to_string(row * 7) + "," + std::to_string(row % 89) + ".5,activo,";
+            csv += row % 20 == 10 ? "\"uno, dos\"" : "nota" + std::to_string(row % 31);
+            csv += "\n";
+        }
+        return csv;
+    }();
+    return text;
+}
+
+DelimitedImport importedSheet() {
+    auto read = lumicel::io::readCsv(benchmarkCsv(), "bench.csv", {});
+    return std::move(std::get<DelimitedImport>(read));
+}
+
+void BM_CsvImportFromMemory(benchmark::State& state) {
+    const std::string& csv = benchmarkCsv();
+    for (auto _ : state) {
+        auto read = lumicel::io::readCsv(csv, "bench.csv", {});
+        benchmark::DoNotOptimize(read);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(csv.size()));
+    state.counters["ru_maxrss_MB"] = peakResidentMegabytes();
+}
+BENCHMARK(BM_CsvImportFromMemory)->Unit(benchmark::kMillisecond);
+
+void BM_CsvExportStreamed(benchmark::State& state) {
+    const DelimitedImport imported = importedSheet();
+    const lumicel::model::Sheet& sheet = *imported.workbook.sheets().front();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        lumicel::io::csvBody(sheet, CsvExportOptions{}, [&](std::string_view piece) { bytes += piece.size(); });
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_CsvExportStreamed)->Unit(benchmark::kMillisecond);
+
+void BM_CsvExportFarCell(benchmark::State& state) {
+    lumicel::model::Sheet sheet("s1", "Lejos");
+    sheet.setCell(1, 1, lumicel::model::Cell::makeString("a", 0));
+    sheet.setCell(65536, 16384, lumicel::model::Cell::makeNumber(1, 0));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        lumicel::io::csvBody(sheet, CsvExportOptions{}, [&](std::string_view piece) { bytes += piece.size(); });
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["ru_maxrss_MB"] = peakResidentMegabytes();
+}
+BENCHMARK(BM_CsvExportFarCell)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
