@@ -58,9 +58,8 @@ void BM_CsvImportFromMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_CsvImportFromMemory)->Unit(benchmark::kMillisecond);
 
-void BM_CsvExportStreamed(benchmark::State& state) {
-    const DelimitedImport imported = importedSheet();
-    const lumicel::model::Sheet& sheet = *imported.workbook.sheets().front();
+// Exports the sheet with the command line's options into a sink that only counts.
+std::size_t exportToCounter(benchmark::State& state, const lumicel::model::Sheet& sheet) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         bytes = 0;
@@ -68,6 +67,12 @@ void BM_CsvExportStreamed(benchmark::State& state) {
         benchmark::DoNotOptimize(bytes);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+    return bytes;
+}
+
+void BM_CsvExportStreamed(benchmark::State& state) {
+    const DelimitedImport imported = importedSheet();
+    exportToCounter(state, *imported.workbook.sheets().front());
 }
 BENCHMARK(BM_CsvExportStreamed)->Unit(benchmark::kMillisecond);
 
@@ -75,13 +80,7 @@ void BM_CsvExportFarCell(benchmark::State& state) {
     lumicel::model::Sheet sheet("s1", "Lejos");
     sheet.setCell(1, 1, lumicel::model::Cell::makeString("a", 0));
     sheet.setCell(65536, 16384, lumicel::model::Cell::makeNumber(1, 0));
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        bytes = 0;
-        lumicel::io::csvBody(sheet, CsvExportOptions{}, [&](std::string_view piece) { bytes += piece.size(); });
-        benchmark::DoNotOptimize(bytes);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+    const std::size_t bytes = exportToCounter(state, sheet);
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["ru_maxrss_MB"] = peakResidentMegabytes();
 }

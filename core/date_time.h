@@ -31,6 +31,11 @@ struct DateTime {
     friend bool operator==(const DateTime&, const DateTime&) = default;
 };
 
+// Gregorian leap years; February has 29 days in them.
+bool isLeapYear(std::int64_t year);
+// Month 1 to 12.
+int daysInMonth(std::int64_t year, int month);
+
 // Days since 1970-01-01.
 std::int64_t daysFromCivil(std::int64_t year, int month, int day);
 

@@ -68,7 +68,7 @@ std::optional<DayMonthYear> readDayMonthYear(std::string_view text) {
 }
 
 bool isDayOfMonth(int day, int month, int year) {
-    return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
+    return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= core::daysInMonth(year, month);
 }
 
 std::optional<model::Cell> dayMonthYearCell(std::string_view text) {
@@ -79,7 +79,7 @@ std::optional<model::Cell> dayMonthYearCell(std::string_view text) {
     int month = parts->second;
     if (!isDayOfMonth(day, month, parts->year)) {
         // A leap February refuses a day past 29 outright rather than trying month-first.
-        if (month == 2 && isLeapYear(parts->year) && parts->year >= 1 && day > 29) return std::nullopt;
+        if (month == 2 && core::isLeapYear(parts->year) && parts->year >= 1 && day > 29) return std::nullopt;
         if (!isDayOfMonth(parts->second, parts->first, parts->year)) return std::nullopt;
         day = parts->second;
         month = parts->first;

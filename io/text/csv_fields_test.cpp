@@ -2,22 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/date_time.h"
+#include "io/text/test_serials.h"
 #include "io/text/import_values.h"
 
 namespace lumicel::io {
 namespace {
 
-double serialOf(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    core::DateTime moment;
-    moment.year = year;
-    moment.month = month;
-    moment.day = day;
-    moment.hour = hour;
-    moment.minute = minute;
-    moment.second = second;
-    return moment.toSerial();
-}
+using testsupport::serialOf;
 
 TEST(CsvFieldValue, DayMonthYearDates) {
     struct Case {

@@ -75,13 +75,6 @@ std::optional<model::Cell> plainNumberCell(std::string_view text) {
 
 }  // namespace
 
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int daysInMonth(int year, int month) {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 std::string_view trimBlanks(std::string_view text) {
     while (!text.empty() && isBlankByte(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlankByte(text.back())) text.remove_suffix(1);
@@ -162,7 +155,7 @@ std::optional<IsoDateValue> parseIsoDateText(std::string_view text) {
         offset = *zone;
     }
     if (moment.month < 1 || moment.month > 12) return std::nullopt;
-    if (moment.day < 1 || moment.day > daysInMonth(moment.year, moment.month)) return std::nullopt;
+    if (moment.day < 1 || moment.day > core::daysInMonth(moment.year, moment.month)) return std::nullopt;
     if (moment.hour > 24 || moment.minute > 59 || moment.second > 60) return std::nullopt;
     if (moment.hour * 3600 + moment.minute * 60 + moment.second > 86399) return std::nullopt;
     if (moment.year < 1900) return std::nullopt;

@@ -39,10 +39,6 @@ bool isPlainNumberText(std::string_view text);
 // YYYY-MM-DD, optionally followed by a time of day and a zone.
 std::optional<IsoDateValue> parseIsoDateText(std::string_view text);
 
-// Gregorian leap years; February has 29 days in them.
-bool isLeapYear(int year);
-int daysInMonth(int year, int month);
-
 // The trimmed text as a String cell in the header style.
 std::optional<model::Cell> headerCell(std::string_view text);
 
