@@ -47,6 +47,21 @@ int dispatch(const std::vector<std::string>& args) {
     return usageError((word.starts_with("-") ? "unknown option '" : "unknown command '") + word + "'");
 }
 
+// The words live inside the try block, so they are released before a handler reports.
+int runCatching(int argc, char** argv) {
+    try {
+        const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+        return dispatch(args);
+    } catch (const std::bad_alloc&) {
+        std::fputs("error: out of memory\n", stderr);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "error: internal error: %s\n", failure.what());
+    } catch (...) {
+        std::fputs("error: internal error\n", stderr);
+    }
+    return 1;
+}
+
 }  // namespace
 
 std::span<const CommandSpec> commandTable() { return kCommands; }
@@ -70,19 +85,6 @@ void printHelp(FILE* out) {
     }
 }
 
-int runProgram(int argc, char** argv) {
-    // The words live inside the try block, so they are released before a handler reports.
-    try {
-        const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-        return dispatch(args);
-    } catch (const std::bad_alloc&) {
-        std::fputs("error: out of memory\n", stderr);
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "error: internal error: %s\n", failure.what());
-    } catch (...) {
-        std::fputs("error: internal error\n", stderr);
-    }
-    return 1;
-}
+int runProgram(int argc, char** argv) { return finishStandardOutput(runCatching(argc, argv)); }
 
 }  // namespace lumicel::cli

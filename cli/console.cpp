@@ -1,6 +1,9 @@
 #include "cli/console.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <string>
+#include <system_error>
 
 namespace lumicel::cli {
 
@@ -24,6 +27,15 @@ int usageError(std::string_view text) {
 
 int printNotAvailable(std::string_view name) {
     printLine("error: '%.*s' is not available yet\n", name);
+    return 1;
+}
+
+// Output is buffered: a full device or a closed stream may show only here.
+int finishStandardOutput(int exitCode) {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return exitCode;
+    const int reason = errno != 0 ? errno : EIO;
+    printError("cannot write to standard output: " + std::system_category().message(reason));
     return 1;
 }
 

@@ -15,5 +15,8 @@ void printWarning(std::string_view text);
 int usageError(std::string_view text);
 // For a command or output not built into this program yet; returns 1.
 int printNotAvailable(std::string_view name);
+// Flushes standard output: the exit code when every result reached it, else
+// the error line with the system's reason and 1.
+int finishStandardOutput(int exitCode);
 
 }  // namespace lumicel::cli

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -57,8 +59,13 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
+// Where the program's standard output goes: a file that is read back, a
+// device that is always full, or nowhere (the descriptor is closed).
+enum class StandardOutput { Captured, FullDevice, Closed };
+
 // fork and exec rather than a shell, so arguments reach the program unchanged.
-Outcome runProgram(const fs::path& directory, const std::vector<std::string>& args) {
+Outcome runProgram(const fs::path& directory, const std::vector<std::string>& args,
+                   StandardOutput standardOutput = StandardOutput::Captured) {
     const fs::path outPath = directory / ".stdout";
     const fs::path errPath = directory / ".stderr";
     std::vector<char*> argv;
@@ -69,18 +76,25 @@ Outcome runProgram(const fs::path& directory, const std::vector<std::string>& ar
     argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || chdir(directory.c_str()) != 0) _exit(127);
-        dup2(out, STDOUT_FILENO);
+        if (err < 0 || chdir(directory.c_str()) != 0) _exit(127);
         dup2(err, STDERR_FILENO);
+        if (standardOutput == StandardOutput::Closed) {
+            close(STDOUT_FILENO);
+        } else {
+            const int out = standardOutput == StandardOutput::FullDevice
+                                ? open("/dev/full", O_WRONLY)
+                                : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0) _exit(127);
+            dup2(out, STDOUT_FILENO);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
     waitpid(child, &status, 0);
     Outcome run;
-    run.out = readFile(outPath);
+    if (standardOutput == StandardOutput::Captured) run.out = readFile(outPath);
     run.err = readFile(errPath);
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
@@ -472,6 +486,32 @@ TEST_F(Program, NewCreatesBlankWorkbooksWithoutReplacingFiles) {
     });
     EXPECT_NE(run({"info", "nuevo.lumicel"}).out.find("name:    Caja.xlsx\n"), std::string::npos);
     EXPECT_FALSE(fs::exists(directory / "otro.json"));
+}
+
+// Results are buffered, so a failed write shows when the program flushes at
+// the end; reporting success then would lie to the script that called it.
+TEST_F(Program, ResultsThatCannotBeWrittenFailTheCommand) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const std::string prefix = "error: cannot write to standard output: ";
+    const std::vector<std::vector<std::string>> commands = {
+        {"--help"}, {"--version"}, {"info", "book.lumicel"}, {"info", "book.lumicel", "--json"},
+        {"functions"}, {"eval", "=1"}, {"recalc", "book.lumicel", "--json"},
+    };
+    for (const auto& [where, reason] : {std::pair{StandardOutput::FullDevice, ENOSPC},
+                                        std::pair{StandardOutput::Closed, EBADF}}) {
+        for (const std::vector<std::string>& args : commands) {
+            const Outcome result = runProgram(directory, args, where);
+            EXPECT_EQ(result.err, prefix + std::strerror(reason) + "\n") << joined(args);
+            EXPECT_EQ(result.code, 1) << joined(args);
+        }
+    }
+    // Nothing was meant for standard output: its state changes nothing.
+    const Outcome usage = runProgram(directory, {"info"}, StandardOutput::FullDevice);
+    EXPECT_EQ(usage.err, "error: usage: lumicel-cli info <file> [--json]\n" + kHint);
+    EXPECT_EQ(usage.code, 2);
+    const Outcome missing = runProgram(directory, {"info", "nada.lumicel"}, StandardOutput::Closed);
+    EXPECT_EQ(missing.err, "error: file not found: nada.lumicel\n");
+    EXPECT_EQ(missing.code, 1);
 }
 
 }  // namespace
