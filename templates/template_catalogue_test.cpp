@@ -20,6 +20,7 @@ TEST(TemplateCatalogue, SixteenEntriesGroupedByCategory) {
     std::size_t category = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(entries[i].info.id, ids[i]);
+        EXPECT_NE(entries[i].build, nullptr) << ids[i];
         EXPECT_EQ(entries[i].info.description.back(), '.') << ids[i];
         while (category < categories().size() && categories()[category].id != entries[i].info.category) ++category;
         EXPECT_LT(category, categories().size()) << ids[i] << " is out of category order";

@@ -123,7 +123,11 @@ void expectChartsResolve(const LoadedTemplate& loaded, const std::string& id) {
         ASSERT_NE(sheet, nullptr) << id << " chart sheet";
         auto used = sheet->usedRange();
         ASSERT_TRUE(used.has_value());
-        expectRangeInside(chart.get("range").asString(), *used, id + " chart");
+        auto reference = model::parseQualifiedRange(chart.get("range").asString());
+        ASSERT_TRUE(std::holds_alternative<model::QualifiedRange>(reference)) << id << " chart range";
+        const auto& qualified = std::get<model::QualifiedRange>(reference);
+        EXPECT_EQ(qualified.sheet.value_or(sheet->name), sheet->name) << id << " chart range names another sheet";
+        EXPECT_TRUE(inside(qualified.range, *used)) << id << " chart range outside " << rangeText(*used);
     }
 }
 
@@ -173,9 +177,7 @@ TEST_P(TemplateAcceptance, RoundTripsRecalculatesAndMatchesItsSummary) {
 
 std::vector<std::string> summarisedIds() {
     std::vector<std::string> ids;
-    for (const TemplateEntry& entry : catalogue()) {
-        if (entry.build) ids.push_back(entry.info.id);
-    }
+    for (const TemplateEntry& entry : catalogue()) ids.push_back(entry.info.id);
     return ids;
 }
 
