@@ -228,3 +228,26 @@ TEST(SheetBuilder, CommentsActiveCellAndTabColour) {
 
 }  // namespace
 }  // namespace lumicel::templates
+
+namespace lumicel::templates {
+namespace {
+
+TEST(SheetBuilder, StyledRowsPickAStylePerPosition) {
+    SheetBuilder sheet("s1", "Hoja");
+    RowStyleOptions byColumn{"B", "texto", {"moneda", {}}, true, {}};
+    sheet.writeRowStyled(1, {1, 2, 3}, byColumn);
+    RowStyleOptions byFunction{"A", "texto", {}, false, [](int i) { return i == 0 ? StyleRef("pct") : StyleRef(); }};
+    sheet.writeRowStyled(2, {1, 2}, byFunction);
+    sheet.writeRowStyled(3, {1}, {"A", "centro", {}, false, {}});
+    const core::Json cells = sheet.toSheetJson().get("cells");
+    EXPECT_EQ(cells.get("B1").get("s").asInt(-1), 1);  // moneda
+    EXPECT_EQ(cells.get("C1").get("s").asInt(-1), 0);  // a None column style means the default
+    EXPECT_EQ(cells.get("D1").get("s").asInt(-1), 0);  // past the list as well
+    EXPECT_EQ(cells.get("A2").get("s").asInt(-1), 2);  // pct
+    EXPECT_EQ(cells.get("B2").get("s").asInt(-1), 0);
+    EXPECT_EQ(cells.get("A3").get("s").asInt(-1), 3);  // centro, the row's style
+    EXPECT_EQ(sheet.toSheetJson().get("rowHeights").size(), 0u);
+}
+
+}  // namespace
+}  // namespace lumicel::templates
