@@ -14,10 +14,6 @@
 namespace lumicel::templates {
 namespace {
 
-using core::Json;
-
-const std::filesystem::path kTestData = std::filesystem::path(__FILE__).parent_path() / "testdata";
-
 std::vector<std::vector<std::string>> readCsv(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::stringstream buffer;
@@ -66,22 +62,13 @@ bool usesToday(const std::string& id, int row, int col) {
     return id == "lista-tareas" && col == 6 && row >= 6 && row <= 15;
 }
 
-Json goldenSummary() {
-    std::ifstream in(kTestData / "golden_summary.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    auto parsed = Json::parse(text.str());
-    return std::holds_alternative<Json>(parsed) ? std::get<Json>(parsed) : Json();
-}
-
 class PeerRecalculation : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(PeerRecalculation, FormulasAgreeWithThePeer) {
     const std::string& id = GetParam();
-    const Json date = goldenSummary().get(id).get("date");
-    const auto loaded = testsupport::loadTemplate(id, {date.at(0).asInt(0), date.at(1).asInt(0), date.at(2).asInt(0)});
+    const auto loaded = testsupport::loadTemplate(id, testsupport::summaryDate(id));
     ASSERT_EQ(loaded.error, "");
-    const auto peer = readCsv(kTestData / "peer" / (id + ".csv"));
+    const auto peer = readCsv(testsupport::testDataDir() / "peer" / (id + ".csv"));
     ASSERT_FALSE(peer.empty()) << "no peer grid for " << id;
     const model::Sheet& sheet = loaded.sheet();
     int compared = 0;
@@ -117,11 +104,7 @@ std::vector<std::string> idsWithFormulas() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, PeerRecalculation, ::testing::ValuesIn(idsWithFormulas()),
-                         [](const auto& info) {
-                             std::string name;
-                             for (char c : info.param) name += c == '-' ? '_' : c;
-                             return name;
-                         });
+                         testsupport::IdTestName());
 
 }  // namespace
 }  // namespace lumicel::templates

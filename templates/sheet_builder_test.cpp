@@ -1,4 +1,5 @@
 #include "templates/sheet_builder.h"
+#include "templates/kit_test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,24 +11,11 @@
 namespace lumicel::templates {
 namespace {
 
+using testsupport::keysOf;
+using testsupport::thrownText;
+
 using core::Json;
 using ::testing::ElementsAre;
-
-std::vector<std::string> keysOf(const Json& object) {
-    std::vector<std::string> keys;
-    for (const auto& member : object.asObject()) keys.push_back(member.first);
-    return keys;
-}
-
-template <typename Operation>
-std::string thrownText(Operation operation) {
-    try {
-        operation();
-    } catch (const std::invalid_argument& error) {
-        return error.what();
-    }
-    return "(no exception)";
-}
 
 const Json& cellJson(const Json& sheet, std::string_view address) { return sheet.get("cells").get(address); }
 

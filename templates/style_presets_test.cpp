@@ -6,17 +6,15 @@
 #include <stdexcept>
 
 #include "templates/cell_spec.h"
+#include "templates/kit_test_support.h"
 
 namespace lumicel::templates {
 namespace {
 
-using core::Json;
+using testsupport::keysOf;
+using testsupport::thrownText;
 
-std::vector<std::string> keysOf(const Json& object) {
-    std::vector<std::string> keys;
-    for (const auto& member : object.asObject()) keys.push_back(member.first);
-    return keys;
-}
+using core::Json;
 
 TEST(StylePresets, TableHoldsThirtyNineNamedPresetsInOrder) {
     const auto& presets = stylePresets();
@@ -57,12 +55,7 @@ TEST(StylePresets, LookupIsExactAndUnknownNamesThrowOnlyFromStylePreset) {
     EXPECT_EQ(findStylePreset("titulo "), nullptr);
     EXPECT_FALSE(hasStylePreset(""));
     EXPECT_TRUE(hasStylePreset("diaFuera"));
-    try {
-        stylePreset("Titulo");
-        FAIL() << "no exception";
-    } catch (const std::invalid_argument& error) {
-        EXPECT_STREQ(error.what(), "Preset de estilo desconocido: Titulo");
-    }
+    EXPECT_EQ(thrownText([] { stylePreset("Titulo"); }), "Preset de estilo desconocido: Titulo");
 }
 
 TEST(StylePresets, NumberFormatNamesMapToSpanishCodes) {

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "templates/template_catalogue.h"
+#include "templates/kit_test_support.h"
 
 namespace lumicel::templates {
 namespace {
+
+using testsupport::keysOf;
 
 using core::Json;
 using ::testing::ElementsAre;
@@ -15,12 +18,6 @@ using ::testing::ElementsAre;
 Json firstSheet(std::string_view id, const TemplateDate& date) {
     auto document = buildTemplateDocument(id, date, "2024-03-15T00:00:00.000Z");
     return std::get<Json>(document).get("sheets").at(0);
-}
-
-std::vector<std::string> keysOf(const Json& object) {
-    std::vector<std::string> keys;
-    for (const auto& member : object.asObject()) keys.push_back(member.first);
-    return keys;
 }
 
 TEST(TemplateDocuments, ColumnWidthsKeepTheirCallOrder) {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <variant>
 
@@ -54,5 +57,37 @@ inline LoadedTemplate loadTemplate(std::string_view id, const TemplateDate& date
     loaded.engine->recalculateAll();
     return loaded;
 }
+
+inline const std::filesystem::path& testDataDir() {
+    static const std::filesystem::path dir = std::filesystem::path(__FILE__).parent_path() / "testdata";
+    return dir;
+}
+
+// The design summary of every template, keyed by id.
+inline const core::Json& goldenSummary() {
+    static const core::Json summary = [] {
+        std::ifstream in(testDataDir() / "golden_summary.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        auto parsed = core::Json::parse(text.str());
+        return std::holds_alternative<core::Json>(parsed) ? std::get<core::Json>(parsed) : core::Json();
+    }();
+    return summary;
+}
+
+// The date of the template's examples.
+inline TemplateDate summaryDate(std::string_view id) {
+    const core::Json& date = goldenSummary().get(id).get("date");
+    return {date.at(0).asInt(0), date.at(1).asInt(0), date.at(2).asInt(0)};
+}
+
+// Test names cannot hold "-".
+struct IdTestName {
+    std::string operator()(const ::testing::TestParamInfo<std::string>& info) const {
+        std::string name;
+        for (char c : info.param) name += c == '-' ? '_' : c;
+        return name;
+    }
+};
 
 }  // namespace lumicel::templates::testsupport

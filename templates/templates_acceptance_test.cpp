@@ -5,10 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "model/cell_address.h"
 #include "model/page_setup.h"
 #include "templates/template_test_support.h"
@@ -19,24 +15,7 @@ namespace {
 using core::Json;
 using testsupport::loadTemplate;
 using testsupport::LoadedTemplate;
-
-const std::filesystem::path kTestData = std::filesystem::path(__FILE__).parent_path() / "testdata";
-
-const Json& goldenSummary() {
-    static const Json summary = [] {
-        std::ifstream in(kTestData / "golden_summary.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        auto parsed = Json::parse(text.str());
-        return std::holds_alternative<Json>(parsed) ? std::get<Json>(parsed) : Json();
-    }();
-    return summary;
-}
-
-TemplateDate dateOf(const Json& entry) {
-    const Json& date = entry.get("date");
-    return {date.at(0).asInt(0), date.at(1).asInt(0), date.at(2).asInt(0)};
-}
+using testsupport::goldenSummary;
 
 bool inside(const model::CellRange& inner, const model::CellRange& outer) {
     return inner.row1 >= outer.row1 && inner.col1 >= outer.col1 && inner.row2 <= outer.row2 &&
@@ -167,7 +146,7 @@ TEST_P(TemplateAcceptance, RoundTripsRecalculatesAndMatchesItsSummary) {
     const std::string& id = GetParam();
     const Json& entry = goldenSummary().get(id);
     ASSERT_TRUE(entry.isObject()) << "no summary for " << id;
-    const LoadedTemplate loaded = loadTemplate(id, dateOf(entry));
+    const LoadedTemplate loaded = loadTemplate(id, testsupport::summaryDate(id));
     ASSERT_EQ(loaded.error, "");
     expectNoErrorValues(loaded, id);
     for (const model::Sheet* sheet : loaded.workbook->sheets()) expectSheetConsistent(*sheet, id);
@@ -182,11 +161,7 @@ std::vector<std::string> summarisedIds() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, TemplateAcceptance, ::testing::ValuesIn(summarisedIds()),
-                         [](const auto& info) {
-                             std::string name;
-                             for (char c : info.param) name += c == '-' ? '_' : c;
-                             return name;
-                         });
+                         testsupport::IdTestName());
 
 class TemplateDates : public ::testing::TestWithParam<std::string> {};
 
@@ -202,11 +177,7 @@ TEST_P(TemplateDates, BuildAndRecalculateForAnyCommandLineDate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, TemplateDates, ::testing::ValuesIn(summarisedIds()),
-                         [](const auto& info) {
-                             std::string name;
-                             for (char c : info.param) name += c == '-' ? '_' : c;
-                             return name;
-                         });
+                         testsupport::IdTestName());
 
 }  // namespace
 }  // namespace lumicel::templates

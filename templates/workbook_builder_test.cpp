@@ -1,4 +1,5 @@
 #include "templates/workbook_builder.h"
+#include "templates/kit_test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,14 +7,10 @@
 namespace lumicel::templates {
 namespace {
 
+using testsupport::keysOf;
+
 using core::Json;
 using ::testing::ElementsAre;
-
-std::vector<std::string> keysOf(const Json& object) {
-    std::vector<std::string> keys;
-    for (const auto& member : object.asObject()) keys.push_back(member.first);
-    return keys;
-}
 
 TEST(WorkbookBuilder, SheetsAndChartsAreNumberedInCreationOrder) {
     WorkbookBuilder workbook({2024, 3, 15});
