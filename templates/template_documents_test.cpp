@@ -20,6 +20,17 @@ Json firstSheet(std::string_view id, const TemplateDate& date) {
     return std::get<Json>(document).get("sheets").at(0);
 }
 
+TEST(TemplateDocuments, DocumentAndSheetMembersStandInTheNativeOrder) {
+    for (const TemplateInfo& info : listTemplates()) {
+        const Json document = std::get<Json>(buildTemplateDocument(info.id, {2024, 3, 15}, "2024-03-15T00:00:00.000Z"));
+        EXPECT_THAT(keysOf(document), ElementsAre("version", "app", "locale", "name", "createdAt", "modifiedAt",
+                                                  "sheets", "charts", "definedNames", "activeSheetId"))
+            << info.id;
+        EXPECT_EQ(keysOf(document.get("sheets").at(0)).size(), 24u) << info.id;
+        EXPECT_EQ(keysOf(document.get("sheets").at(0)).at(15), "cells") << info.id;
+    }
+}
+
 TEST(TemplateDocuments, ColumnWidthsKeepTheirCallOrder) {
     EXPECT_THAT(keysOf(firstSheet("control-gastos", {2024, 3, 15}).get("colWidths")),
                 ElementsAre("A", "B", "C", "D", "E", "G", "H", "I", "F"));
