@@ -15,9 +15,6 @@ struct MonthRowOptions {
     std::string labelStyle;
 };
 
-const MonthRowOptions kAmounts{"moneda0", "sum", "texto"};
-const MonthRowOptions kTotals{"totalMoneda0", "sum", "total"};
-
 // Label in A, twelve months in B to M, the annual total in N.
 void writeMonthRow(SheetBuilder& sheet, int row, std::string label, const RowSpec& cells,
                    const MonthRowOptions& options) {
@@ -49,6 +46,8 @@ RowSpec monthlyFormulas(Make make) {
 }  // namespace
 
 void buildFlujoCaja(WorkbookBuilder& workbook) {
+    const MonthRowOptions amounts{"moneda0", "sum", "texto"};
+    const MonthRowOptions totals{"totalMoneda0", "sum", "total"};
     SheetBuilder& sheet = workbook.addSheet("Flujo de caja");
     sheet.titleRow("Flujo de caja mensual", "N", {1, 32});
     sheet.subtitleRow("[Año] · importes en euros", "N", {2, 0});
@@ -72,30 +71,30 @@ void buildFlujoCaja(WorkbookBuilder& workbook) {
     sheet.styleRange("B5:N5", "seccion");
     writeMonthRow(sheet, 6, "Ventas",
                   monthlyNumbers({9200, 8800, 9600, 9900, 10400, 11200, 10800, 9700, 10100, 11500, 12300, 13800}),
-                  kAmounts);
+                  amounts);
     writeMonthRow(sheet, 7, "Otros ingresos", monthlyNumbers({300, 150, 0, 500, 0, 250, 0, 0, 400, 0, 0, 800}),
-                  kAmounts);
+                  amounts);
     writeMonthRow(sheet, 8, "Total ingresos",
-                  monthlyFormulas([](const std::string& x) { return "=SUMA(" + x + "6:" + x + "7)"; }), kTotals);
+                  monthlyFormulas([](const std::string& x) { return "=SUMA(" + x + "6:" + x + "7)"; }), totals);
 
     sheet.setText("A9", "EGRESOS", "seccion");
     sheet.styleRange("B9:N9", "seccion");
     writeMonthRow(sheet, 10, "Alquiler", monthlyNumbers({1200, 1200, 1200, 1200, 1200, 1200, 1200, 1200, 1200, 1200,
                                                          1200, 1200}),
-                  kAmounts);
+                  amounts);
     writeMonthRow(sheet, 11, "Nómina", monthlyNumbers({4200, 4200, 4200, 4200, 4200, 4200, 4200, 4200, 4200, 4200,
                                                        4200, 4200}),
-                  kAmounts);
+                  amounts);
     writeMonthRow(sheet, 12, "Servicios",
-                  monthlyNumbers({380, 360, 340, 300, 290, 310, 330, 340, 300, 320, 360, 390}), kAmounts);
+                  monthlyNumbers({380, 360, 340, 300, 290, 310, 330, 340, 300, 320, 360, 390}), amounts);
     writeMonthRow(sheet, 13, "Proveedores",
-                  monthlyNumbers({3100, 2900, 3300, 3400, 3600, 3900, 3700, 3200, 3400, 3900, 4200, 4800}), kAmounts);
+                  monthlyNumbers({3100, 2900, 3300, 3400, 3600, 3900, 3700, 3200, 3400, 3900, 4200, 4800}), amounts);
     writeMonthRow(sheet, 14, "Otros egresos",
-                  monthlyNumbers({200, 150, 400, 180, 220, 600, 150, 160, 300, 250, 500, 900}), kAmounts);
+                  monthlyNumbers({200, 150, 400, 180, 220, 600, 150, 160, 300, 250, 500, 900}), amounts);
     writeMonthRow(sheet, 15, "Total egresos",
-                  monthlyFormulas([](const std::string& x) { return "=SUMA(" + x + "10:" + x + "14)"; }), kTotals);
+                  monthlyFormulas([](const std::string& x) { return "=SUMA(" + x + "10:" + x + "14)"; }), totals);
     writeMonthRow(sheet, 16, "Flujo neto del mes",
-                  monthlyFormulas([](const std::string& x) { return "=" + x + "8-" + x + "15"; }), kTotals);
+                  monthlyFormulas([](const std::string& x) { return "=" + x + "8-" + x + "15"; }), totals);
     writeMonthRow(sheet, 17, "Saldo final",
                   monthlyFormulas([](const std::string& x) { return "=" + x + "4+" + x + "16"; }),
                   {"totalMoneda0", "=M17", "total"});
