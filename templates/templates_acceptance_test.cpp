@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "formula/defined_names.h"
 #include "model/cell_address.h"
 #include "model/page_setup.h"
 #include "templates/template_test_support.h"
@@ -56,7 +57,7 @@ void expectNoErrorValues(const LoadedTemplate& loaded, const std::string& id) {
     }
 }
 
-void expectSheetConsistent(const model::Sheet& sheet, const std::string& id) {
+void expectSheetConsistent(const model::Workbook& workbook, const model::Sheet& sheet, const std::string& id) {
     auto used = sheet.usedRange();
     ASSERT_TRUE(used.has_value()) << id;
     const std::string where = id + " " + sheet.name;
@@ -76,12 +77,11 @@ void expectSheetConsistent(const model::Sheet& sheet, const std::string& id) {
         EXPECT_LT(static_cast<std::size_t>(sheet.findCell(key.row, key.col)->style), sheet.styles.size())
             << where << " " << cellText(key.row, key.col);
     }
-    for (const Json& table : sheet.tables.asArray()) {
-        EXPECT_TRUE(model::parseRange(table.get("ref").asString()).has_value()) << where << " table";
-    }
-    for (const auto& [name, reference] : sheet.definedNames.asObject()) {
-        EXPECT_TRUE(std::holds_alternative<model::QualifiedRange>(model::parseQualifiedRange(reference.asString())))
-            << where << " name " << name;
+    for (const Json& table : sheet.tables.asArray()) expectRangeInside(table.get("range").asString(), *used, where);
+    for (const Json* names : {&workbook.definedNames, &sheet.definedNames}) {
+        for (const auto& [name, definition] : names->asObject()) {
+            EXPECT_TRUE(formula::resolveDefinedName(&workbook, &sheet, name).has_value()) << where << " name " << name;
+        }
     }
 
     EXPECT_TRUE(sheet.pageSetup.isNull()) << where;
@@ -149,7 +149,7 @@ TEST_P(TemplateAcceptance, RoundTripsRecalculatesAndMatchesItsSummary) {
     const LoadedTemplate loaded = loadTemplate(id, testsupport::summaryDate(id));
     ASSERT_EQ(loaded.error, "");
     expectNoErrorValues(loaded, id);
-    for (const model::Sheet* sheet : loaded.workbook->sheets()) expectSheetConsistent(*sheet, id);
+    for (const model::Sheet* sheet : loaded.workbook->sheets()) expectSheetConsistent(*loaded.workbook, *sheet, id);
     expectChartsResolve(loaded, id);
     expectSummary(loaded, entry, id);
 }
