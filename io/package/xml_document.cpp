@@ -180,6 +180,11 @@ DocumentBuilder::DocumentBuilder()
 
 DocumentBuilder::~DocumentBuilder() = default;
 
+void DocumentBuilder::reserve(std::size_t attributes, std::size_t textBytes) {
+    document_->attributes_.reserve(attributes);
+    document_->text_.reserve(textBytes);
+}
+
 NamespaceId DocumentBuilder::internNamespace(std::string_view uri) {
     if (uri.empty()) return 0;
     auto [found, added] = interning_->namespaces.try_emplace(std::string(uri), 0);
@@ -290,11 +295,15 @@ std::size_t DocumentBuilder::nodeCount() const { return document_->nodeCount_; }
 
 std::unique_ptr<Document> DocumentBuilder::finish() {
     Document& doc = *document_;
-    doc.attributes_.shrink_to_fit();
-    doc.nameRecords_.shrink_to_fit();
-    doc.namespaces_.shrink_to_fit();
-    doc.names_.shrink_to_fit();
-    doc.text_.shrink_to_fit();
+    // Copying back costs a pass; worth it only for real slack.
+    const auto trim = [](auto& pool) {
+        if (pool.capacity() - pool.size() > pool.size() / 8) pool.shrink_to_fit();
+    };
+    trim(doc.attributes_);
+    trim(doc.nameRecords_);
+    trim(doc.namespaces_);
+    trim(doc.names_);
+    trim(doc.text_);
     interning_ = std::make_unique<Interning>();
     lastChild_ = {};
     return std::move(document_);

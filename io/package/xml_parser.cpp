@@ -35,8 +35,9 @@ bool isBlankByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n
 // stack, gathers character data into runs and applies the blank rule.
 class TreeBuilder {
 public:
-    TreeBuilder(XML_Parser parser, std::string_view text, const ParseOptions& options)
+    TreeBuilder(XML_Parser parser, std::string_view text, const ParseOptions& options, const MarkupScan& scan)
         : parser_(parser), text_(text), options_(options) {
+        builder_.reserve(scan.attributes, scan.textBytes);
         xmlNamespace_ = builder_.internNamespace(kXmlNamespace);
         bindings_.push_back(0);             // prefix slot 0: the default namespace
         prefixSlot("xml");                  // slot 1
@@ -294,10 +295,10 @@ std::string expatMessage(XML_Parser parser) {
            std::to_string(XML_GetCurrentColumnNumber(parser));
 }
 
-ParseResult tokenize(std::string_view text, const ParseOptions& options) {
+ParseResult tokenize(std::string_view text, const ParseOptions& options, const MarkupScan& scan) {
     const std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate("UTF-8"));
     if (!parser) throw std::bad_alloc();
-    TreeBuilder tree(parser.get(), text, options);
+    TreeBuilder tree(parser.get(), text, options, scan);
     XML_SetUserData(parser.get(), &tree);
     XML_SetElementHandler(parser.get(), TreeBuilder::onStart, TreeBuilder::onEnd);
     XML_SetCharacterDataHandler(parser.get(), TreeBuilder::onCharacters);
@@ -333,7 +334,8 @@ ParseResult parse(std::string_view input, const ParseOptions& options) {
     const std::string_view text = decodeToUtf8(input, decoded);
     if (isBlankText(text)) return failure(ParseStatus::Empty);
     if (declaresDoctype(text)) return failure(ParseStatus::Doctype);
-    switch (scanMarkup(text, options.maxDepth)) {
+    const MarkupScan scan = scanMarkup(text, options.maxDepth);
+    switch (scan.verdict) {
         case MarkupVerdict::BadReference: return failure(ParseStatus::BadReference);
         case MarkupVerdict::InvalidStructure: return failure(ParseStatus::Malformed, kInvalidStructure);
         case MarkupVerdict::TooDeep: return failure(ParseStatus::TooDeep);
@@ -341,7 +343,7 @@ ParseResult parse(std::string_view input, const ParseOptions& options) {
         case MarkupVerdict::Ok: break;
     }
     if (text.size() > std::numeric_limits<std::uint32_t>::max()) return failure(ParseStatus::Malformed, kTooLarge);
-    return tokenize(text, options);
+    return tokenize(text, options, scan);
 }
 
 }  // namespace lumicel::io::xml

@@ -122,7 +122,12 @@ std::string_view decodeToUtf8(std::string_view text, std::string& storage) {
 
 bool isBlankText(std::string_view text) { return std::all_of(text.begin(), text.end(), isBlank); }
 
-MarkupVerdict scanMarkup(std::string_view text, std::uint64_t maxDepth) {
+MarkupScan scanMarkup(std::string_view text, std::uint64_t maxDepth) {
+    MarkupScan scan;
+    const auto verdict = [&scan](MarkupVerdict found) {
+        scan.verdict = found;
+        return scan;
+    };
     std::uint64_t depth = 0;
     std::uint64_t deepest = 0;
     bool rootSeen = false;
@@ -133,8 +138,9 @@ MarkupVerdict scanMarkup(std::string_view text, std::uint64_t maxDepth) {
         if (text[pos] != '<') {
             const void* next = std::memchr(text.data() + pos, '<', size - pos);
             const std::size_t end = next ? static_cast<const char*>(next) - text.data() : size;
-            if (checkEntityReferences(text, pos, end)) return MarkupVerdict::BadReference;
+            if (checkEntityReferences(text, pos, end)) return verdict(MarkupVerdict::BadReference);
             if (depth == 0 && !isBlankText(text.substr(pos, end - pos))) outside = true;
+            scan.textBytes += end - pos;
             pos = end;
             continue;
         }
@@ -143,6 +149,7 @@ MarkupVerdict scanMarkup(std::string_view text, std::uint64_t maxDepth) {
             end = pastNext(text, pos + 4, "-->");
         } else if (startsWith(text, pos, "<![CDATA[")) {
             end = pastNext(text, pos + 9, "]]>");
+            scan.textBytes += (end == std::string_view::npos ? size : end) - pos;
         } else if (pos + 1 < size && (text[pos + 1] == '!' || text[pos + 1] == '?')) {
             end = pastNext(text, pos + 1, ">");
         } else {
@@ -152,9 +159,12 @@ MarkupVerdict scanMarkup(std::string_view text, std::uint64_t maxDepth) {
             for (std::size_t i = pos + 1; i < size; ++i) {
                 const char c = text[i];
                 // XML forbids "<" in tags, quoted or not; tokenizers disagree on quotes in end tags.
-                if (c == '<' || (endTag && (c == '"' || c == '\''))) return MarkupVerdict::InvalidStructure;
+                if (c == '<' || (endTag && (c == '"' || c == '\''))) return verdict(MarkupVerdict::InvalidStructure);
                 if (quote != 0) {
                     if (c == quote) quote = 0;
+                    else ++scan.textBytes;
+                } else if (c == '=') {
+                    ++scan.attributes;
                 } else if (c == '"' || c == '\'') {
                     quote = c;
                 } else if (c == '>') {
@@ -163,7 +173,7 @@ MarkupVerdict scanMarkup(std::string_view text, std::uint64_t maxDepth) {
                 }
             }
             if (end == std::string_view::npos) break;
-            if (checkEntityReferences(text, pos, end)) return MarkupVerdict::BadReference;
+            if (checkEntityReferences(text, pos, end)) return verdict(MarkupVerdict::BadReference);
             const TagKind kind = endTag ? TagKind::End : text[end - 2] == '/' ? TagKind::SelfClosing : TagKind::Start;
             if (kind == TagKind::End) {
                 if (depth > 0) --depth;
@@ -176,8 +186,8 @@ MarkupVerdict scanMarkup(std::string_view text, std::uint64_t maxDepth) {
         if (end == std::string_view::npos) break;
         pos = end;
     }
-    if (deepest > maxDepth) return MarkupVerdict::TooDeep;
-    return outside ? MarkupVerdict::ContentOutsideRoot : MarkupVerdict::Ok;
+    if (deepest > maxDepth) return verdict(MarkupVerdict::TooDeep);
+    return verdict(outside ? MarkupVerdict::ContentOutsideRoot : MarkupVerdict::Ok);
 }
 
 }  // namespace lumicel::io::xml

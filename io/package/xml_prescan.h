@@ -36,9 +36,16 @@ enum class MarkupVerdict {
     InvalidStructure,  // a tag holding "<", or an end tag holding a quote
 };
 
+struct MarkupScan {
+    MarkupVerdict verdict = MarkupVerdict::Ok;
+    // Upper bounds of what a tree of the text holds, for reserving it.
+    std::uint64_t attributes = 0;
+    std::uint64_t textBytes = 0;
+};
+
 // One walk over the markup: references in texts and tags, the deepest nesting
 // of non-self-closing elements against `maxDepth`, and content outside the
 // document element. A construct left open ends the walk without a verdict.
-MarkupVerdict scanMarkup(std::string_view text, std::uint64_t maxDepth);
+MarkupScan scanMarkup(std::string_view text, std::uint64_t maxDepth);
 
 }  // namespace lumicel::io::xml

@@ -41,5 +41,4 @@ inline void patch32(std::string& bytes, std::size_t offset, std::uint32_t value)
 // Offset of the first central directory record.
 inline std::size_t firstDirectoryRecord(std::string_view bytes) { return bytes.find("PK\x01\x02"); }
 
-
 }  // namespace lumicel::io::zip::testsupport
