@@ -5,6 +5,8 @@
 #include <new>
 #include <unordered_map>
 
+#include "io/package/memory_advice.h"
+
 namespace lumicel::io::xml {
 namespace {
 
@@ -14,6 +16,7 @@ constexpr std::size_t kBlockBytes = 65536;
 constexpr std::size_t kSlotsPerBlock = kBlockBytes / 24;
 constexpr std::size_t kNodesPerBlock = kSlotsPerBlock - 1;
 constexpr std::size_t kBlocksPerChunk = 64;
+constexpr std::size_t kChunkAlignment = std::size_t{2} << 20;  // lets huge pages back whole chunks
 constexpr std::uint64_t kMaxPoolBytes = std::numeric_limits<std::uint32_t>::max();
 
 constexpr std::string_view kXmlnsPrefix = "xmlns:";
@@ -136,8 +139,9 @@ Node* Document::newNode() {
         if (blocksLeft_ == 0) {
             // Small documents take one block; larger ones grow by chunks of blocks.
             const std::size_t blocks = chunks_.empty() ? 1 : kBlocksPerChunk;
-            void* chunk = std::aligned_alloc(kBlockBytes, blocks * kBlockBytes);
+            void* chunk = std::aligned_alloc(blocks == 1 ? kBlockBytes : kChunkAlignment, blocks * kBlockBytes);
             if (chunk == nullptr) throw std::bad_alloc();
+            adviseHugePages(chunk, blocks * kBlockBytes);
             chunks_.push_back(chunk);
             nextBlock_ = static_cast<char*>(chunk);
             blocksLeft_ = blocks;
@@ -183,6 +187,8 @@ DocumentBuilder::~DocumentBuilder() = default;
 void DocumentBuilder::reserve(std::size_t attributes, std::size_t textBytes) {
     document_->attributes_.reserve(attributes);
     document_->text_.reserve(textBytes);
+    adviseHugePages(document_->attributes_.data(), attributes * sizeof(Document::AttributeRecord));
+    adviseHugePages(document_->text_.data(), textBytes);
 }
 
 NamespaceId DocumentBuilder::internNamespace(std::string_view uri) {

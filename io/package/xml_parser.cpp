@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "io/package/memory_advice.h"
 #include "io/package/xml_prescan.h"
 
 namespace lumicel::io::xml {
@@ -312,8 +313,12 @@ ParseResult tokenize(std::string_view text, const ParseOptions& options, const M
     do {
         const std::size_t chunk = std::min(kFeedBytes, text.size() - offset);
         const bool last = offset + chunk == text.size();
-        const XML_Status status =
-            XML_Parse(parser.get(), text.data() + offset, static_cast<int>(chunk), last ? XML_TRUE : XML_FALSE);
+        // expat copies its input into a buffer of its own; fill that buffer directly.
+        void* buffer = XML_GetBuffer(parser.get(), static_cast<int>(chunk));
+        if (buffer == nullptr) throw std::bad_alloc();
+        adviseHugePages(buffer, chunk);
+        std::memcpy(buffer, text.data() + offset, chunk);
+        const XML_Status status = XML_ParseBuffer(parser.get(), static_cast<int>(chunk), last ? XML_TRUE : XML_FALSE);
         if (tree.stopped()) return tree.stoppedResult();
         if (status != XML_STATUS_OK) return failure(ParseStatus::Malformed, expatMessage(parser.get()));
         offset += chunk;
