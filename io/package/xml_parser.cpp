@@ -113,8 +113,10 @@ private:
 
     WrittenName& writtenName(const char* name) {
         const std::string_view view(name);
-        const std::size_t slot = (view.size() * 31 + static_cast<unsigned char>(view.front()) * 7 +
-                                  static_cast<unsigned char>(view.back())) % recent_.size();
+        const std::uint32_t mixed = static_cast<std::uint32_t>(view.size()) * 0x9E3779B1u ^
+                                    static_cast<unsigned char>(view.front()) * 0x85EBCA77u ^
+                                    static_cast<unsigned char>(view.back()) * 0xC2B2AE3Du;
+        const std::size_t slot = (mixed >> 24) % recent_.size();
         if (WrittenName* cached = recent_[slot]; cached != nullptr && recentNames_[slot] == view) return *cached;
         auto found = writtenNames_.find(view);
         if (found == writtenNames_.end()) {
@@ -272,8 +274,8 @@ private:
     std::vector<ScopedBinding> scope_;
     std::unordered_map<std::string, std::uint32_t> prefixSlots_;
     std::unordered_map<std::string, WrittenName, NameHash, std::equal_to<>> writtenNames_;
-    std::array<WrittenName*, 64> recent_{};
-    std::array<std::string_view, 64> recentNames_{};
+    std::array<WrittenName*, 256> recent_{};
+    std::array<std::string_view, 256> recentNames_{};
 
     bool inRun_ = false;
     bool inCdata_ = false;
