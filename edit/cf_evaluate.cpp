@@ -238,7 +238,7 @@ void applyVisualRule(const CfEvalContext& context, const CfRuleEntry& entry, con
 }  // namespace
 
 bool CfResult::isEmpty() const {
-    return !fill && !fontColor && !bold && !italic && !underline && border.isNull() && !dataBar && !scaleColor && !icon;
+    return CfFormat::isEmpty() && !dataBar && !scaleColor && !icon;
 }
 
 bool hasConditionalFormat(const model::Sheet& sheet, int row, int col, std::unique_ptr<CfCache>& slot) {

@@ -35,13 +35,8 @@ struct CfIcon {
     int count = 0;
 };
 
-struct CfResult {
-    std::optional<std::string> fill;
-    std::optional<std::string> fontColor;
-    std::optional<bool> bold;
-    std::optional<bool> italic;
-    std::optional<bool> underline;
-    core::Json border;
+// The format attributes of the matching rules, then the visual parts.
+struct CfResult : CfFormat {
     std::optional<CfDataBar> dataBar;
     std::optional<std::string> scaleColor;  // "#RRGGBB", upper case
     std::optional<CfIcon> icon;

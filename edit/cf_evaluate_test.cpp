@@ -24,6 +24,13 @@ struct CfEvaluateTest : ::testing::Test {
         const auto result = at(row, col);
         return result && result->fill ? *result->fill : "-";
     }
+    // "n:5", "s:abc", "b:true", "e:#N/A", or nothing for no cell.
+    void put(int row, int col, const std::string& cell) {
+        if (cell.starts_with("n:")) book.number(row, col, std::stod(cell.substr(2)));
+        if (cell.starts_with("s:")) book.text(row, col, cell.substr(2));
+        if (cell == "b:true") book.sheet.setCell(row, col, model::Cell::makeBoolean(true, 0));
+        if (cell.starts_with("e:")) book.sheet.setCell(row, col, model::Cell::makeError(cell.substr(2), 0));
+    }
     void date(int row, int col, int y, int m, int d) {
         book.sheet.setCell(row, col, model::Cell::makeDate(model::serialFromDateTime(y, m, d, 0, 0, 0), 0));
     }
@@ -59,7 +66,7 @@ TEST_F(CfEvaluateTest, EarlierRulesKeepTheirAttributes) {
 struct CellIsCase {
     const char* op;
     const char* values;
-    const char* cell;  // "n:5", "s:abc", "e:#N/A" or "" for no cell
+    const char* cell;  // as put() reads it
     bool matches;
 };
 
@@ -67,10 +74,7 @@ class CfCellIsTest : public CfEvaluateTest, public ::testing::WithParamInterface
 
 TEST_P(CfCellIsTest, ComparesThroughTheEngine) {
     const CellIsCase& c = GetParam();
-    const std::string cell = c.cell;
-    if (cell.starts_with("n:")) book.number(1, 1, std::stod(cell.substr(2)));
-    if (cell.starts_with("s:")) book.text(1, 1, cell.substr(2));
-    if (cell.starts_with("e:")) book.sheet.setCell(1, 1, model::Cell::makeError(cell.substr(2), 0));
+    put(1, 1, c.cell);
     book.rules(std::string(R"([{"type":"cellIs","ranges":["A1"],"format":{"fill":"#111111"},"operator":")") + c.op +
                R"(","values":)" + c.values + "}]");
     EXPECT_EQ(fillAt(1, 1) == "#111111", c.matches);
@@ -99,11 +103,7 @@ class CfTextTest : public CfEvaluateTest, public ::testing::WithParamInterface<T
 
 TEST_P(CfTextTest, FoldsCaseAndReadsValuesAsText) {
     const TextCase& c = GetParam();
-    const std::string cell = c.cell;
-    if (cell.starts_with("n:")) book.number(1, 1, std::stod(cell.substr(2)));
-    if (cell.starts_with("s:")) book.text(1, 1, cell.substr(2));
-    if (cell == "b:true") book.sheet.setCell(1, 1, model::Cell::makeBoolean(true, 0));
-    if (cell.starts_with("e:")) book.sheet.setCell(1, 1, model::Cell::makeError(cell.substr(2), 0));
+    put(1, 1, c.cell);
     book.rules(std::string(R"([{"type":"text","ranges":["A1"],"format":{"fill":"#222222"},"operator":")") + c.op +
                R"(","values":[)" + c.needle + "]}]");
     EXPECT_EQ(fillAt(1, 1) == "#222222", c.matches) << c.op << " " << c.needle << " " << c.cell;
