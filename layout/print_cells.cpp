@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <unordered_map>
 
 #include "core/number_text.h"
 
@@ -47,9 +46,7 @@ struct Span {
 std::vector<PrintRow> layoutPrintCells(const PrintLayoutContext& context, const std::vector<std::int32_t>& rows) {
     const model::Sheet& sheet = *context.sheet;
     const std::vector<std::int32_t>& columns = context.columns;
-    std::unordered_map<std::int32_t, std::size_t> rowPositions;
-    rowPositions.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) rowPositions.emplace(rows[i], i);
+    auto inList = [&rows](std::int32_t row) { return std::binary_search(rows.begin(), rows.end(), row); };
 
     // Spans of the cell at (row position i, column position j).
     auto spanAt = [&](std::size_t i, std::size_t j) {
@@ -59,7 +56,7 @@ std::vector<PrintRow> layoutPrintCells(const PrintLayoutContext& context, const 
         const std::int32_t c = columns[j];
         auto merged = context.merged->firstContaining(r, c);
         if (!merged) return span;
-        const bool anchorCounts = rowPositions.count(merged->row1) != 0 && merged->col1 >= context.range.col1 &&
+        const bool anchorCounts = inList(merged->row1) && merged->col1 >= context.range.col1 &&
                                   merged->col1 <= context.range.col2 && sheet.hiddenCols.count(merged->col1) == 0;
         if (!anchorCounts) return span;
         if (merged->row1 != r || merged->col1 != c) {
