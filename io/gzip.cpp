@@ -83,9 +83,13 @@ std::variant<std::string, std::string> gunzip(std::string_view data, std::size_t
 }
 
 std::string gzipCompress(std::string_view data, int compressionLevel) {
+    return deflateCompress(data, compressionLevel, 31);
+}
+
+std::string deflateCompress(std::string_view data, int compressionLevel, int windowBits) {
     juce::MemoryOutputStream memory(256);
     {
-        juce::GZIPCompressorOutputStream deflater(memory, compressionLevel, 31);
+        juce::GZIPCompressorOutputStream deflater(memory, compressionLevel, windowBits);
         for (std::size_t offset = 0; offset < data.size(); offset += kWriteChunk) {
             const std::size_t chunk = std::min(kWriteChunk, data.size() - offset);
             deflater.write(data.data() + offset, chunk);

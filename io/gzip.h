@@ -30,5 +30,7 @@ std::variant<std::string, std::string> gunzip(std::string_view data);
 std::variant<std::string, std::string> gunzip(std::string_view data, std::size_t maxInflatedSize);
 // One gzip member of the data (window bits 31).
 std::string gzipCompress(std::string_view data, int compressionLevel);
+// The data deflated with JUCE's window-bits convention: 0 gives a zlib stream, 31 a gzip member.
+std::string deflateCompress(std::string_view data, int compressionLevel, int windowBits);
 
 }  // namespace lumicel::io

@@ -1,0 +1,140 @@
+#include "render/pdf/pdf_object_table.h"
+
+#include "io/gzip.h"
+#include "render/pdf/pdf_hash.h"
+#include "render/pdf/pdf_syntax.h"
+
+#include <charconv>
+
+namespace lumicel::render {
+namespace {
+
+constexpr std::size_t kLargestPlainStream = 32;
+constexpr int kFlateLevel = 9;
+constexpr int kZlibWindowBits = 0;
+
+constexpr std::uint64_t kSecondHashBasis = 0x100000001B3ULL;
+constexpr std::uint64_t kSecondHashFactor = 0x14650FB0739D0383ULL;
+
+void appendDecimal(std::string& out, std::uint64_t value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+// "%010llu 00000 n \n": every row is 20 bytes.
+void appendCrossReferenceRow(std::string& out, std::uint64_t offset) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, offset);
+    const auto digits = static_cast<std::size_t>(result.ptr - buffer);
+    if (digits < 10) out.append(10 - digits, '0');
+    out.append(buffer, result.ptr);
+    out += " 00000 n \n";
+}
+
+std::string fileIdentifier(std::string_view bytes) {
+    std::uint64_t first = kPdfHashBasis;
+    std::uint64_t second = kSecondHashBasis;
+    for (const char c : bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        first = pdfHashByte(first, byte);
+        second = (second ^ byte) * kSecondHashFactor + 7;
+    }
+    std::string text;
+    appendHex(text, first, 16);
+    appendHex(text, second, 16);
+    return text;
+}
+
+}  // namespace
+
+std::string flateCompress(std::string_view data) { return io::deflateCompress(data, kFlateLevel, kZlibWindowBits); }
+
+PdfObjectTable::PdfObjectTable(bool compress) : compressStreams(compress) {}
+
+int PdfObjectTable::allocate() {
+    bodies.emplace_back();
+    return size();
+}
+
+void PdfObjectTable::set(int number, std::string body) { bodies[static_cast<std::size_t>(number - 1)] = std::move(body); }
+
+int PdfObjectTable::add(std::string body) {
+    const int number = allocate();
+    set(number, std::move(body));
+    return number;
+}
+
+void PdfObjectTable::setStream(int number, const std::string& dictionaryExtras, std::string_view data,
+                               std::string_view filter) {
+    std::string compressed;
+    std::string_view stored = data;
+    std::string filterEntry;
+    if (!filter.empty()) {
+        filterEntry = " /Filter ";
+        filterEntry += filter;
+    } else if (compressStreams && data.size() > kLargestPlainStream) {
+        compressed = flateCompress(data);
+        stored = compressed;
+        filterEntry = " /Filter /FlateDecode";
+    }
+
+    std::string body;
+    body.reserve(stored.size() + dictionaryExtras.size() + 64);
+    body += "<< /Length ";
+    appendDecimal(body, stored.size());
+    body += filterEntry;
+    if (!dictionaryExtras.empty()) {
+        body += ' ';
+        body += dictionaryExtras;
+    }
+    body += " >>\nstream\n";
+    body += stored;
+    body += "\nendstream";
+    set(number, std::move(body));
+}
+
+int PdfObjectTable::addStream(const std::string& dictionaryExtras, std::string_view data, std::string_view filter) {
+    const int number = allocate();
+    setStream(number, dictionaryExtras, data, filter);
+    return number;
+}
+
+std::vector<std::uint8_t> PdfObjectTable::serialise(int rootNumber, int infoNumber) const {
+    std::size_t total = 64;
+    for (const std::string& body : bodies) total += body.size() + 48;
+    std::string text;
+    text.reserve(total + 160);
+
+    text += "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    std::vector<std::uint64_t> offsets;
+    offsets.reserve(bodies.size());
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        offsets.push_back(text.size());
+        appendDecimal(text, i + 1);
+        text += " 0 obj\n";
+        text += bodies[i].empty() ? std::string_view("null") : std::string_view(bodies[i]);
+        text += "\nendobj\n";
+    }
+
+    const std::uint64_t crossReferenceOffset = text.size();
+    text += "xref\n0 ";
+    appendDecimal(text, bodies.size() + 1);
+    text += "\n0000000000 65535 f \n";
+    for (const std::uint64_t offset : offsets) appendCrossReferenceRow(text, offset);
+
+    const std::string identifier = fileIdentifier(text);
+    text += "trailer\n<< /Size ";
+    appendDecimal(text, bodies.size() + 1);
+    text += " /Root ";
+    appendDecimal(text, static_cast<std::uint64_t>(rootNumber));
+    text += " 0 R /Info ";
+    appendDecimal(text, static_cast<std::uint64_t>(infoNumber));
+    text += " 0 R /ID [<" + identifier + "> <" + identifier + ">] >>\n";
+    text += "startxref\n";
+    appendDecimal(text, crossReferenceOffset);
+    text += "\n%%EOF\n";
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+}  // namespace lumicel::render

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumicel::render {
+
+// The data as one zlib stream (deflate level 9).
+std::string flateCompress(std::string_view data);
+
+// Every object of a PDF file as its body text, numbered from 1 in the order of
+// allocation, all of generation 0.
+class PdfObjectTable {
+public:
+    explicit PdfObjectTable(bool compressStreams);
+
+    int allocate();
+    void set(int number, std::string body);
+    int add(std::string body);
+    // Data without an explicit filter is Flate-compressed when compression is on
+    // and it is longer than 32 bytes; `filter` is a name with its slash.
+    void setStream(int number, const std::string& dictionaryExtras, std::string_view data, std::string_view filter);
+    int addStream(const std::string& dictionaryExtras, std::string_view data, std::string_view filter);
+
+    // Header, objects, cross-reference table and trailer.
+    std::vector<std::uint8_t> serialise(int rootNumber, int infoNumber) const;
+
+    int size() const { return static_cast<int>(bodies.size()); }
+    const std::string& body(int number) const { return bodies[static_cast<std::size_t>(number - 1)]; }
+
+private:
+    bool compressStreams;
+    std::vector<std::string> bodies;
+};
+
+}  // namespace lumicel::render

@@ -1,0 +1,69 @@
+#include "render/pdf/pdf_syntax.h"
+
+#include "core/unicode.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace lumicel::render {
+namespace {
+
+// Far beyond any page in pixels, and within every reader's number range.
+constexpr double kLargestNumber = 1e9;
+
+}  // namespace
+
+void appendPdfNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += '0';
+        return;
+    }
+    value = std::clamp(value, -kLargestNumber, kLargestNumber);
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
+    const char* end = result.ptr;
+    // Four decimals are always written, so the point is there to trim back to.
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
+    const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    if (text.empty() || text == "-0") {
+        out += '0';
+        return;
+    }
+    out += text;
+}
+
+std::string pdfNumber(double value) {
+    std::string text;
+    appendPdfNumber(text, value);
+    return text;
+}
+
+void appendPdfPoint(std::string& out, float x, float y) {
+    appendPdfNumber(out, x);
+    out += ' ';
+    appendPdfNumber(out, y);
+}
+
+std::string pdfPoint(float x, float y) {
+    std::string text;
+    appendPdfPoint(text, x, y);
+    return text;
+}
+
+void appendHex(std::string& out, std::uint64_t value, int digits) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
+}
+
+std::string pdfTextString(std::string_view utf8) {
+    const std::u16string units = core::utf8ToUtf16(utf8);
+    std::string text = "<FEFF";
+    text.reserve(text.size() + units.size() * 4 + 1);
+    for (const char16_t unit : units) appendHex(text, unit, 4);
+    text += '>';
+    return text;
+}
+
+}  // namespace lumicel::render

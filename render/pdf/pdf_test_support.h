@@ -1,0 +1,90 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumicel::render::test {
+
+inline std::string asText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+inline std::string inflateZlib(std::string_view data) {
+    juce::MemoryInputStream source(data.data(), data.size(), false);
+    juce::GZIPDecompressorInputStream inflater(&source, false, juce::GZIPDecompressorInputStream::zlibFormat);
+    juce::MemoryOutputStream out;
+    out.writeFromInputStream(inflater, -1);
+    return std::string(static_cast<const char*>(out.getData()), out.getDataSize());
+}
+
+// The body of object `number` of a serialised file, between "n 0 obj\n" and "\nendobj".
+inline std::string objectBody(const std::string& file, int number) {
+    const std::string head = "\n" + std::to_string(number) + " 0 obj\n";
+    const std::size_t start = file.find(head);
+    if (start == std::string::npos) return {};
+    const std::size_t bodyStart = start + head.size();
+    return file.substr(bodyStart, file.find("\nendobj\n", bodyStart) - bodyStart);
+}
+
+// The stored data of a stream body.
+inline std::string streamData(const std::string& body) {
+    const std::size_t start = body.find(">>\nstream\n");
+    if (start == std::string::npos) return {};
+    const std::size_t dataStart = start + 10;
+    return body.substr(dataStart, body.rfind("\nendstream") - dataStart);
+}
+
+// A stream's data as its text, inflated when it carries the Flate filter.
+inline std::string streamText(const std::string& body) {
+    const std::string data = streamData(body);
+    return body.find("/FlateDecode") != std::string::npos ? inflateZlib(data) : data;
+}
+
+// The identifier the trailer must carry: two 64-bit hashes of every byte before it.
+inline std::string expectedIdentifier(std::string_view bytes) {
+    std::uint64_t first = 0x14650FB0739D0383ULL;
+    std::uint64_t second = 0x100000001B3ULL;
+    for (const char c : bytes) {
+        const auto b = static_cast<std::uint8_t>(c);
+        first = (first ^ b) * 0x100000001B3ULL;
+        second = (second ^ b) * 0x14650FB0739D0383ULL + 7;
+    }
+    char text[40];
+    std::snprintf(text, sizeof text, "%016llX%016llX", static_cast<unsigned long long>(first),
+                  static_cast<unsigned long long>(second));
+    return text;
+}
+
+// Cross references, startxref, /ID and the compression rule of every stream.
+inline void expectSoundStructure(const std::string& file) {
+    const std::size_t xref = file.rfind("\nxref\n") + 1;
+    ASSERT_NE(xref, std::string::npos);
+    EXPECT_EQ(std::stoull(file.substr(file.rfind("startxref\n") + 10)), xref);
+    const int count = std::stoi(file.substr(xref + 7)) - 1;
+    const std::size_t rows = file.find('\n', xref + 5) + 1 + 20;
+    for (int n = 1; n <= count; ++n) {
+        const std::size_t offset = std::stoull(file.substr(rows + static_cast<std::size_t>(n - 1) * 20, 10));
+        const std::string head = std::to_string(n) + " 0 obj\n";
+        EXPECT_EQ(file.compare(offset, head.size(), head), 0) << "object " << n;
+
+        const std::string body = objectBody(file, n);
+        if (body.find(">>\nstream\n") == std::string::npos) continue;
+        const std::string data = streamData(body);
+        if (body.find("/DCTDecode") != std::string::npos) continue;
+        if (data.size() > 32 || body.find("/FlateDecode") != std::string::npos) {
+            EXPECT_NE(body.find("/Filter /FlateDecode"), std::string::npos) << "object " << n;
+            EXPECT_EQ(data.substr(0, 2), "\x78\xDA") << "object " << n;
+            EXPECT_GT(inflateZlib(data).size(), 32u) << "object " << n;
+        } else {
+            EXPECT_EQ(body.find("/Filter"), std::string::npos) << "object " << n;
+        }
+    }
+    const std::size_t trailer = file.rfind("trailer\n");
+    const std::string id = expectedIdentifier(std::string_view(file).substr(0, trailer));
+    EXPECT_NE(file.find("/ID [<" + id + "> <" + id + ">]", trailer), std::string::npos);
+}
+
+}  // namespace lumicel::render::test
