@@ -1,6 +1,6 @@
 #include "core/unicode.h"
 #include "render/pdf/pdf_glyph_image.h"
-#include "render/pdf/pdf_path.h"
+#include "render/pdf/pdf_glyph_procedure.h"
 #include "render/pdf/pdf_resources.h"
 #include "render/pdf/pdf_syntax.h"
 
@@ -15,16 +15,6 @@ constexpr int kUnicodeEntriesPerBlock = 100;
 
 juce::Rectangle<float> boxOf(const PdfGlyphProc& glyph) {
     return {glyph.bboxX, glyph.bboxY, glyph.bboxWidth, glyph.bboxHeight};
-}
-
-void appendRoundedOutwards(std::string& out, juce::Rectangle<float> box) {
-    appendPdfNumber(out, std::floor(box.getX()));
-    out += ' ';
-    appendPdfNumber(out, std::floor(box.getY()));
-    out += ' ';
-    appendPdfNumber(out, std::ceil(box.getRight()));
-    out += ' ';
-    appendPdfNumber(out, std::ceil(box.getBottom()));
 }
 
 bool hasUnicodeValue(int codePoint) {
@@ -118,19 +108,9 @@ PdfGlyphProc PdfResources::makeGlyphProc(const PdfGlyph& glyph, double h, std::s
         const juce::Rectangle<float> imageBox(area.getX() * k, -area.getBottom() * k, area.getWidth() * k,
                                               area.getHeight() * k);
         box = hasOutline ? imageBox.getUnion(outlineBox) : imageBox;
-        proc.procedure = pdfNumber(proc.advance) + " 0 d0\nq " + pdfNumber(imageBox.getWidth()) + " 0 0 " +
-                         pdfNumber(imageBox.getHeight()) + " " + pdfPoint(imageBox.getX(), imageBox.getY()) + " cm /" +
-                         *colourImageName + " Do\nQ\n";
+        proc.procedure = colourGlyphProcedure(proc.advance, imageBox, *colourImageName);
     } else {
-        proc.procedure = pdfNumber(proc.advance) + " 0 ";
-        if (!hasOutline) {
-            proc.procedure += "0 0 0 0 d1\n";
-        } else {
-            appendRoundedOutwards(proc.procedure, outlineBox);
-            proc.procedure += " d1\n";
-            appendPathOperators(proc.procedure, outline);
-            proc.procedure += outline.isUsingNonZeroWinding() ? "f\n" : "f*\n";
-        }
+        proc.procedure = outlineGlyphProcedure(proc.advance, outline);
     }
     proc.bboxX = box.getX();
     proc.bboxY = box.getY();

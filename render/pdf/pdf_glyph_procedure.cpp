@@ -1,0 +1,36 @@
+#include "render/pdf/pdf_glyph_procedure.h"
+
+#include "render/pdf/pdf_path.h"
+#include "render/pdf/pdf_syntax.h"
+
+#include <cmath>
+
+namespace lumicel::render {
+
+void appendRoundedOutwards(std::string& out, juce::Rectangle<float> box) {
+    appendPdfNumber(out, std::floor(box.getX()));
+    out += ' ';
+    appendPdfNumber(out, std::floor(box.getY()));
+    out += ' ';
+    appendPdfNumber(out, std::ceil(box.getRight()));
+    out += ' ';
+    appendPdfNumber(out, std::ceil(box.getBottom()));
+}
+
+std::string outlineGlyphProcedure(double advance, const juce::Path& outline) {
+    std::string procedure = pdfNumber(advance) + " 0 ";
+    if (outline.isEmpty()) return procedure + "0 0 0 0 d1\n";
+    appendRoundedOutwards(procedure, outline.getBounds());
+    procedure += " d1\n";
+    appendPathOperators(procedure, outline);
+    procedure += outline.isUsingNonZeroWinding() ? "f\n" : "f*\n";
+    return procedure;
+}
+
+std::string colourGlyphProcedure(double advance, juce::Rectangle<float> imageBox, const std::string& imageName) {
+    return pdfNumber(advance) + " 0 d0\nq " + pdfNumber(imageBox.getWidth()) + " 0 0 " +
+           pdfNumber(imageBox.getHeight()) + " " + pdfPoint(imageBox.getX(), imageBox.getY()) + " cm /" + imageName +
+           " Do\nQ\n";
+}
+
+}  // namespace lumicel::render
