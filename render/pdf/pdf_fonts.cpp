@@ -52,10 +52,18 @@ std::string unicodeMap(const PdfFont& font) {
 
 }  // namespace
 
-PdfGlyphRef PdfResources::glyphFor(const PdfGlyph& glyph) {
-    juce::Typeface::Ptr typeface = glyph.font.getTypefacePtr();
+PdfResources::TypefaceFonts& PdfResources::typefaceEntry(const juce::Font& font) {
+    if (lastEntry != nullptr && font == lastFont) return *lastEntry;
+    juce::Typeface::Ptr typeface = font.getTypefacePtr();
     TypefaceFonts& entry = typefaces[typeface.get()];
     if (entry.typeface == nullptr) entry.typeface = typeface;
+    lastFont = font;
+    lastEntry = &entry;
+    return entry;
+}
+
+PdfGlyphRef PdfResources::glyphFor(const PdfGlyph& glyph) {
+    TypefaceFonts& entry = typefaceEntry(glyph.font);
 
     const GlyphKey key{glyph.glyphNumber, static_cast<int>(glyph.glyph.getCharacter()),
                        std::lroundf(glyph.font.getHorizontalScale() * 1000.0f)};

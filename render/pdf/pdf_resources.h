@@ -60,8 +60,14 @@ private:
     int fontForNewGlyph(TypefaceFonts& entry);
     int writeFont(const PdfFont& font);
 
+    TypefaceFonts& typefaceEntry(const juce::Font& font);
+
     PdfObjectTable* objects;
     std::map<const juce::Typeface*, TypefaceFonts> typefaces;
+    // Runs draw glyph after glyph in one font: its entry is kept at hand, as
+    // asking a font for its typeface takes a lock.
+    juce::Font lastFont;
+    TypefaceFonts* lastEntry = nullptr;
     std::vector<PdfFont> fonts;
     std::map<int, std::string> alphaStates;
     std::map<std::string, int> imageKeys;

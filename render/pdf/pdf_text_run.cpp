@@ -65,9 +65,14 @@ void PdfCanvas::drawGlyphs(const std::vector<PdfGlyph>& run, std::uint32_t argb)
     double lineY = 0.0;
     double currentSize = -1.0;
     std::string currentFont;
+    const juce::Font* sizedFont = nullptr;
+    double size = 0.0;
     for (const PdfGlyph& g : run) {
         const PdfGlyphRef ref = resources->glyphFor(g);
-        const double size = pdfTextSize(g.font);
+        if (sizedFont == nullptr || !(g.font == *sizedFont)) {
+            sizedFont = &g.font;
+            size = pdfTextSize(g.font);
+        }
         const double x = g.glyph.getLeft();
         double y = g.glyph.getBaselineY();
         const bool fontChanges = ref.fontName != currentFont || std::abs(size - currentSize) > kSameSize;
