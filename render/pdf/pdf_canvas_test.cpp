@@ -1,6 +1,7 @@
 #include "render/pdf/pdf_canvas.h"
 
 #include "render/pdf/pdf_resources.h"
+#include "render/pdf/pdf_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,7 @@ struct CanvasFixture {
     PdfResources resources{objects};
     PdfCanvas canvas{resources, 1122.5196850393702};
 
-    // What the drawing appended after the page transform.
-    std::string drawn() const {
-        const std::string& text = canvas.contentText();
-        return text.substr(text.find('\n') + 1);
-    }
+    std::string drawn() const { return test::afterPageTransform(canvas.contentText()); }
 };
 
 juce::Path evenOddTriangle() {

@@ -12,6 +12,9 @@ namespace lumicel::render::test {
 
 inline std::string asText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// A page's content after its first line, the page transform.
+inline std::string afterPageTransform(const std::string& content) { return content.substr(content.find('\n') + 1); }
+
 inline std::string inflateZlib(std::string_view data) {
     juce::MemoryInputStream source(data.data(), data.size(), false);
     juce::GZIPDecompressorInputStream inflater(&source, false, juce::GZIPDecompressorInputStream::zlibFormat);

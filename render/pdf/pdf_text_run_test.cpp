@@ -1,7 +1,9 @@
 #include "render/pdf/pdf_canvas.h"
 #include "render/pdf/pdf_font_test_support.h"
 #include "render/pdf/pdf_resources.h"
+#include "render/pdf/pdf_test_support.h"
 
+#include <limits>
 #include <regex>
 
 namespace lumicel::render {
@@ -15,10 +17,7 @@ protected:
     PdfResources resources{objects};
     PdfCanvas canvas{resources, 100};
 
-    std::string drawn() const {
-        const std::string& text = canvas.contentText();
-        return text.substr(text.find('\n') + 1);
-    }
+    std::string drawn() const { return test::afterPageTransform(canvas.contentText()); }
 };
 
 TEST_F(PdfTextRuns, GlyphsStayWhereTheLayoutPutThem) {
@@ -41,8 +40,8 @@ TEST_F(PdfTextRuns, GlyphsStayWhereTheLayoutPutThem) {
     for (const auto& c : cases) {
         PdfCanvas page(resources, 100);
         page.drawGlyphs({glyph(font, 'A', 10, 20, 6), glyph(font, 'B', c.secondX, c.secondBaseline, 5)}, kBlack);
-        const std::string& text = page.contentText();
-        EXPECT_EQ(text.substr(text.find('\n') + 1), std::string("BT\n0 0 0 rg\n") + c.text + "ET\n") << c.name;
+        EXPECT_EQ(test::afterPageTransform(page.contentText()), std::string("BT\n0 0 0 rg\n") + c.text + "ET\n")
+            << c.name;
     }
 }
 
@@ -113,6 +112,19 @@ TEST_F(PdfTextRuns, RepairsInvalidUtf8BeforeLayingItOut) {
     }
     canvas.drawText("\xC3", dejaVu(), kBlack, 0, 10);
     EXPECT_TRUE(std::regex_search(drawn(), std::regex("\\[<00>\\] TJ\nET\n$")));
+}
+
+TEST_F(PdfTextRuns, FontsWithoutAUsableSizeAreWrittenAtTheSmallestSize) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // JUCE itself raises a zero or negative height to its smallest one; NaN reaches the writer.
+    PdfCanvas nanSized(resources, 100);
+    nanSized.drawText("Ab", juce::Font("DejaVu Sans", nan, juce::Font::plain), kBlack, 1, 2);
+    EXPECT_NE(nanSized.contentText().find("/F1 0.01 Tf\n"), std::string::npos) << nanSized.contentText();
+    PdfCanvas page(resources, 100);
+    page.drawText("Ab", dejaVu(), kBlack, std::numeric_limits<float>::infinity(), nan);
+    EXPECT_NE(page.contentText().find("1 0 0 -1 0 0 Tm\n"), std::string::npos) << page.contentText();
+    EXPECT_EQ(page.contentText().find("nan"), std::string::npos);
+    EXPECT_EQ(page.contentText().find("inf"), std::string::npos);
 }
 
 }  // namespace
