@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,30 @@ ParsedCriterion parseCriterion(const Value& criterion);
 bool matchesParsedCriterion(const Value& cell, const ParsedCriterion& criterion);
 bool matchesCriterion(const Value& cell, const Value& criterion);
 bool criterionEquals(const Value& cell, const Criterion& criterion);
+
+// How many of `total` numbers match the criterion, as matchesParsedCriterion
+// would answer for each, given below(n, orEqual): how many of them are less
+// than n (not greater than n, with orEqual). None for a criterion number
+// that does not order.
+template <typename Below>
+std::optional<std::uint64_t> countNumbersMatching(const ParsedCriterion& p, std::uint64_t total, Below below) {
+    if (p.mode != ParsedCriterion::Mode::Compare) return 0;
+    // A number equals no criterion of another kind and orders against none.
+    if (p.criterion.kind != CriterionKind::Number) return p.op == CriterionOp::NotEqual ? total : 0;
+    const double n = p.criterion.number;
+    if (n != n) return std::nullopt;
+    const std::uint64_t less = below(n, false);
+    const std::uint64_t notGreater = below(n, true);
+    switch (p.op) {
+        case CriterionOp::Equal: return notGreater - less;
+        case CriterionOp::NotEqual: return total - (notGreater - less);
+        case CriterionOp::Less: return less;
+        case CriterionOp::LessEqual: return notGreater;
+        case CriterionOp::Greater: return total - notGreater;
+        case CriterionOp::GreaterEqual: return total - less;
+    }
+    return std::nullopt;
+}
 
 bool hasWildcards(std::string_view pattern);
 std::string unescapeWildcards(std::string_view pattern);

@@ -230,6 +230,65 @@ TEST(EngineDifferentialTest, AgreesWithThePlainEvaluatorOnRandomMixedWorkbooks) 
     }
 }
 
+// Columns long enough for running totals to be answered from prefixes and
+// counts from a shared index: A constants, B formulas over A, C running
+// aggregates of A or B, D criteria over A or B; edits in A and B between
+// the checks.
+TEST(EngineDifferentialTest, LongColumnsAgreeWithThePlainEvaluator) {
+    constexpr int rows = 300;
+    WorkbookMaker maker(99);
+    model::Workbook book = model::Workbook::createDefault("Libro");
+    model::Workbook plain = model::Workbook::createDefault("Libro");
+    const std::vector<std::string> aggregates = {"SUMA", "CONTAR", "PROMEDIO", "MAX", "MIN"};
+    const auto formulaFor = [&](int col, int row) {
+        const std::string r = std::to_string(row);
+        const std::string read = maker.pick(0, 1) ? "A" : "B";
+        if (col == 2) return maker.formulaFor(2, row);
+        if (col == 3) {
+            const std::string& f = aggregates[static_cast<std::size_t>(maker.pick(0, 4))];
+            return "=" + f + "($" + read + "$1:" + read + r + ")";
+        }
+        switch (maker.pick(0, 2)) {
+            case 0: return "=CONTAR.SI(" + read + ":" + read + ";" + read + r + ")";
+            case 1: return "=CONTAR.SI($" + read + "$1:$" + read + "$" + std::to_string(rows) + ";\">\"&" + read + r + ")";
+            default: return "=CONTAR.SI(A:A;\"<>\"&B" + r + ")";
+        }
+    };
+    for (int row = 1; row <= rows; ++row) {
+        for (int col = 1; col <= 4; ++col) {
+            model::Cell cell = col == 1 ? maker.constant() : model::Cell{};
+            // Errors only near the end, so that the totals above them are numbers.
+            while (col == 1 && row < rows - 20 && cell.kind == model::CellKind::Error) cell = maker.constant();
+            if (col > 1) cell.formula = formulaFor(col, row);
+            book.sheetAt(0).setCell(row, col, cell);
+            plain.sheetAt(0).setCell(row, col, std::move(cell));
+        }
+    }
+    Engine engine(book);
+    engine.setClock([] { return kNow; });
+    engine.recalculateAll();
+    recalculatePlainly(plain);
+    expectSameCells(book, plain, "first recalculation");
+    for (int edit = 0; edit < 6; ++edit) {
+        const int row = maker.pick(1, rows);
+        const int col = maker.pick(1, 2);
+        model::CellValue input;
+        if (col == 1 && maker.pick(0, 3) > 0) input = static_cast<double>(maker.pick(-2, 12));
+        if (col == 2) input = formulaFor(2, row);
+        engine.setCellInput(book.sheetAt(0), row, col, input);
+        const model::Cell* stored = book.sheetAt(0).findCell(row, col);
+        if (!stored) {
+            plain.sheetAt(0).eraseCell(row, col);
+        } else {
+            model::Cell copy = *stored;
+            if (copy.formula) copy.value = std::monostate{};
+            plain.sheetAt(0).setCell(row, col, std::move(copy));
+        }
+        recalculatePlainly(plain);
+        expectSameCells(book, plain, "edit " + std::to_string(edit));
+    }
+}
+
 // Z9 comes before B5 in the order (nothing links them in the graph), yet
 // its INDIRECTO and DESREF reads see the value this recalculation gives B5,
 // also when B5 waits for C1, and also after an edit of C1.

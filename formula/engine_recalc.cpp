@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "formula/column_prefixes.h"
 #include "formula/engine.h"
 #include "formula/evaluator.h"
 #include "formula/flat_cell_map.h"
@@ -117,6 +118,7 @@ struct Engine::Recalculation final : PendingCells {
         if (engine.random) context.randomHook = engine.random;
         context.registry = engine.functions;
         context.rangeCache = &cache;
+        context.prefixes = &prefixes;
         if (order) context.pending = this;
         engine.running = this;
     }
@@ -171,6 +173,7 @@ struct Engine::Recalculation final : PendingCells {
     Engine& engine;
     const RecalcOrder* order;
     RangeCache cache;
+    ColumnPrefixes prefixes;
     WorkbookContext context;
     std::uint32_t current = 0;
     std::unordered_map<const model::Sheet*, FlatCellMap<std::uint32_t>> positions;
@@ -307,7 +310,10 @@ void Engine::writeComputed(model::Sheet& sheet, model::Cell& cell, const CellKey
     cell.kind = computed.kind;
     cell.value = std::move(computed.value);
     sheet.notifyCellChanged(position);
-    if (running) running->cache.cellChanged(&sheet, key.row, key.col);
+    if (running) {
+        running->cache.cellChanged(&sheet, key.row, key.col);
+        running->prefixes.cellChanged(&sheet, key.row, key.col);
+    }
 }
 
 std::vector<std::string> Engine::publishChanges(std::vector<SheetChanges> groups, std::string_view currentSheetId,

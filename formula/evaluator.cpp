@@ -192,6 +192,7 @@ private:
         const FunctionRegistry& registry = context.functions();
         const FunctionSpec* spec = registry.find(node.text);
         if (!spec) return ErrorCode::Name;
+        if (auto aggregate = columnAggregate(node, *spec)) return std::move(*aggregate);
         const bool references = takesReferenceArguments(node.text) || takesReferenceArguments(spec->name);
         const bool firstOnly = spec->name == "ROW" || spec->name == "COLUMN" || spec->name == "OFFSET";
         std::vector<Value> args;
@@ -203,6 +204,23 @@ private:
         padWholeReferences(node, args);
         const DynamicReads dynamic(context, spec->name == "INDIRECT" || spec->name == "OFFSET");
         return registry.invoke(*spec, args.data(), args.size(), context);
+    }
+
+    // SUM, COUNT, AVERAGE, MAX or MIN of one range, when the context knows it.
+    std::optional<Value> columnAggregate(const Node& node, const FunctionSpec& spec) {
+        if (node.children.size() != 1 || node.children[0].kind != NodeKind::RangeRef) return std::nullopt;
+        static constexpr std::array<std::pair<std::string_view, ColumnAggregate>, 5> kAggregates = {{
+            {"SUM", ColumnAggregate::Sum},
+            {"COUNT", ColumnAggregate::Count},
+            {"AVERAGE", ColumnAggregate::Average},
+            {"MAX", ColumnAggregate::Max},
+            {"MIN", ColumnAggregate::Min},
+        }};
+        const auto found = std::find_if(kAggregates.begin(), kAggregates.end(),
+                                        [&](const auto& entry) { return entry.first == spec.name; });
+        if (found == kAggregates.end()) return std::nullopt;
+        const RangeRefInfo& range = node.children[0].range;
+        return context.columnAggregate(found->second, sheetOf(range.sheet), areaOf(range));
     }
 
     // Whole columns (rows) of different sheets are clipped to different

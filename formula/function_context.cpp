@@ -26,6 +26,10 @@ double FunctionContext::random() {
 
 std::optional<NameDefinition> FunctionContext::resolveName(std::string_view) const { return std::nullopt; }
 
+std::optional<Value> FunctionContext::columnAggregate(ColumnAggregate, std::string_view, const RangeArea&) {
+    return std::nullopt;
+}
+
 Value valueFromCell(const model::Cell* cell) {
     if (!cell || std::holds_alternative<std::monostate>(cell->value)) return Blank{};
     if (cell->kind == model::CellKind::Error) {

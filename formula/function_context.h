@@ -24,6 +24,8 @@ class FunctionRegistry;
 
 // The rectangle of a range request; whole columns clip their rows, whole
 // rows their columns, to the sheet's used range.
+enum class ColumnAggregate { Sum, Count, Average, Max, Min };
+
 struct RangeArea {
     model::CellRange range;
     bool wholeColumns = false;
@@ -57,6 +59,9 @@ public:
     // The definition a name stands for, so that a name for one cell can be
     // passed on as that cell's reference.
     virtual std::optional<NameDefinition> resolveName(std::string_view name) const;
+    // The value SUM, COUNT, AVERAGE, MAX or MIN would give for this range
+    // alone, when the context can answer without reading its cells.
+    virtual std::optional<Value> columnAggregate(ColumnAggregate kind, std::string_view sheet, const RangeArea& area);
 
 protected:
     FunctionContext() = default;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <variant>
 
+#include "formula/column_prefixes.h"
 #include "formula/defined_names.h"
 #include "formula/function_registry.h"
 #include "formula/range_cache.h"
@@ -123,6 +124,9 @@ private:
 };
 
 constexpr std::uint64_t kLookAhead = 16;
+
+// Running totals over fewer rows read their cells.
+constexpr std::int32_t kPrefixedRows = 32;
 
 // A position of a rectangle walked row by row.
 struct Position {
@@ -306,6 +310,24 @@ std::function<core::LocalTime()> WorkbookContext::clock() const {
 }
 
 double WorkbookContext::random() { return randomHook ? randomHook() : FunctionContext::random(); }
+
+// Only the library's own handlers are answered for: a registry of others
+// would compute something else.
+std::optional<Value> WorkbookContext::columnAggregate(ColumnAggregate kind, std::string_view sheetName,
+                                                      const RangeArea& area) {
+    if (!prefixes || dynamicReads > 0 || area.wholeColumns || area.wholeRows) return std::nullopt;
+    if (&functions() != &FunctionRegistry::instance()) return std::nullopt;
+    const model::Sheet* target = resolveSheet(sheetName);
+    if (!target) return std::nullopt;
+    const model::CellRange r = area.range.normalized();
+    // Short ranges are read as before; the last row would be clipped to the used range.
+    if (r.col1 != r.col2 || r.col1 < 1 || r.col1 > model::kMaxColumns || r.row1 < 1 || r.row2 >= model::kMaxRows ||
+        r.row2 - r.row1 < kPrefixedRows) {
+        return std::nullopt;
+    }
+    if (!prefixes->hasRoomFor(*target, r.col1, r.row1)) return std::nullopt;
+    return prefixes->aggregate(*target, r.col1, r.row1, r.row2, kind);
+}
 
 std::optional<NameDefinition> WorkbookContext::resolveName(std::string_view name) const {
     return resolveDefinedName(workbook, sheet, name);

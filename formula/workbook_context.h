@@ -16,6 +16,7 @@ class Workbook;
 
 namespace lumicel::formula {
 
+class ColumnPrefixes;
 class RangeCache;
 
 // The cells a recalculation has yet to compute. A read through INDIRECT or
@@ -47,6 +48,7 @@ public:
     std::function<core::LocalTime()> clock() const override;
     double random() override;
     std::optional<NameDefinition> resolveName(std::string_view name) const override;
+    std::optional<Value> columnAggregate(ColumnAggregate kind, std::string_view sheet, const RangeArea& area) override;
 
     const model::Workbook* workbook;
     const model::Sheet* sheet;
@@ -61,6 +63,7 @@ public:
     RangeCache* rangeCache = nullptr;
     // Optional: set by the engine while it recalculates.
     PendingCells* pending = nullptr;
+    ColumnPrefixes* prefixes = nullptr;
 
 private:
     const model::Sheet* resolveSheet(std::string_view name) const;

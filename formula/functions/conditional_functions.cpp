@@ -3,6 +3,7 @@
 #include "formula/argument_conversion.h"
 #include "formula/criteria.h"
 #include "formula/function_registry.h"
+#include "formula/functions/criteria_count_index.h"
 #include "formula/functions/criteria_mask.h"
 #include "formula/functions/function_arguments.h"
 #include "formula/functions/registrars.h"
@@ -16,6 +17,7 @@ Value countIf(const Value* args, std::uint64_t count, FunctionContext&) {
     const ParsedCriterion criterion = parseCriterion(criterionValue(argumentAt(args, count, 1)));
     const Value& cells = argumentAt(args, count, 0);
     if (const auto* range = std::get_if<Range>(&cells)) {
+        if (const auto counted = indexedCriterionCount(*range, criterion)) return static_cast<double>(*counted);
         // Unstored positions are blank: they all match or all fail together.
         std::uint64_t matched = 0;
         if (matchesParsedCriterion(Value{}, criterion)) matched = range->rows * range->cols - range->storedCount();

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "formula/function_context.h"
+#include "formula/value.h"
+
+namespace lumicel::model {
+class Sheet;
+}
+
+// Running totals read the same column from a fixed first row down to a
+// later row each time. One recalculation keeps, per such column and first
+// row, the sum, count, largest and smallest number and the first error of
+// every prefix, extended as later rows are asked for and cut back when a
+// cell inside changes, so each formula is answered at once with the value
+// the handler would compute over the cells.
+namespace lumicel::formula {
+
+class ColumnPrefixes {
+public:
+    // The aggregate of the numbers of rows firstRow..lastRow of the column.
+    Value aggregate(const model::Sheet& sheet, std::int32_t col, std::int32_t firstRow, std::int32_t lastRow,
+                    ColumnAggregate kind);
+    bool hasRoomFor(const model::Sheet& sheet, std::int32_t col, std::int32_t firstRow) const;
+    void cellChanged(const model::Sheet* sheet, std::int32_t row, std::int32_t col);
+
+private:
+    struct Column {
+        const model::Sheet* sheet;
+        std::int32_t col;
+        std::int32_t firstRow;
+        // By row from firstRow: the running values over the numbers so far.
+        std::vector<double> sums;
+        std::vector<std::uint32_t> counts;
+        std::vector<double> largest;
+        std::vector<double> smallest;
+        std::optional<std::int32_t> errorRow;  // the first error cell's row
+        ErrorCode error = ErrorCode::Value;
+    };
+
+    // A recalculation has few running totals; past this the others read cells.
+    static constexpr std::size_t kMaxColumns = 64;
+
+    // The column's position, or columns.size() when it has none.
+    std::size_t find(const model::Sheet& sheet, std::int32_t col, std::int32_t firstRow) const;
+    static void extend(Column& column, std::int32_t lastRow);
+
+    std::vector<Column> columns;
+};
+
+}  // namespace lumicel::formula
