@@ -55,6 +55,7 @@ public:
     static void XMLCALL onProcessingInstruction(void* self, const XML_Char*, const XML_Char*) {
         static_cast<TreeBuilder*>(self)->endRun(false);
     }
+    static void XMLCALL onComment(void* self, const XML_Char*) { static_cast<TreeBuilder*>(self)->comment(); }
     static void XMLCALL onCdataStart(void* self) { static_cast<TreeBuilder*>(self)->cdataStart(); }
     static void XMLCALL onCdataEnd(void* self) { static_cast<TreeBuilder*>(self)->cdataEnd(); }
     static void XMLCALL onDoctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
@@ -222,6 +223,12 @@ private:
         pool.append(data, length);
     }
 
+    // A comment continues the run around it, but blanks beside it are no longer an element's whole content.
+    void comment() {
+        if (inRun_) runAfterStartTag_ = false;
+        lastWasStartTag_ = false;
+    }
+
     // A run ends at every tag, CDATA boundary and processing instruction; comments do not end it.
     void endRun(bool atEndTag) {
         lastWasStartTag_ = false;
@@ -307,6 +314,7 @@ ParseResult tokenize(std::string_view text, const ParseOptions& options, const M
     XML_SetCharacterDataHandler(parser.get(), TreeBuilder::onCharacters);
     XML_SetProcessingInstructionHandler(parser.get(), TreeBuilder::onProcessingInstruction);
     XML_SetCdataSectionHandler(parser.get(), TreeBuilder::onCdataStart, TreeBuilder::onCdataEnd);
+    XML_SetCommentHandler(parser.get(), TreeBuilder::onComment);
     XML_SetStartDoctypeDeclHandler(parser.get(), TreeBuilder::onDoctype);
     XML_SetEntityDeclHandler(parser.get(), TreeBuilder::onEntity);
     XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);

@@ -142,6 +142,10 @@ TEST(XmlParse, BlankTextRule) {
         // Text, a processing instruction and more text: two runs.
         {"<t>x<?p?>y</t>", "E {}t t\n  T x\n  T y\n", "E {}t t\n  T x\n  T y\n"},
         {"<t> <?p?> </t>", "E {}t t\n", "E {}t t\n"},
+        // Blanks beside a comment are not an element's whole content.
+        {"<t><!--c--> </t>", "E {}t t\n", "E {}t t\n"},
+        {"<t> <!--c--> </t>", "E {}t t\n", "E {}t t\n"},
+        {"<t>a<!--c--> </t>", "E {}t t\n  T a \n", "E {}t t\n  T a \n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(dump(c.text, kPackage), c.keep) << c.text;
