@@ -171,6 +171,7 @@ private:
 
         const std::size_t mark = scope_.size();
         for (const XML_Char** attribute = attributes; *attribute != nullptr; attribute += 2) {
+            if (std::strncmp(attribute[0], "xmlns", 5) != 0) continue;
             const WrittenName& written = writtenName(attribute[0]);
             if (!written.declaration) continue;
             const std::uint32_t slot = prefixSlot(written.declaredPrefix);
