@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "layout/sheet_axes.h"
 
@@ -15,6 +17,17 @@ constexpr double kEdgeSlack = 0.000001;
 constexpr double kGrabDistance = 3;
 
 double finiteOrZero(double value) { return std::isfinite(value) ? value : 0; }
+
+// The entries one pane shows along one axis: the frozen ones, or the
+// scrolled ones after them; none when every entry is frozen.
+std::optional<std::pair<int, int>> paneSpan(model::AxisMetrics& axis, bool frozenPane, int frozen, int count,
+                                            double frozenExtent, double scroll, double bodyExtent, int margin) {
+    if (frozenPane) return std::pair{1, std::min(frozen, axis.visibleRange(0, 0, bodyExtent).second)};
+    if (frozen >= count) return std::nullopt;
+    auto [f, l] = axis.visibleRange(margin, frozenExtent + scroll, std::max(0.0, bodyExtent - frozenExtent));
+    const int first = std::max(frozen + 1, f);
+    return std::pair{first, std::max(l, first)};
+}
 
 }  // namespace
 
@@ -115,27 +128,14 @@ std::optional<GridViewport::Pane> GridViewport::paneGeometry(PaneKind kind, int 
     if (!(pane.width > 0) || !(pane.height > 0)) return std::nullopt;
 
     const bool frozenRowPane = kind == PaneKind::FrozenRows || kind == PaneKind::FrozenCorner;
-    if (frozenRowPane) {
-        pane.firstRow = 1;
-        pane.lastRow = std::min(frozenRows, rows.visibleRange(0, 0, body.height / zoom).second);
-    } else {
-        if (frozenRows >= model::kMaxRows) return std::nullopt;
-        const double extent = frozenRowsExtent();
-        auto [f, l] = rows.visibleRange(margin, extent + scrollY, std::max(0.0, body.height / zoom - extent));
-        pane.firstRow = std::max(frozenRows + 1, f);
-        pane.lastRow = std::max(l, pane.firstRow);
-    }
     const bool frozenColumnPane = kind == PaneKind::FrozenColumns || kind == PaneKind::FrozenCorner;
-    if (frozenColumnPane) {
-        pane.firstColumn = 1;
-        pane.lastColumn = std::min(frozenColumns, columns.visibleRange(0, 0, body.width / zoom).second);
-    } else {
-        if (frozenColumns >= model::kMaxColumns) return std::nullopt;
-        const double extent = frozenColumnsExtent();
-        auto [f, l] = columns.visibleRange(margin, extent + scrollX, std::max(0.0, body.width / zoom - extent));
-        pane.firstColumn = std::max(frozenColumns + 1, f);
-        pane.lastColumn = std::max(l, pane.firstColumn);
-    }
+    const auto rowSpan = paneSpan(rows, frozenRowPane, frozenRows, model::kMaxRows, frozenRowsExtent(), scrollY,
+                                  body.height / zoom, margin);
+    const auto columnSpan = paneSpan(columns, frozenColumnPane, frozenColumns, model::kMaxColumns,
+                                     frozenColumnsExtent(), scrollX, body.width / zoom, margin);
+    if (!rowSpan || !columnSpan) return std::nullopt;
+    std::tie(pane.firstRow, pane.lastRow) = *rowSpan;
+    std::tie(pane.firstColumn, pane.lastColumn) = *columnSpan;
     return pane;
 }
 
