@@ -63,61 +63,53 @@ TEST_F(CfEvaluateTest, EarlierRulesKeepTheirAttributes) {
     EXPECT_FALSE(hasConditionalFormat(book.sheet, 3, 1, slot));
 }
 
-struct CellIsCase {
+// One cell in A1 under one rule of the given type, operator and "values".
+struct OperatorCase {
+    const char* type;
     const char* op;
     const char* values;
     const char* cell;  // as put() reads it
     bool matches;
 };
 
-class CfCellIsTest : public CfEvaluateTest, public ::testing::WithParamInterface<CellIsCase> {};
+class CfOperatorTest : public CfEvaluateTest, public ::testing::WithParamInterface<OperatorCase> {};
 
-TEST_P(CfCellIsTest, ComparesThroughTheEngine) {
-    const CellIsCase& c = GetParam();
+TEST_P(CfOperatorTest, MatchesOneCell) {
+    const OperatorCase& c = GetParam();
     put(1, 1, c.cell);
-    book.rules(std::string(R"([{"type":"cellIs","ranges":["A1"],"format":{"fill":"#111111"},"operator":")") + c.op +
-               R"(","values":)" + c.values + "}]");
-    EXPECT_EQ(fillAt(1, 1) == "#111111", c.matches);
+    book.rules(std::string(R"([{"ranges":["A1"],"format":{"fill":"#111111"},"type":")") + c.type +
+               R"(","operator":")" + c.op + R"(","values":)" + c.values + "}]");
+    EXPECT_EQ(fillAt(1, 1) == "#111111", c.matches) << c.type << " " << c.op << " " << c.values << " " << c.cell;
+}
+
+OperatorCase cellIs(const char* op, const char* values, const char* cell, bool matches) {
+    return {"cellIs", op, values, cell, matches};
+}
+
+OperatorCase text(const char* op, const char* values, const char* cell, bool matches) {
+    return {"text", op, values, cell, matches};
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Operators, CfCellIsTest,
-    ::testing::Values(CellIsCase{"gt", "[500]", "n:501", true}, CellIsCase{"gt", "[500]", "n:500", false},
-                      CellIsCase{"gte", "[500]", "n:500", true}, CellIsCase{"lt", "[\"1,5\"]", "n:1", true},
-                      CellIsCase{"lte", "[1]", "n:2", false}, CellIsCase{"neq", "[1]", "n:2", true},
-                      CellIsCase{"between", "[10, 1]", "n:5", true}, CellIsCase{"notBetween", "[10, 1]", "n:5", false},
-                      CellIsCase{"between", "[\"z\", \"a\"]", "s:m", false},
-                      CellIsCase{"between", "[\"a\", \"z\"]", "s:M", true},
-                      CellIsCase{"equal", "[0]", "", true}, CellIsCase{"equal", "[0]", "e:#N/A", false},
-                      CellIsCase{"eq", "[\"ABC\"]", "s:abc", true},
-                      CellIsCase{"gt", "[\"=A1-1\"]", "n:4", true}));
-
-struct TextCase {
-    const char* op;
-    const char* needle;
-    const char* cell;
-    bool matches;
-};
-
-class CfTextTest : public CfEvaluateTest, public ::testing::WithParamInterface<TextCase> {};
-
-TEST_P(CfTextTest, FoldsCaseAndReadsValuesAsText) {
-    const TextCase& c = GetParam();
-    put(1, 1, c.cell);
-    book.rules(std::string(R"([{"type":"text","ranges":["A1"],"format":{"fill":"#222222"},"operator":")") + c.op +
-               R"(","values":[)" + c.needle + "]}]");
-    EXPECT_EQ(fillAt(1, 1) == "#222222", c.matches) << c.op << " " << c.needle << " " << c.cell;
-}
+    CellValues, CfOperatorTest,
+    ::testing::Values(cellIs("gt", "[500]", "n:501", true), cellIs("gt", "[500]", "n:500", false),
+                      cellIs("gte", "[500]", "n:500", true), cellIs("lt", "[\"1,5\"]", "n:1", true),
+                      cellIs("lte", "[1]", "n:2", false), cellIs("neq", "[1]", "n:2", true),
+                      cellIs("between", "[10, 1]", "n:5", true), cellIs("notBetween", "[10, 1]", "n:5", false),
+                      cellIs("between", "[\"z\", \"a\"]", "s:m", false),
+                      cellIs("between", "[\"a\", \"z\"]", "s:M", true), cellIs("equal", "[0]", "", true),
+                      cellIs("equal", "[0]", "e:#N/A", false), cellIs("eq", "[\"ABC\"]", "s:abc", true),
+                      cellIs("gt", "[\"=A1-1\"]", "n:4", true)));
 
 INSTANTIATE_TEST_SUITE_P(
-    Operators, CfTextTest,
-    ::testing::Values(TextCase{"notContains", "\"x\"", "", true}, TextCase{"notContains", "\"x\"", "e:#N/A", true},
-                      TextCase{"notContains", "\"\"", "s:abc", false}, TextCase{"notContains", "\"B\"", "s:abc", false},
-                      TextCase{"contains", "\"\"", "s:abc", true}, TextCase{"contains", "\"\"", "", false},
-                      TextCase{"begins", "\"ab\"", "s:ABC", true}, TextCase{"beginsWith", "\"bc\"", "s:abc", false},
-                      TextCase{"endsWith", "\"BC\"", "s:abc", true}, TextCase{"ends", "\"Ñ\"", "s:año ñ", true},
-                      TextCase{"contains", "\".5\"", "n:1.5", true}, TextCase{"", "\"ru\"", "b:true", true},
-                      TextCase{"contains", "5", "n:15", true}));
+    Texts, CfOperatorTest,
+    ::testing::Values(text("notContains", "[\"x\"]", "", true), text("notContains", "[\"x\"]", "e:#N/A", true),
+                      text("notContains", "[\"\"]", "s:abc", false), text("notContains", "[\"B\"]", "s:abc", false),
+                      text("contains", "[\"\"]", "s:abc", true), text("contains", "[\"\"]", "", false),
+                      text("begins", "[\"ab\"]", "s:ABC", true), text("beginsWith", "[\"bc\"]", "s:abc", false),
+                      text("endsWith", "[\"BC\"]", "s:abc", true), text("ends", "[\"Ñ\"]", "s:año ñ", true),
+                      text("contains", "[\".5\"]", "n:1.5", true), text("", "[\"ru\"]", "b:true", true),
+                      text("contains", "[5]", "n:15", true)));
 
 struct DateCase {
     const char* op;
