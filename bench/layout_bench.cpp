@@ -104,9 +104,18 @@ void BM_PrintModelBeside200000MergedRanges(benchmark::State& state) {
     }
     sheet.pageSetup = Json::object({{"printArea", Json("A1:H2000")}});
     lumicel::formula::Engine engine(book);
-    for (auto _ : state) benchmark::DoNotOptimize(buildPrintModel(sheet, &engine, Json::object({})).pageCount);
+    const bool freshIndex = state.range(0) != 0;
+    for (auto _ : state) {
+        if (freshIndex) {
+            // As in a run that opens the file: the sheet's merged-range index is built on first use.
+            state.PauseTiming();
+            sheet.merged[0] = std::string(sheet.merged.items()[0]);
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(buildPrintModel(sheet, &engine, Json::object({})).pageCount);
+    }
 }
-BENCHMARK(BM_PrintModelBeside200000MergedRanges)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintModelBeside200000MergedRanges)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // 2,560,000 laid-out cells of one empty-looking sheet.
 void BM_PrintModelMemoryOfAFullPrintArea(benchmark::State& state) {
