@@ -32,6 +32,11 @@ CellRange CellRange::normalized() const {
 std::string_view trimWhitespace(std::string_view text) {
     auto strip = [&text](bool front) {
         for (;;) {
+            // Every white space either is one of these ASCII bytes or starts and
+            // ends with a byte above 0x7F, so other ASCII edges end the search.
+            if (text.empty()) return;
+            const auto edge = static_cast<unsigned char>(front ? text.front() : text.back());
+            if (edge < 0x80 && edge != ' ' && (edge < '\t' || edge > '\r')) return;
             auto match = std::find_if(kWhitespace.begin(), kWhitespace.end(), [&](std::string_view ws) {
                 return front ? text.starts_with(ws) : text.ends_with(ws);
             });

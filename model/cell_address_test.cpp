@@ -120,7 +120,7 @@ TEST(RangeParse, AcceptsCellsColumnsAndRows) {
         {"1048576:1048576", {1048576, 1, 1048576, 16384}},
         {" A1 ", {1, 1, 1, 1}},           {"\tA1", {1, 1, 1, 1}},
         {"\u3000A1:B2\u00A0", {1, 1, 2, 2}}, {"\uFEFFA1\u2028", {1, 1, 1, 1}},
-        {"\u1680A1", {1, 1, 1, 1}},
+        {"\u1680A1", {1, 1, 1, 1}},       {" \u3000\r\u2029A1 \u00A0\v", {1, 1, 1, 1}},
     };
     for (const auto& [text, expected] : cases) {
         auto result = parseRangeChecked(text);
