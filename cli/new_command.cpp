@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
+#include <variant>
 
 #include "cli/command_files.h"
 #include "cli/commands.h"
@@ -11,6 +13,7 @@
 #include "cli/render_target.h"
 #include "core/paths.h"
 #include "edit/session.h"
+#include "templates/template_catalogue.h"
 
 namespace lumicel::cli {
 
@@ -24,6 +27,20 @@ bool pathExists(std::string_view path) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(core::pathFromUtf8(path), error);
     return !error && std::filesystem::exists(status);
+}
+
+// A blank workbook, or the template's for the day of the moment (the clock
+// set afterwards keeps its time of day); an error text otherwise.
+std::variant<std::unique_ptr<edit::Session>, std::string> newSession(const std::optional<std::string>& templateId,
+                                                                     const core::LocalTime& moment) {
+    if (!templateId) return std::make_unique<edit::Session>();
+    if (!templates::findTemplate(*templateId)) {
+        return templates::unknownTemplateMessage(*templateId) + " (see 'lumicel-cli templates')";
+    }
+    std::variant<model::Workbook, std::string> built =
+        templates::instantiateTemplate(*templateId, {moment.year, moment.month, moment.day});
+    if (auto* failure = std::get_if<std::string>(&built)) return std::move(*failure);
+    return std::make_unique<edit::Session>(std::move(std::get<model::Workbook>(built)), std::string());
 }
 
 }  // namespace
@@ -45,9 +62,13 @@ int runNew(const std::string* args, std::size_t count) {
         if (!parsedDate) return usageError("invalid --date '" + *date + "' (use YYYY-MM-DD)");
         moment = *parsedDate;
     }
-    if (optionValue(parsed, "--template")) return printNotAvailable("--template");
-
-    auto session = std::make_unique<edit::Session>();
+    std::variant<std::unique_ptr<edit::Session>, std::string> built =
+        newSession(optionValue(parsed, "--template"), moment);
+    if (const auto* failure = std::get_if<std::string>(&built)) {
+        printError(*failure);
+        return 1;
+    }
+    const std::unique_ptr<edit::Session>& session = std::get<std::unique_ptr<edit::Session>>(built);
     if (const std::optional<std::string> name = optionValue(parsed, "--name")) session->workbook().name = *name;
     setSessionClock(*session, moment);
     if (isRenderTarget(out)) return printNotAvailable(lowerExtension(core::pathFromUtf8(out)));

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/json.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -147,7 +149,6 @@ TEST_F(Program, EntryPointAnswersHelpVersionAndUnknownWords) {
         {{"inf"}, "", "error: unknown command 'inf'\n" + kHint, 2},
         {{""}, "", "error: unknown command ''\n" + kHint, 2},
         {{"recalc", "--help"}, "", "error: unknown option '--help'\n" + kHint, 2},
-        {{"templates"}, "", "error: 'templates' is not available yet\n", 1},
         {{"render", "book.lumicel", "x.pdf"}, "", "error: 'render' is not available yet\n", 1},
     });
 }
@@ -480,12 +481,174 @@ TEST_F(Program, NewCreatesBlankWorkbooksWithoutReplacingFiles) {
          "created nuevo.lumicel\n", "", 0},
         {{"new", "otro.json", "--date", "2024-5-6"}, "", "error: invalid --date '2024-5-6' (use YYYY-MM-DD)\n" + kHint,
          2},
-        {{"new", "otro.json", "--template", "factura"}, "", "error: '--template' is not available yet\n", 1},
         {{"new", "otro.png"}, "", "error: '.png' is not available yet\n", 1},
         {{"new", "otro.doc"}, "", "error: Formato no soportado: use .lumicel, .json, .xlsx, .xml o .csv\n", 1},
     });
     EXPECT_NE(run({"info", "nuevo.lumicel"}).out.find("name:    Caja.xlsx\n"), std::string::npos);
     EXPECT_FALSE(fs::exists(directory / "otro.json"));
+}
+
+struct TemplateRow {
+    std::string id, name, category, label, description;
+    bool featured;
+};
+
+// The built-in catalogue as users see it, in listing order.
+const std::vector<TemplateRow> kTemplates = {
+    {"presupuesto-mensual", "Presupuesto mensual", "finanzas", "Finanzas personales",
+     "Ingresos y gastos por categoría con presupuestado, real, diferencia y % sobre ingresos.", true},
+    {"control-gastos", "Control de gastos", "finanzas", "Finanzas personales",
+     "Registro de gastos por fecha, concepto y categoría con resumen automático por categoría.", false},
+    {"plan-ahorro", "Plan de ahorro", "finanzas", "Finanzas personales",
+     "Metas de ahorro con objetivo, ahorrado, % logrado, aporte mensual y meses restantes.", false},
+    {"factura", "Factura", "negocio", "Negocio",
+     "Factura con datos de empresa y cliente, tabla de conceptos, subtotal, IVA 19 % y total.", true},
+    {"cotizacion", "Cotización", "negocio", "Negocio",
+     "Cotización comercial con validez, tabla de ítems, totales con IVA y condiciones.", false},
+    {"cuenta-cobro", "Cuenta de cobro", "negocio", "Negocio",
+     "Cuenta de cobro con deudor, acreedor, suma, detalle de conceptos, forma de pago y firma.", false},
+    {"inventario", "Inventario", "negocio", "Negocio",
+     "Existencias con stock, mínimo, costo, valor y alerta automática de reposición.", true},
+    {"nomina", "Nómina sencilla", "negocio", "Negocio",
+     "Salario base, días trabajados, devengado, deducciones y neto a pagar por empleado.", false},
+    {"flujo-caja", "Flujo de caja mensual", "negocio", "Negocio",
+     "Ingresos, egresos, flujo neto y saldo acumulado mes a mes con total anual.", false},
+    {"lista-tareas", "Lista de tareas", "planificacion", "Planificación",
+     "Tareas con responsable, prioridad, estado, vencimiento, días restantes y avance global.", true},
+    {"cronograma", "Cronograma de proyecto", "planificacion", "Planificación",
+     "Actividades con responsable, fechas y duración sobre una cuadrícula de semanas tipo Gantt.", false},
+    {"calendario-mensual", "Calendario mensual", "planificacion", "Planificación",
+     "Calendario del mes actual de lunes a domingo con el día de hoy resaltado y espacio para notas.", false},
+    {"horario-semanal", "Horario semanal", "planificacion", "Planificación",
+     "Horario de lunes a domingo por franjas horarias de 07:00 a 20:00.", false},
+    {"calificaciones", "Registro de calificaciones", "academico", "Académico",
+     "Notas por alumno con promedio, aprobado/reprobado según la nota mínima y resumen del grupo.", true},
+    {"asistencia", "Lista de asistencia", "academico", "Académico",
+     "Asistencia por sesión (P/A/J) con total de asistencias y porcentaje por participante.", false},
+    {"lista-compra", "Lista de la compra", "personal", "Personal",
+     "Artículos con cantidad, precio estimado, importe, total y casilla de comprado.", false},
+};
+
+// The JSON listing of the rows of one category, or of all with an empty category.
+std::string templatesJson(std::string_view category) {
+    std::string text;
+    for (const TemplateRow& row : kTemplates) {
+        if (!category.empty() && row.category != category) continue;
+        text += text.empty() ? "[\n" : ",\n";
+        text += "  {\n    \"id\": \"" + row.id + "\",\n    \"name\": \"" + row.name + "\",\n    \"category\": \"" +
+                row.category + "\",\n    \"categoryLabel\": \"" + row.label + "\",\n    \"description\": \"" +
+                row.description + "\",\n    \"featured\": " + (row.featured ? "true" : "false") + "\n  }";
+    }
+    return text + "\n]\n";
+}
+
+// Ids and names are padded by bytes: accented names end a column early on screen.
+TEST_F(Program, TemplatesListsTheCatalogue) {
+    const std::string all = R"(presupuesto-mensual  Presupuesto mensual         Finanzas personales
+control-gastos       Control de gastos           Finanzas personales
+plan-ahorro          Plan de ahorro              Finanzas personales
+factura              Factura                     Negocio
+cotizacion           Cotización                 Negocio
+cuenta-cobro         Cuenta de cobro             Negocio
+inventario           Inventario                  Negocio
+nomina               Nómina sencilla            Negocio
+flujo-caja           Flujo de caja mensual       Negocio
+lista-tareas         Lista de tareas             Planificación
+cronograma           Cronograma de proyecto      Planificación
+calendario-mensual   Calendario mensual          Planificación
+horario-semanal      Horario semanal             Planificación
+calificaciones       Registro de calificaciones  Académico
+asistencia           Lista de asistencia         Académico
+lista-compra         Lista de la compra          Personal
+)";
+    const std::string business = R"(factura       Factura                Negocio
+cotizacion    Cotización            Negocio
+cuenta-cobro  Cuenta de cobro        Negocio
+inventario    Inventario             Negocio
+nomina        Nómina sencilla       Negocio
+flujo-caja    Flujo de caja mensual  Negocio
+)";
+    const std::string ids = "(use one of: finanzas, negocio, planificacion, academico, personal)";
+    const std::string usage = "error: usage: lumicel-cli templates [--category ID] [--json]\n" + kHint;
+    expectAll({
+        {{"templates"}, all, "", 0},
+        {{"templates", "--category", "negocio"}, business, "", 0},
+        {{"templates", "--category=personal"}, "lista-compra  Lista de la compra  Personal\n", "", 0},
+        {{"templates", "--json"}, templatesJson(""), "", 0},
+        {{"templates", "--json", "--category", "academico"}, templatesJson("academico"), "", 0},
+        {{"templates", "--category", "Negocio"}, "", "error: unknown category 'Negocio' " + ids + "\n" + kHint, 2},
+        {{"templates", "--category="}, "", "error: unknown category '' " + ids + "\n" + kHint, 2},
+        {{"templates", "--category", "negocio", "factura"}, "", usage, 2},
+        {{"templates", "--category", "Nada", "x"}, "", usage, 2},
+        {{"templates", "--category"}, "", "error: option '--category' needs a value\n" + kHint, 2},
+        {{"templates", "--json=yes"}, "", "error: option '--json' takes no value\n" + kHint, 2},
+        {{"templates", "--all"}, "", "error: unknown option '--all'\n" + kHint, 2},
+    });
+}
+
+lumicel::core::Json readWorkbookJson(const fs::path& path) {
+    auto parsed = lumicel::core::Json::parse(readFile(path));
+    if (auto* document = std::get_if<lumicel::core::Json>(&parsed)) return std::move(*document);
+    ADD_FAILURE() << path << ": " << std::get<std::string>(parsed);
+    return {};
+}
+
+// A cell's saved value in the first sheet of a native workbook.
+double savedNumber(const fs::path& path, std::string_view cell) {
+    const lumicel::core::Json document = readWorkbookJson(path);
+    return document.get("sheets").at(0).get("cells").get(cell).get("v").asNumber(-1e9);
+}
+
+TEST_F(Program, NewBuildsEveryTemplateIntoAWorkbookThatReopensClean) {
+    for (const TemplateRow& row : kTemplates) {
+        const std::string file = row.id + ".lumicel";
+        EXPECT_EQ(run({"new", file, "--template", row.id, "--date", "2024-02-29"}).out, "created " + file + "\n");
+        const Outcome recalc = run({"recalc", file, "--dry-run"});
+        EXPECT_EQ(recalc.code, 0) << row.id << ": " << recalc.err;
+        EXPECT_NE(recalc.out.find(": 0 with errors, 0 circular\n"), std::string::npos) << row.id << ": " << recalc.out;
+    }
+    expectAll({
+        {{"new", "inventario.json", "--template", "inventario"}, "created inventario.json\n", "", 0},
+        {{"recalc", "inventario.json", "--dry-run", "--strict"},
+         "recalculated 23 formulas: 0 with errors, 0 circular\n", "", 0},
+    });
+}
+
+TEST_F(Program, NewFromATemplateTakesTheDateTheNameAndTheOutputRules) {
+    expectAll({
+        {{"new", "factura.lumicel", "--template", "factura", "--date", "2024-03-15T09:30"},
+         "created factura.lumicel\n", "", 0},
+        {{"eval", "factura.lumicel", "F5", "F6"}, "15/03/2024\n14/04/2024\n", "", 0},
+        {{"new", "tareas.lumicel", "--template=lista-tareas", "--date", "2024-02-29", "--name", "Tareas.xlsx"},
+         "created tareas.lumicel\n", "", 0},
+    });
+    // The template takes the day alone: the invoice date is a whole serial.
+    EXPECT_EQ(savedNumber(directory / "factura.lumicel", "F5"), 45366);
+    EXPECT_EQ(readWorkbookJson(directory / "tareas.lumicel").get("name").asString(), "Tareas.xlsx");
+    // Days left until a task due two days after the template's date: saved
+    // as computed with the clock fixed at that date, not at today's.
+    EXPECT_EQ(savedNumber(directory / "tareas.lumicel", "F7"), 2);
+
+    const auto unknown = [](const std::string& id) {
+        return "error: Plantilla desconocida: " + id + " (see 'lumicel-cli templates')\n";
+    };
+    expectAll({
+        {{"new", "factura.lumicel", "--template", "lista-compra"}, "",
+         "error: 'factura.lumicel' already exists (use --force to replace it)\n", 1},
+        {{"new", "factura.lumicel", "--template", "lista-compra", "--force"}, "created factura.lumicel\n", "", 0},
+        {{"new", "otro.json", "--template", "xyz"}, "", unknown("xyz"), 1},
+        {{"new", "otro.json", "--template", "Factura"}, "", unknown("Factura"), 1},
+        {{"new", "otro.json", "--template", ""}, "", unknown(""), 1},
+        {{"new", "otro.json", "--template", "xyz", "--date", "2024-13-01"}, "",
+         "error: invalid --date '2024-13-01' (use YYYY-MM-DD)\n" + kHint, 2},
+        {{"new", "otro.doc", "--template", "factura"}, "",
+         "error: Formato no soportado: use .lumicel, .json, .xlsx, .xml o .csv\n", 1},
+        {{"new", "otro.png", "--template", "factura"}, "", "error: '.png' is not available yet\n", 1},
+    });
+    EXPECT_NE(run({"info", "factura.lumicel"}).out.find("\n  Compra  [visible]"), std::string::npos);
+    EXPECT_FALSE(fs::exists(directory / "otro.json"));
+    EXPECT_FALSE(fs::exists(directory / "otro.doc"));
+    EXPECT_FALSE(fs::exists(directory / "otro.png"));
 }
 
 // Results are buffered, so a failed write shows when the program flushes at

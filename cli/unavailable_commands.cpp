@@ -1,10 +1,8 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 
-// Commands whose subsystems (templates, printing and painting) are not built in yet.
+// Commands whose subsystems (printing and painting) are not built in yet.
 namespace lumicel::cli {
-
-int runTemplates(const std::string*, std::size_t) { return printNotAvailable("templates"); }
 
 int runRender(const std::string*, std::size_t) { return printNotAvailable("render"); }
 
