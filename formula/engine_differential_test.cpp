@@ -246,6 +246,7 @@ TEST(EngineDifferentialTest, LongColumnsAgreeWithThePlainEvaluator) {
         if (col == 2) return maker.formulaFor(2, row);
         if (col == 3) {
             const std::string& f = aggregates[static_cast<std::size_t>(maker.pick(0, 4))];
+            if (maker.pick(0, 9) == 0) return "=" + f + "(" + read + ":" + read + ")";
             return "=" + f + "($" + read + "$1:" + read + r + ")";
         }
         switch (maker.pick(0, 2)) {

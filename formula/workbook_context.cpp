@@ -315,13 +315,13 @@ double WorkbookContext::random() { return randomHook ? randomHook() : FunctionCo
 // would compute something else.
 std::optional<Value> WorkbookContext::columnAggregate(ColumnAggregate kind, std::string_view sheetName,
                                                       const RangeArea& area) {
-    if (!prefixes || dynamicReads > 0 || area.wholeColumns || area.wholeRows) return std::nullopt;
+    if (!prefixes || dynamicReads > 0) return std::nullopt;
     if (&functions() != &FunctionRegistry::instance()) return std::nullopt;
     const model::Sheet* target = resolveSheet(sheetName);
     if (!target) return std::nullopt;
-    const model::CellRange r = area.range.normalized();
-    // Short ranges are read as before; the last row would be clipped to the used range.
-    if (r.col1 != r.col2 || r.col1 < 1 || r.col1 > model::kMaxColumns || r.row1 < 1 || r.row2 >= model::kMaxRows ||
+    // The rows a read would give, whole columns clipped; short ranges are read as before.
+    const model::CellRange r = clipToUsedRange(*target, area);
+    if (r.col1 != r.col2 || r.col1 < 1 || r.col1 > model::kMaxColumns || r.row1 < 1 || r.row2 > model::kMaxRows ||
         r.row2 - r.row1 < kPrefixedRows) {
         return std::nullopt;
     }
