@@ -1,0 +1,169 @@
+#include "render/chart_series.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "core/number_text.h"
+#include "formula/engine.h"
+#include "model/cell_address.h"
+#include "model/sheet.h"
+#include "model/workbook.h"
+
+namespace lumicel::render {
+namespace {
+
+bool isNumberCell(const model::CellValue& value) {
+    const auto* number = std::get_if<double>(&value);
+    return number && std::isfinite(*number);
+}
+
+bool isLabelLike(const model::CellValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return !text->empty();
+    if (std::holds_alternative<bool>(value)) return true;
+    if (const auto* number = std::get_if<double>(&value)) return !std::isfinite(*number);
+    return false;
+}
+
+bool isBlank(const model::CellValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return text->empty();
+    return std::holds_alternative<std::monostate>(value);
+}
+
+// A header holds labels and no numbers.
+template <typename CellAt>
+bool isHeader(std::size_t first, std::size_t end, CellAt cellAt) {
+    bool anyLabel = false;
+    for (std::size_t i = first; i < end; ++i) {
+        const model::CellValue& value = cellAt(i);
+        if (isNumberCell(value)) return false;
+        anyLabel = anyLabel || isLabelLike(value);
+    }
+    return anyLabel;
+}
+
+const model::Sheet* chooseSheet(const model::Workbook& workbook, const model::QualifiedRange& range,
+                                const ChartSourceOptions& options) {
+    if (range.sheet && !range.sheet->empty()) return workbook.sheetByName(*range.sheet);
+    if (!options.sheetId.empty()) return workbook.sheetById(options.sheetId);
+    return workbook.activeSheet();
+}
+
+// Long ranges are cut to the sheet's data, never before their own start,
+// then capped at the chart's row and column limits.
+model::CellRange readableRange(const model::Sheet& sheet, model::CellRange range) {
+    if (const std::optional<model::CellRange> used = sheet.usedRange()) {
+        if (range.row2 - range.row1 > 255) range.row2 = std::min(range.row2, std::max(used->row2, range.row1));
+        if (range.col2 - range.col1 > 63) range.col2 = std::min(range.col2, std::max(used->col2, range.col1));
+    }
+    range.row2 = std::min(range.row2, range.row1 + (kChartMaxRows - 1));
+    range.col2 = std::min(range.col2, range.col1 + (kChartMaxColumns - 1));
+    return range;
+}
+
+RangeGrid readGrid(const model::Sheet& sheet, const model::CellRange& range) {
+    RangeGrid grid;
+    grid.reserve(static_cast<std::size_t>(range.row2 - range.row1 + 1));
+    for (std::int32_t r = range.row1; r <= range.row2; ++r) {
+        std::vector<RangeCell>& row = grid.emplace_back();
+        row.reserve(static_cast<std::size_t>(range.col2 - range.col1 + 1));
+        for (std::int32_t c = range.col1; c <= range.col2; ++c) row.push_back({sheet.valueAt(r, c), r, c});
+    }
+    return grid;
+}
+
+ChartData chartDataOf(const RangeGrid& grid, const formula::Engine* engine, const model::Sheet& sheet) {
+    const std::size_t rows = grid.size();
+    const std::size_t columns = grid.front().size();
+    ChartData data;
+    if (columns == 0) return data;
+
+    bool headerRow = false;
+    bool headerColumn = false;
+    if (rows > 1) {
+        const std::size_t firstLooked = columns == 1 ? 0 : 1;
+        headerRow = isHeader(firstLooked, columns, [&](std::size_t c) -> const model::CellValue& {
+            return grid[0][c].value;
+        });
+        if (columns > 1) {
+            headerColumn = isHeader(1, rows, [&](std::size_t r) -> const model::CellValue& {
+                return grid[r][0].value;
+            });
+        }
+    }
+    const std::size_t firstRow = headerRow ? 1 : 0;
+    const std::size_t firstColumn = headerColumn ? 1 : 0;
+
+    data.categories.reserve(rows - firstRow);
+    for (std::size_t r = firstRow; r < rows; ++r) {
+        data.categories.push_back(headerColumn ? cellLabelText(engine, &sheet, grid[r][0])
+                                               : std::to_string(r - firstRow + 1));
+    }
+
+    data.series.reserve(columns - firstColumn);
+    for (std::size_t c = firstColumn; c < columns; ++c) {
+        ChartSeries& series = data.series.emplace_back();
+        if (headerRow && !isBlank(grid[0][c].value)) {
+            series.name = cellLabelText(engine, &sheet, grid[0][c]);
+        } else {
+            series.name = "Serie" + std::to_string(c - firstColumn + 1);
+        }
+        series.values.reserve(rows - firstRow);
+        for (std::size_t r = firstRow; r < rows; ++r) {
+            const model::CellValue& value = grid[r][c].value;
+            if (isNumberCell(value)) {
+                series.values.push_back({std::get<double>(value), true});
+            } else {
+                series.values.push_back({});
+            }
+        }
+    }
+    return data;
+}
+
+}  // namespace
+
+std::string cellLabelText(const formula::Engine* engine, const model::Sheet* sheet, const RangeCell& cell) {
+    if (const auto* text = std::get_if<std::string>(&cell.value)) return *text;
+    if (const auto* flag = std::get_if<bool>(&cell.value)) return *flag ? "true" : "false";
+    const auto* number = std::get_if<double>(&cell.value);
+    if (!number) return {};
+    if (engine && sheet && std::isfinite(*number)) {
+        try {
+            return engine->displayText(*sheet, cell.row, cell.column).text;
+        } catch (const std::exception&) {
+            // The plain number text below stands in for a format that failed.
+        }
+    }
+    return core::numberToString(*number);
+}
+
+RangeGrid transposeGrid(const RangeGrid& grid) {
+    if (grid.empty()) return {};
+    const std::size_t rows = grid.size();
+    RangeGrid result(grid.front().size());
+    for (std::size_t j = 0; j < result.size(); ++j) {
+        result[j].reserve(rows);
+        for (std::size_t i = 0; i < rows; ++i) result[j].push_back(grid[i][j]);
+    }
+    return result;
+}
+
+std::variant<ChartData, std::string> collectChartSeries(const model::Workbook& workbook,
+                                                        const formula::Engine* engine, std::string_view rangeText,
+                                                        const ChartSourceOptions& options) {
+    model::Checked<model::QualifiedRange> parsed = model::parseQualifiedRange(rangeText);
+    if (auto* message = std::get_if<std::string>(&parsed)) return std::move(*message);
+    const model::QualifiedRange& qualified = std::get<model::QualifiedRange>(parsed);
+
+    const model::Sheet* sheet = chooseSheet(workbook, qualified, options);
+    if (!sheet) return "Hoja no encontrada para el rango \"" + std::string(rangeText) + "\"";
+
+    RangeGrid grid = readGrid(*sheet, readableRange(*sheet, qualified.range));
+    if (options.switchRC) grid = transposeGrid(grid);
+    if (grid.empty()) return ChartData{};
+    if (grid.size() == 1 && grid.front().size() > 1) grid = transposeGrid(grid);
+    return chartDataOf(grid, engine, *sheet);
+}
+
+}  // namespace lumicel::render

@@ -1,0 +1,67 @@
+#pragma once
+
+// A chart's range read into category texts and named series of values,
+// with header rows and columns found from the cells' contents.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "model/cell.h"
+
+namespace lumicel::model {
+class Sheet;
+class Workbook;
+}  // namespace lumicel::model
+
+namespace lumicel::formula {
+class Engine;
+}
+
+namespace lumicel::render {
+
+// `value` means nothing unless `present`: the cell held a finite number.
+struct ChartValue {
+    double value = 0;
+    bool present = false;
+};
+
+struct ChartSeries {
+    std::string name;
+    std::vector<ChartValue> values;  // one per category
+};
+
+struct ChartData {
+    std::vector<std::string> categories;
+    std::vector<ChartSeries> series;
+};
+
+struct ChartSourceOptions {
+    bool switchRC = false;
+    std::string sheetId;  // the sheet of a range that names none
+};
+
+// A cell keeps its sheet position through transposition so that its label
+// is always written in its own number format.
+struct RangeCell {
+    model::CellValue value;
+    std::int32_t row = 1;
+    std::int32_t column = 1;
+};
+
+using RangeGrid = std::vector<std::vector<RangeCell>>;
+
+inline constexpr std::int32_t kChartMaxRows = 10000;
+inline constexpr std::int32_t kChartMaxColumns = 255;
+
+// The parser's message or "Hoja no encontrada para el rango ..." on failure.
+std::variant<ChartData, std::string> collectChartSeries(const model::Workbook& workbook,
+                                                        const formula::Engine* engine, std::string_view rangeText,
+                                                        const ChartSourceOptions& options);
+// Numbers through the engine's display text when there is one.
+std::string cellLabelText(const formula::Engine* engine, const model::Sheet* sheet, const RangeCell& cell);
+RangeGrid transposeGrid(const RangeGrid& grid);
+
+}  // namespace lumicel::render
