@@ -169,6 +169,19 @@ void recalculatePlainly(model::Workbook& book) {
     }
 }
 
+// The reference gets the input as the engine stored it, its formula's value
+// left to be computed.
+void enterAsTheEngineStoredIt(const model::Sheet& engines, model::Sheet& plain, int row, int col) {
+    const model::Cell* stored = engines.findCell(row, col);
+    if (!stored) {
+        plain.eraseCell(row, col);
+        return;
+    }
+    model::Cell copy = *stored;
+    if (copy.formula) copy.value = std::monostate{};
+    plain.setCell(row, col, std::move(copy));
+}
+
 void expectSameCells(const model::Workbook& actual, const model::Workbook& expected, const std::string& when) {
     for (std::size_t s = 0; s < expected.ownedSheets.size(); ++s) {
         const model::Sheet& want = *expected.ownedSheets[s];
@@ -216,14 +229,7 @@ TEST(EngineDifferentialTest, AgreesWithThePlainEvaluatorOnRandomMixedWorkbooks) 
                 input = maker.formulaFor(col, row);
             }
             engine.setCellInput(book.sheetAt(s), row, col, input);
-            const model::Cell* stored = book.sheetAt(s).findCell(row, col);
-            if (!stored) {
-                plain.sheetAt(s).eraseCell(row, col);
-            } else {
-                model::Cell copy = *stored;
-                if (copy.formula) copy.value = std::monostate{};
-                plain.sheetAt(s).setCell(row, col, std::move(copy));
-            }
+            enterAsTheEngineStoredIt(book.sheetAt(s), plain.sheetAt(s), row, col);
             recalculatePlainly(plain);
             expectSameCells(book, plain, "seed " + std::to_string(seed) + " edit " + std::to_string(edit));
         }
@@ -277,14 +283,7 @@ TEST(EngineDifferentialTest, LongColumnsAgreeWithThePlainEvaluator) {
         if (col == 1 && maker.pick(0, 3) > 0) input = static_cast<double>(maker.pick(-2, 12));
         if (col == 2) input = formulaFor(2, row);
         engine.setCellInput(book.sheetAt(0), row, col, input);
-        const model::Cell* stored = book.sheetAt(0).findCell(row, col);
-        if (!stored) {
-            plain.sheetAt(0).eraseCell(row, col);
-        } else {
-            model::Cell copy = *stored;
-            if (copy.formula) copy.value = std::monostate{};
-            plain.sheetAt(0).setCell(row, col, std::move(copy));
-        }
+        enterAsTheEngineStoredIt(book.sheetAt(0), plain.sheetAt(0), row, col);
         recalculatePlainly(plain);
         expectSameCells(book, plain, "edit " + std::to_string(edit));
     }
