@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "core/version.h"
+#include "io/xlsx/xlsx_formats.h"
 
 namespace lumicel::cli {
 
@@ -85,6 +86,9 @@ void printHelp(FILE* out) {
     }
 }
 
-int runProgram(int argc, char** argv) { return finishStandardOutput(runCatching(argc, argv)); }
+int runProgram(int argc, char** argv) {
+    io::xlsx::installXlsxFormats();
+    return finishStandardOutput(runCatching(argc, argv));
+}
 
 }  // namespace lumicel::cli

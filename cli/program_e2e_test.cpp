@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "core/json.h"
+#include "io/xlsx/xlsx_test_support.h"
 
 namespace {
 
@@ -455,6 +456,42 @@ TEST_F(Program, ConvertWritesTheOtherFormat) {
     });
     EXPECT_FALSE(fs::exists(directory / "x.pdf"));
     EXPECT_FALSE(fs::exists(directory / "x.PDF"));
+}
+
+TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
+    fs::copy_file(kFixtures.parent_path().parent_path() / "io" / "xlsx" / "testdata" / "libreoffice.xlsx",
+                  directory / "ventas.xlsx");
+    { std::ofstream(directory / "roto.xlsx") << "no es un zip"; }
+    auto parts = lumicel::io::xlsx::testsupport::workbookParts(
+        {{"Datos", lumicel::io::xlsx::testsupport::rowsXml("<row><c><v>7</v></c></row>")}, {"Datos", "<mal"}});
+    { std::ofstream(directory / "avisos.xlsx", std::ios::binary) << lumicel::io::xlsx::testsupport::package(parts); }
+    expectAll({
+        {{"info", "ventas.xlsx"},
+         "file:    ventas.xlsx\n"
+         "format:  .xlsx\n"
+         "name:    ventas.xlsx\n"
+         "sheets:  3\n"
+         "  Ventas  [visible]  used A1:E11  cells 27  formulas 8  errors 1  merged 1\n"
+         "  Notas  [visible]  used A1:B1  cells 2  formulas 1  errors 0\n"
+         "  Oculta  [hidden]  used A1  cells 1  formulas 0  errors 0\n"
+         "names:   2\n"
+         "  Tasa = 0,21\n"
+         "  Totales = Ventas!$D$2:$D$4\n"
+         "tables:  0\n"
+         "charts:  0\n",
+         "", 0},
+        {{"eval", "ventas.xlsx", "Ventas!D6", "Notas!B1", "Ventas!E2", "=Tasa*100"}, "12,75\n25,5\n01/03/2024\n21\n", "", 0},
+        {{"convert", "ventas.xlsx", "ventas.json"}, "ventas.xlsx -> ventas.json\n", "", 0},
+        {{"eval", "ventas.json", "Ventas!A1"}, "Producto\n", "", 0},
+        {{"convert", "roto.xlsx", "roto.json"}, "",
+         "error: No se pudo importar el .xlsx: El archivo no es un ZIP válido (.xlsx)\n", 1},
+        {{"convert", "avisos.xlsx", "avisos.json"}, "avisos.xlsx -> avisos.json\n",
+         "warning: La hoja \"Datos\" se importa con el nombre \"Datos2\"\n"
+         "warning: Hoja \"Datos\": XML inválido, descartada\n",
+         0},
+    });
+    EXPECT_FALSE(fs::exists(directory / "roto.json"));
+    EXPECT_FALSE(fs::exists(directory / "roto.json.tmp"));
 }
 
 TEST_F(Program, NewCreatesBlankWorkbooksWithoutReplacingFiles) {

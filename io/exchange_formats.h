@@ -23,8 +23,8 @@ namespace lumicel::io {
 namespace xlsx {
 
 struct XlsxReadOptions {
-    int64_t maxCellsPerSheet = 3000000;
-    std::string documentName;
+    int64_t maxCells = 3000000;  // cell elements per worksheet
+    std::string name = "Importado.xlsx";
 };
 
 struct XlsxWriteOptions {
@@ -46,6 +46,8 @@ struct CsvExportOptions {
 struct ImportedWorkbook {
     model::Workbook workbook;
     std::vector<std::string> warnings;
+    // Parts of the file could not be read: saving over it would lose them.
+    bool incomplete = false;
 };
 
 // A text file made whole in memory, with the writer's warnings.

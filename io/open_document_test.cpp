@@ -93,8 +93,8 @@ TEST_F(OpenDocumentTest, ReadersGetTheirOptionsAndWarningsAreDeduplicated) {
     std::string seenName;
     int64_t seenCells = 0;
     exchangeFormats().readXlsx = [&](const std::filesystem::path&, const xlsx::XlsxReadOptions& options) {
-        seenName = options.documentName;
-        seenCells = options.maxCellsPerSheet;
+        seenName = options.name;
+        seenCells = options.maxCells;
         return ImportResult(imported("Importado.xlsx", {"uno", "dos", "uno"}));
     };
     int32_t seenSheets = 0;

@@ -1,0 +1,151 @@
+// The committed workbooks written by three other programs, each checked
+// against that program's file as openpyxl reads it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "core/iso_date_time.h"
+#include "core/json.h"
+#include "io/package/formula_dialect.h"
+#include "io/xlsx/xlsx_reader.h"
+#include "model/cell_address.h"
+
+namespace lumicel::io::xlsx {
+namespace {
+
+using core::Json;
+
+std::string fixturePath(std::string_view name) {
+    return std::string(LUMICEL_TEST_DATA) + "/../../io/xlsx/testdata/" + std::string(name);
+}
+
+Json readDump(std::string_view name) {
+    std::ifstream in(fixturePath(name), std::ios::binary);
+    auto parsed = Json::parse(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    if (auto* error = std::get_if<std::string>(&parsed)) ADD_FAILURE() << name << ": " << *error;
+    return std::get<Json>(std::move(parsed));
+}
+
+std::string englishFormula(const std::string& native) { return "=" + formulaToXlsx(native.substr(1), nullptr); }
+
+// The cell's value as openpyxl would give it; dates compared as serials.
+void expectValue(const model::Cell& cell, const Json& expected, const std::string& where) {
+    const std::string type = expected.get("type").asString();
+    const Json& value = expected.get("value");
+    if (type == "d") {
+        const auto serial = core::parseIsoDateTime(value.asString());
+        ASSERT_TRUE(serial) << where;
+        EXPECT_EQ(cell.kind, model::CellKind::Date) << where;
+        EXPECT_NEAR(std::get<double>(cell.value), *serial, 1e-6) << where;
+    } else if (type == "n") {
+        ASSERT_TRUE(std::holds_alternative<double>(cell.value)) << where;
+        EXPECT_NEAR(std::get<double>(cell.value), value.asNumber(NAN), 1e-9) << where;
+    } else if (type == "b") {
+        EXPECT_EQ(cell.kind, model::CellKind::Boolean) << where;
+        EXPECT_EQ(cell.value, model::CellValue(value.asBool(false))) << where;
+    } else if (type == "e") {
+        EXPECT_EQ(cell.kind, model::CellKind::Error) << where;
+        EXPECT_EQ(cell.value, model::CellValue(value.asString())) << where;
+    } else {
+        EXPECT_EQ(cell.kind, model::CellKind::String) << where;
+        EXPECT_EQ(cell.value, model::CellValue(value.asString())) << where;
+    }
+}
+
+std::string freezeCell(const model::Sheet& sheet) {
+    if (sheet.freezeRows == 0 && sheet.freezeCols == 0) return "";
+    return model::columnLetters(sheet.freezeCols + 1) + std::to_string(sheet.freezeRows + 1);
+}
+
+class XlsxFixtureTest : public testing::TestWithParam<std::string_view> {};
+
+TEST_P(XlsxFixtureTest, ImportAgreesWithOpenpyxl) {
+    const std::string name(GetParam());
+    const ImportResult result = readXlsx(fixturePath(name + ".xlsx"), {});
+    ASSERT_TRUE(std::holds_alternative<ImportedWorkbook>(result)) << std::get<std::string>(result);
+    const ImportedWorkbook& book = std::get<ImportedWorkbook>(result);
+    EXPECT_EQ(book.workbook.name, name + ".xlsx");
+    EXPECT_FALSE(book.incomplete);
+    const Json dump = readDump(name + ".openpyxl.json");
+    const Json& formulas = dump.get("formulas");
+    const Json& values = dump.get("values");
+
+    ASSERT_EQ(book.workbook.ownedSheets.size(), formulas.get("sheets").size());
+    for (std::size_t s = 0; s < book.workbook.ownedSheets.size(); ++s) {
+        const model::Sheet& sheet = book.workbook.sheetAt(s);
+        const Json& expected = formulas.get("sheets").at(s);
+        const Json& cached = values.get("sheets").at(s).get("cells");
+        EXPECT_EQ(sheet.name, expected.get("name").asString());
+        EXPECT_EQ(model::visibilityName(sheet.state), expected.get("state").asString()) << sheet.name;
+        EXPECT_EQ(freezeCell(sheet), expected.get("freeze").asString()) << sheet.name;
+        std::vector<std::string> merged;
+        for (const Json& range : expected.get("merged").asArray()) merged.push_back(range.asString());
+        EXPECT_EQ(sheet.merged.items(), merged) << sheet.name;
+
+        for (const auto& [address, cell] : expected.get("cells").asObject()) {
+            const std::string where = name + " " + sheet.name + "!" + address;
+            const model::Cell* ours = sheet.findCellAt(address);
+            ASSERT_NE(ours, nullptr) << where;
+            if (cell.get("type").asString() == "f") {
+                ASSERT_TRUE(ours->formula) << where;
+                EXPECT_EQ(englishFormula(*ours->formula), cell.get("value").asString()) << where;
+                // openpyxl writes no cached values; the peers do.
+                if (const Json* value = cached.find(address)) expectValue(*ours, *value, where);
+                else EXPECT_EQ(ours->kind, model::CellKind::Empty) << where;
+            } else {
+                EXPECT_FALSE(ours->formula) << where;
+                expectValue(*ours, cell, where);
+            }
+        }
+    }
+    for (const auto& [definedName, text] : formulas.get("names").asObject()) {
+        if (definedName.starts_with("_xlnm.")) continue;  // print names belong to the page setup
+        const Json* ours = book.workbook.definedNames.find(definedName);
+        ASSERT_NE(ours, nullptr) << definedName;
+        EXPECT_EQ(formulaToXlsx(ours->asString(), nullptr), text.asString()) << definedName;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, XlsxFixtureTest,
+                         testing::Values("source", "source1904", "libreoffice", "gnumeric"));
+
+// Channels of two colour texts differ by at most one step.
+void expectNearColor(const std::string& ours, const std::string& peer) {
+    ASSERT_EQ(ours.size(), 7u);
+    ASSERT_EQ(peer.size(), 7u);
+    for (std::size_t at = 1; at < 7; at += 2)
+        EXPECT_LE(std::abs(std::stoi(ours.substr(at, 2), nullptr, 16) - std::stoi(peer.substr(at, 2), nullptr, 16)), 1)
+            << ours << " " << peer;
+}
+
+TEST(XlsxFixtureDetailsTest, StylesThemeColoursAndSizesOfTheSource) {
+    const ImportResult result = readXlsx(fixturePath("source.xlsx"), {});
+    const model::Sheet& sheet = std::get<ImportedWorkbook>(result).workbook.sheetAt(0);
+    const Json& header = sheet.styleAt(1, 1);
+    EXPECT_TRUE(header.get("font").get("bold").asBool(false));
+    EXPECT_EQ(header.get("font").get("name").asString(), "Arial");
+    EXPECT_EQ(header.get("font").get("size").asNumber(0), 14);
+    // LibreOffice writes theme colours with their tints resolved to plain RGB.
+    const ImportResult resolved = readXlsx(fixturePath("libreoffice.xlsx"), {});
+    const Json& peer = std::get<ImportedWorkbook>(resolved).workbook.sheetAt(0).styleAt(1, 1);
+    expectNearColor(header.get("font").get("color").asString(), peer.get("font").get("color").asString());
+    expectNearColor(header.get("fill").get("color").asString(), peer.get("fill").get("color").asString());
+    EXPECT_EQ(sheet.styleAt(1, 2).get("border").get("bottom").get("style").asString(), "thick");
+    EXPECT_EQ(sheet.styleAt(1, 3).get("align").get("h").asString(), "center");
+    EXPECT_TRUE(sheet.styleAt(1, 3).get("align").get("wrap").asBool(false));
+    EXPECT_EQ(sheet.styleAt(2, 3).get("numFmt").asString(), "0,00");
+    EXPECT_EQ(sheet.tabColor, "#FF0000");
+    EXPECT_DOUBLE_EQ(sheet.zoom, 0.85);
+    EXPECT_EQ(sheet.colWidths.at("A"), 145);
+    EXPECT_EQ(sheet.hiddenCols, (std::set<std::int32_t>{6}));
+    EXPECT_EQ(sheet.hiddenRows, (std::set<std::int32_t>{9}));
+    EXPECT_EQ(sheet.rowHeights.at("1"), 40);
+    EXPECT_EQ(std::get<ImportedWorkbook>(result).workbook.activeSheetId, "s2");
+    EXPECT_FALSE(std::get<ImportedWorkbook>(result).workbook.sheetAt(1).gridlines);
+}
+
+}  // namespace
+}  // namespace lumicel::io::xlsx

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace lumicel::io::xlsx {
+
+// Fills the XLSX slots of io::exchangeFormats(); the program calls it first,
+// since the io layer cannot reach this one.
+void installXlsxFormats();
+
+}  // namespace lumicel::io::xlsx

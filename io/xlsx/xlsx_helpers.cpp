@@ -1,0 +1,159 @@
+#include "io/xlsx/xlsx_helpers.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace lumicel::io::xlsx {
+namespace {
+
+bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void appendUtf8(std::string& out, unsigned code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+int roundToPixels(double value) {
+    if (!std::isfinite(value)) return 0;
+    const double rounded = std::round(value);
+    if (rounded <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (rounded >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(rounded);
+}
+
+}  // namespace
+
+void WarningList::add(std::string text) {
+    if (!seen_.insert(text).second) return;
+    texts_.push_back(std::move(text));
+}
+
+void WarningList::addAll(std::vector<std::string>& more) {
+    for (std::string& text : more) add(std::move(text));
+    more.clear();
+}
+
+void addWarningOnce(std::vector<std::string>* warnings, std::string text) {
+    if (warnings == nullptr) return;
+    for (const std::string& held : *warnings)
+        if (held == text) return;
+    warnings->push_back(std::move(text));
+}
+
+std::string_view trimXmlSpace(std::string_view text) {
+    while (!text.empty() && isXmlSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isXmlSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+std::string toUpperAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+int parseIntAttribute(std::string_view text) {
+    text = trimXmlSpace(text);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    (void)end;
+    if (error != std::errc() || !std::isfinite(value)) return 0;
+    const double truncated = std::trunc(value);
+    if (truncated <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (truncated >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(truncated);
+}
+
+int intAttribute(const xml::Node& element, std::string_view localName) {
+    const auto value = element.attribute(localName);
+    return value ? parseIntAttribute(*value) : 0;
+}
+
+std::optional<double> parseNumberAttribute(std::string_view text) {
+    text = trimXmlSpace(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+bool parseBoolAttribute(const std::optional<std::string_view>& value) {
+    return value && (*value == "1" || *value == "true");
+}
+
+bool attributeFlag(const xml::Node& element, std::string_view localName) {
+    return parseBoolAttribute(element.attribute(localName));
+}
+
+std::string decodeEscapes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && text[i + 6] == '_') {
+            unsigned code = 0;
+            bool hex = true;
+            for (std::size_t k = 2; k < 6 && hex; ++k) {
+                const int digit = hexDigit(text[i + k]);
+                hex = digit >= 0;
+                code = code * 16 + static_cast<unsigned>(digit);
+            }
+            if (hex) {
+                const bool kept = code == 9 || code == 10 || code == 13 || (code >= 32 && (code < 0xD800 || code > 0xDFFF));
+                if (kept) appendUtf8(out, code);
+                i += 7;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+std::string inlineStringText(const xml::Node& element) {
+    if (const xml::Node* t = element.child("t")) return decodeEscapes(t->textContent());
+    std::string joined;
+    for (const xml::Node* run : element.children("r"))
+        if (const xml::Node* t = run->child("t")) joined += t->textContent();
+    return decodeEscapes(joined);
+}
+
+int columnWidthToPixels(double width) { return roundToPixels((width + 0.71) * 7); }
+
+int pointsToPixels(double points) { return roundToPixels(points / 0.75); }
+
+std::string groupThousands(std::int64_t value) {
+    const bool negative = value < 0;
+    const std::uint64_t magnitude =
+        negative ? static_cast<std::uint64_t>(-(value + 1)) + 1 : static_cast<std::uint64_t>(value);
+    const std::string digits = std::to_string(magnitude);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += '.';
+        out += digits[i];
+    }
+    return negative ? "-" + out : out;
+}
+
+}  // namespace lumicel::io::xlsx

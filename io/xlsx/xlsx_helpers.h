@@ -1,0 +1,58 @@
+#pragma once
+
+// Small helpers shared by the XLSX reader: the warning list of one import,
+// OOXML attribute values, cell text escapes and the size units of the model.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "io/package/xml_document.h"
+
+namespace lumicel::io::xlsx {
+
+// Each text once, in the order it first arose.
+class WarningList {
+public:
+    void add(std::string text);
+    // Moves every text in and leaves the vector empty.
+    void addAll(std::vector<std::string>& more);
+    const std::vector<std::string>& texts() const { return texts_; }
+    std::vector<std::string> release() { return std::move(texts_); }
+
+private:
+    std::vector<std::string> texts_;
+    std::unordered_set<std::string> seen_;
+};
+
+void addWarningOnce(std::vector<std::string>* warnings, std::string text);
+
+// Space, TAB, CR and LF only.
+std::string_view trimXmlSpace(std::string_view text);
+bool startsWith(std::string_view text, std::string_view prefix);
+std::string toUpperAscii(std::string_view text);
+
+// The longest leading number, truncated and saturated to int; 0 when none.
+int parseIntAttribute(std::string_view text);
+int intAttribute(const xml::Node& element, std::string_view localName);
+// The whole trimmed text as a number (one leading "+" allowed).
+std::optional<double> parseNumberAttribute(std::string_view text);
+// True only for exactly "1" or "true".
+bool parseBoolAttribute(const std::optional<std::string_view>& value);
+bool attributeFlag(const xml::Node& element, std::string_view localName);
+
+// "_xHHHH_" escapes of cell text.
+std::string decodeEscapes(std::string_view text);
+// The text of an "is" or "si" element: its "t", else its rich runs joined.
+std::string inlineStringText(const xml::Node& element);
+
+int columnWidthToPixels(double width);
+int pointsToPixels(double points);
+
+// 3000000 gives "3.000.000".
+std::string groupThousands(std::int64_t value);
+
+}  // namespace lumicel::io::xlsx

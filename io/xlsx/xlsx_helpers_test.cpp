@@ -1,0 +1,76 @@
+#include "io/xlsx/xlsx_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace lumicel::io::xlsx {
+namespace {
+
+TEST(XlsxHelpersTest, IntegerAttributesTakeTheLeadingNumberTruncatedAndSaturated) {
+    const std::vector<std::pair<std::string_view, int>> cases = {
+        {"12abc", 12}, {"5.9", 5}, {"-2.7", -2}, {"+3", 0}, {"", 0}, {" 7 ", 7}, {"abc", 0},
+        {"1e12", std::numeric_limits<int>::max()}, {"-1e12", std::numeric_limits<int>::min()}, {"nan", 0}, {"inf", 0}};
+    for (const auto& [text, expected] : cases) EXPECT_EQ(parseIntAttribute(text), expected) << text;
+}
+
+TEST(XlsxHelpersTest, NumberAttributesMustBeReadWhole) {
+    EXPECT_EQ(parseNumberAttribute("+7"), 7.0);
+    EXPECT_EQ(parseNumberAttribute(" 1.5\t"), 1.5);
+    EXPECT_FALSE(parseNumberAttribute("7px"));
+    EXPECT_FALSE(parseNumberAttribute("+"));
+    EXPECT_FALSE(parseNumberAttribute(""));
+}
+
+TEST(XlsxHelpersTest, BooleansAreOnlyOneAndTrue) {
+    EXPECT_TRUE(parseBoolAttribute(std::string_view("1")));
+    EXPECT_TRUE(parseBoolAttribute(std::string_view("true")));
+    for (std::string_view text : {"TRUE", "yes", " 1", "on", ""}) EXPECT_FALSE(parseBoolAttribute(text)) << text;
+    EXPECT_FALSE(parseBoolAttribute(std::nullopt));
+}
+
+TEST(XlsxHelpersTest, EscapesDecodeOnceAndDropControlCodes) {
+    const std::vector<std::pair<std::string_view, std::string_view>> cases = {
+        {"a_x000D__x000A_b", "a\r\nb"},
+        {"_x0001_x", "x"},
+        {"caf_x00E9_", "caf\xC3\xA9"},
+        {"_X0041_", "_X0041_"},
+        {"_x41_", "_x41_"},
+        {"_x005F_x0041_", "_x0041_"},
+        {"_xD800_", ""},
+        {"_x20AC_", "\xE2\x82\xAC"},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(decodeEscapes(text), expected) << text;
+}
+
+TEST(XlsxHelpersTest, SizesBecomePixels) {
+    EXPECT_EQ(columnWidthToPixels(8.43), 64);
+    EXPECT_EQ(columnWidthToPixels(0), 5);
+    EXPECT_EQ(pointsToPixels(15), 20);
+    EXPECT_EQ(columnWidthToPixels(std::numeric_limits<double>::infinity()), 0);
+    EXPECT_EQ(pointsToPixels(1e300), std::numeric_limits<int>::max());
+}
+
+TEST(XlsxHelpersTest, ThousandsGroupedWithDots) {
+    EXPECT_EQ(groupThousands(3000000), "3.000.000");
+    EXPECT_EQ(groupThousands(999), "999");
+    EXPECT_EQ(groupThousands(-1500), "-1.500");
+    EXPECT_EQ(groupThousands(std::numeric_limits<std::int64_t>::min()), "-9.223.372.036.854.775.808");
+}
+
+TEST(XlsxHelpersTest, WarningListKeepsFirstAppearanceOrder) {
+    WarningList list;
+    list.add("b");
+    std::vector<std::string> more = {"a", "b", "c", "a"};
+    list.addAll(more);
+    EXPECT_TRUE(more.empty());
+    EXPECT_EQ(list.texts(), (std::vector<std::string>{"b", "a", "c"}));
+    std::vector<std::string> plain;
+    addWarningOnce(&plain, "x");
+    addWarningOnce(&plain, "x");
+    addWarningOnce(nullptr, "x");
+    EXPECT_EQ(plain.size(), 1u);
+}
+
+}  // namespace
+}  // namespace lumicel::io::xlsx

@@ -1,0 +1,433 @@
+#include "io/xlsx/xlsx_reader.h"
+
+#include <array>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <unordered_set>
+
+#include "io/package/xml_prescan.h"
+#include "io/text/import_sheet.h"
+#include "io/xlsx/xlsx_colors.h"
+#include "io/xlsx/xlsx_formula.h"
+#include "io/xlsx/xlsx_shared_strings.h"
+#include "io/xlsx/xlsx_styles.h"
+#include "io/xlsx/xlsx_worksheet.h"
+#include "model/sheet_name.h"
+
+namespace lumicel::io {
+namespace xlsx {
+namespace {
+
+constexpr std::string_view kContentTypes = "[Content_Types].xml";
+constexpr std::string_view kWorkbookPart = "xl/workbook.xml";
+constexpr std::string_view kWorkbookRels = "xl/_rels/workbook.xml.rels";
+constexpr std::int64_t kDefaultMaxCells = 3000000;
+constexpr std::size_t kMaxSheets = 10000;
+constexpr std::size_t kMaxSharedStrings = 16777216;
+
+struct UnsupportedPart {
+    std::string_view prefix;
+    std::string_view warning;
+};
+
+constexpr std::array<UnsupportedPart, 8> kUnsupportedParts = {{
+    {"xl/charts/", "Gráficos descartados (no soportados en la importación v1)"},
+    {"xl/drawings/", "Dibujos/imágenes descartados (no soportados en la importación v1)"},
+    {"xl/media/", "Imágenes incrustadas descartadas"},
+    {"xl/pivotTables/", "Tablas dinámicas descartadas (no soportadas)"},
+    {"xl/pivotCache/", "Caché de tabla dinámica descartada"},
+    {"xl/threadedComments/", "Comentarios modernos descartados (llegan en FASE 19)"},
+    {"xl/vbaProject", "Macros VBA descartadas"},
+    {"xl/externalLinks/", "Vínculos externos descartados"},
+}};
+
+constexpr std::string_view kRelationshipsNamespace =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+xml::ParseOptions partOptions(std::uint64_t maxNodes) {
+    xml::ParseOptions options;
+    options.maxDepth = 512;
+    options.keepBlankText = true;
+    options.maxNodes = maxNodes;
+    return options;
+}
+
+// Parts handled by the sheet parts reader, not reported as unsupported.
+bool isSheetPartEntry(std::string_view name) {
+    return startsWith(name, "xl/tables/") || startsWith(name, "xl/comments") ||
+           (startsWith(name, "xl/drawings/") && name.find("vmlDrawing") != std::string_view::npos);
+}
+
+std::string lastComponent(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+bool endsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+std::string inQuotes(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+// A sheet element of the workbook, with the name it imports under.
+struct SheetEntry {
+    const xml::Node* element = nullptr;
+    std::string writtenName;
+    std::string name;
+};
+
+class WorkbookReader {
+public:
+    WorkbookReader(zip::Archive& archive, const XlsxReadOptions& options)
+        : archive_(archive), options_(options),
+          maxCells_(options.maxCells > 0 ? options.maxCells : kDefaultMaxCells) {
+        totals_.maxCells = maxCells_ > std::numeric_limits<std::int64_t>::max() / 10
+                               ? std::numeric_limits<std::int64_t>::max()
+                               : maxCells_ * 10;
+    }
+
+    ImportResult read();
+
+private:
+    std::uint64_t maxNodes() const {
+        return static_cast<std::uint64_t>(maxCells_) > std::numeric_limits<std::uint64_t>::max() / 8
+                   ? 0
+                   : static_cast<std::uint64_t>(maxCells_) * 8;
+    }
+
+    void readSharedStringTable(const Relationships& relationships);
+    void readThemeColors(const Relationships& relationships);
+    void readStyleSheetPart(const Relationships& relationships);
+    std::vector<SheetEntry> nameSheets(const std::vector<const xml::Node*>& elements);
+    std::optional<std::string> importSheet(const SheetEntry& entry, std::size_t position,
+                                           const Relationships& relationships, model::Workbook& workbook);
+    void importDefinedNames(const xml::Node& workbookElement, model::Workbook& workbook);
+    void chooseActiveSheet(int activeTab, std::size_t positions, model::Workbook& workbook) const;
+
+    zip::Archive& archive_;
+    const XlsxReadOptions& options_;
+    std::int64_t maxCells_;
+    WarningList warnings_;
+    bool incomplete_ = false;
+    std::vector<std::string> sharedStrings_;
+    bool sharedStringsRead_ = true;
+    ThemeColors theme_ = defaultThemeColors();
+    StyleSheet styles_;
+    bool date1904_ = false;
+    SheetRenames renames_;
+    ImportTotals totals_;
+    std::vector<std::optional<std::size_t>> positions_;
+};
+
+void WorkbookReader::readSharedStringTable(const Relationships& relationships) {
+    const std::string path =
+        relationships.sharedStringsPath.empty() ? "xl/sharedStrings.xml" : relationships.sharedStringsPath;
+    if (!archive_.hasEntry(path)) return;
+    const auto fail = [&] {
+        warnings_.add("Los textos compartidos (" + path + ") no se pudieron leer: las celdas de texto se importan vacías");
+        incomplete_ = true;
+        sharedStringsRead_ = false;
+    };
+    const auto text = archive_.readText(path);
+    if (!text) return fail();
+    if (xml::declaresDoctype(*text)) {
+        warnings_.add(doctypeWarning("sharedStrings.xml"));
+        return fail();
+    }
+    auto strings = readSharedStrings(*text);
+    if (!strings) return fail();
+    sharedStrings_ = std::move(*strings);
+    bool cut = false;
+    for (std::string& string : sharedStrings_) cut = cutCellText(string) || cut;
+    if (cut) warnings_.add("Textos de más de 32.767 caracteres recortados");
+}
+
+void WorkbookReader::readThemeColors(const Relationships& relationships) {
+    const std::string path = relationships.themePath.empty() ? "xl/theme/theme1.xml" : relationships.themePath;
+    const auto text = archive_.readText(path);
+    if (!text) return;
+    if (xml::declaresDoctype(*text)) return warnings_.add(doctypeWarning(lastComponent(path)));
+    if (auto colors = readTheme(*text)) theme_ = std::move(*colors);
+}
+
+void WorkbookReader::readStyleSheetPart(const Relationships& relationships) {
+    const std::string path = relationships.stylesPath.empty() ? "xl/styles.xml" : relationships.stylesPath;
+    if (!archive_.hasEntry(path)) return;
+    const auto fail = [&] {
+        warnings_.add("Los estilos (" + path + ") no se pudieron leer: se usan los estilos por defecto y las fechas "
+                      "quedan como números");
+        incomplete_ = true;
+    };
+    const auto text = archive_.readText(path);
+    if (!text) return fail();
+    if (xml::declaresDoctype(*text)) {
+        warnings_.add(doctypeWarning("styles.xml"));
+        return fail();
+    }
+    const xml::ParseResult parsed = xml::parse(*text, partOptions(maxNodes()));
+    if (parsed.root == nullptr) return fail();
+    if (parsed.root->localName() == "styleSheet") styles_ = readStyleSheet(*parsed.root, theme_);
+}
+
+std::vector<SheetEntry> WorkbookReader::nameSheets(const std::vector<const xml::Node*>& elements) {
+    std::vector<SheetEntry> entries;
+    entries.reserve(elements.size());
+    std::unordered_set<std::string> usedKeys;
+    std::unordered_set<std::string> seenKeys;
+    for (std::size_t p = 0; p < elements.size(); ++p) {
+        std::string written = elements[p]->attributeValue("name");
+        if (written.empty()) written = "Hoja" + std::to_string(p + 1);
+        std::string name = makeSheetName(usedKeys, written);
+        const std::string oldKey = model::sheetNameKey(written);
+        // References to a repeated name keep meaning its first sheet.
+        const bool first = seenKeys.insert(oldKey).second;
+        if (name != written) {
+            warnings_.add("La hoja " + inQuotes(written) + " se importa con el nombre " + inQuotes(name));
+            if (first) renames_.emplace(oldKey, name);
+        }
+        entries.push_back({elements[p], std::move(written), std::move(name)});
+    }
+    return entries;
+}
+
+std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, std::size_t position,
+                                                       const Relationships& relationships, model::Workbook& workbook) {
+    const xml::Node& element = *entry.element;
+    auto id = element.attribute(kRelationshipsNamespace, "id");
+    if (!id) id = element.attributeByQualifiedName("r:id");
+    const auto target = id ? relationships.targets.find(std::string(*id)) : relationships.targets.end();
+    if (target == relationships.targets.end() || target->second.empty() ||
+        target->second.find("worksheets/") == std::string::npos) {
+        warnings_.add("Hoja " + inQuotes(entry.writtenName) +
+                      " descartada (no es una hoja de cálculo, p.ej. hoja de gráfico)");
+        return std::nullopt;
+    }
+    const std::string& path = target->second;
+    const auto text = archive_.readText(path);
+    if (!text) {
+        incomplete_ = true;
+        if (archive_.hasEntry(path))
+            warnings_.add("Hoja " + inQuotes(entry.writtenName) + ": parte " + path +
+                          " no se pudo leer (dañada o demasiado grande), descartada");
+        else
+            warnings_.add("Hoja " + inQuotes(entry.writtenName) + ": parte " + path + " no encontrada en el ZIP");
+        return std::nullopt;
+    }
+    const ParsedPart part = parsePart(*text, path, warnings_, maxNodes());
+    if (part.root() == nullptr) {
+        incomplete_ = true;
+        warnings_.add("Hoja " + inQuotes(entry.writtenName) + ": XML inválido, descartada");
+        return std::nullopt;
+    }
+    auto sheet = std::make_unique<model::Sheet>("s" + std::to_string(workbook.ownedSheets.size() + 1), entry.name);
+    sheet->state = model::visibilityFromName(element.attributeValue("state")).value_or(model::SheetVisibility::Visible);
+
+    WorksheetContext context;
+    context.sharedStrings = &sharedStrings_;
+    context.sharedStringsRead = sharedStringsRead_;
+    context.styles = &styles_;
+    context.themeColors = &theme_;
+    context.date1904 = date1904_;
+    context.maxCells = maxCells_;
+    context.renames = &renames_;
+    if (auto error = readWorksheet(*part.root(), *sheet, context, totals_, warnings_)) return error;
+
+    positions_[position] = workbook.ownedSheets.size();
+    workbook.adoptSheet(std::move(sheet));
+    return std::nullopt;
+}
+
+void WorkbookReader::importDefinedNames(const xml::Node& workbookElement, model::Workbook& workbook) {
+    const xml::Node* names = workbookElement.child("definedNames");
+    if (names == nullptr) return;
+    for (const xml::Node* definedName : names->children("definedName")) {
+        const std::string name = definedName->attributeValue("name");
+        const std::string text = definedName->textContent();
+        if (name.empty() || text.empty()) continue;
+        const auto local = definedName->attribute("localSheetId");
+        model::Sheet* sheet = nullptr;
+        if (local) {
+            const int position = parseIntAttribute(*local);
+            if (position >= 0 && static_cast<std::size_t>(position) < positions_.size())
+                if (const auto index = positions_[static_cast<std::size_t>(position)])
+                    sheet = workbook.ownedSheets[*index].get();
+        }
+        // Print areas and titles come with the page setup import.
+        if (startsWith(name, "_xlnm.") || startsWith(name, "_XLNM.")) continue;
+        std::vector<std::string> found;
+        std::string converted = importFormula(text, found, &renames_);
+        warnings_.addAll(found);
+        if (local && sheet == nullptr) continue;
+        core::Json& target = sheet != nullptr ? sheet->definedNames : workbook.definedNames;
+        target.set(name, core::Json(std::move(converted)));
+    }
+}
+
+void WorkbookReader::chooseActiveSheet(int activeTab, std::size_t positions, model::Workbook& workbook) const {
+    for (std::size_t p = static_cast<std::size_t>(activeTab); p < positions; ++p)
+        if (const auto index = positions_[p]) {
+            workbook.activeSheetId = workbook.ownedSheets[*index]->id;
+            return;
+        }
+    workbook.activeSheetId = workbook.ownedSheets.back()->id;
+}
+
+ImportResult WorkbookReader::read() {
+    const auto contentTypes = archive_.readText(kContentTypes);
+    if (!contentTypes || contentTypes->find("spreadsheetml") == std::string::npos)
+        return std::string("El archivo no es un libro de Excel (.xlsx): falta [Content_Types].xml de hoja de cálculo");
+    const auto workbookText = archive_.readText(kWorkbookPart);
+    if (!workbookText) {
+        if (archive_.hasEntry(kWorkbookPart))
+            return std::string("El archivo no es un libro de Excel (.xlsx): xl/workbook.xml no se pudo leer");
+        return std::string("El archivo no es un libro de Excel (.xlsx): falta xl/workbook.xml");
+    }
+    const ParsedPart workbookPart = parsePart(*workbookText, kWorkbookPart, warnings_, maxNodes());
+    if (workbookPart.root() == nullptr) return std::string("xl/workbook.xml no es XML válido");
+    const xml::Node& workbookElement = *workbookPart.root();
+
+    std::vector<std::string> unsupported;
+    for (std::string& name : archive_.entryNames())
+        if (!isSheetPartEntry(name)) unsupported.push_back(std::move(name));
+    std::vector<std::string> partWarnings = warnUnsupportedParts(unsupported);
+    warnings_.addAll(partWarnings);
+
+    Relationships relationships;
+    if (const auto rels = archive_.readText(kWorkbookRels)) {
+        if (xml::declaresDoctype(*rels)) warnings_.add(doctypeWarning("workbook.xml.rels"));
+        else relationships = readRelationships(*rels);
+    }
+    readSharedStringTable(relationships);
+    if (sharedStrings_.size() > kMaxSharedStrings)
+        return std::string(
+            "La tabla de textos compartidos supera el límite de 16.777.216 textos; importación abortada");
+    readThemeColors(relationships);
+    readStyleSheetPart(relationships);
+
+    if (const xml::Node* properties = workbookElement.child("workbookPr"))
+        date1904_ = parseBoolAttribute(properties->attribute("date1904"));
+    int activeTab = 0;
+    if (const xml::Node* views = workbookElement.child("bookViews"))
+        if (const xml::Node* view = views->child("workbookView")) activeTab = std::max(0, intAttribute(*view, "activeTab"));
+
+    model::Workbook workbook(options_.name);
+    std::vector<const xml::Node*> elements;
+    if (const xml::Node* sheets = workbookElement.child("sheets")) elements = sheets->children("sheet");
+    if (elements.size() > kMaxSheets) return std::string("El libro tiene más de 10.000 hojas; importación abortada");
+    const std::vector<SheetEntry> entries = nameSheets(elements);
+    positions_.assign(entries.size(), std::nullopt);
+    for (std::size_t p = 0; p < entries.size(); ++p)
+        if (auto error = importSheet(entries[p], p, relationships, workbook)) return std::move(*error);
+    if (workbook.ownedSheets.empty()) return std::string("El libro no contiene ninguna hoja de cálculo utilizable");
+
+    importDefinedNames(workbookElement, workbook);
+    chooseActiveSheet(activeTab, entries.size(), workbook);
+    return ImportedWorkbook{std::move(workbook), warnings_.release(), incomplete_};
+}
+
+}  // namespace
+
+ImportResult readWorkbook(zip::Archive& archive, const XlsxReadOptions& options) {
+    return WorkbookReader(archive, options).read();
+}
+
+std::string doctypeWarning(std::string_view partName) {
+    return "Parte " + std::string(partName) + " con DOCTYPE (posible XXE): descartada";
+}
+
+ParsedPart parsePart(std::string_view text, std::string_view partName, WarningList& warnings, std::uint64_t maxNodes) {
+    ParsedPart part;
+    if (xml::declaresDoctype(text)) {
+        warnings.add(doctypeWarning(partName));
+        return part;
+    }
+    part.parsed = xml::parse(text, partOptions(maxNodes));
+    return part;
+}
+
+Relationships readRelationships(std::string_view text) {
+    Relationships relationships;
+    const xml::ParseResult parsed = xml::parse(text, partOptions(0));
+    if (parsed.root == nullptr) return relationships;
+    for (const xml::Node* relationship : parsed.root->children("Relationship")) {
+        const std::string target = relationship->attributeValue("Target");
+        if (target.empty()) continue;
+        std::string path = resolvePartPath(target);
+        relationships.targets[relationship->attributeValue("Id")] = path;
+        const std::string type = relationship->attributeValue("Type");
+        if (endsWith(type, "/styles")) relationships.stylesPath = std::move(path);
+        else if (endsWith(type, "/sharedStrings")) relationships.sharedStringsPath = std::move(path);
+        else if (endsWith(type, "/theme")) relationships.themePath = std::move(path);
+    }
+    return relationships;
+}
+
+std::string resolvePartPath(std::string_view target) {
+    std::string path = target.starts_with('/') ? std::string(target.substr(1)) : "xl/" + std::string(target);
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    std::size_t up;
+    while (path.size() >= 4 && (up = path.find("/../")) != std::string::npos) {
+        if (up == 0) {
+            path.erase(0, 4);
+            continue;
+        }
+        const std::size_t previous = path.rfind('/', up - 1);
+        const std::size_t start = previous == std::string::npos ? 0 : previous + 1;
+        path.erase(start, up + 4 - start);
+    }
+    while (path.starts_with("../")) path.erase(0, 3);
+    return path;
+}
+
+std::vector<std::string> warnUnsupportedParts(const std::vector<std::string>& entryNames) {
+    std::vector<std::string> warnings;
+    std::array<bool, kUnsupportedParts.size()> given{};
+    for (const std::string& name : entryNames)
+        for (std::size_t row = 0; row < kUnsupportedParts.size(); ++row)
+            if (!given[row] && startsWith(name, kUnsupportedParts[row].prefix)) {
+                given[row] = true;
+                warnings.emplace_back(kUnsupportedParts[row].warning);
+            }
+    return warnings;
+}
+
+}  // namespace xlsx
+
+namespace {
+
+constexpr zip::Limits kPackageLimits{268435456, 1073741824, 1000, 16777216};
+
+ImportResult importArchive(std::unique_ptr<zip::Archive> archive, const xlsx::XlsxReadOptions& options) {
+    if (!archive) return std::string("El archivo no es un ZIP válido (.xlsx)");
+    return xlsx::readWorkbook(*archive, options);
+}
+
+}  // namespace
+
+ImportResult readXlsx(const std::filesystem::path& path, xlsx::XlsxReadOptions options) {
+    const std::string fileName = path.filename().string();
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error && size >= (std::uint64_t{1} << 32))
+        return std::string("El archivo es demasiado grande para un .xlsx (4 GiB o más)");
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return "Archivo no encontrado: " + fileName;
+    std::string bytes;
+    if (!error) bytes.reserve(static_cast<std::size_t>(size));
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (options.name == "Importado.xlsx") options.name = fileName;
+    return importArchive(zip::openArchive(std::move(bytes), kPackageLimits), options);
+}
+
+ImportResult readXlsxBytes(std::string_view bytes, const xlsx::XlsxReadOptions& options) {
+    return readXlsxBytes(bytes.data(), bytes.size(), options);
+}
+
+ImportResult readXlsxBytes(const char* data, std::size_t size, const xlsx::XlsxReadOptions& options) {
+    return importArchive(zip::openArchive(data, size, kPackageLimits), options);
+}
+
+}  // namespace lumicel::io

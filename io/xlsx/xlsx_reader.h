@@ -1,0 +1,52 @@
+#pragma once
+
+// The door of the XLSX reader: a package file or its bytes into a workbook
+// with Spanish warnings, or one Spanish error text.
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/exchange_formats.h"
+#include "io/package/xml_parser.h"
+#include "io/package/zip_archive.h"
+#include "io/xlsx/xlsx_helpers.h"
+
+namespace lumicel::io {
+
+namespace xlsx {
+
+using XlsxImport = ImportedWorkbook;
+
+struct Relationships {
+    std::map<std::string, std::string> targets;  // Id to package path
+    std::string stylesPath;
+    std::string sharedStringsPath;
+    std::string themePath;
+};
+
+ImportResult readWorkbook(zip::Archive& archive, const XlsxReadOptions& options);
+
+// A parsed part, or null (with the DOCTYPE warning when that is why).
+struct ParsedPart {
+    xml::ParseResult parsed;
+    const xml::Node* root() const { return parsed.root; }
+};
+ParsedPart parsePart(std::string_view text, std::string_view partName, WarningList& warnings,
+                     std::uint64_t maxNodes = 0);
+std::string doctypeWarning(std::string_view partName);
+Relationships readRelationships(std::string_view text);
+std::string resolvePartPath(std::string_view target);
+std::vector<std::string> warnUnsupportedParts(const std::vector<std::string>& entryNames);
+
+}  // namespace xlsx
+
+ImportResult readXlsx(const std::filesystem::path& path, xlsx::XlsxReadOptions options);
+ImportResult readXlsxBytes(std::string_view bytes, const xlsx::XlsxReadOptions& options);
+ImportResult readXlsxBytes(const char* data, std::size_t size, const xlsx::XlsxReadOptions& options);
+
+}  // namespace lumicel::io

@@ -1,0 +1,250 @@
+#include "io/xlsx/xlsx_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "formula/reference_rewriting.h"
+#include "io/xlsx/xlsx_test_support.h"
+
+namespace lumicel::io::xlsx {
+namespace {
+
+using testsupport::importParts;
+using testsupport::rowsXml;
+using testsupport::sheetXml;
+using testsupport::workbookParts;
+
+const ImportedWorkbook& imported(const ImportResult& result) {
+    if (const auto* error = std::get_if<std::string>(&result)) ADD_FAILURE() << *error;
+    return std::get<ImportedWorkbook>(result);
+}
+
+std::string errorOf(const ImportResult& result) {
+    const auto* error = std::get_if<std::string>(&result);
+    return error != nullptr ? *error : "(imported)";
+}
+
+bool hasWarning(const ImportedWorkbook& book, std::string_view text) {
+    for (const std::string& warning : book.warnings)
+        if (warning == text) return true;
+    return false;
+}
+
+std::string cellJson(const model::Sheet& sheet, std::string_view address) {
+    const model::Cell* cell = sheet.findCellAt(address);
+    return cell != nullptr ? model::cellToJson(*cell).dump(-1) : "none";
+}
+
+TEST(XlsxReaderTest, CellTypesValuesAndFormulas) {
+    auto parts = workbookParts({{"Datos", rowsXml(
+        R"(<row r="1"><c r="A1" t="s"><v>1</v></c><c r="B1" t="s"><v>7</v></c><c r="C1" t="str"><v>a_x000A_b</v></c>)"
+        R"(<c r="D1" t="inlineStr"><is><r><t>Ho</t></r><r><t>la</t></r></is></c><c r="E1" t="b"><v>TRUE</v></c>)"
+        R"(<c r="F1" t="b"><v>1</v></c><c r="G1" t="e"/><c r="H1" t="d"><v>2024-03-01</v></c><c r="I1" t="d"><v>ayer</v></c></row>)"
+        R"(<row r="2"><c r="A2"><v>1,5</v></c><c r="B2"><v>abc</v></c><c r="C2" s="1"><v>45352</v></c><c r="D2" s="1"/><c r="E2"/></row>)"
+        R"(<row r="3"><c r="A3"><f>SUM(1.5,2)</f><v>3.5</v></c><c r="B3"><f t="shared" ref="B3:B5" si="0">A3+1</f><v>4.5</v></c></row>)"
+        R"(<row r="4"><c r="B4"><f t="shared" si="0"/><v>2</v></c><c r="C4"><f t="shared" si="9"/><v>8</v></c></row>)"
+        R"(<row r="5"><c r="B5"><f t="shared" si="0"/></c><c r="C5"><f t="array" ref="C5">_xlfn.ACOT(1)</f><v>1</v></c></row>)")}});
+    parts.emplace_back("xl/sharedStrings.xml", R"(<sst><si><t>cero</t></si><si><t xml:space="preserve">  </t></si></sst>)");
+    parts.emplace_back("xl/styles.xml", R"(<styleSheet><cellXfs><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>)");
+    const ImportResult result = importParts(parts);
+    const ImportedWorkbook& book = imported(result);
+    const model::Sheet& sheet = book.workbook.sheetAt(0);
+    const std::vector<std::pair<std::string_view, std::string_view>> cells = {
+        {"A1", R"({"t":"s","v":"  ","f":null,"s":0})"},
+        {"B1", R"({"t":"s","v":"","f":null,"s":0})"},
+        {"C1", R"({"t":"s","v":"a\nb","f":null,"s":0})"},
+        {"D1", R"({"t":"s","v":"Hola","f":null,"s":0})"},
+        {"E1", R"({"t":"b","v":false,"f":null,"s":0})"},
+        {"F1", R"({"t":"b","v":true,"f":null,"s":0})"},
+        {"G1", R"({"t":"e","v":"#VALUE!","f":null,"s":0})"},
+        {"H1", R"({"t":"d","v":45352,"f":null,"s":0})"},
+        {"I1", R"({"t":"s","v":"ayer","f":null,"s":0})"},
+        {"A2", R"({"t":"n","v":1,"f":null,"s":0})"},
+        {"B2", R"({"t":"n","v":0,"f":null,"s":0})"},
+        {"C2", R"({"t":"d","v":45352,"f":null,"s":1})"},
+        {"D2", R"({"t":null,"v":null,"f":null,"s":1})"},
+        {"E2", "none"},
+        {"A3", R"j({"t":"n","v":3.5,"f":"=SUMA(1,5;2)","s":0})j"},
+        {"B3", R"({"t":"n","v":4.5,"f":"=A3+1","s":0})"},
+        {"B4", R"({"t":"n","v":2,"f":"=A4+1","s":0})"},
+        {"C4", R"({"t":"n","v":8,"f":null,"s":0})"},
+        {"B5", R"({"t":null,"v":null,"f":"=A5+1","s":0})"},
+        {"C5", R"j({"t":"n","v":1,"f":"=ACOT(1)","s":0})j"},
+    };
+    for (const auto& [address, expected] : cells) EXPECT_EQ(cellJson(sheet, address), expected) << address;
+    EXPECT_EQ(book.warnings,
+              (std::vector<std::string>{"Celdas con un texto compartido inexistente: se importan vacías",
+                                        "Fórmula compartida sin maestro: celda importada solo con su valor",
+                                        "Fórmulas de matriz importadas como fórmulas normales",
+                                        "Función desconocida \"ACOT\": la fórmula se conserva pero dará #NAME? al recalcular"}));
+    EXPECT_FALSE(book.incomplete);
+}
+
+TEST(XlsxReaderTest, RowsAndCellsWithoutReferencesFollowTheirNeighbours) {
+    const ImportResult result = importParts(workbookParts({{"H", rowsXml(
+        R"(<row r="5"><c><v>1</v></c></row><row><c r="C6"><v>2</v></c><c><v>3</v></c></row>)"
+        R"(<row r="0"><c><v>4</v></c><c r="XFE1"><v>5</v></c><c r="B9"><v>6</v></c></row><row><c><v>7</v></c></row>)")}}));
+    const model::Sheet& sheet = imported(result).workbook.sheetAt(0);
+    EXPECT_EQ(cellJson(sheet, "A5"), R"({"t":"n","v":1,"f":null,"s":0})");
+    EXPECT_EQ(cellJson(sheet, "D6"), R"({"t":"n","v":3,"f":null,"s":0})");
+    EXPECT_EQ(cellJson(sheet, "B9"), R"({"t":"n","v":6,"f":null,"s":0})");
+    EXPECT_EQ(cellJson(sheet, "A7"), R"({"t":"n","v":7,"f":null,"s":0})");
+    EXPECT_EQ(sheet.cells.size(), 5u);
+}
+
+TEST(XlsxReaderTest, ViewsSizesHiddenAxesAndMerges) {
+    const ImportResult result = importParts(workbookParts({{"V", sheetXml(
+        R"(<sheetPr><tabColor theme="4"/></sheetPr><sheetViews><sheetView showGridLines="0" zoomScale="85">)"
+        R"(<pane ySplit="1" activePane="bottomLeft" state="frozen"/><selection activeCell="A1"/>)"
+        R"(<selection pane="bottomLeft" activeCell="b2" sqref="a1:b3  d5"/></sheetView></sheetViews>)"
+        R"(<sheetFormatPr defaultColWidth="8.43" defaultRowHeight="15"/>)"
+        R"(<cols><col min="1" max="16384" hidden="1"/><col min="2" max="3" width="0" hidden="1"/><col min="16300" max="99999" width="1"/></cols>)"
+        R"(<sheetData><row r="2" ht="15" customHeight="1" hidden="1"/><row r="3" ht="30"/></sheetData>)"
+        R"(<mergeCells><mergeCell ref=" a1:b2 "/><mergeCell ref=""/></mergeCells>)")}}));
+    const model::Sheet& sheet = imported(result).workbook.sheetAt(0);
+    EXPECT_EQ(sheet.tabColor, "#4472C4");
+    EXPECT_FALSE(sheet.gridlines);
+    EXPECT_DOUBLE_EQ(sheet.zoom, 0.85);
+    EXPECT_EQ(sheet.freezeRows, 1);
+    EXPECT_EQ(sheet.freezeCols, 0);
+    EXPECT_EQ(sheet.activeCell, "B2");
+    EXPECT_EQ(sheet.selections, (std::vector<std::string>{"A1:B3", "D5"}));
+    EXPECT_EQ(sheet.defaultColWidth, 64);
+    EXPECT_EQ(sheet.defaultRowHeight, 20);
+    EXPECT_EQ(sheet.colWidths.size(), 2u + 85u);
+    EXPECT_EQ(sheet.colWidths.at("B"), 5);
+    EXPECT_EQ(sheet.colWidths.at("XFD"), 12);
+    EXPECT_EQ(sheet.hiddenCols, (std::set<std::int32_t>{2, 3}));
+    EXPECT_EQ(sheet.rowHeights.size(), 1u);
+    EXPECT_EQ(sheet.rowHeights.at("2"), 20);
+    EXPECT_EQ(sheet.hiddenRows, (std::set<std::int32_t>{2}));
+    EXPECT_EQ(sheet.merged.items(), (std::vector<std::string>{"A1:B2"}));
+}
+
+TEST(XlsxReaderTest, SheetsDroppedWithWarningsAndNamesPlacedByPosition) {
+    auto parts = workbookParts({{"Uno", rowsXml("")}, {"Graf", rowsXml("")}, {"Tres", rowsXml("")}, {"Cuatro", "<bad"}},
+                               R"(<bookViews><workbookView activeTab="1"/></bookViews><definedNames>)"
+                               R"(<definedName name="Tasa">0.21</definedName><definedName name="Local" localSheetId="2">Tres!$A$1</definedName>)"
+                               R"(<definedName name="Perdido" localSheetId="1">1</definedName><definedName name="Vacio"></definedName>)"
+                               R"(<definedName name="_xlnm.Print_Area">Uno!$A$1</definedName></definedNames>)");
+    parts[2].second.replace(parts[2].second.find("worksheets/sheet2.xml"), 21, "chartsheets/sheet2.xml");
+    parts.emplace_back("xl/media/image1.png", "x");
+    parts.emplace_back("xl/media/image2.png", "x");
+    parts.emplace_back("xl/drawings/vmlDrawing1.vml", "x");
+    const ImportResult result = importParts(parts, {3000000, "Informe"});
+    const ImportedWorkbook& book = imported(result);
+    EXPECT_EQ(book.workbook.name, "Informe");
+    ASSERT_EQ(book.workbook.ownedSheets.size(), 2u);
+    EXPECT_EQ(book.workbook.sheetAt(1).id, "s2");
+    EXPECT_EQ(book.workbook.sheetAt(1).name, "Tres");
+    EXPECT_EQ(book.workbook.activeSheetId, "s2");
+    EXPECT_EQ(book.workbook.definedNames.dump(-1), R"({"Tasa":"0,21"})");
+    EXPECT_EQ(book.workbook.sheetAt(1).definedNames.dump(-1), R"({"Local":"Tres!$A$1"})");
+    EXPECT_EQ(book.warnings, (std::vector<std::string>{
+                                 "Imágenes incrustadas descartadas",
+                                 "Hoja \"Graf\" descartada (no es una hoja de cálculo, p.ej. hoja de gráfico)",
+                                 "Hoja \"Cuatro\": XML inválido, descartada"}));
+    EXPECT_TRUE(book.incomplete);
+}
+
+TEST(XlsxReaderTest, RepeatedAndForbiddenSheetNamesAreCleanedAndReferencesFollow) {
+    const ImportResult result = importParts(workbookParts(
+        {{"Datos", rowsXml(R"(<row><c><f>Datos!A1+'A/B'!A1</f></c></row>)")}, {"Datos", rowsXml("")}, {"A/B", rowsXml("")}},
+        R"(<definedNames><definedName name="Ref">'A/B'!$A$1</definedName></definedNames>)"));
+    const ImportedWorkbook& book = imported(result);
+    ASSERT_EQ(book.workbook.ownedSheets.size(), 3u);
+    const std::string second = book.workbook.sheetAt(1).name;
+    const std::string third = book.workbook.sheetAt(2).name;
+    EXPECT_NE(second, "Datos");
+    EXPECT_NE(third, "A/B");
+    EXPECT_TRUE(hasWarning(book, "La hoja \"Datos\" se importa con el nombre \"" + second + "\""));
+    EXPECT_TRUE(hasWarning(book, "La hoja \"A/B\" se importa con el nombre \"" + third + "\""));
+    const model::Cell* cell = book.workbook.sheetAt(0).findCell(1, 1);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(*cell->formula, "=Datos!A1+" + formula::quoteSheetName(third) + "!A1");
+    EXPECT_EQ(book.workbook.definedNames.get("Ref").asString(), formula::quoteSheetName(third) + "!$A$1");
+}
+
+TEST(XlsxReaderTest, UnreadableSharedStringsAndStylesWarnAndMarkTheImportIncomplete) {
+    auto parts = workbookParts({{"H", rowsXml(R"(<row><c t="s"><v>0</v></c><c s="1"><v>45000</v></c></row>)")}});
+    parts.emplace_back("xl/sharedStrings.xml", "<sst><si><t>a</t></si>");
+    parts.emplace_back("xl/styles.xml", "<!DOCTYPE x><styleSheet/>");
+    const ImportResult result = importParts(parts);
+    const ImportedWorkbook& book = imported(result);
+    EXPECT_EQ(book.warnings,
+              (std::vector<std::string>{
+                  "Los textos compartidos (xl/sharedStrings.xml) no se pudieron leer: las celdas de texto se importan vacías",
+                  "Parte styles.xml con DOCTYPE (posible XXE): descartada",
+                  "Los estilos (xl/styles.xml) no se pudieron leer: se usan los estilos por defecto y las fechas quedan "
+                  "como números"}));
+    EXPECT_TRUE(book.incomplete);
+    EXPECT_EQ(cellJson(book.workbook.sheetAt(0), "A1"), R"({"t":"s","v":"","f":null,"s":0})");
+    EXPECT_EQ(cellJson(book.workbook.sheetAt(0), "B1"), R"({"t":"n","v":45000,"f":null,"s":0})");
+}
+
+TEST(XlsxReaderTest, LongTextsAreCutOnceWithAWarning) {
+    const std::string longText(40000, 'x');
+    auto parts = workbookParts({{"H", rowsXml(R"(<row><c t="s"><v>0</v></c><c t="inlineStr"><is><t>)" + longText +
+                                              "</t></is></c></row>")}});
+    parts.emplace_back("xl/sharedStrings.xml", "<sst><si><t>" + longText + "</t></si></sst>");
+    const ImportResult result = importParts(parts);
+    const ImportedWorkbook& book = imported(result);
+    EXPECT_EQ(std::get<std::string>(book.workbook.sheetAt(0).findCell(1, 1)->value).size(), 32767u);
+    EXPECT_EQ(std::get<std::string>(book.workbook.sheetAt(0).findCell(1, 2)->value).size(), 32767u);
+    EXPECT_EQ(book.warnings, (std::vector<std::string>{"Textos de más de 32.767 caracteres recortados"}));
+}
+
+TEST(XlsxReaderTest, PackagesThatCannotBeImported) {
+    const auto without = [](std::string_view name) {
+        auto parts = workbookParts({{"H", rowsXml("")}});
+        std::erase_if(parts, [name](const zip::PackageEntry& entry) { return entry.first == name; });
+        return parts;
+    };
+    auto wordPackage = workbookParts({{"H", rowsXml("")}});
+    wordPackage[0].second = "<Types><Override ContentType=\"wordprocessingml\"/></Types>";
+    auto badWorkbook = workbookParts({{"H", rowsXml("")}});
+    badWorkbook[1].second = "<workbook>";
+    std::string manySheets;
+    for (int i = 0; i < 10001; ++i) manySheets += "<sheet name=\"x\"/>";
+    auto hugeList = workbookParts({});
+    hugeList[1].second = "<workbook><sheets>" + manySheets + "</sheets></workbook>";
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {errorOf(readXlsxBytes("not a zip", {})), "El archivo no es un ZIP válido (.xlsx)"},
+        {errorOf(importParts(wordPackage)),
+         "El archivo no es un libro de Excel (.xlsx): falta [Content_Types].xml de hoja de cálculo"},
+        {errorOf(importParts(without("[Content_Types].xml"))),
+         "El archivo no es un libro de Excel (.xlsx): falta [Content_Types].xml de hoja de cálculo"},
+        {errorOf(importParts(without("xl/workbook.xml"))), "El archivo no es un libro de Excel (.xlsx): falta xl/workbook.xml"},
+        {errorOf(importParts(badWorkbook)), "xl/workbook.xml no es XML válido"},
+        {errorOf(importParts(without("xl/_rels/workbook.xml.rels"))), "El libro no contiene ninguna hoja de cálculo utilizable"},
+        {errorOf(importParts(hugeList)), "El libro tiene más de 10.000 hojas; importación abortada"},
+        {errorOf(importParts(workbookParts({{"Grande", rowsXml("<row><c/><c/><c/></row>")}}), {2, "x"})),
+         "La hoja \"Grande\" supera el límite de 2 celdas; importación abortada"},
+        {errorOf(importParts(workbookParts({{"A", rowsXml("<row><c/><c/></row>")}, {"B", rowsXml("<row><c/><c/><c/></row>")},
+                                    {"C", rowsXml("<row><c/></row>")}}),
+                     {2, "x"})),
+         "La hoja \"B\" supera el límite de 2 celdas; importación abortada"},
+    };
+    for (const auto& [error, expected] : cases) EXPECT_EQ(error, expected);
+}
+
+TEST(XlsxReaderTest, WorkbookCellsAreBoundedOverAllSheets) {
+    std::vector<std::pair<std::string, std::string>> sheets;
+    for (int i = 0; i < 11; ++i) sheets.emplace_back("H" + std::to_string(i), rowsXml("<row><c/><c/><c/></row>"));
+    EXPECT_EQ(errorOf(importParts(workbookParts(sheets), {3, "x"})),
+              "El libro supera el límite de 30 celdas; importación abortada");
+}
+
+TEST(XlsxReaderTest, MissingFileNamesOnlyTheFile) {
+    EXPECT_EQ(errorOf(readXlsx("datos/no.xlsx", {})), "Archivo no encontrado: no.xlsx");
+}
+
+TEST(XlsxReaderTest, PartPathsResolveAgainstTheWorkbookFolder) {
+    for (std::string_view target : {"worksheets/sheet1.xml", "/xl/worksheets/sheet1.xml", "worksheets\\sheet1.xml"})
+        EXPECT_EQ(resolvePartPath(target), "xl/worksheets/sheet1.xml") << target;
+    EXPECT_EQ(resolvePartPath("../xl/worksheets/sheet2.xml"), "xl/worksheets/sheet2.xml");
+    EXPECT_EQ(resolvePartPath("worksheets/../sheet.xml"), "xl/sheet.xml");
+}
+
+}  // namespace
+}  // namespace lumicel::io::xlsx

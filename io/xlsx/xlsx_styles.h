@@ -1,0 +1,48 @@
+#pragma once
+
+// The styles part as one complete model style per cell format, a date flag
+// per cell format, and one partial style per differential format.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/json.h"
+#include "io/package/xml_document.h"
+#include "io/xlsx/xlsx_colors.h"
+
+namespace lumicel::io::xlsx {
+
+struct StyleSheet {
+    StyleSheet();
+
+    std::vector<core::Json> xfStyles;
+    std::vector<bool> xfIsDate;
+    std::vector<core::Json> dxfs;
+};
+
+struct CustomNumberFormat {
+    std::int32_t id = 0;
+    std::string code;
+};
+
+struct NumberFormatCodes {
+    std::string code;         // the model's Spanish syntax
+    std::string openXmlCode;  // decides the date flag
+};
+
+// The default style sheet when the text does not parse or is not a styleSheet.
+StyleSheet readStyles(std::string_view text, const ThemeColors* theme);
+StyleSheet readStyleSheet(const xml::Node& root, const ThemeColors& theme);
+
+core::Json readFont(const xml::Node& font, bool differential, const ThemeColors& theme);
+core::Json readFill(const xml::Node& fill, bool differential, const ThemeColors& theme);
+core::Json readBorder(const xml::Node& border, const ThemeColors& theme);
+core::Json noFill();
+
+NumberFormatCodes builtinNumberFormat(std::int32_t id, const std::vector<CustomNumberFormat>& custom);
+bool isDateFormatCode(std::string_view openXmlCode);
+bool fontFlagValue(const xml::Node& element);
+
+}  // namespace lumicel::io::xlsx
