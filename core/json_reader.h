@@ -49,6 +49,11 @@ public:
     template <typename ReadElement>
     bool readArray(Json& out, ReadElement&& readElement);
 
+    // Reads the array at the cursor (peek() is '['): readElement() must
+    // consume each element, and keeps it wherever it likes, or nowhere.
+    template <typename ReadElement>
+    bool readElements(ReadElement&& readElement);
+
     // Only blanks may follow the document's value.
     bool readEnd();
 
@@ -150,12 +155,17 @@ template <typename ReadElement>
 bool JsonReader::readArray(Json& out, ReadElement&& readElement) {
     Json::Array& elements = out.makeArray();
     elements.clear();
+    // Read in place, so an element is never copied or moved.
+    return readElements([&] { return readElement(elements.emplace_back()); });
+}
+
+template <typename ReadElement>
+bool JsonReader::readElements(ReadElement&& readElement) {
     Step step = open(']');
     while (step == Step::Item) {
         skipBlanks();
         ++depth_;
-        // Read in place, so an element is never copied or moved.
-        const bool read = readElement(elements.emplace_back());
+        const bool read = readElement();
         --depth_;
         if (!read) {
             return false;

@@ -205,4 +205,17 @@ model::Sheet sheetFromJson(const core::Json& object) {
     return sheet;
 }
 
+std::optional<std::string> validateSheet(const core::Json& sheet, std::size_t index) {
+    const std::string position = std::to_string(index);
+    if (!sheet.isObject() && !sheet.isArray()) return "La hoja " + position + " no es un objeto";
+    const core::Json& id = sheet.get("id");
+    if (!id.isString() || id.asString().empty()) return "La hoja " + position + " no tiene \"id\"";
+    const core::Json& name = sheet.get("name");
+    if (!name.isString() || name.asString().empty()) return "La hoja " + position + " no tiene \"name\"";
+    const core::Json& cells = sheet.get("cells");
+    if (cells.isObject() || (cells.isArray() && cells.size() == 0)) return std::nullopt;
+    if (cells.isArray()) return "\"cells\" de la hoja " + position + " debe ser un objeto dirección → celda";
+    return "La hoja " + position + " no tiene \"cells\" (objeto)";
+}
+
 }  // namespace lumicel::io

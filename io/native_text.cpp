@@ -2,19 +2,40 @@
 
 #include "core/json_reader.h"
 #include "io/native_cells_reader.h"
+#include "io/native_sheet.h"
 
 namespace lumicel::io {
 namespace {
 
 // A later "cells" member replaces an earlier one, as in the parsed object.
-bool readSheet(core::JsonReader& reader, core::Json& sheet, std::optional<model::CellMap>& cells) {
+bool readSheet(core::JsonReader& reader, core::Json& sheet, std::unique_ptr<model::CellMap>& cells) {
     if (reader.peek() != '{') return reader.readValue(sheet);
     return reader.readObject(sheet, [&](const std::string& key, core::Json& value) {
         if (key != "cells") return reader.readValue(value);
         cells.reset();
         if (reader.peek() != '{') return reader.readValue(value);
         value = core::Json(core::Json::Type::Object);
-        return readCellMembers(reader, cells.emplace());
+        cells = std::make_unique<model::CellMap>();
+        return readCellMembers(reader, *cells);
+    });
+}
+
+// Once an element is not a sheet the document is refused: the elements after
+// it are read for their syntax only, and no cells are kept, so that millions
+// of bad elements cost next to nothing.
+bool readSheets(core::JsonReader& reader, core::Json& sheets, NativeText& text) {
+    core::Json::Array& elements = sheets.makeArray();
+    bool allSheets = true;
+    core::Json skipped;
+    return reader.readElements([&] {
+        if (!allSheets) return reader.readValue(skipped);
+        core::Json& sheet = elements.emplace_back();
+        std::unique_ptr<model::CellMap> cells;
+        if (!readSheet(reader, sheet, cells)) return false;
+        allSheets = !validateSheet(sheet, text.sheetCells.size());
+        if (allSheets) text.sheetCells.push_back(std::move(cells));
+        else text.sheetCells.clear();
+        return true;
     });
 }
 
@@ -24,9 +45,7 @@ bool readDocument(core::JsonReader& reader, NativeText& text) {
         if (key != "sheets") return reader.readValue(value);
         text.sheetCells.clear();
         if (reader.peek() != '[') return reader.readValue(value);
-        return reader.readArray(value, [&](core::Json& sheet) {
-            return readSheet(reader, sheet, text.sheetCells.emplace_back());
-        });
+        return readSheets(reader, value, text);
     });
 }
 

@@ -3,7 +3,7 @@
 // The native document's text read into its Json, with the cells of each
 // sheet read aside straight into cell maps.
 
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -15,10 +15,12 @@
 namespace lumicel::io {
 
 struct NativeText {
-    // The parsed document, except that a sheet's "cells" Object is empty.
+    // The parsed document, except that a sheet's "cells" Object is empty and
+    // that "sheets" ends at its first element that is not a sheet, if any.
     core::Json document;
-    // Per element of "sheets": the cells of its "cells" Object, when it has one.
-    std::vector<std::optional<model::CellMap>> sheetCells;
+    // Per element of "sheets": the cells of its "cells" Object, when it has
+    // one. Empty when an element is not a sheet, as the document is refused.
+    std::vector<std::unique_ptr<model::CellMap>> sheetCells;
 };
 
 // Fails with the message of core::Json::parse on the same text.

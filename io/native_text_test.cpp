@@ -189,15 +189,42 @@ TEST(NativeText, NestingLimitInsideACell) {
 }
 
 TEST(NativeText, CellsAreReadAsideAndLeaveAnEmptyObject) {
-    auto read = readNativeText(R"({"sheets":[{"id":"s1","cells":{"A1":{"v":1},"B$2":{}}},{"cells":[]},3]})");
+    auto read = readNativeText(
+        R"({"sheets":[{"id":"s1","name":"a","cells":{"A1":{"v":1},"B$2":{}}},{"id":"s2","name":"b","cells":[]}]})");
     ASSERT_EQ(read.index(), 0u);
     const NativeText& text = std::get<NativeText>(read);
-    EXPECT_EQ(text.document.dump(-1), R"({"sheets":[{"id":"s1","cells":{}},{"cells":[]},3]})");
-    ASSERT_EQ(text.sheetCells.size(), 3u);
+    EXPECT_EQ(text.document.dump(-1),
+              R"({"sheets":[{"id":"s1","name":"a","cells":{}},{"id":"s2","name":"b","cells":[]}]})");
+    ASSERT_EQ(text.sheetCells.size(), 2u);
     ASSERT_TRUE(text.sheetCells[0]);
     EXPECT_EQ(text.sheetCells[0]->size(), 2u);
     EXPECT_FALSE(text.sheetCells[1]);
-    EXPECT_FALSE(text.sheetCells[2]);
+}
+
+// The document is refused from the first element that is not a sheet: no
+// cells are kept and no element after it, yet the rest of the text is still
+// read for its syntax.
+TEST(NativeText, CellsAreDroppedFromTheFirstElementThatIsNotASheet) {
+    for (const std::string_view bad : {"3", "{}", R"({"id":"s2","cells":{"A1":{}}})"}) {
+        const std::string document =
+            R"({"sheets":[{"id":"s1","name":"a","cells":{"A1":{"v":1}}},)" + std::string(bad) +
+            R"(,{"id":"s3","name":"c","cells":{"B2":{}}}]})";
+        auto read = readNativeText(document);
+        ASSERT_EQ(read.index(), 0u) << bad;
+        EXPECT_TRUE(std::get<NativeText>(read).sheetCells.empty()) << bad;
+        EXPECT_EQ(std::get<NativeText>(read).document.get("sheets").size(), 2u) << bad;
+        EXPECT_EQ(readNativeText(document + ",").index(), 1u) << bad;
+    }
+}
+
+// A later "sheets" member replaces an earlier one, and so does its verdict.
+TEST(NativeText, ALaterSheetsMemberIsJudgedAfresh) {
+    auto read = readNativeText(R"({"sheets":[{}],"sheets":[{"id":"s1","name":"a","cells":{"A1":{}}}]})");
+    ASSERT_EQ(read.index(), 0u);
+    const NativeText& text = std::get<NativeText>(read);
+    ASSERT_EQ(text.sheetCells.size(), 1u);
+    ASSERT_TRUE(text.sheetCells[0]);
+    EXPECT_EQ(text.sheetCells[0]->size(), 1u);
 }
 
 }  // namespace
