@@ -63,6 +63,13 @@ std::variant<std::string, std::string> gunzip(std::string_view data) { return gu
 std::variant<std::string, std::string> gunzip(std::string_view data, std::size_t maxInflatedSize) {
     const std::optional<uint32_t> trailerSize = gzipTrailerSize(data);
     if (!trailerSize) return damaged();
+    // Under a ceiling below 4 GiB the trailer's size (the size modulo 2^32) is
+    // exact for any data that can pass its check: it bounds the output from
+    // the start, so a bomb is refused before it is inflated or as soon as it
+    // outgrows its trailer, and the output is reserved once at its final size.
+    const bool trailerIsExact = maxInflatedSize <= std::numeric_limits<uint32_t>::max();
+    if (trailerIsExact && *trailerSize > maxInflatedSize) return damaged();
+    const std::size_t limit = trailerIsExact ? *trailerSize : maxInflatedSize;
 
     juce::MemoryInputStream source(data.data(), data.size(), false);
     juce::GZIPDecompressorInputStream inflater(&source, false, juce::GZIPDecompressorInputStream::gzipFormat, -1);
@@ -73,7 +80,12 @@ std::variant<std::string, std::string> gunzip(std::string_view data, std::size_t
     for (;;) {
         const int got = inflater.read(buffer.data(), static_cast<int>(buffer.size()));
         if (got <= 0) break;
-        if (output.size() + static_cast<std::size_t>(got) > maxInflatedSize) return damaged();
+        const std::size_t needed = output.size() + static_cast<std::size_t>(got);
+        if (needed > limit) return damaged();
+        // Past the first reservation the data has shown it inflates: reserve
+        // what it can still reach rather than double a large buffer.
+        if (trailerIsExact && needed > output.capacity())
+            output.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, deflateExpansionLimit(data.size()))));
         output.append(buffer.data(), static_cast<std::size_t>(got));
     }
 

@@ -109,6 +109,20 @@ TEST(Gzip, InflatingStopsAtTheCeiling) {
     const std::string packed = gzipCompress(std::string(200000, 'z'), 6);
     EXPECT_EQ(failureText(gunzip(packed, 199999)), damagedMessage());
     EXPECT_EQ(inflatedText(gunzip(packed, 200000)).size(), 200000u);
+
+    // A trailer claiming less than the data inflates to stops the inflating
+    // there; one claiming more than the ceiling refuses the data at once.
+    std::string shortTrailer = packed;
+    shortTrailer[shortTrailer.size() - 4] = '\x10';
+    EXPECT_EQ(failureText(gunzip(shortTrailer)), damagedMessage());
+    const std::string beyondCeiling = gzipCompress(std::string(300000, 'z'), 6);
+    EXPECT_EQ(failureText(gunzip(beyondCeiling, 200000)), damagedMessage());
+}
+
+TEST(Gzip, DataInflatingPastTheFirstReservationIsWhole) {
+    std::string text(40u << 20, 'a');
+    for (std::size_t i = 0; i < text.size(); i += 4099) text[i] = static_cast<char>('b' + i % 7);
+    EXPECT_EQ(inflatedText(gunzip(gzipCompress(text, 6))), text);
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ std::optional<std::string> Workbook::moveSheet(std::string_view id, std::int64_t
     if (!index) return noSuchSheet(id);
     std::unique_ptr<Sheet> sheet = std::move(ownedSheets[*index]);
     ownedSheets.erase(ownedSheets.begin() + static_cast<std::ptrdiff_t>(*index));
+    forgetSheetPositions();
     const std::size_t at = clampPosition(newPosition, ownedSheets.size());
     ownedSheets.insert(ownedSheets.begin() + static_cast<std::ptrdiff_t>(at), std::move(sheet));
     if (bus) bus->emitSheetsChanged();
@@ -91,6 +92,7 @@ std::variant<std::unique_ptr<Sheet>, std::string> Workbook::deleteSheet(std::str
     const std::size_t removedAt = *index;
     std::unique_ptr<Sheet> removed = std::move(ownedSheets[removedAt]);
     ownedSheets.erase(ownedSheets.begin() + static_cast<std::ptrdiff_t>(removedAt));
+    forgetSheetPositions();
     removed->bus = nullptr;
 
     if (removed.get() == active) {

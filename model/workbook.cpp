@@ -55,6 +55,7 @@ Workbook::Workbook(Workbook&& other) noexcept
       ownedSheets(std::move(other.ownedSheets)),
       lastSheetNumber(other.lastSheetNumber) {
     other.ownedSheets.clear();
+    other.forgetSheetPositions();
 }
 
 Workbook& Workbook::operator=(Workbook&& other) noexcept {
@@ -71,6 +72,8 @@ Workbook& Workbook::operator=(Workbook&& other) noexcept {
     bus = std::move(other.bus);
     ownedSheets = std::move(other.ownedSheets);
     other.ownedSheets.clear();
+    other.forgetSheetPositions();
+    forgetSheetPositions();
     lastSheetNumber = other.lastSheetNumber;
     return *this;
 }
@@ -80,6 +83,7 @@ Workbook::~Workbook() { dispose(); }
 void Workbook::dispose() noexcept {
     for (auto& sheet : ownedSheets) sheet.reset();
     ownedSheets.clear();
+    forgetSheetPositions();
     bus.reset();
 }
 
@@ -120,10 +124,32 @@ std::vector<Sheet*> Workbook::sheets() const {
     return list;
 }
 
+void Workbook::forgetSheetPositions() const noexcept {
+    sheetPositions.clear();
+    indexedSheetCount = kNotIndexed;
+}
+
+// The first of sheets sharing an id keeps it, as a scan of the list would find.
+void Workbook::indexSheetPositions() const {
+    sheetPositions.clear();
+    for (std::size_t i = 0; i < ownedSheets.size(); ++i) sheetPositions.emplace(ownedSheets[i]->id, i);
+    indexedSheetCount = ownedSheets.size();
+}
+
+std::optional<std::size_t> Workbook::recordedPosition(std::string_view id) const {
+    const auto found = sheetPositions.find(id);
+    if (found == sheetPositions.end()) return std::nullopt;
+    return found->second;
+}
+
 std::optional<std::size_t> Workbook::indexOfSheet(std::string_view id) const {
-    for (std::size_t i = 0; i < ownedSheets.size(); ++i) {
-        if (ownedSheets[i]->id == id) return i;
-    }
+    if (indexedSheetCount != ownedSheets.size()) indexSheetPositions();
+    std::optional<std::size_t> position = recordedPosition(id);
+    const auto holds = [&] { return *position < ownedSheets.size() && ownedSheets[*position]->id == id; };
+    if (!position || holds()) return position;
+    indexSheetPositions();
+    position = recordedPosition(id);
+    if (!position || holds()) return position;
     return std::nullopt;
 }
 
@@ -186,6 +212,12 @@ std::string Workbook::defaultSheetName() const {
 
 Sheet* Workbook::insertSheetAt(std::unique_ptr<Sheet> sheet, std::size_t position) {
     sheet->bus = bus.get();
+    if (position == ownedSheets.size() && indexedSheetCount == ownedSheets.size()) {
+        sheetPositions.emplace(sheet->id, position);
+        ++indexedSheetCount;
+    } else {
+        forgetSheetPositions();
+    }
     auto inserted = ownedSheets.insert(ownedSheets.begin() + static_cast<std::ptrdiff_t>(position), std::move(sheet));
     return inserted->get();
 }

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,6 +89,17 @@ public:
 private:
     std::string defaultSheetName() const;
     void dispose() noexcept;
+    // Called by every edit of ownedSheets other than an append.
+    void forgetSheetPositions() const noexcept;
+    void indexSheetPositions() const;
+    std::optional<std::size_t> recordedPosition(std::string_view id) const;
+
+    // Each sheet's position by id, built on the first lookup after an edit so
+    // that finding a sheet costs no scan of the list. A list of another
+    // length, or a sheet found elsewhere than recorded, rebuilds it.
+    mutable std::map<std::string, std::size_t, std::less<>> sheetPositions;
+    mutable std::size_t indexedSheetCount = kNotIndexed;
+    static constexpr std::size_t kNotIndexed = static_cast<std::size_t>(-1);
 };
 
 }  // namespace lumicel::model

@@ -176,6 +176,38 @@ TEST(Workbook, LooksUpSheetsByPositionIdAndName) {
     EXPECT_EQ(workbook.sheetByName("Final "), nullptr);
 }
 
+// Lookups by id follow every edit of the sheet list, including edits made
+// on ownedSheets directly, and find the first of sheets sharing an id.
+TEST(Workbook, FindsSheetsByIdAfterEveryEditOfTheList) {
+    Workbook workbook = Workbook::createDefault("Libro1.xlsx");
+    const auto expectPositionsMatch = [&](const char* step) {
+        for (std::size_t i = 0; i < workbook.ownedSheets.size(); ++i) {
+            const Sheet* sheet = workbook.ownedSheets[i].get();
+            EXPECT_EQ(workbook.indexOfSheet(sheet->id), i) << step;
+            EXPECT_EQ(workbook.sheetById(sheet->id), sheet) << step;
+        }
+        EXPECT_EQ(workbook.indexOfSheet("nada"), std::nullopt) << step;
+    };
+    expectPositionsMatch("default");
+    ASSERT_EQ(workbook.moveSheet("s1", 2), std::nullopt);
+    expectPositionsMatch("move");
+    ASSERT_EQ(workbook.duplicateSheet("s2").index(), 0u);
+    expectPositionsMatch("duplicate");
+    ASSERT_EQ(workbook.deleteSheet("s3").index(), 0u);
+    EXPECT_EQ(workbook.indexOfSheet("s3"), std::nullopt);
+    ASSERT_EQ(workbook.addSheet("Otra").index(), 0u);
+    expectPositionsMatch("delete and add");
+    std::swap(workbook.ownedSheets.front(), workbook.ownedSheets.back());
+    expectPositionsMatch("swap outside the workbook");
+    workbook.ownedSheets.pop_back();
+    expectPositionsMatch("removal outside the workbook");
+    workbook.insertSheetAt(sheetWithId("s2"), 0);
+    EXPECT_EQ(workbook.indexOfSheet("s2"), 0u);
+    Workbook moved(std::move(workbook));
+    EXPECT_EQ(moved.indexOfSheet("s2"), 0u);
+    EXPECT_EQ(workbook.indexOfSheet("s2"), std::nullopt);
+}
+
 TEST(Workbook, ActiveSheetFallsBackToTheFirst) {
     Workbook workbook = Workbook::createDefault("Libro");
     workbook.sheetAt(1).state = SheetVisibility::Hidden;
