@@ -166,4 +166,22 @@ std::variant<ChartData, std::string> collectChartSeries(const model::Workbook& w
     return chartDataOf(grid, engine, *sheet);
 }
 
+std::vector<std::string> seriesNames(const ChartData& data) {
+    std::vector<std::string> names;
+    names.reserve(data.series.size());
+    for (const ChartSeries& series : data.series) names.push_back(series.name);
+    return names;
+}
+
+std::vector<std::vector<ChartValue>> seriesValueLists(const ChartData& data) {
+    std::vector<std::vector<ChartValue>> lists;
+    lists.reserve(data.series.size());
+    for (const ChartSeries& series : data.series) lists.push_back(series.values);
+    return lists;
+}
+
+std::string categoryLabel(const std::vector<std::string>& categories, std::size_t index) {
+    return index < categories.size() ? categories[index] : std::to_string(index + 1);
+}
+
 }  // namespace lumicel::render

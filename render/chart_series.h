@@ -3,6 +3,7 @@
 // A chart's range read into category texts and named series of values,
 // with header rows and columns found from the cells' contents.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -63,5 +64,11 @@ std::variant<ChartData, std::string> collectChartSeries(const model::Workbook& w
 // Numbers through the engine's display text when there is one.
 std::string cellLabelText(const formula::Engine* engine, const model::Sheet* sheet, const RangeCell& cell);
 RangeGrid transposeGrid(const RangeGrid& grid);
+
+// Accessors the painters read the data through.
+std::vector<std::string> seriesNames(const ChartData& data);
+std::vector<std::vector<ChartValue>> seriesValueLists(const ChartData& data);
+// The category's text, or its 1-based number when the list has none.
+std::string categoryLabel(const std::vector<std::string>& categories, std::size_t index);
 
 }  // namespace lumicel::render

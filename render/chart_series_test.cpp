@@ -159,5 +159,18 @@ TEST(ChartGrid, TransposeKeepsSheetPositions) {
     EXPECT_TRUE(transposeGrid({}).empty());
 }
 
+TEST(ChartDataAccess, NamesValuesAndCategoryLabels) {
+    ChartData data;
+    data.categories = {"Ene", "Feb"};
+    data.series = {{"Ventas", {{1, true}, {0, false}}}, {"Coste", {{3, true}, {4, true}}}};
+    EXPECT_EQ(seriesNames(data), (std::vector<std::string>{"Ventas", "Coste"}));
+    const auto lists = seriesValueLists(data);
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_FALSE(lists[0][1].present);
+    EXPECT_EQ(lists[1][1].value, 4);
+    EXPECT_EQ(categoryLabel(data.categories, 1), "Feb");
+    EXPECT_EQ(categoryLabel(data.categories, 5), "6");
+}
+
 }  // namespace
 }  // namespace lumicel::render

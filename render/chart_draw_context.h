@@ -1,0 +1,62 @@
+#pragma once
+
+// The chart painter bound to the font cache, and the per-drawing context
+// through which painters write text, legends and value axes.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <juce_graphics/juce_graphics.h>
+
+#include "render/chart_axes.h"
+#include "render/chart_legend.h"
+#include "render/chart_spec.h"
+
+namespace lumicel::render {
+
+class FontCache;
+
+class ChartPainter {
+public:
+    explicit ChartPainter(FontCache& fonts) : fonts(&fonts) {}
+
+    FontCache& fontCache() const { return *fonts; }
+
+private:
+    FontCache* fonts;
+};
+
+// The chart family at `size` pixels.
+juce::Font chartFont(const ChartPainter& painter, bool bold, double size);
+// One line of the regular chart font, whitespace included.
+double measureChartText(const ChartPainter& painter, std::string_view text, double size);
+// Names measured at the legend's size 11.
+LegendLayout layoutLegend(const ChartPainter& painter, const std::vector<std::string>& names, double chartWidth,
+                          double chartHeight);
+
+enum class ChartTextAlign : std::int32_t { Left = 0, Centre = 1, Right = 2 };
+
+class ChartDrawContext {
+public:
+    ChartDrawContext(juce::Graphics& graphics, const ChartPainter& painter, ChartRenderResult& result)
+        : graphics(graphics), painter(painter), result(result) {}
+
+    void drawLabel(std::string_view text, juce::Colour colour, ChartTextAlign align, double x, double baseline,
+                   double size);
+    void drawLegend(const std::vector<std::string>& names, const LegendLayout& layout);
+    // Gridlines and tick labels tick by tick, then the axis line.
+    void drawValueAxis(const PlotRect& plot, const AxisScale& scale, const std::vector<double>& ticks);
+
+    juce::Graphics& graphics;
+    const ChartPainter& painter;
+    ChartRenderResult& result;
+    // Printing drops hit regions; building a path and label per bar is costly.
+    bool buildHitRegions = true;
+};
+
+// Every coordinate handed to JUCE: finite and within the chart clip's bound.
+float chartCoordinate(double value);
+
+}  // namespace lumicel::render
