@@ -1,7 +1,10 @@
 #include "io/exchange_formats.h"
 
+#include <algorithm>
+
 #include "io/text/csv_export.h"
 #include "io/text/csv_import.h"
+#include "io/text/xml_data_import.h"
 
 namespace lumicel::io {
 namespace {
@@ -13,9 +16,17 @@ ImportResult importedCsv(const std::filesystem::path& path, const DataImportLimi
     return ImportedWorkbook{std::move(imported.workbook), std::move(imported.warnings)};
 }
 
+ImportResult importedXml(const std::filesystem::path& path, const DataImportLimits& limits, int64_t threshold) {
+    XmlDataResult read = readXmlData(path, limits, static_cast<std::size_t>(std::max<int64_t>(threshold, 0)));
+    if (auto* message = std::get_if<std::string>(&read)) return std::move(*message);
+    XmlDataImport& imported = std::get<XmlDataImport>(read);
+    return ImportedWorkbook{std::move(imported.workbook), std::move(imported.warnings)};
+}
+
 ExchangeFormats linkedFormats() {
     ExchangeFormats formats;
     formats.readCsvFile = importedCsv;
+    formats.readXmlData = importedXml;
     formats.writeCsv = streamCsv;
     return formats;
 }

@@ -28,8 +28,6 @@ using Record = std::vector<std::string>;
 
 DelimitedResult failure(std::string message) { return DelimitedResult(std::in_place_index<1>, std::move(message)); }
 
-std::string readErrorText(std::string_view name) { return "No se pudo leer el archivo: " + std::string(name); }
-
 bool hasNonBlankField(const std::vector<Record>& records) {
     for (const Record& record : records) {
         for (const std::string& field : record) {

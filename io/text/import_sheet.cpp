@@ -141,4 +141,8 @@ std::string makeSheetName(std::unordered_set<std::string>& usedKeys, std::string
     return name;
 }
 
+std::string readErrorText(std::string_view documentName) {
+    return "No se pudo leer el archivo: " + std::string(documentName);
+}
+
 }  // namespace lumicel::io

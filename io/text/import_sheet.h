@@ -28,4 +28,7 @@ std::u32string truncateToUtf16Units(std::u32string text, std::size_t limit);
 // the key of the name returned is added.
 std::string makeSheetName(std::unordered_set<std::string>& usedKeys, std::string_view proposed);
 
+// The failure of an import whose input could not be read.
+std::string readErrorText(std::string_view documentName);
+
 }  // namespace lumicel::io
