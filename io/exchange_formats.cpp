@@ -5,6 +5,7 @@
 #include "io/text/csv_export.h"
 #include "io/text/csv_import.h"
 #include "io/text/xml_data_import.h"
+#include "io/text/xml_export.h"
 
 namespace lumicel::io {
 namespace {
@@ -28,6 +29,7 @@ ExchangeFormats linkedFormats() {
     formats.readCsvFile = importedCsv;
     formats.readXmlData = importedXml;
     formats.writeCsv = streamCsv;
+    formats.writeXmlData = writeXmlData;
     return formats;
 }
 

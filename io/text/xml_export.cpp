@@ -1,0 +1,263 @@
+#include "io/text/xml_export.h"
+
+#include <cmath>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/c_conversions.h"
+#include "core/iso_date_time.h"
+#include "core/number_text.h"
+#include "core/unicode.h"
+#include "io/package/xml_escape.h"
+#include "io/text/import_values.h"
+#include "model/cell_address.h"
+#include "model/numfmt/date_time_render.h"
+
+namespace lumicel::io {
+namespace {
+
+constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+constexpr std::string_view kEmptyWarning = "El libro no tiene ninguna celda con datos: el XML generado está vacío";
+constexpr int kMaxRow = 1048576;
+constexpr int kMaxColumn = 16384;
+
+// XML 1.0 (fifth edition) NameStartChar, without ":".
+bool isXmlNameStart(char32_t c) {
+    return (c >= U'A' && c <= U'Z') || c == U'_' || (c >= U'a' && c <= U'z') || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool isXmlNameChar(char32_t c) {
+    return isXmlNameStart(c) || c == U'-' || c == U'.' || (c >= U'0' && c <= U'9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+bool keptInName(char32_t c) {
+    const bool classKept = c == U'_' || c == U'-' || c == U'.' || core::isLetter(c) || core::isNumeric(c);
+    return classKept && isXmlNameChar(c);
+}
+
+bool endsWithAsciiNoCase(std::string_view text, std::string_view suffix) {
+    if (text.size() < suffix.size()) return false;
+    const std::string_view tail = text.substr(text.size() - suffix.size());
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        char c = tail[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != suffix[i]) return false;
+    }
+    return true;
+}
+
+char32_t lowerAscii(char32_t c) { return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c; }
+
+// The number test of cell texts trims form feed too, unlike the importers' blank set.
+std::string_view trimNumberBlanks(std::string_view text) {
+    constexpr std::string_view kBlanks = "\t\n\v\f\r ";
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::optional<double> numberInText(std::string_view text) {
+    std::string_view body = trimNumberBlanks(text);
+    std::string_view unsignedPart = body;
+    if (!unsignedPart.empty() && (unsignedPart.front() == '+' || unsignedPart.front() == '-'))
+        unsignedPart.remove_prefix(1);
+    if (unsignedPart.empty()) return std::nullopt;
+    const char first = unsignedPart.front();
+    if (!(first >= '0' && first <= '9') && first != '.') return std::nullopt;
+    if (unsignedPart.size() >= 2 && first == '0' && (unsignedPart[1] == 'x' || unsignedPart[1] == 'X'))
+        return std::nullopt;
+    if (body.front() == '+') body.remove_prefix(1);
+    double value = 0;
+    const core::CharsResult read =
+        core::fromChars(body.data(), body.data() + body.size(), value, core::CharsFormat::general);
+    if (read.error != 0 || read.position != body.data() + body.size()) return std::nullopt;
+    return value;
+}
+
+std::string serialText(double serial) {
+    if (std::optional<std::string> iso = core::serialToIsoText(serial)) return *iso;
+    return std::isfinite(serial) ? core::numberToString(serial) : std::string();
+}
+
+// Whether each style of a sheet formats dates, resolved once per style.
+class DateStyles {
+public:
+    explicit DateStyles(const model::Sheet& sheet) : sheet_(sheet), known_(sheet.styles.size()) {}
+
+    bool isDate(std::int32_t style) {
+        if (style < 0 || static_cast<std::size_t>(style) >= known_.size()) return false;
+        std::optional<bool>& known = known_[static_cast<std::size_t>(style)];
+        if (!known) {
+            const core::Json* code = sheet_.styles.style(static_cast<std::size_t>(style)).find("numFmt");
+            known = code != nullptr && code->type() == core::Json::Type::String &&
+                    model::numfmt::isDateTimeCode(code->asString());
+        }
+        return *known;
+    }
+
+private:
+    const model::Sheet& sheet_;
+    std::vector<std::optional<bool>> known_;
+};
+
+std::string cellText(const model::Cell& cell, DateStyles& dates) {
+    const model::CellValue& value = cell.value;
+    if (std::holds_alternative<std::monostate>(value)) return {};
+    if (const bool* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
+    if (cell.kind == model::CellKind::Boolean) {
+        if (const double* number = std::get_if<double>(&value)) return *number != 0 ? "true" : "false";
+        const std::string& text = std::get<std::string>(value);
+        return text.empty() || text == "0" ? "false" : "true";
+    }
+    if (cell.kind == model::CellKind::Error) return xmlValueText(value);
+    const bool asDate = cell.kind == model::CellKind::Date || dates.isDate(cell.style);
+    if (const double* number = std::get_if<double>(&value)) return asDate ? serialText(*number) : xmlValueText(value);
+    const std::string& text = std::get<std::string>(value);
+    if (asDate)
+        if (std::optional<double> number = numberInText(text)) return serialText(*number);
+    return text;
+}
+
+// Case-insensitive unique names with a next-suffix counter per base name.
+class UniqueNames {
+public:
+    std::string take(const std::string& base) {
+        const std::string baseKey = key(base);
+        if (used_.insert(baseKey).second) return base;
+        int& next = nextSuffix_.try_emplace(baseKey, 2).first->second;
+        for (;; ++next) {
+            std::string candidate = base + "_" + std::to_string(next);
+            if (used_.insert(key(candidate)).second) {
+                ++next;
+                return candidate;
+            }
+        }
+    }
+
+private:
+    static std::string key(std::string_view name) { return core::utf32ToUtf8(core::toUpper(core::utf8ToUtf32(name))); }
+
+    std::unordered_set<std::string> used_;
+    std::unordered_map<std::string, int> nextSuffix_;
+};
+
+void appendSheetXmlRows(std::string& out, const model::Sheet& sheet) {
+    std::vector<model::CellKey> keys;
+    for (const model::CellKey& key : sheet.sortedCellKeys()) {
+        if (key.row < 1 || key.row > kMaxRow || key.col < 1 || key.col > kMaxColumn) continue;
+        const model::CellValue& value = sheet.findCell(key.row, key.col)->value;
+        if (std::holds_alternative<std::monostate>(value)) continue;
+        if (const auto* text = std::get_if<std::string>(&value); text && text->empty()) continue;
+        keys.push_back(key);
+    }
+    if (keys.empty()) return;
+
+    const int headerRow = keys.front().row;
+    bool hasHeader = true;
+    std::map<int, std::string> headerTexts;
+    for (const model::CellKey& key : keys) {
+        if (key.row != headerRow) break;
+        const model::Cell& cell = *sheet.findCell(key.row, key.col);
+        if (cell.kind != model::CellKind::Empty && cell.kind != model::CellKind::String) hasHeader = false;
+        headerTexts[key.col] = xmlValueText(cell.value);
+    }
+    std::map<int, std::string> columnNames;
+    for (const model::CellKey& key : keys) columnNames.emplace(key.col, std::string());
+    UniqueNames unique;
+    for (auto& [column, name] : columnNames) {
+        const auto header = headerTexts.find(column);
+        const std::string text = hasHeader && header != headerTexts.end() ? header->second : std::string();
+        name = unique.take(xmlElementName(text, "columna" + model::columnLetters(column), false));
+    }
+
+    const std::string rowName = xmlElementName(sheet.name, "fila", false);
+    DateStyles dates(sheet);
+    std::size_t i = 0;
+    while (i < keys.size()) {
+        const int row = keys[i].row;
+        const std::size_t rowStart = out.size();
+        bool wroteCell = false;
+        if (!(hasHeader && row == headerRow)) {
+            out.append("  <").append(rowName).append(">\n");
+        }
+        for (; i < keys.size() && keys[i].row == row; ++i) {
+            if (hasHeader && row == headerRow) continue;
+            const std::string text = cellText(*sheet.findCell(row, keys[i].col), dates);
+            if (text.empty()) continue;
+            const std::string& name = columnNames[keys[i].col];
+            out.append("    <").append(name).append(">").append(xml::escape(text, true));
+            out.append("</").append(name).append(">\n");
+            wroteCell = true;
+        }
+        if (wroteCell) out.append("  </").append(rowName).append(">\n");
+        else out.resize(rowStart);
+    }
+}
+
+}  // namespace
+
+std::string xmlElementName(std::string_view text, std::string_view fallback, bool stripExtension) {
+    text = trimBlanks(text);
+    if (text.empty()) return std::string(fallback);
+    if (stripExtension) {
+        for (std::string_view extension : {".xlsx", ".xls", ".xml", ".json", ".csv", ".tsv", ".txt", ".lumicel"}) {
+            if (endsWithAsciiNoCase(text, extension)) {
+                text.remove_suffix(extension.size());
+                break;
+            }
+        }
+        if (text.empty()) return std::string(fallback);
+    }
+    std::u32string name = core::utf8ToUtf32(text);
+    bool onlyUnderscores = true;
+    for (char32_t& c : name) {
+        if (!keptInName(c)) c = U'_';
+        if (c != U'_') onlyUnderscores = false;
+    }
+    if (name.empty() || onlyUnderscores) return std::string(fallback);
+    if (!isXmlNameStart(name.front())) name.insert(name.begin(), U'_');
+    if (name.size() >= 3 && lowerAscii(name[0]) == U'x' && lowerAscii(name[1]) == U'm' && lowerAscii(name[2]) == U'l')
+        name.insert(name.begin(), U'_');
+    return core::utf32ToUtf8(name);
+}
+
+std::string xmlValueText(const model::CellValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    if (const auto* number = std::get_if<double>(&value)) return std::isfinite(*number) ? core::numberToString(*number) : "";
+    return {};
+}
+
+std::string xmlCellText(const model::Cell& cell, const model::Sheet& sheet) {
+    DateStyles dates(sheet);
+    return cellText(cell, dates);
+}
+
+std::string sheetXmlRows(const model::Sheet& sheet) {
+    std::string rows;
+    appendSheetXmlRows(rows, sheet);
+    return rows;
+}
+
+TextExport writeXmlData(const model::Workbook& workbook) {
+    const std::string root = xmlElementName(workbook.name, "libro", true);
+    TextExport exported;
+    std::string& out = exported.text;
+    out.append(kDeclaration).append("<").append(root).append(">\n");
+    const std::size_t bodyStart = out.size();
+    for (const model::Sheet* sheet : workbook.sheets()) appendSheetXmlRows(out, *sheet);
+    if (out.size() == bodyStart) exported.warnings.emplace_back(kEmptyWarning);
+    out.append("</").append(root).append(">\n");
+    return exported;
+}
+
+std::string writeXmlDataText(const model::Workbook& workbook) { return writeXmlData(workbook).text; }
+
+}  // namespace lumicel::io
