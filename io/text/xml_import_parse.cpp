@@ -85,7 +85,8 @@ bool containsAsciiNoCase(std::string_view text, std::string_view lowerNeedle) {
 DeclaredEncoding declaredEncoding(std::string_view text) {
     if (text.size() < 6 || text.substr(0, 5) != "<?xml" || !isDeclarationBlank(text[5])) return {};
     const std::size_t close = text.find("?>");
-    const std::string_view declaration = text.substr(0, close == std::string_view::npos ? text.size() : close);
+    if (close == std::string_view::npos) return {};
+    const std::string_view declaration = text.substr(0, close);
     std::size_t pos = declaration.find("encoding");
     if (pos == std::string_view::npos) return {};
     pos += 8;

@@ -1,0 +1,112 @@
+#include "io/text/xml_tokenizer.h"
+
+#include <gtest/gtest.h>
+
+#include "io/text/xml_import_parse.h"
+
+namespace lumicel::io {
+namespace {
+
+using Event = XmlTokenizer::Event;
+
+// One line per event: "S name depth [empty] @a=v", "E name depth", "T text depth", "D", "! error".
+std::vector<std::string> eventsOf(std::string_view document) {
+    ViewSource source(document);
+    XmlTokenizer tokenizer(&source);
+    tokenizer.start();
+    std::vector<std::string> events;
+    for (;;) {
+        switch (tokenizer.next()) {
+            case Event::StartElement: {
+                std::string line = "S " + tokenizer.name + " " + std::to_string(tokenizer.depth);
+                if (tokenizer.emptyElement) line += " empty";
+                for (const StreamAttribute& a : tokenizer.attributes) line += " @" + a.localName + "=" + a.value;
+                events.push_back(line);
+                break;
+            }
+            case Event::EndElement: events.push_back("E " + tokenizer.name + " " + std::to_string(tokenizer.depth)); break;
+            case Event::Text: events.push_back("T " + tokenizer.text + " " + std::to_string(tokenizer.depth)); break;
+            case Event::EndOfDocument: events.push_back("D"); return events;
+            case Event::Error: events.push_back("! " + tokenizer.error); return events;
+        }
+    }
+}
+
+std::string errorOf(std::string_view document) {
+    const std::vector<std::string> events = eventsOf(document);
+    return events.back().starts_with("! ") ? events.back().substr(2) : "<no error>";
+}
+
+TEST(XmlTokenizer, Events) {
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(eventsOf("<r/>"), (Lines{"S r 0 empty", "D"}));
+    EXPECT_EQ(eventsOf("<r>x &amp; &#x41;&#66;</r>"), (Lines{"S r 0", "T x & AB 1", "E r 0", "D"}));
+    EXPECT_EQ(eventsOf("\xEF\xBB\xBF<?xml version='1.0'?><!-- c --><a:r xmlns:a='u' a:k=\"1\">\n  <b>p\r\nq\rz</b>"
+                       "<![CDATA[<&>]]><!--x-->t<![CDATA[]]></a:r >\n<?pi?>"),
+              (Lines{"S a:r 0 @a=u @k=1", "S b 1", "T p\nq\nz 2", "E b 1", "T <&> 1", "T t 1", "E a:r 0", "D"}));
+    EXPECT_EQ(eventsOf("<r a=\"1\t2\n3\r\n4\r5\"/>"), (Lines{"S r 0 empty @a=1 2 3 4 5", "D"}));
+}
+
+TEST(XmlTokenizer, Errors) {
+    const std::string prefix = "El archivo no es XML bien formado: ";
+    struct Case {
+        std::string document;
+        std::string error;
+    };
+    const Case cases[] = {
+        {" <!-- c --> <?p?> ", prefix + "Start tag expected, '<' not found"},
+        {"x<r/>", prefix + "Start tag expected, '<' not found"},
+        {"<r><a>", prefix + "Premature end of data in tag a"},
+        {"<r/>x", prefix + "Extra content at the end of the document"},
+        {"<r/><s/>", prefix + "Extra content at the end of the document"},
+        {"<![CDATA[x]]><r/>", prefix + "Extra content at the end of the document"},
+        {"<r><!-- x", prefix + "Comment not terminated"},
+        {"<r><![CDATA[x", prefix + "CData section not finished"},
+        {"<r><?p", prefix + "ParsePI: PI xml never end ..."},
+        {"<r><!ELEMENT x></r>", prefix + "StartTag: invalid element name"},
+        {"<!DocType r><r/>", std::string(kXmlDoctypeText)},
+        {"<r></r", prefix + "expected '>'"},
+        {"<a></b>", prefix + "Opening and ending tag mismatch: a and b"},
+        {"</a>", prefix + "Opening and ending tag mismatch:  and a"},
+        {"<r a='1'", prefix + "Couldn't find end of Start Tag"},
+        {"<1r/>", prefix + "StartTag: invalid element name"},
+        {"<r a='1'b='2'/>", prefix + "attributes construct error"},
+        {"<r a/>", prefix + "Specification mandates value for attribute a"},
+        {"<r a=1/>", prefix + "AttValue: \" or ' expected"},
+        {"<b c='1' c='2'/>", prefix + "Attribute c redefined"},
+        {"<r a='<'/>", prefix + "Unescaped '<' not allowed in attributes values"},
+        {"<r>&nbsp;</r>", prefix + "undefined entity"},
+        {"<r>& x</r>", prefix + "undefined entity"},
+        {"<r>&#0;</r>", prefix + "xmlParseCharRef: invalid xmlChar value 0"},
+        {"<r>&#xD800;</r>", prefix + "xmlParseCharRef: invalid xmlChar value 55296"},
+        {"<r>&#1114112;</r>", prefix + "xmlParseCharRef: invalid xmlChar value 1114112"},
+        {"<r>&#12a;</r>", prefix + "xmlParseCharRef: invalid xmlChar value 120"},
+        {"<r>&#x1g;</r>", prefix + "xmlParseCharRef: invalid xmlChar value 16"},
+        {"<r>\xE9</r>", prefix + "Input is not proper UTF-8, indicate encoding !"},
+        {"<?xml version='1.0' encoding='shift_jis'?><r>\xE9</r>", prefix + "Unsupported encoding shift_jis"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(errorOf(c.document), c.error) << c.document;
+}
+
+TEST(XmlTokenizer, DeclaredEncodingsNestingAndLongTokens) {
+    EXPECT_EQ(eventsOf("<?xml version='1.0' encoding='ISO-8859-15'?><r>\xA4</r>")[1], "T \xE2\x82\xAC 1");
+    EXPECT_EQ(eventsOf("<?xml version='1.0' encoding='shift_jis'?><r>a</r>")[1], "T a 1");
+
+    std::string nested;
+    for (int i = 0; i < 512; ++i) nested += "<a>";
+    EXPECT_EQ(errorOf(nested + "<a/>"), "El archivo no es XML bien formado: nesting too deep");
+    EXPECT_EQ(errorOf(nested), "El archivo no es XML bien formado: Premature end of data in tag a");
+
+    const std::string longText(3 * 1048576, 'x');
+    const std::vector<std::string> events = eventsOf("<r>" + longText + "</r>");
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[1].size(), longText.size() + 4);
+
+    std::string manyAttributes = "<r";
+    for (int i = 0; i < 400000; ++i) manyAttributes += " a" + std::to_string(i) + "='" + (i % 2 ? "\"" : ">") + "'";
+    manyAttributes += "/>";
+    EXPECT_EQ(eventsOf(manyAttributes).back(), "D");
+}
+
+}  // namespace
+}  // namespace lumicel::io
