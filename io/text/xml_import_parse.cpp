@@ -3,6 +3,7 @@
 #include "core/unicode.h"
 #include "io/package/xml_parser.h"
 #include "io/text/xml_encodings.h"
+#include "io/text/xml_tables.h"
 
 namespace lumicel::io {
 namespace {
@@ -10,12 +11,6 @@ namespace {
 constexpr std::uint64_t kImportDepth = 512;
 
 bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view trimXmlSpace(std::string_view text) {
-    while (!text.empty() && isXmlSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isXmlSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 bool isDeclarationBlank(char c) { return isXmlSpace(c) || c == '\v' || c == '\f'; }
 
@@ -63,7 +58,7 @@ std::string statusText(const xml::ParseResult& result, std::string_view text) {
         case xml::ParseStatus::BadReference: return malformed("undefined entity");
         case xml::ParseStatus::TooDeep: return malformed("nesting too deep");
         default: {
-            const std::string_view message = trimXmlSpace(result.message);
+            const std::string_view message = trimXmlBlanks(result.message);
             return malformed(message.empty() ? "estructura no válida" : message);
         }
     }
@@ -120,7 +115,7 @@ std::string normalizeAttributeBlanks(std::string_view text) {
 
 std::variant<ParsedXml, std::string> parseXmlForImport(std::string_view bytes) {
     if (bytes.size() > 2 && bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    if (trimXmlSpace(bytes).empty()) return std::string(kXmlEmptyText);
+    if (trimXmlBlanks(bytes).empty()) return std::string(kXmlEmptyText);
     if (containsAsciiNoCase(bytes, "<!doctype")) return std::string(kXmlDoctypeText);
 
     std::string text(bytes);
