@@ -98,6 +98,44 @@ std::optional<double> parseNumberAttribute(std::string_view text) {
     return value;
 }
 
+std::optional<std::int64_t> parseIntegerText(std::string_view text) {
+    text = trimXmlSpace(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseDecimalText(std::string_view text, char decimalMark) {
+    text = trimXmlSpace(text);
+    std::string plain;
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') plain += text[i++];
+        return i - start;
+    };
+    if (i < text.size() && text[i] == '-') plain += text[i++];
+    std::size_t count = digits();
+    if (i < text.size() && text[i] == decimalMark) {
+        plain += '.';
+        ++i;
+        count += digits();
+    }
+    if (count == 0) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        plain += text[i++];
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+        if (digits() == 0) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
 bool parseBoolAttribute(const std::optional<std::string_view>& value) {
     return value && (*value == "1" || *value == "true");
 }

@@ -44,6 +44,11 @@ std::optional<double> parseNumberAttribute(std::string_view text);
 bool parseBoolAttribute(const std::optional<std::string_view>& value);
 bool attributeFlag(const xml::Node& element, std::string_view localName);
 
+// The whole trimmed text as a 64-bit integer (one leading "+" allowed).
+std::optional<std::int64_t> parseIntegerText(std::string_view text);
+// Digits with an optional "-", the given decimal mark and an exponent; finite only.
+std::optional<double> parseDecimalText(std::string_view text, char decimalMark);
+
 // "_xHHHH_" escapes of cell text.
 std::string decodeEscapes(std::string_view text);
 // The text of an "is" or "si" element: its "t", else its rich runs joined.

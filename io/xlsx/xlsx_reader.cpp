@@ -5,12 +5,14 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "io/package/xml_prescan.h"
 #include "io/text/import_sheet.h"
 #include "io/xlsx/xlsx_colors.h"
 #include "io/xlsx/xlsx_formula.h"
+#include "io/xlsx/xlsx_keyed_object.h"
 #include "io/xlsx/xlsx_shared_strings.h"
 #include "io/xlsx/xlsx_styles.h"
 #include "io/xlsx/xlsx_worksheet.h"
@@ -242,6 +244,7 @@ std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, 
 void WorkbookReader::importDefinedNames(const xml::Node& workbookElement, model::Workbook& workbook) {
     const xml::Node* names = workbookElement.child("definedNames");
     if (names == nullptr) return;
+    std::unordered_map<const core::Json*, std::unique_ptr<KeyedObject>> targets;
     for (const xml::Node* definedName : names->children("definedName")) {
         const std::string name = definedName->attributeValue("name");
         const std::string text = definedName->textContent();
@@ -261,7 +264,9 @@ void WorkbookReader::importDefinedNames(const xml::Node& workbookElement, model:
         warnings_.addAll(found);
         if (local && sheet == nullptr) continue;
         core::Json& target = sheet != nullptr ? sheet->definedNames : workbook.definedNames;
-        target.set(name, core::Json(std::move(converted)));
+        std::unique_ptr<KeyedObject>& keyed = targets[&target];
+        if (!keyed) keyed = std::make_unique<KeyedObject>(target);
+        keyed->set(name, core::Json(std::move(converted)));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "core/iso_date_time.h"
 #include "core/unicode.h"
 #include "io/text/import_sheet.h"
+#include "io/xlsx/xlsx_autofilter.h"
 #include "io/xlsx/xlsx_shared_strings.h"
 #include "model/cell_address.h"
 
@@ -254,6 +255,7 @@ std::optional<std::string> readWorksheet(const xml::Node& root, model::Sheet& sh
             std::string ref = toUpperAscii(trimXmlSpace(merge->attributeValue("ref")));
             if (!ref.empty()) sheet.merged.push_back(std::move(ref));
         }
+    if (const xml::Node* autoFilter = root.child("autoFilter")) sheet.autofilter = readAutoFilter(*autoFilter, warnings);
     return std::nullopt;
 }
 
