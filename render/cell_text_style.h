@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/json.h"
+#include "model/cell.h"
+#include "model/numfmt/format_locale.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lumicel::render {
+
+enum class HAlign : std::int32_t { Left = 0, Centre = 1, Right = 2 };
+enum class VAlign : std::int32_t { Top = 0, Middle = 1, Bottom = 2 };
+
+struct TextStyle {
+    std::string fontFamily;
+    double fontSize = 11;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    std::optional<juce::Colour> colour;
+    HAlign hAlign = HAlign::Left;
+    VAlign vAlign = VAlign::Bottom;
+    bool wrap = false;
+    std::int32_t indent = 0;
+    // Degrees from -90 to 90, or 255 for vertical stacked text.
+    std::int32_t rotation = 0;
+};
+
+// The display text of one grid cell.
+struct CellText {
+    std::string text;
+    std::optional<juce::Colour> formatColour;
+    HAlign hAlign = HAlign::Left;
+    bool isNumber = false;
+    bool isText = false;
+};
+
+std::optional<juce::Colour> parseHexColour(std::string_view text);
+HAlign parseHAlign(std::string_view text);
+std::int32_t normaliseRotation(double degrees);
+std::string cellValueText(const model::CellValue& value);
+CellText cellDisplayText(const model::Cell& cell, const core::Json& style, const model::numfmt::FormatLocale& locale);
+TextStyle readTextStyle(const core::Json& style, const CellText& text);
+
+// Whether a cell's text may spill into empty neighbours, and how far (px).
+bool canOverflow(const CellText& text, const TextStyle& style, bool suppress);
+float overflowExtent(int column, int direction, int lastColumn, const std::function<bool(int)>& isFree,
+                     const std::function<float(int)>& widthOf);
+
+}  // namespace lumicel::render

@@ -1,0 +1,223 @@
+#include "render/text_layout.h"
+
+#include "core/unicode.h"
+#include "render/text_measure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace lumicel::render {
+
+namespace {
+
+constexpr float verticalText = 255;
+
+juce::String toJuceString(const std::u32string& text) {
+    const auto* start = reinterpret_cast<const juce::juce_wchar*>(text.data());
+    return juce::String(juce::CharPointer_UTF32(start), juce::CharPointer_UTF32(start + text.size()));
+}
+
+float widthOf(const juce::Font& font, const juce::String& text) { return text.isEmpty() ? 0.0f : textWidth(font, text); }
+
+std::vector<juce::String> explicitLines(const juce::String& text) {
+    juce::StringArray pieces;
+    pieces.addTokens(text.replace("\r\n", "\n").replace("\r", "\n"), "\n", "");
+    if (pieces.isEmpty()) pieces.add({});
+    return {pieces.begin(), pieces.end()};
+}
+
+int saturatedInt(double value) {
+    return static_cast<int>(std::clamp(value, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+juce::Rectangle<float> unionOf(juce::Rectangle<float> a, juce::Rectangle<float> b) {
+    const float left = std::min(a.getX(), b.getX());
+    const float top = std::min(a.getY(), b.getY());
+    return {left, top, std::max(a.getRight(), b.getRight()) - left, std::max(a.getBottom(), b.getBottom()) - top};
+}
+
+// Where a text's extent goes between the padded edges.
+struct Placement {
+    float left, right, top, bottom;
+    HAlign hAlign;
+    VAlign vAlign;
+
+    float x(float w) const {
+        if (hAlign == HAlign::Right) return right - w;
+        if (hAlign == HAlign::Centre) return (left + right - w) * 0.5f;
+        return left;
+    }
+    float y(float h) const {
+        if (vAlign == VAlign::Bottom) return bottom - h;
+        if (vAlign == VAlign::Middle) return (top + bottom - h) * 0.5f;
+        return top;
+    }
+};
+
+void layoutVertical(TextLayout& layout, const std::u32string& text, const Placement& place, float lineHeight,
+                    float baselineOffset) {
+    layout.vertical = true;
+    std::vector<juce::String> characters;
+    for (char32_t c : text)
+        if (c != U'\r' && c != U'\n') characters.push_back(juce::String::charToString(static_cast<juce::juce_wchar>(c)));
+    std::vector<float> widths;
+    float maxWidth = 0;
+    for (const auto& c : characters) maxWidth = std::max(maxWidth, widths.emplace_back(textWidth(layout.font, c)));
+    const float total = static_cast<float>(characters.size()) * lineHeight;
+    const float x = place.x(maxWidth);
+    const float y = place.y(total);
+    layout.bounds = {x, y, maxWidth, total};
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const float top = y + static_cast<float>(i) * lineHeight;
+        layout.lines.push_back({characters[i], x + (maxWidth - widths[i]) * 0.5f, top, widths[i], lineHeight,
+                                top + baselineOffset});
+    }
+}
+
+void layoutRotated(TextLayout& layout, const juce::String& text, const Placement& place, float rotation,
+                   float lineHeight, float baselineOffset) {
+    const juce::String line = text.replace("\r\n", " ").replace("\n", " ").replace("\r", " ");
+    const float w = widthOf(layout.font, line);
+    const double radians = rotation * juce::MathConstants<double>::pi / 180;
+    const auto c = static_cast<float>(std::abs(std::cos(radians)));
+    const auto n = static_cast<float>(std::abs(std::sin(radians)));
+    const float boxWidth = w * c + lineHeight * n;
+    const float boxHeight = w * n + lineHeight * c;
+    const float x = place.x(boxWidth);
+    const float y = place.y(boxHeight);
+    layout.rotation = rotation;
+    layout.centreX = x + boxWidth * 0.5f;
+    layout.centreY = y + boxHeight * 0.5f;
+    const float top = layout.centreY - lineHeight * 0.5f;
+    layout.lines.push_back({line, layout.centreX - w * 0.5f, top, w, lineHeight, top + baselineOffset});
+    layout.bounds = {x, y, boxWidth, boxHeight};
+}
+
+void layoutHorizontal(TextLayout& layout, const TextRequest& request, const juce::String& text,
+                      const Placement& place, float lineHeight, float baselineOffset) {
+    const float avail = std::max(0.0f, place.right - place.left);
+    const bool wrapping = request.wrap && !request.isNumber;
+    std::vector<juce::String> lines = wrapping ? wrapText(text, layout.font, avail) : explicitLines(text);
+
+    if (request.isNumber && lines.size() == 1 && widthOf(layout.font, lines[0]) > avail) {
+        const float hashWidth = textWidth(layout.font, "#");
+        const int count = hashWidth > 0 ? static_cast<int>(std::max(0.0f, std::floor(avail / hashWidth))) : 0;
+        lines[0] = juce::String::repeatedString("#", count);
+        layout.hashes = true;
+    }
+
+    const float y = place.y(static_cast<float>(lines.size()) * lineHeight);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const float w = widthOf(layout.font, wrapping ? lines[i].trimEnd() : lines[i]);
+        const float top = y + static_cast<float>(i) * lineHeight;
+        const TextLine line{lines[i], place.x(w), top, w, lineHeight, top + baselineOffset};
+        const juce::Rectangle<float> box{line.x, line.y, line.width, line.height};
+        if (i == 0)
+            layout.bounds = box;
+        else if (line.width > 0 && line.height > 0)
+            layout.bounds = unionOf(layout.bounds, box);
+        layout.lines.push_back(line);
+    }
+
+    if (!request.wrap && !request.isNumber) {
+        const bool spillsLeft = request.hAlign != HAlign::Left && request.overflowLeft > 0;
+        const bool spillsRight = request.hAlign != HAlign::Right && request.overflowRight > 0;
+        const float l = spillsLeft ? request.overflowLeft : 0;
+        const float r = spillsRight ? request.overflowRight : 0;
+        const auto& box = request.box;
+        layout.clip = {box.getX() - l, box.getY(), l + box.getWidth() + r, box.getHeight()};
+    }
+}
+
+}  // namespace
+
+juce::Font TextRenderer::requestFont(const TextRequest& request) const {
+    const bool scaled = std::isfinite(request.scale) && request.scale > 0;
+    return fonts->getFont(request.fontFamily, request.bold, request.italic,
+                          scaled ? request.fontSize * request.scale : request.fontSize);
+}
+
+TextLayout TextRenderer::layoutText(const TextRequest& request) const {
+    TextLayout layout;
+    layout.clip = request.box;
+    layout.colour = request.colour;
+    layout.underline = request.underline;
+    layout.strike = request.strike;
+    if (request.text.empty() || request.box.getWidth() <= 0 || request.box.getHeight() <= 0) return layout;
+
+    const float s = std::isfinite(request.scale) && request.scale > 0 ? request.scale : 1.0f;
+    layout.font = requestFont(request);
+    const auto lineHeight = static_cast<float>(pointsToPixels(request.fontSize * s) * 1.25);
+    const float baselineOffset = layout.font.getAscent() + (lineHeight - layout.font.getHeight()) * 0.5f;
+
+    const auto& box = request.box;
+    Placement place{box.getX() + 3 * s, box.getRight() - 3 * s, box.getY(), box.getBottom(), request.hAlign,
+                    request.vAlign};
+    const float indent = static_cast<float>(request.indent) * 9 * s;
+    if (request.hAlign == HAlign::Left) place.left += indent;
+    if (request.hAlign == HAlign::Right) place.right -= indent;
+
+    const std::u32string codePoints = core::utf8ToUtf32(request.text);
+    if (request.rotation == verticalText)
+        layoutVertical(layout, codePoints, place, lineHeight, baselineOffset);
+    else if (request.rotation != 0)
+        layoutRotated(layout, toJuceString(codePoints), place, static_cast<float>(request.rotation), lineHeight,
+                      baselineOffset);
+    else
+        layoutHorizontal(layout, request, toJuceString(codePoints), place, lineHeight, baselineOffset);
+    return layout;
+}
+
+void drawTextLayout(juce::Graphics& g, const TextLayout& layout) {
+    const auto& clip = layout.clip;
+    if (layout.lines.empty() || clip.getWidth() <= 0 || clip.getHeight() <= 0) return;
+
+    juce::Graphics::ScopedSaveState saved(g);
+    const int x0 = saturatedInt(std::floor(clip.getX()));
+    const int y0 = saturatedInt(std::floor(clip.getY()));
+    const int x1 = saturatedInt(std::ceil(static_cast<double>(clip.getX()) + clip.getWidth()));
+    const int y1 = saturatedInt(std::ceil(static_cast<double>(clip.getY()) + clip.getHeight()));
+    g.reduceClipRegion(x0, y0, saturatedInt(static_cast<double>(x1) - x0), saturatedInt(static_cast<double>(y1) - y0));
+    if (layout.rotation != 0)
+        g.addTransform(juce::AffineTransform::rotation(layout.rotation * -3.1415927f / 180, layout.centreX,
+                                                       layout.centreY));
+
+    g.setFont(layout.font);
+    g.setColour(layout.colour);
+    const float thickness = std::max(1.0f, layout.font.getHeight() * 0.0625f);
+    for (const auto& line : layout.lines) {
+        if (line.text.isEmpty()) continue;
+        g.drawSingleLineText(line.text, juce::roundToInt(line.x), juce::roundToInt(line.baseline),
+                             juce::Justification::left);
+        if (layout.underline)
+            g.fillRect(line.x, line.baseline + 0.4f * layout.font.getDescent(), line.width, thickness);
+        if (layout.strike) g.fillRect(line.x, line.baseline - 0.3f * layout.font.getAscent(), line.width, thickness);
+    }
+}
+
+TextRequest makeTextRequest(const CellText& text, const TextStyle& style, juce::Colour defaultColour,
+                            juce::Rectangle<float> box, float scale) {
+    TextRequest request;
+    request.text = text.text;
+    request.fontFamily = style.fontFamily;
+    request.fontSize = style.fontSize;
+    request.bold = style.bold;
+    request.italic = style.italic;
+    request.underline = style.underline;
+    request.strike = style.strike;
+    request.styleColour = style.colour;
+    request.hAlign = style.hAlign;
+    request.vAlign = style.vAlign;
+    request.wrap = style.wrap;
+    request.indent = style.indent;
+    request.rotation = style.rotation;
+    request.box = box;
+    request.scale = scale;
+    request.isNumber = text.isNumber;
+    request.colour = text.formatColour.value_or(style.colour.value_or(defaultColour));
+    return request;
+}
+
+}  // namespace lumicel::render
