@@ -169,4 +169,9 @@ double estimateLabelWidth(std::string_view text) {
     return static_cast<double>(core::utf8ToUtf16(text).size()) * 11 * 0.58;
 }
 
+double boundedCoordinate(double value) {
+    if (std::isnan(value)) return 0;
+    return std::clamp(value, -kChartCoordinateBound, kChartCoordinateBound);
+}
+
 }  // namespace lumicel::render

@@ -78,4 +78,8 @@ std::int64_t xLabelStep(std::size_t count, const PlotRect& plot);
 std::int64_t yLabelStep(std::size_t count, const PlotRect& plot);
 double estimateLabelWidth(std::string_view text);
 
+// Coordinates handed to JUCE stay within the chart clip's bound; NaN is 0.
+inline constexpr double kChartCoordinateBound = 1000000;
+double boundedCoordinate(double value);
+
 }  // namespace lumicel::render

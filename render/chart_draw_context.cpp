@@ -1,7 +1,6 @@
 #include "render/chart_draw_context.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "render/chart_value_text.h"
 #include "render/font_cache.h"
@@ -10,11 +9,8 @@
 namespace lumicel::render {
 namespace {
 
-constexpr double kCoordinateBound = 1000000;
 constexpr double kLegendTextSize = 11;
 constexpr double kAxisTextSize = 10;
-constexpr std::uint32_t kGridline = 0xffd9d9d9;
-constexpr std::uint32_t kAxisLine = 0xffa6a6a6;
 
 juce::String juceText(std::string_view text) {
     return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
@@ -23,8 +19,7 @@ juce::String juceText(std::string_view text) {
 }  // namespace
 
 float chartCoordinate(double value) {
-    if (!std::isfinite(value)) return 0;
-    return static_cast<float>(std::clamp(value, -kCoordinateBound, kCoordinateBound));
+    return static_cast<float>(boundedCoordinate(value));
 }
 
 juce::Font chartFont(const ChartPainter& painter, bool bold, double size) {
@@ -71,18 +66,19 @@ void ChartDrawContext::drawLegend(const std::vector<std::string>& names, const L
     }
 }
 
+void ChartDrawContext::drawLine(std::uint32_t colour, double x1, double y1, double x2, double y2) {
+    graphics.setColour(juce::Colour(colour));
+    graphics.drawLine(chartCoordinate(x1), chartCoordinate(y1), chartCoordinate(x2), chartCoordinate(y2), 1.0f);
+}
+
 void ChartDrawContext::drawValueAxis(const PlotRect& plot, const AxisScale& scale, const std::vector<double>& ticks) {
-    const float left = chartCoordinate(plot.x);
-    const float right = chartCoordinate(plot.x + plot.width);
     for (const double tick : ticks) {
         const double y = scale.valueToY(plot, tick);
-        graphics.setColour(juce::Colour(kGridline));
-        graphics.drawLine(left, chartCoordinate(y), right, chartCoordinate(y), 1.0f);
+        drawLine(kChartGridline, plot.x, y, plot.x + plot.width, y);
         drawLabel(compactValueText(tick), juce::Colour(kChartSecondaryText), ChartTextAlign::Right, plot.x - 6, y + 3,
                   kAxisTextSize);
     }
-    graphics.setColour(juce::Colour(kAxisLine));
-    graphics.drawLine(left, chartCoordinate(plot.y), left, chartCoordinate(plot.y + plot.height), 1.0f);
+    drawLine(kChartAxisLine, plot.x, plot.y, plot.x, plot.y + plot.height);
 }
 
 }  // namespace lumicel::render

@@ -45,9 +45,13 @@ public:
 
     void drawLabel(std::string_view text, juce::Colour colour, ChartTextAlign align, double x, double baseline,
                    double size);
+    // One pixel thick, its ends made safe for JUCE.
+    void drawLine(std::uint32_t colour, double x1, double y1, double x2, double y2);
     void drawLegend(const std::vector<std::string>& names, const LegendLayout& layout);
     // Gridlines and tick labels tick by tick, then the axis line.
     void drawValueAxis(const PlotRect& plot, const AxisScale& scale, const std::vector<double>& ticks);
+    // Columns (categories along the bottom) or, when horizontal, bars.
+    void drawBarChart(const ChartData& data, const ChartSpec& spec, bool horizontal);
 
     juce::Graphics& graphics;
     const ChartPainter& painter;
@@ -56,7 +60,7 @@ public:
     bool buildHitRegions = true;
 };
 
-// Every coordinate handed to JUCE: finite and within the chart clip's bound.
+// boundedCoordinate as JUCE takes it.
 float chartCoordinate(double value);
 
 }  // namespace lumicel::render

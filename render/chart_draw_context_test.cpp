@@ -102,7 +102,7 @@ TEST_F(ChartDrawContextTest, ValueAxisDrawsGridlinesLabelsAndTheAxisLine) {
 TEST(ChartCoordinates, AreFiniteAndBounded) {
     EXPECT_EQ(chartCoordinate(12.5), 12.5f);
     EXPECT_EQ(chartCoordinate(-3e9), -1000000.0f);
-    EXPECT_EQ(chartCoordinate(std::numeric_limits<double>::infinity()), 0.0f);
+    EXPECT_EQ(chartCoordinate(std::numeric_limits<double>::infinity()), 1000000.0f);
     EXPECT_EQ(chartCoordinate(std::numeric_limits<double>::quiet_NaN()), 0.0f);
 }
 

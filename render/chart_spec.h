@@ -35,6 +35,8 @@ struct ChartRenderResult {
 
 inline constexpr std::uint32_t kChartSecondaryText = 0xff605e5c;
 inline constexpr std::uint32_t kChartTitleText = 0xff323130;
+inline constexpr std::uint32_t kChartGridline = 0xffd9d9d9;
+inline constexpr std::uint32_t kChartAxisLine = 0xffa6a6a6;
 
 // Series colours repeat every eight series.
 juce::Colour seriesColour(std::size_t series);

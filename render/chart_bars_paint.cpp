@@ -1,0 +1,91 @@
+#include <algorithm>
+
+#include "render/chart_bars.h"
+#include "render/chart_draw_context.h"
+#include "render/chart_value_text.h"
+
+namespace lumicel::render {
+namespace {
+
+constexpr double kAxisTextSize = 10;
+
+void drawColumnAxes(ChartDrawContext& context, const CategoryChartLayout& layout, const ChartData& data) {
+    const PlotRect& plot = layout.plot;
+    const double bottom = plot.y + plot.height;
+    context.drawValueAxis(plot, layout.scale, layout.ticks);
+    context.drawLine(kChartAxisLine, plot.x, bottom, plot.x + plot.width, bottom);
+
+    const std::size_t n = data.categories.size();
+    const auto step = static_cast<std::size_t>(xLabelStep(n, plot));
+    for (std::size_t k = 0; k < n; k += step) {
+        context.drawLabel(truncateLabel(data.categories[k], 12), juce::Colour(kChartSecondaryText),
+                          ChartTextAlign::Centre, categoryCenterX(n, plot, k), bottom + 14, kAxisTextSize);
+    }
+}
+
+void drawBarAxes(ChartDrawContext& context, const CategoryChartLayout& layout, const ChartData& data) {
+    const PlotRect& plot = layout.plot;
+    const double bottom = plot.y + plot.height;
+    for (const double tick : layout.ticks) {
+        const double x = layout.scale.valueToX(plot, tick);
+        context.drawLine(kChartGridline, x, plot.y, x, bottom);
+        context.drawLabel(compactValueText(tick), juce::Colour(kChartSecondaryText), ChartTextAlign::Centre, x,
+                          bottom + 14, kAxisTextSize);
+    }
+    context.drawLine(kChartAxisLine, plot.x, bottom, plot.x + plot.width, bottom);
+    context.drawLine(kChartAxisLine, plot.x, plot.y, plot.x, bottom);
+
+    const std::size_t n = data.categories.size();
+    const auto step = static_cast<std::size_t>(yLabelStep(n, plot));
+    for (std::size_t k = 0; k < n; k += step) {
+        context.drawLabel(truncateLabel(data.categories[k], 10), juce::Colour(kChartSecondaryText),
+                          ChartTextAlign::Right, plot.x - 6, categoryCenterY(n, plot, k) + 3, kAxisTextSize);
+    }
+}
+
+// Corners clamped one by one, so a bar reaching far outside the scale is cut
+// at the clip bound instead of shifted.
+juce::Rectangle<float> barArea(const BarRect& bar) {
+    return juce::Rectangle<float>::leftTopRightBottom(chartCoordinate(bar.x), chartCoordinate(bar.y),
+                                                      chartCoordinate(bar.x + bar.width),
+                                                      chartCoordinate(bar.y + bar.height));
+}
+
+}  // namespace
+
+void ChartDrawContext::drawBarChart(const ChartData& data, const ChartSpec& spec, bool horizontal) {
+    const std::vector<std::string> names = seriesNames(data);
+    const bool hasLegend = data.series.size() > 1;
+    const LegendLayout legend = hasLegend ? layoutLegend(painter, names, spec.width, spec.height) : LegendLayout{};
+    const std::vector<std::vector<ChartValue>> values = seriesValueLists(data);
+    const std::int32_t legendRows = std::max(legend.rows, 1);
+    const bool hasTitle = !spec.title.empty();
+    const std::size_t categories = data.categories.size();
+    const CategoryChartLayout layout =
+        horizontal ? barChartLayout(categories, values, hasTitle, legendRows, spec.width, spec.height)
+                   : columnChartLayout(categories, values, hasTitle, legendRows, spec.width, spec.height);
+
+    if (horizontal) {
+        drawBarAxes(*this, layout, data);
+    } else {
+        drawColumnAxes(*this, layout, data);
+    }
+
+    for (const BarRect& bar : layout.bars) {
+        const juce::Rectangle<float> area = barArea(bar);
+        graphics.setColour(seriesColour(bar.seriesIndex));
+        graphics.fillRect(area);
+        if (!buildHitRegions) continue;
+        ChartHitRegion& region = result.regions.emplace_back();
+        region.shape.addRectangle(area);
+        region.label = names[bar.seriesIndex] + " \xC2\xB7 " + categoryLabel(data.categories, bar.categoryIndex) +
+                       ": " + optionalValueText(bar.value);
+    }
+
+    if (hasTitle) {
+        drawLabel(spec.title, juce::Colour(kChartTitleText), ChartTextAlign::Centre, spec.width * 0.5, 20, 14);
+    }
+    if (hasLegend) drawLegend(names, legend);
+}
+
+}  // namespace lumicel::render
