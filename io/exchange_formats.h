@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "io/data_import_limits.h"
+#include "model/model_dates.h"
 #include "model/workbook.h"
 
 namespace lumicel::io {
@@ -27,12 +28,13 @@ struct XlsxReadOptions {
     std::string name = "Importado.xlsx";
 };
 
-struct XlsxWriteOptions {
+}  // namespace xlsx
+
+struct XlsxExportOptions {
     std::string modifiedAt;  // empty: the current UTC time
+    model::Clock clock = model::systemClock();
     int32_t compressionLevel = 6;
 };
-
-}  // namespace xlsx
 
 struct CsvExportOptions {
     char delimiter = ';';
@@ -67,8 +69,8 @@ struct ExchangeFormats {
     std::function<ImportResult(const std::filesystem::path&, const DataImportLimits&, int64_t streamThreshold)>
         readXmlData;
     // The package bytes, or a message; warnings are appended to the list.
-    std::function<std::variant<std::string, std::string>(const model::Workbook&, std::vector<std::string>&,
-                                                         const xlsx::XlsxWriteOptions&)>
+    std::function<std::variant<std::vector<uint8_t>, std::string>(const model::Workbook&, std::vector<std::string>*,
+                                                                  const XlsxExportOptions&)>
         writeXlsx;
     // Streams the text into the sink and returns the warnings, or returns the
     // message before writing anything.

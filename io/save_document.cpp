@@ -29,9 +29,11 @@ SaveResult saveXlsx(const model::Workbook& workbook, const std::filesystem::path
     const ExchangeFormats& writers = exchangeFormats();
     if (!writers.writeXlsx) return failure(saveErrorText(target, unavailableFormatText(".xlsx")));
     std::vector<std::string> warnings;
-    auto package = writers.writeXlsx(workbook, warnings, options.xlsx);
+    auto package = writers.writeXlsx(workbook, &warnings, options.xlsx);
     if (package.index() == 1) return failure(std::move(std::get<1>(package)));
-    return writeOut(target, std::get<0>(package), FormatId::Xlsx, warnings);
+    const std::vector<uint8_t>& bytes = std::get<0>(package);
+    return writeOut(target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                    FormatId::Xlsx, warnings);
 }
 
 SaveResult saveDelimited(const model::Workbook& workbook, const std::filesystem::path& target, FormatId format,

@@ -21,7 +21,7 @@ namespace lumicel::io {
 struct SaveOptions {
     std::optional<FormatId> format;
     NativeSaveOptions native;
-    xlsx::XlsxWriteOptions xlsx;
+    XlsxExportOptions xlsx;
     CsvExportOptions csv;
 };
 

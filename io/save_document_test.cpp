@@ -127,19 +127,20 @@ TEST_F(SaveDocumentTest, DelimiterFollowsTheFormat) {
 
 TEST_F(SaveDocumentTest, WriterFailureLeavesTheTarget) {
     const fs::path target = dir.write("libro.xlsx", "anterior");
-    exchangeFormats().writeXlsx = [](const model::Workbook&, std::vector<std::string>& warnings,
-                                     const xlsx::XlsxWriteOptions&) {
-        warnings.push_back("perdida");
-        return std::variant<std::string, std::string>(std::in_place_index<1>, "No se pudo crear el archivo .xlsx");
+    using Package = std::variant<std::vector<uint8_t>, std::string>;
+    exchangeFormats().writeXlsx = [](const model::Workbook&, std::vector<std::string>* warnings,
+                                     const XlsxExportOptions&) {
+        warnings->push_back("perdida");
+        return Package(std::in_place_index<1>, "No se pudo crear el archivo .xlsx");
     };
     EXPECT_EQ(messageOf(saveDocument(workbook, target, {})), "No se pudo crear el archivo .xlsx");
     EXPECT_EQ(testsupport::readBytes(target), "anterior");
 
-    exchangeFormats().writeXlsx = [](const model::Workbook&, std::vector<std::string>& warnings,
-                                     const xlsx::XlsxWriteOptions& options) {
-        warnings.assign({"x", "x"});
-        return std::variant<std::string, std::string>(std::in_place_index<0>,
-                                                      "PK" + std::to_string(options.compressionLevel));
+    exchangeFormats().writeXlsx = [](const model::Workbook&, std::vector<std::string>* warnings,
+                                     const XlsxExportOptions& options) {
+        warnings->assign({"x", "x"});
+        const std::string text = "PK" + std::to_string(options.compressionLevel);
+        return Package(std::in_place_index<0>, std::vector<uint8_t>(text.begin(), text.end()));
     };
     const auto saved = saveDocument(workbook, target, {});
     EXPECT_EQ(savedOf(saved).warnings, std::vector<std::string>{"x"});

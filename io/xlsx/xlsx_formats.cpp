@@ -2,6 +2,7 @@
 
 #include "io/exchange_formats.h"
 #include "io/xlsx/xlsx_reader.h"
+#include "io/xlsx/xlsx_writer.h"
 
 namespace lumicel::io::xlsx {
 
@@ -9,6 +10,8 @@ void installXlsxFormats() {
     exchangeFormats().readXlsx = [](const std::filesystem::path& path, const XlsxReadOptions& options) {
         return readXlsx(path, options);
     };
+    exchangeFormats().writeXlsx = [](const model::Workbook& workbook, std::vector<std::string>* warnings,
+                                     const XlsxExportOptions& options) { return writeXlsx(workbook, warnings, options); };
 }
 
 }  // namespace lumicel::io::xlsx

@@ -1,0 +1,40 @@
+#include "io/xlsx/xlsx_export_types.h"
+
+#include <cctype>
+
+#include "io/package/xml_escape.h"
+
+namespace lumicel::io::xlsx {
+namespace {
+
+bool startsEscape(std::string_view text, std::size_t at) {
+    if (at + 7 > text.size() || text[at + 1] != 'x' || text[at + 6] != '_') return false;
+    for (std::size_t i = at + 2; i < at + 6; ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string quotedSheetName(std::string_view name) {
+    std::string out = "'";
+    for (char c : name) {
+        out += c;
+        if (c == '\'') out += '\'';
+    }
+    return out + "'";
+}
+
+std::string escapeCellText(std::string_view text) {
+    if (text.find("_x") == std::string_view::npos) return xml::escape(text, false);
+    std::string guarded;
+    guarded.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '_' && startsEscape(text, i)) guarded += "_x005F";
+        guarded += text[i];
+    }
+    return xml::escape(guarded, false);
+}
+
+}  // namespace lumicel::io::xlsx

@@ -1,0 +1,58 @@
+#pragma once
+
+// What the parts of one XLSX export share: the declaration every part starts
+// with, namespaces, the workbook-wide part counters and the per-sheet record
+// of the parts that belong to one sheet.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lumicel::io::xlsx {
+
+inline constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+inline constexpr std::string_view kSpreadsheetNamespace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+inline constexpr std::string_view kRelationshipsNamespace =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+inline constexpr std::string_view kPackageRelationshipsNamespace =
+    "http://schemas.openxmlformats.org/package/2006/relationships";
+
+using PackagePart = std::pair<std::string, std::string>;
+
+struct PartCounters {
+    std::int32_t nextTableId = 1;
+    std::int32_t nextCommentsNumber = 1;
+};
+
+// A table header cell the worksheet writes with the table's column name.
+struct TableHeaderCell {
+    std::int32_t row = 0;
+    std::int32_t col = 0;
+    std::string name;
+};
+
+struct SheetParts {
+    std::string pageSetUpPr;
+    std::string pageSetupXml;
+    std::string legacyDrawing;
+    std::string tableParts;
+    std::vector<std::string> tableRanges;
+    std::vector<PackagePart> parts;
+    std::vector<std::pair<std::string, std::string>> contentTypeOverrides;
+    std::string relationshipsXml;
+    std::optional<std::string> printArea;
+    std::optional<std::string> printTitles;
+    bool usesVml = false;
+    std::vector<TableHeaderCell> tableHeaders;
+};
+
+// Always between single quotes, inner quotes doubled.
+std::string quotedSheetName(std::string_view name);
+// Cell text for element content: escaped, with a literal "_xHHHH_" kept
+// literal by escaping its first underscore.
+std::string escapeCellText(std::string_view text);
+
+}  // namespace lumicel::io::xlsx

@@ -1,0 +1,67 @@
+#include "io/xlsx/xlsx_sheet_names.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/unicode.h"
+#include "io/xlsx/xlsx_helpers.h"
+#include "model/cell_address.h"
+#include "model/sheet_name.h"
+
+namespace lumicel::io::xlsx {
+namespace {
+
+constexpr std::size_t kMaxNameUnits = 31;
+
+std::u32string cutToUnits(std::u32string name, std::size_t units) {
+    while (!name.empty() && core::utf16Length(name) > units) name.pop_back();
+    return name;
+}
+
+std::u32string cleanedName(std::string_view stored, std::size_t position) {
+    std::u32string name = core::utf8ToUtf32(model::trimWhitespace(stored));
+    for (char32_t& c : name) {
+        if (std::u32string_view(U"\\/?*[]:").find(c) != std::u32string_view::npos) c = U'_';
+    }
+    while (!name.empty() && name.front() == U'\'') name.erase(name.begin());
+    while (!name.empty() && name.back() == U'\'') name.pop_back();
+    name = cutToUnits(std::move(name), kMaxNameUnits);
+    if (name.empty()) name = core::utf8ToUtf32("Hoja" + std::to_string(position + 1));
+    return name;
+}
+
+}  // namespace
+
+PackageSheetNames packageSheetNames(const model::Workbook& workbook, std::vector<std::string>* warnings) {
+    PackageSheetNames result;
+    std::unordered_set<std::string> taken{"history"};
+    std::unordered_map<std::string, int> nextSuffix;
+    std::unordered_set<std::string> storedKeys;
+    for (std::size_t i = 0; i < workbook.ownedSheets.size(); ++i) {
+        const std::string& stored = workbook.ownedSheets[i]->name;
+        const bool firstWithName = storedKeys.insert(model::sheetNameKey(stored)).second;
+        const std::u32string base = cleanedName(stored, i);
+        std::string name = core::utf32ToUtf8(base);
+        std::string key = model::sheetNameKey(name);
+        if (taken.count(key)) {
+            int& suffix = nextSuffix[key];
+            if (suffix < 2) suffix = 2;
+            do {
+                const std::u32string tail = core::utf8ToUtf32(" (" + std::to_string(suffix++) + ")");
+                name = core::utf32ToUtf8(cutToUnits(base, kMaxNameUnits - tail.size()) + tail);
+                key = model::sheetNameKey(name);
+            } while (taken.count(key));
+        }
+        taken.insert(key);
+        if (name != stored) {
+            addWarningOnce(warnings, "La hoja \"" + stored + "\" se exporta con el nombre \"" + name + "\"");
+            // References by a duplicated name keep meaning the earlier sheet.
+            if (firstWithName) result.renames.emplace_back(stored, name);
+        }
+        result.names.push_back(std::move(name));
+    }
+    return result;
+}
+
+}  // namespace lumicel::io::xlsx

@@ -1,0 +1,43 @@
+#pragma once
+
+// One sheet as the text of its worksheet part, in the element order the
+// SpreadsheetML schema requires.
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "io/exchange_formats.h"
+#include "io/xlsx/xlsx_export_types.h"
+#include "io/xlsx/xlsx_shared_strings_writer.h"
+#include "io/xlsx/xlsx_style_registry.h"
+#include "model/sheet.h"
+
+namespace lumicel::io::xlsx {
+
+struct WorksheetWriteContext {
+    const model::Sheet* sheet = nullptr;
+    bool isActive = false;
+    StyleRegistry* styles = nullptr;
+    SharedStringTable* strings = nullptr;
+    std::vector<std::string>* warnings = nullptr;
+    const XlsxExportOptions* options = nullptr;
+    std::map<std::pair<int, bool>, std::size_t> styleCache;
+    std::string filterRef;
+    const SheetParts* parts = nullptr;
+    // The formula text of the sheet's cells after sheet renames.
+    const std::vector<std::pair<std::string, std::string>>* sheetRenames = nullptr;
+};
+
+std::string writeWorksheet(WorksheetWriteContext& context);
+// Shortest round-trip text, plain or with an exponent; "0" for -0, empty
+// when not finite.
+std::string cellNumberText(double value);
+
+void writeSheetViews(const WorksheetWriteContext& context, std::string& out);
+void writeCols(const WorksheetWriteContext& context, std::string& out);
+double pixelsToColumnWidth(double pixels);
+
+}  // namespace lumicel::io::xlsx

@@ -1,0 +1,93 @@
+#include "io/xlsx/xlsx_writer.h"
+
+#include <algorithm>
+
+#include "io/package/zip_builder.h"
+#include "io/xlsx/xlsx_fixed_parts.h"
+#include "io/xlsx/xlsx_sheet_names.h"
+#include "io/xlsx/xlsx_shared_strings_writer.h"
+#include "io/xlsx/xlsx_style_registry.h"
+#include "io/xlsx/xlsx_helpers.h"
+#include "io/xlsx/xlsx_workbook_part.h"
+#include "io/xlsx/xlsx_worksheet_writer.h"
+
+namespace lumicel::io {
+namespace xlsx {
+
+std::variant<std::vector<PackagePart>, std::string> writeXlsxPackage(const model::Workbook& workbook,
+                                                                     std::vector<std::string>* warnings,
+                                                                     const XlsxExportOptions& options) {
+    using Result = std::variant<std::vector<PackagePart>, std::string>;
+    const std::size_t sheetCount = workbook.ownedSheets.size();
+    if (sheetCount == 0) return Result(std::in_place_index<1>, "El libro no tiene hojas");
+    std::size_t activeTab = 0;
+    if (workbook.activeSheetId) activeTab = workbook.indexOfSheet(*workbook.activeSheetId).value_or(0);
+
+    const PackageSheetNames names = packageSheetNames(workbook, warnings);
+    StyleRegistry styles;
+    SharedStringTable strings;
+    std::vector<SheetParts> records(sheetCount);
+    std::vector<std::string> worksheets;
+    std::vector<std::string> filterRefs;
+    worksheets.reserve(sheetCount);
+    filterRefs.reserve(sheetCount);
+    for (std::size_t i = 0; i < sheetCount; ++i) {
+        const model::Sheet& sheet = workbook.sheetAt(i);
+        WorksheetWriteContext context;
+        context.sheet = &sheet;
+        context.isActive = workbook.activeSheetId && sheet.id == *workbook.activeSheetId;
+        context.styles = &styles;
+        context.strings = &strings;
+        context.warnings = warnings;
+        context.options = &options;
+        context.parts = &records[i];
+        context.sheetRenames = &names.renames;
+        worksheets.push_back(writeWorksheet(context));
+        filterRefs.push_back(std::move(context.filterRef));
+    }
+    const core::Json& charts = workbook.charts;
+    if ((charts.isArray() || charts.isObject()) && charts.size() > 0) {
+        addWarningOnce(warnings, "Los gráficos no se exportan a .xlsx");
+    }
+
+    const bool hasStrings = !strings.texts.empty();
+    std::vector<PackagePart> parts;
+    parts.reserve(sheetCount + 9);
+    parts.emplace_back("[Content_Types].xml", writeContentTypes(sheetCount, hasStrings, records));
+    parts.emplace_back("_rels/.rels", writeRootRels());
+    parts.emplace_back("docProps/core.xml", writeCoreProperties(workbook, options));
+    parts.emplace_back("docProps/app.xml", writeAppProperties());
+    parts.emplace_back("xl/workbook.xml", writeWorkbookXml(workbook, names.names, activeTab, filterRefs, records));
+    parts.emplace_back("xl/_rels/workbook.xml.rels", writeWorkbookRels(sheetCount, hasStrings));
+    parts.emplace_back("xl/styles.xml", writeStyles(styles));
+    if (hasStrings) parts.emplace_back("xl/sharedStrings.xml", writeSharedStrings(strings));
+    parts.emplace_back("xl/theme/theme1.xml", writeTheme());
+    for (std::size_t i = 0; i < sheetCount; ++i) {
+        parts.emplace_back("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml", std::move(worksheets[i]));
+    }
+    for (std::size_t i = 0; i < sheetCount; ++i) {
+        SheetParts& record = records[i];
+        if (!record.relationshipsXml.empty()) {
+            parts.emplace_back("xl/worksheets/_rels/sheet" + std::to_string(i + 1) + ".xml.rels",
+                               std::move(record.relationshipsXml));
+        }
+        for (PackagePart& part : record.parts) parts.push_back(std::move(part));
+    }
+    return Result(std::in_place_index<0>, std::move(parts));
+}
+
+}  // namespace xlsx
+
+std::variant<std::vector<uint8_t>, std::string> writeXlsx(const model::Workbook& workbook,
+                                                          std::vector<std::string>* warnings,
+                                                          const XlsxExportOptions& options) {
+    using Result = std::variant<std::vector<uint8_t>, std::string>;
+    auto package = xlsx::writeXlsxPackage(workbook, warnings, options);
+    if (package.index() == 1) return Result(std::in_place_index<1>, std::move(std::get<1>(package)));
+    const int level = std::clamp(options.compressionLevel, 0, 9);
+    std::optional<std::string> archive = zip::buildArchive(std::move(std::get<0>(package)), level);
+    if (!archive) return Result(std::in_place_index<1>, "No se pudo crear el archivo .xlsx");
+    return Result(std::in_place_index<0>, std::vector<uint8_t>(archive->begin(), archive->end()));
+}
+
+}  // namespace lumicel::io

@@ -1,0 +1,76 @@
+#pragma once
+
+// Workbooks for the writer's tests and the external check every written
+// package must pass: unzip's CRC test and xmllint on each XML part.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "io/native_document.h"
+#include "io/test_files.h"
+#include "io/xlsx/xlsx_writer.h"
+
+namespace lumicel::io::testsupport {
+
+// The native document text read as a workbook.
+inline model::Workbook workbookFromNative(const std::string& text) {
+    auto read = workbookFromText(text);
+    if (read.index() != 0) {
+        ADD_FAILURE() << std::get<1>(read);
+        return model::Workbook("Libro1.xlsx");
+    }
+    return std::move(std::get<0>(read));
+}
+
+inline XlsxExportOptions fixedTimeOptions() {
+    XlsxExportOptions options;
+    options.modifiedAt = "2025-01-02T03:04:05Z";
+    return options;
+}
+
+inline std::vector<xlsx::PackagePart> packageParts(const model::Workbook& workbook,
+                                                   std::vector<std::string>* warnings = nullptr) {
+    auto parts = xlsx::writeXlsxPackage(workbook, warnings, fixedTimeOptions());
+    EXPECT_EQ(parts.index(), 0u);
+    return parts.index() == 0 ? std::get<0>(parts) : std::vector<xlsx::PackagePart>{};
+}
+
+inline std::string partText(const std::vector<xlsx::PackagePart>& parts, std::string_view name) {
+    for (const auto& [partName, text] : parts) {
+        if (partName == name) return text;
+    }
+    ADD_FAILURE() << "no part " << name;
+    return {};
+}
+
+inline int run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+
+// Writes the package and checks it with the stock tools.
+inline void expectValidPackage(const model::Workbook& workbook) {
+    auto bytes = writeXlsx(workbook, nullptr, fixedTimeOptions());
+    ASSERT_EQ(bytes.index(), 0u) << std::get<1>(bytes);
+    const std::vector<uint8_t>& data = std::get<0>(bytes);
+    ScratchDir dir;
+    const auto file = dir.write("libro.xlsx", std::string(data.begin(), data.end()));
+    EXPECT_EQ(run("unzip -t '" + file.string() + "'"), 0);
+    for (const auto& [name, text] : packageParts(workbook)) {
+        const auto part = dir.write("part.xml", text);
+        if (name.ends_with(".xml") || name.ends_with(".rels") || name.ends_with(".vml")) {
+            EXPECT_EQ(run("xmllint --noout '" + part.string() + "'"), 0) << name;
+        }
+        std::string pattern;
+        for (char c : name) {
+            if (c == '[' || c == ']') pattern += '\\';
+            pattern += c;
+        }
+        EXPECT_EQ(run("unzip -p '" + file.string() + "' '" + pattern + "' | cmp -s - '" + part.string() + "'"), 0)
+            << name;
+    }
+}
+
+}  // namespace lumicel::io::testsupport
