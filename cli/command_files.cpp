@@ -40,6 +40,7 @@ std::variant<OpenedInput, std::string> openInput(std::string_view path) {
     input.format = std::string(io::formatExtension(document.format));
     input.formatId = document.format;
     input.needsSaveAs = document.needsSaveAs;
+    input.incomplete = document.incomplete;
     return input;
 }
 

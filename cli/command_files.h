@@ -26,6 +26,7 @@ struct OpenedInput {
     std::string format;  // the extension of the format actually read, dot included
     io::FormatId formatId = io::FormatId::Unknown;
     bool needsSaveAs = false;  // the format read does not keep a whole workbook
+    bool incomplete = false;   // saving over the input would lose what could not be read
 };
 
 std::variant<OpenedInput, std::string> openInput(std::string_view path);

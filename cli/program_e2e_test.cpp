@@ -489,6 +489,11 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
          "warning: La hoja \"Datos\" se importa con el nombre \"Datos2\"\n"
          "warning: Hoja \"Datos\": XML inválido, descartada\n",
          0},
+        {{"recalc", "avisos.xlsx"}, "",
+         "warning: La hoja \"Datos\" se importa con el nombre \"Datos2\"\n"
+         "warning: Hoja \"Datos\": XML inválido, descartada\n"
+         "error: refusing to overwrite 'avisos.xlsx': it could not be read whole; use --out FILE or --dry-run\n",
+         2},
     });
     EXPECT_FALSE(fs::exists(directory / "roto.json"));
     EXPECT_FALSE(fs::exists(directory / "roto.json.tmp"));

@@ -60,6 +60,9 @@ std::optional<std::string> inPlaceSaveRefusal(const OpenedInput& input, const st
         return "refusing to overwrite '" + path + "': a " + input.format +
                " file does not hold a whole workbook; use --out FILE or --dry-run";
     }
+    if (input.incomplete) {
+        return "refusing to overwrite '" + path + "': it could not be read whole; use --out FILE or --dry-run";
+    }
     const auto writer = io::checkSaveFormat(core::pathFromUtf8(path), std::nullopt);
     const auto* target = std::get_if<io::FormatId>(&writer);
     if (!target || *target != input.formatId) {

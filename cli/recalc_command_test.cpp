@@ -64,24 +64,27 @@ TEST(InPlaceSaveRefusal, OnlyWholeWorkbookFormatsAreSavedOverTheirInput) {
     struct Case {
         io::FormatId read;
         bool needsSaveAs;
+        bool incomplete;
         std::string format;
         std::string path;
         bool refused;
     };
     const std::vector<Case> cases = {
-        {io::FormatId::Native, false, ".lumicel", "libro.lumicel", false},
-        {io::FormatId::Json, false, ".json", "libro.JSON", false},
-        {io::FormatId::Xlsx, false, ".xlsx", "libro.xlsx", false},
-        {io::FormatId::Csv, true, ".csv", "datos.csv", true},
-        {io::FormatId::Tsv, true, ".tsv", "datos.tsv", true},
-        {io::FormatId::Xml, true, ".xml", "datos.xml", true},
-        {io::FormatId::Xlsx, false, ".xlsx", "paquete.json", true},
-        {io::FormatId::Native, false, ".lumicel", "sin_extension", true},
+        {io::FormatId::Native, false, false, ".lumicel", "libro.lumicel", false},
+        {io::FormatId::Json, false, false, ".json", "libro.JSON", false},
+        {io::FormatId::Xlsx, false, false, ".xlsx", "libro.xlsx", false},
+        {io::FormatId::Csv, true, false, ".csv", "datos.csv", true},
+        {io::FormatId::Tsv, true, false, ".tsv", "datos.tsv", true},
+        {io::FormatId::Xml, true, false, ".xml", "datos.xml", true},
+        {io::FormatId::Xlsx, false, false, ".xlsx", "paquete.json", true},
+        {io::FormatId::Native, false, false, ".lumicel", "sin_extension", true},
+        {io::FormatId::Xlsx, false, true, ".xlsx", "libro.xlsx", true},
     };
     for (const Case& c : cases) {
         OpenedInput input;
         input.formatId = c.read;
         input.needsSaveAs = c.needsSaveAs;
+        input.incomplete = c.incomplete;
         input.format = c.format;
         const auto refusal = inPlaceSaveRefusal(input, c.path);
         EXPECT_EQ(refusal.has_value(), c.refused) << c.path;

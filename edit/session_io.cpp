@@ -13,6 +13,7 @@ std::variant<io::OpenedSession, std::string> openSession(const std::filesystem::
     result.format = document.format;
     result.warnings = std::move(document.warnings);
     result.needsSaveAs = document.needsSaveAs;
+    result.incomplete = document.incomplete;
     result.session = std::make_unique<Session>(std::move(document.workbook), core::pathToUtf8(path));
     return result;
 }

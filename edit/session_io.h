@@ -20,6 +20,7 @@ struct OpenedSession {
     FormatId format = FormatId::Unknown;
     std::vector<std::string> warnings;
     bool needsSaveAs = false;
+    bool incomplete = false;
     std::unique_ptr<edit::Session> session;
 };
 

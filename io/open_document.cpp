@@ -31,6 +31,7 @@ OpenResult fromImport(FormatId format, ImportResult imported) {
     document.workbook = std::move(result.workbook);
     appendWarnings(document.warnings, result.warnings);
     document.needsSaveAs = !findFormat(format)->keepsWorkbook;
+    document.incomplete = result.incomplete;
     return OpenResult(std::in_place_index<0>, std::move(document));
 }
 

@@ -27,6 +27,7 @@ struct OpenedDocument {
     FormatId format = FormatId::Unknown;
     std::vector<std::string> warnings;
     bool needsSaveAs = false;
+    bool incomplete = false;  // parts of the file could not be read
     model::Workbook workbook{"Libro1.xlsx"};
 };
 
