@@ -9,20 +9,6 @@ namespace {
 
 constexpr double kAxisTextSize = 10;
 
-void drawColumnAxes(ChartDrawContext& context, const CategoryChartLayout& layout, const ChartData& data) {
-    const PlotRect& plot = layout.plot;
-    const double bottom = plot.y + plot.height;
-    context.drawValueAxis(plot, layout.scale, layout.ticks);
-    context.drawLine(kChartAxisLine, plot.x, bottom, plot.x + plot.width, bottom);
-
-    const std::size_t n = data.categories.size();
-    const auto step = static_cast<std::size_t>(xLabelStep(n, plot));
-    for (std::size_t k = 0; k < n; k += step) {
-        context.drawLabel(truncateLabel(data.categories[k], 12), juce::Colour(kChartSecondaryText),
-                          ChartTextAlign::Centre, categoryCenterX(n, plot, k), bottom + 14, kAxisTextSize);
-    }
-}
-
 void drawBarAxes(ChartDrawContext& context, const CategoryChartLayout& layout, const ChartData& data) {
     const PlotRect& plot = layout.plot;
     const double bottom = plot.y + plot.height;
@@ -54,21 +40,16 @@ juce::Rectangle<float> barArea(const BarRect& bar) {
 }  // namespace
 
 void ChartDrawContext::drawBarChart(const ChartData& data, const ChartSpec& spec, bool horizontal) {
-    const std::vector<std::string> names = seriesNames(data);
-    const bool hasLegend = data.series.size() > 1;
-    const LegendLayout legend = hasLegend ? layoutLegend(painter, names, spec.width, spec.height) : LegendLayout{};
-    const std::vector<std::vector<ChartValue>> values = seriesValueLists(data);
-    const std::int32_t legendRows = std::max(legend.rows, 1);
-    const bool hasTitle = !spec.title.empty();
+    const ChartFrame frame = prepareFrame(data, spec);
     const std::size_t categories = data.categories.size();
     const CategoryChartLayout layout =
-        horizontal ? barChartLayout(categories, values, hasTitle, legendRows, spec.width, spec.height)
-                   : columnChartLayout(categories, values, hasTitle, legendRows, spec.width, spec.height);
-
+        horizontal ? barChartLayout(categories, frame.values, frame.hasTitle, frame.legendRows, spec.width, spec.height)
+                   : columnChartLayout(categories, frame.values, frame.hasTitle, frame.legendRows, spec.width,
+                                       spec.height);
     if (horizontal) {
         drawBarAxes(*this, layout, data);
     } else {
-        drawColumnAxes(*this, layout, data);
+        drawCategoryAxes(layout.plot, layout.scale, layout.ticks, data.categories);
     }
 
     for (const BarRect& bar : layout.bars) {
@@ -78,14 +59,9 @@ void ChartDrawContext::drawBarChart(const ChartData& data, const ChartSpec& spec
         if (!buildHitRegions) continue;
         ChartHitRegion& region = result.regions.emplace_back();
         region.shape.addRectangle(area);
-        region.label = names[bar.seriesIndex] + " \xC2\xB7 " + categoryLabel(data.categories, bar.categoryIndex) +
-                       ": " + optionalValueText(bar.value);
+        region.label = chartPointLabel(frame.names[bar.seriesIndex], data.categories, bar.categoryIndex, bar.value);
     }
-
-    if (hasTitle) {
-        drawLabel(spec.title, juce::Colour(kChartTitleText), ChartTextAlign::Centre, spec.width * 0.5, 20, 14);
-    }
-    if (hasLegend) drawLegend(names, legend);
+    finishFrame(spec, frame);
 }
 
 }  // namespace lumicel::render

@@ -81,4 +81,41 @@ void ChartDrawContext::drawValueAxis(const PlotRect& plot, const AxisScale& scal
     drawLine(kChartAxisLine, plot.x, plot.y, plot.x, plot.y + plot.height);
 }
 
+std::string chartPointLabel(std::string_view seriesName, const std::vector<std::string>& categories,
+                            std::size_t categoryIndex, double value) {
+    return std::string(seriesName) + " \xC2\xB7 " + categoryLabel(categories, categoryIndex) + ": " +
+           optionalValueText(value);
+}
+
+void ChartDrawContext::drawCategoryAxes(const PlotRect& plot, const AxisScale& scale, const std::vector<double>& ticks,
+                                        const std::vector<std::string>& categories) {
+    const double bottom = plot.y + plot.height;
+    drawValueAxis(plot, scale, ticks);
+    drawLine(kChartAxisLine, plot.x, bottom, plot.x + plot.width, bottom);
+
+    const std::size_t n = categories.size();
+    const auto step = static_cast<std::size_t>(xLabelStep(n, plot));
+    for (std::size_t k = 0; k < n; k += step) {
+        drawLabel(truncateLabel(categories[k], 12), juce::Colour(kChartSecondaryText), ChartTextAlign::Centre,
+                  categoryCenterX(n, plot, k), bottom + 14, kAxisTextSize);
+    }
+}
+
+ChartFrame ChartDrawContext::prepareFrame(const ChartData& data, const ChartSpec& spec) const {
+    ChartFrame frame;
+    frame.names = seriesNames(data);
+    if (data.series.size() > 1) frame.legend = layoutLegend(painter, frame.names, spec.width, spec.height);
+    frame.values = seriesValueLists(data);
+    frame.legendRows = std::max(frame.legend.rows, 1);
+    frame.hasTitle = !spec.title.empty();
+    return frame;
+}
+
+void ChartDrawContext::finishFrame(const ChartSpec& spec, const ChartFrame& frame) {
+    if (frame.hasTitle) {
+        drawLabel(spec.title, juce::Colour(kChartTitleText), ChartTextAlign::Centre, spec.width * 0.5, 20, 14);
+    }
+    if (frame.names.size() > 1) drawLegend(frame.names, frame.legend);
+}
+
 }  // namespace lumicel::render

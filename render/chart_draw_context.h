@@ -38,6 +38,19 @@ LegendLayout layoutLegend(const ChartPainter& painter, const std::vector<std::st
 
 enum class ChartTextAlign : std::int32_t { Left = 0, Centre = 1, Right = 2 };
 
+// What every category chart reads before laying itself out.
+struct ChartFrame {
+    std::vector<std::string> names;
+    LegendLayout legend;  // empty for a single series
+    std::vector<std::vector<ChartValue>> values;
+    std::int32_t legendRows = 1;
+    bool hasTitle = false;
+};
+
+// "Ventas · Enero: 1234,5", the description of one drawn value.
+std::string chartPointLabel(std::string_view seriesName, const std::vector<std::string>& categories,
+                            std::size_t categoryIndex, double value);
+
 class ChartDrawContext {
 public:
     ChartDrawContext(juce::Graphics& graphics, const ChartPainter& painter, ChartRenderResult& result)
@@ -50,8 +63,16 @@ public:
     void drawLegend(const std::vector<std::string>& names, const LegendLayout& layout);
     // Gridlines and tick labels tick by tick, then the axis line.
     void drawValueAxis(const PlotRect& plot, const AxisScale& scale, const std::vector<double>& ticks);
+    // The value axis, the bottom axis line and every step-th category label under the plot.
+    void drawCategoryAxes(const PlotRect& plot, const AxisScale& scale, const std::vector<double>& ticks,
+                          const std::vector<std::string>& categories);
+    ChartFrame prepareFrame(const ChartData& data, const ChartSpec& spec) const;
+    // Title and, for more than one series, the legend: drawn over the plot.
+    void finishFrame(const ChartSpec& spec, const ChartFrame& frame);
+
     // Columns (categories along the bottom) or, when horizontal, bars.
     void drawBarChart(const ChartData& data, const ChartSpec& spec, bool horizontal);
+    void drawLineChart(const ChartData& data, const ChartSpec& spec);
 
     juce::Graphics& graphics;
     const ChartPainter& painter;
