@@ -55,12 +55,13 @@ AxisOccupancy& AxisOccupancy::operator=(const AxisOccupancy& other) {
 
 void AxisOccupancy::add(std::int32_t index) {
     if (inPages(index)) {
-        // The page table is made on first use: empty and moved-from axes have none.
-        if (pages.empty()) {
-            pages.resize(static_cast<std::size_t>((limit + kPageSize - 1) / kPageSize));
-            occupiedPages.assign((pages.size() + 63) / 64, 0);
-        }
         auto offset = static_cast<std::uint32_t>(index - 1);
+        // The page table reaches only as far as the highest page used, so a
+        // sheet of a few cells costs a few small pages.
+        if (const std::size_t p = offset >> kPageShift; p >= pages.size()) {
+            pages.resize(p + 1);
+            occupiedPages.resize(p / 64 + 1, 0);
+        }
         auto& page = pages[offset >> kPageShift];
         if (!page) page = std::make_unique<Page>();
         std::uint32_t slot = offset & (kPageSize - 1);

@@ -33,7 +33,7 @@ public:
     std::int32_t last() const;
 
 private:
-    static constexpr int kPageShift = 12;
+    static constexpr int kPageShift = 8;
     static constexpr std::int32_t kPageSize = 1 << kPageShift;
     static constexpr std::int32_t kWordsPerPage = kPageSize / 64;
 

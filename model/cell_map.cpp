@@ -94,21 +94,21 @@ const Cell& CellMap::at(const CellKey& key) const {
 }
 
 void CellMap::setLive(std::uint32_t slot, bool live) {
-    std::uint64_t& word = slabs[slot >> kSlabShift]->live[(slot & (kSlabSize - 1)) / 64];
-    std::uint64_t bit = std::uint64_t{1} << (slot % 64);
+    const SlotPlace place = placeOf(slot);
+    std::uint64_t& word = slabs[place.slab]->live[place.offset / 64];
+    std::uint64_t bit = std::uint64_t{1} << (place.offset % 64);
     word = live ? word | bit : word & ~bit;
 }
 
 std::uint32_t CellMap::nextLiveSlot(std::uint32_t slot) const noexcept {
     while (slot < slotsUsed) {
-        const Slab& slab = *slabs[slot >> kSlabShift];
-        std::uint32_t offset = slot & (kSlabSize - 1);
-        std::uint64_t word = slab.live[offset / 64] >> (offset % 64);
+        const SlotPlace place = placeOf(slot);
+        std::uint64_t word = slabs[place.slab]->live[place.offset / 64] >> (place.offset % 64);
         if (word != 0) {
             std::uint32_t found = slot + static_cast<std::uint32_t>(std::countr_zero(word));
             return found < slotsUsed ? found : slotsUsed;
         }
-        slot += 64 - offset % 64;
+        slot += std::min(64 - place.offset % 64, place.slabSize - place.offset);
     }
     return slotsUsed;
 }
@@ -130,7 +130,8 @@ std::uint32_t CellMap::takeFreeSlot() {
         freeSlots.pop_back();
         return slot;
     }
-    if ((slotsUsed >> kSlabShift) == slabs.size()) slabs.push_back(std::unique_ptr<Slab>(new Slab));
+    if (const SlotPlace place = placeOf(slotsUsed); place.slab == slabs.size())
+        slabs.push_back(std::make_unique<Slab>(place.slabSize));
     return slotsUsed++;
 }
 

@@ -8,6 +8,7 @@
 // column, its cells in row order as they are inserted and erased.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -176,15 +177,34 @@ public:
 private:
     static constexpr int kSlabShift = 8;
     static constexpr std::uint32_t kSlabSize = 1u << kSlabShift;
+    // The first slabs hold 16, 16, 32, 64 and 128 entries, so that a sheet
+    // of a few cells does not pay for 256 of them.
+    static constexpr int kFirstSlabShift = 4;
+    static constexpr std::uint32_t kSmallSlabs = kSlabShift - kFirstSlabShift + 1;
 
     struct Slab {
-        alignas(value_type) std::byte storage[kSlabSize * sizeof(value_type)];
+        explicit Slab(std::uint32_t capacity) : storage(new std::byte[capacity * sizeof(value_type)]) {}
+        std::unique_ptr<std::byte[]> storage;
         std::array<std::uint64_t, kSlabSize / 64> live{};
     };
+    static_assert(alignof(value_type) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+    struct SlotPlace {
+        std::uint32_t slab;
+        std::uint32_t offset;
+        std::uint32_t slabSize;
+    };
+    static SlotPlace placeOf(std::uint32_t slot) noexcept {
+        if (slot >= kSlabSize) return {(slot >> kSlabShift) + kSmallSlabs - 1, slot & (kSlabSize - 1), kSlabSize};
+        if (slot < (1u << kFirstSlabShift)) return {0, slot, 1u << kFirstSlabShift};
+        const auto width = static_cast<std::uint32_t>(std::bit_width(slot)) - 1;
+        return {width - kFirstSlabShift + 1, slot - (1u << width), 1u << width};
+    }
 
     value_type& entry(std::uint32_t slot) const {
-        Slab& slab = *slabs[slot >> kSlabShift];
-        return *std::launder(reinterpret_cast<value_type*>(slab.storage + (slot & (kSlabSize - 1)) * sizeof(value_type)));
+        const SlotPlace place = placeOf(slot);
+        std::byte* storage = slabs[place.slab]->storage.get();
+        return *std::launder(reinterpret_cast<value_type*>(storage + place.offset * sizeof(value_type)));
     }
     void setLive(std::uint32_t slot, bool live);
 
