@@ -2,6 +2,7 @@
 
 #include "render/font_face_metrics.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace lumicel::render {
@@ -48,19 +49,34 @@ double pointsToPixels(double points) {
     return std::isfinite(px * 100) ? std::round(px * 100) / 100 : px;
 }
 
+namespace {
+
+void appendAsciiLower(std::string& out, std::string_view text) {
+    for (char c : text) out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+void appendFontKey(std::string& key, std::string_view resolvedFamily, double px, bool bold, bool italic) {
+    appendAsciiLower(key, resolvedFamily);
+    key += '\x01';
+    // Fixed with six decimals, as std::to_string writes a double, without printf's cost.
+    char digits[400];
+    const auto written = std::to_chars(digits, digits + sizeof digits, px, std::chars_format::fixed, 6);
+    key.append(digits, written.ptr);
+    key += bold ? 'b' : '-';
+    key += italic ? 'i' : '-';
+}
+
+}  // namespace
+
 std::string asciiLower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    std::string lower;
+    appendAsciiLower(lower, text);
     return lower;
 }
 
 std::string fontKey(std::string_view resolvedFamily, double px, bool bold, bool italic) {
-    std::string key = asciiLower(resolvedFamily);
-    key += '\x01';
-    key += std::to_string(px);
-    key += bold ? 'b' : '-';
-    key += italic ? 'i' : '-';
+    std::string key;
+    appendFontKey(key, resolvedFamily, px, bold, italic);
     return key;
 }
 
@@ -100,12 +116,13 @@ bool FontCache::isInstalled(std::string_view family) const { return catalog.isIn
 juce::Font FontCache::getFont(std::string_view family, bool bold, bool italic, double sizePt) {
     const std::string& resolved = resolveFamily(family);
     const double px = pointsToPixels(sizePt);
-    std::string key = fontKey(resolved, px, bold, italic);
-    if (const auto hit = fonts.find(key); hit != fonts.end()) return hit->second;
+    keyBuffer.clear();
+    appendFontKey(keyBuffer, resolved, px, bold, italic);
+    if (const auto hit = fonts.find(keyBuffer); hit != fonts.end()) return hit->second;
 
     juce::Font font = buildFont(resolved, bold, italic, px);
     if (fonts.size() >= maxCachedFonts) fonts.clear();
-    return fonts.emplace(std::move(key), std::move(font)).first->second;
+    return fonts.emplace(keyBuffer, std::move(font)).first->second;
 }
 
 juce::Font FontCache::getFont(const FontSpec& spec) { return getFont(spec.family, spec.bold, spec.italic, spec.sizePt); }

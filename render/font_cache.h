@@ -63,6 +63,8 @@ private:
     std::unordered_map<std::string, std::string> installedSpelling;
     // Face name and style to its (ascender - descender) / em, 0 when unknown.
     std::unordered_map<std::string, double> faceHeights;
+    // Reused for every lookup, so a hit allocates nothing.
+    std::string keyBuffer;
 };
 
 }  // namespace lumicel::render

@@ -47,6 +47,8 @@ TEST(FontCacheKey, LowerCasesAsciiAndWritesSixDecimals) {
     EXPECT_EQ(fontKey("Aptos", 12, false, false), "aptos\x01" "12.000000--");
     EXPECT_EQ(fontKey("ÉCOLE Sans", 14.67, true, true), "École sans\x01" "14.670000bi");
     EXPECT_EQ(asciiLower("ÀRIAL"), "Àrial");
+    for (const double px : {0.005, 1e300, 123.455})
+        EXPECT_EQ(fontKey("A", px, false, true), "a\x01" + std::to_string(px) + "-i");
 }
 
 TEST(FontCacheStyle, ChoosesPlainNamesThenTheShortestMatch) {
