@@ -1,6 +1,7 @@
 // Runs the built lumicel-cli on small workbooks and compares its standard
 // output, standard error and exit code exactly.
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -497,6 +498,21 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
     });
     EXPECT_FALSE(fs::exists(directory / "roto.json"));
     EXPECT_FALSE(fs::exists(directory / "roto.json.tmp"));
+}
+
+TEST_F(Program, ConvertAndNewWriteXlsxPackagesThatReadBack) {
+    expectAll({
+        {{"convert", "book.lumicel", "libro.xlsx"}, "book.lumicel -> libro.xlsx\n",
+         "warning: Los gr\xC3\xA1" "ficos no se exportan a .xlsx\n", 0},
+        {{"new", "nuevo.xlsx"}, "created nuevo.xlsx\n", "", 0},
+    });
+    for (const char* file : {"libro.xlsx", "nuevo.xlsx"}) {
+        EXPECT_EQ(std::system(("unzip -tq '" + (directory / file).string() + "' >/dev/null 2>&1").c_str()), 0) << file;
+    }
+    const Outcome native = run({"eval", "book.lumicel", "A1", "'Ventas 2024'!B1"});
+    const Outcome package = run({"eval", "libro.xlsx", "A1", "'Ventas 2024'!B1"});
+    EXPECT_EQ(package.out, native.out);
+    EXPECT_EQ(package.code, 0);
 }
 
 TEST_F(Program, NewCreatesBlankWorkbooksWithoutReplacingFiles) {
