@@ -45,7 +45,7 @@ void replaceMarker(std::string& text, std::string_view marker, int row) {
     }
 }
 
-// The spec a body cell is written from: the column formula fills a None,
+// The CellSpec a body cell is written from: the column formula fills a None,
 // formulas get their rows, and whatever holds nothing becomes a plain Blank.
 CellSpec bodyCellSpec(CellSpec spec, const ColumnSpec& column, int row, int firstRow, int lastRow) {
     using Kind = CellSpec::Kind;
