@@ -1,3 +1,4 @@
+#include "core/hex_digit.h"
 #include "core/json_reader.h"
 #include "core/unicode.h"
 
@@ -24,19 +25,6 @@ bool isDigit(char c) {
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // The decimal exponent of the first significant digit of a number token
@@ -356,7 +344,7 @@ std::optional<unsigned> JsonReader::readHexUnit(std::size_t first) {
     unsigned unit = 0;
     for (std::size_t i = first; i < first + 4; ++i) {
         pos_ = i + 1;
-        const int digit = hexValue(input_[i]);
+        const int digit = hexDigitValue(input_[i]);
         if (digit < 0) {
             fail("invalid \\u escape");
             return std::nullopt;

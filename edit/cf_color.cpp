@@ -1,18 +1,13 @@
 #include "edit/cf_color.h"
 
+#include "core/hex_digit.h"
+
 #include <cmath>
 #include <cstdint>
 
 namespace lumicel::edit {
 
 namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::uint8_t mixChannel(std::uint8_t a, std::uint8_t b, double t) {
     const double x = std::floor(a + (static_cast<double>(b) - a) * t + 0.5);
@@ -30,8 +25,8 @@ CfRgb parseHexColor(std::string_view text) {
     std::size_t pos = 0;
     while (pos < digits.size() && (digits[pos] == ' ' || (digits[pos] >= '\t' && digits[pos] <= '\r'))) ++pos;
     std::uint32_t value = 0;
-    for (; pos < digits.size() && hexDigit(digits[pos]) >= 0; ++pos) {
-        value = (value << 4) | static_cast<std::uint32_t>(hexDigit(digits[pos]));
+    for (; pos < digits.size() && core::hexDigitValue(digits[pos]) >= 0; ++pos) {
+        value = (value << 4) | static_cast<std::uint32_t>(core::hexDigitValue(digits[pos]));
     }
     return {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
             static_cast<std::uint8_t>(value)};

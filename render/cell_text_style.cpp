@@ -1,5 +1,7 @@
 #include "render/cell_text_style.h"
 
+#include "core/hex_digit.h"
+
 #include "model/numfmt/formatter.h"
 
 #include <algorithm>
@@ -8,13 +10,6 @@
 namespace lumicel::render {
 
 namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 bool isExplicitAlignment(const core::Json& h) {
     return h.isString() && !h.asString().empty() && h.asString() != "general";
@@ -45,7 +40,7 @@ std::optional<juce::Colour> parseHexColour(std::string_view text) {
     const std::string_view digits = text.substr(1);
     std::uint32_t rgb = 0;
     for (char c : digits) {
-        const int d = hexDigit(c);
+        const int d = core::hexDigitValue(c);
         if (d < 0) return std::nullopt;
         rgb = digits.size() == 3 ? (rgb << 8) | static_cast<std::uint32_t>(d * 17) : (rgb << 4) | static_cast<std::uint32_t>(d);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/hex_digit.h"
 #include "core/unicode.h"
 #include "io/text/import_values.h"
 #include "model/sheet_name.h"
@@ -14,21 +15,14 @@ constexpr std::size_t kSheetNameUnits = 31;
 constexpr int kDefaultWidth = 64;
 constexpr int kWidestColumn = 300;
 
-std::optional<char32_t> hexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return static_cast<char32_t>(c - '0');
-    if (c >= 'a' && c <= 'f') return static_cast<char32_t>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'F') return static_cast<char32_t>(c - 'A' + 10);
-    return std::nullopt;
-}
-
 // The value of the four digits of an escape starting at `pos`, when one stands there.
 std::optional<char32_t> escapeAt(std::string_view text, std::size_t pos) {
     if (pos + 7 > text.size() || text[pos] != '_' || text[pos + 1] != 'x' || text[pos + 6] != '_') return std::nullopt;
     char32_t value = 0;
     for (std::size_t i = pos + 2; i < pos + 6; ++i) {
-        const std::optional<char32_t> digit = hexDigitValue(text[i]);
-        if (!digit) return std::nullopt;
-        value = value * 16 + *digit;
+        const int digit = core::hexDigitValue(text[i]);
+        if (digit < 0) return std::nullopt;
+        value = value * 16 + static_cast<char32_t>(digit);
     }
     return value;
 }

@@ -1,5 +1,8 @@
 #include "io/xlsx/xlsx_helpers.h"
 
+#include "core/hex_digit.h"
+#include "core/unicode.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -8,26 +11,6 @@ namespace lumicel::io::xlsx {
 namespace {
 
 bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-void appendUtf8(std::string& out, unsigned code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 int roundToPixels(double value) {
     if (!std::isfinite(value)) return 0;
@@ -153,13 +136,13 @@ std::string decodeEscapes(std::string_view text) {
             unsigned code = 0;
             bool hex = true;
             for (std::size_t k = 2; k < 6 && hex; ++k) {
-                const int digit = hexDigit(text[i + k]);
+                const int digit = core::hexDigitValue(text[i + k]);
                 hex = digit >= 0;
                 code = code * 16 + static_cast<unsigned>(digit);
             }
             if (hex) {
                 const bool kept = code == 9 || code == 10 || code == 13 || (code >= 32 && (code < 0xD800 || code > 0xDFFF));
-                if (kept) appendUtf8(out, code);
+                if (kept) core::appendUtf8(out, code);
                 i += 7;
                 continue;
             }
