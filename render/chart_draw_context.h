@@ -12,7 +12,7 @@
 
 #include "render/chart_axes.h"
 #include "render/chart_legend.h"
-#include "render/chart_spec.h"
+#include "render/chart_drawing_types.h"
 
 namespace lumicel::render {
 

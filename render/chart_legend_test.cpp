@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "render/chart_spec.h"
+#include "render/chart_drawing_types.h"
 
 namespace lumicel::render {
 namespace {

@@ -20,7 +20,7 @@
 #include "core/json.h"
 #include "model/style_table.h"
 #include "templates/a1_helpers.h"
-#include "templates/cell_spec.h"
+#include "templates/cell_content.h"
 #include "templates/ordered_members.h"
 #include "templates/style_presets.h"
 

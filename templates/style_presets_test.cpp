@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "templates/cell_spec.h"
+#include "templates/cell_content.h"
 #include "templates/kit_test_support.h"
 
 namespace lumicel::templates {

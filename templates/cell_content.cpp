@@ -1,4 +1,4 @@
-#include "templates/cell_spec.h"
+#include "templates/cell_content.h"
 
 #include <utility>
 
