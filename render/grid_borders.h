@@ -1,0 +1,31 @@
+#pragma once
+
+// Grid border lines as whole-pixel rectangles: widths by zoom, dash
+// patterns, double lines, and a pane's grid where each shared edge is drawn
+// once with the stronger side.
+
+#include "render/grid_cell_style.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace lumicel::render {
+
+std::int32_t borderPixelWidth(BorderStyle style, float scale);
+// On, off, ... lengths in line widths; empty for a solid line.
+std::vector<std::int32_t> borderDashPattern(BorderStyle style);
+
+void fillDashedBand(juce::Graphics& g, bool horizontal, int start, int length, int across, int thickness,
+                    const std::vector<std::int32_t>& pattern, int unit);
+void drawHorizontalBorder(juce::Graphics& g, int x1, int x2, int y, const BorderLine& line, float scale);
+void drawVerticalBorder(juce::Graphics& g, int y1, int y2, int x, const BorderLine& line, float scale);
+
+// Column and row edges of consecutive cells (one more edge than cells).
+void drawBorderGrid(juce::Graphics& g, const std::vector<int>& xs, const std::vector<int>& ys,
+                    const std::function<CellBorders(int rowIndex, int columnIndex)>& bordersAt, float scale);
+void drawCellBorders(juce::Graphics& g, int x, int y, int w, int h, const CellBorders& borders, float scale);
+
+}  // namespace lumicel::render

@@ -1,0 +1,14 @@
+#pragma once
+
+// Whole-pixel edges of fractional rectangles, saturated to the int range.
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace lumicel::render {
+
+int saturatedInt(double value);
+// floor of the near edges, ceil of the far ones.
+juce::Rectangle<int> enclosingIntRect(float x, float y, float w, float h);
+juce::Rectangle<int> enclosingIntRect(juce::Rectangle<float> rect);
+
+}  // namespace lumicel::render
