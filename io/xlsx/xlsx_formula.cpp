@@ -35,6 +35,13 @@ std::string importFormula(std::string_view text, std::vector<std::string>& warni
     return converted;
 }
 
+std::string importFormula(std::string_view text, WarningList& warnings, const SheetRenames* renames) {
+    std::vector<std::string> found;
+    std::string converted = importFormula(text, found, renames);
+    warnings.addAll(found);
+    return converted;
+}
+
 std::string shiftSharedFormula(std::string_view masterText, int dRow, int dCol) {
     std::string text = masterText.starts_with('=') ? std::string(masterText) : "=" + std::string(masterText);
     if (dRow == 0 && dCol == 0) return text;

@@ -119,6 +119,47 @@ std::optional<double> parseDecimalText(std::string_view text, char decimalMark) 
     return value;
 }
 
+std::optional<std::string> unquoteStringLiteral(std::string_view text) {
+    text = trimXmlSpace(text);
+    if (text.size() < 2 || text.front() != '"' || text.back() != '"') return std::nullopt;
+    const std::string_view inside = text.substr(1, text.size() - 2);
+    std::string content;
+    for (std::size_t i = 0; i < inside.size(); ++i) {
+        if (inside[i] != '"') {
+            content += inside[i];
+            continue;
+        }
+        if (i + 1 >= inside.size() || inside[i + 1] != '"') return std::nullopt;
+        content += '"';
+        ++i;
+    }
+    return content;
+}
+
+core::Json valueFromFormulaText(std::string_view text) {
+    text = trimXmlSpace(text);
+    if (!text.empty() && text.front() == '=') text = trimXmlSpace(text.substr(1));
+    if (const auto number = parseDecimalText(text, ',')) return core::Json(*number);
+    if (auto content = unquoteStringLiteral(text); content && (content->empty() || content->front() != '='))
+        return core::Json(std::move(*content));
+    const std::string upper = toUpperAscii(text);
+    if (upper == "VERDADERO" || upper == "TRUE") return core::Json(true);
+    if (upper == "FALSO" || upper == "FALSE") return core::Json(false);
+    return core::Json("=" + std::string(text));
+}
+
+core::Json rangesFromSqref(std::string_view text) {
+    core::Json ranges(core::Json::Type::Array);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && isXmlSpace(text[i])) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !isXmlSpace(text[i])) ++i;
+        if (i > start) ranges.push(core::Json(toUpperAscii(text.substr(start, i - start))));
+    }
+    return ranges;
+}
+
 bool parseBoolAttribute(const std::optional<std::string_view>& value) {
     return value && (*value == "1" || *value == "true");
 }

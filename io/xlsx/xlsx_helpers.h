@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/json.h"
 #include "io/package/xml_document.h"
 
 namespace lumicel::io::xlsx {
@@ -48,6 +49,13 @@ bool attributeFlag(const xml::Node& element, std::string_view localName);
 std::optional<std::int64_t> parseIntegerText(std::string_view text);
 // Digits with an optional "-", the given decimal mark and an exponent; finite only.
 std::optional<double> parseDecimalText(std::string_view text, char decimalMark);
+
+// The content of one double-quoted literal with "" undone; none for any other text.
+std::optional<std::string> unquoteStringLiteral(std::string_view text);
+// An operand of a native rule formula: Number, plain String, Bool, or "=" formula String.
+core::Json valueFromFormulaText(std::string_view text);
+// The upper-cased pieces between runs of space, TAB, CR and LF.
+core::Json rangesFromSqref(std::string_view text);
 
 // "_xHHHH_" escapes of cell text.
 std::string decodeEscapes(std::string_view text);

@@ -72,5 +72,19 @@ TEST(XlsxHelpersTest, WarningListKeepsFirstAppearanceOrder) {
     EXPECT_EQ(plain.size(), 1u);
 }
 
+TEST(XlsxHelpersTest, RuleOperandsFromNativeFormulaText) {
+    EXPECT_EQ(unquoteStringLiteral(R"("")"), "");
+    EXPECT_EQ(unquoteStringLiteral(R"( "a""b" )"), "a\"b");
+    for (std::string_view refused : {R"("a"b")", R"("a"")", "\"", "abc"}) EXPECT_FALSE(unquoteStringLiteral(refused)) << refused;
+
+    const std::vector<std::pair<std::string_view, std::string_view>> operands = {
+        {"1,5", "1.5"},        {"= -,5e1 ", "-5"},   {R"("abc")", R"("abc")"}, {R"("=A1")", R"("=\"=A1\"")"},
+        {"verdadero", "true"}, {"False", "false"}, {"A1*2", R"("=A1*2")"}, {"1.5", R"("=1.5")"}};
+    for (const auto& [text, json] : operands) EXPECT_EQ(valueFromFormulaText(text).dump(-1), json) << text;
+
+    EXPECT_EQ(rangesFromSqref(" a1:b2 \t\nc3  ").dump(-1), R"(["A1:B2","C3"])");
+    EXPECT_EQ(rangesFromSqref("  ").size(), 0u);
+}
+
 }  // namespace
 }  // namespace lumicel::io::xlsx

@@ -9,7 +9,7 @@
 #include "core/iso_date_time.h"
 #include "core/unicode.h"
 #include "io/text/import_sheet.h"
-#include "io/xlsx/xlsx_autofilter.h"
+#include "io/xlsx/xlsx_extras_import.h"
 #include "io/xlsx/xlsx_shared_strings.h"
 #include "model/cell_address.h"
 
@@ -139,12 +139,7 @@ private:
         return cached;
     }
 
-    std::string imported(std::string_view text) {
-        std::vector<std::string> found;
-        std::string converted = importFormula(text, found, context_.renames);
-        warnings_.addAll(found);
-        return converted;
-    }
+    std::string imported(std::string_view text) { return importFormula(text, warnings_, context_.renames); }
 
     std::optional<std::string> readFormula(const xml::Node& cell, int row, int column) {
         const xml::Node* f = cell.child("f");
@@ -255,7 +250,11 @@ std::optional<std::string> readWorksheet(const xml::Node& root, model::Sheet& sh
             std::string ref = toUpperAscii(trimXmlSpace(merge->attributeValue("ref")));
             if (!ref.empty()) sheet.merged.push_back(std::move(ref));
         }
-    if (const xml::Node* autoFilter = root.child("autoFilter")) sheet.autofilter = readAutoFilter(*autoFilter, warnings);
+    WorksheetExtras extras =
+        readWorksheetExtras(root, RuleContext{&context.styles->dxfs, context.themeColors, context.renames}, warnings);
+    sheet.conditionalFormatting = std::move(extras.conditionalFormats);
+    sheet.dataValidations = std::move(extras.dataValidations);
+    sheet.autofilter = std::move(extras.autofilter);
     return std::nullopt;
 }
 

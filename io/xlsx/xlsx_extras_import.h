@@ -1,0 +1,20 @@
+#pragma once
+
+// The conditional formats, data validations and autofilter of one worksheet.
+
+#include "core/json.h"
+#include "io/package/xml_document.h"
+#include "io/xlsx/xlsx_cf_import.h"
+#include "io/xlsx/xlsx_helpers.h"
+
+namespace lumicel::io::xlsx {
+
+struct WorksheetExtras {
+    core::Json conditionalFormats{core::Json::Type::Array};
+    core::Json dataValidations{core::Json::Type::Array};
+    core::Json autofilter;
+};
+
+WorksheetExtras readWorksheetExtras(const xml::Node& worksheet, const RuleContext& context, WarningList& warnings);
+
+}  // namespace lumicel::io::xlsx
