@@ -6,6 +6,7 @@
 #include "io/text/import_sheet.h"
 #include "io/text/xml_import_parse.h"
 #include "io/text/xml_sheets.h"
+#include "io/text/xml_stream_import.h"
 #include "io/text/xml_tables.h"
 
 namespace lumicel::io {
@@ -30,6 +31,31 @@ XmlDataResult importXmlInMemory(std::string_view text, std::string_view name, co
     return imported;
 }
 
+XmlDataResult importXmlView(std::string_view text, std::string_view name, const DataImportLimits& limits) {
+    ViewSource source(text);
+    XmlStreamImport import;
+    import.source = &source;
+    import.limits = &limits;
+    return importXmlSource(import, name);
+}
+
+XmlDataResult importXmlStream(std::istream& stream, std::string_view name, const DataImportLimits& limits) {
+    StreamSource source(stream);
+    XmlStreamImport import;
+    import.source = &source;
+    import.limits = &limits;
+    XmlDataResult result = importXmlSource(import, name);
+    // A broken read can look like a cut document; say what happened instead.
+    if (source.readFailed()) return readErrorText(name);
+    return result;
+}
+
+XmlDataResult importXmlText(std::string_view text, std::string_view name, const DataImportLimits& limits,
+                            std::size_t streamThreshold) {
+    if (text.size() > streamThreshold) return importXmlView(text, name, limits);
+    return importXmlInMemory(text, name, limits);
+}
+
 XmlDataResult readXmlData(const std::filesystem::path& path, const DataImportLimits& limits,
                           std::size_t streamThreshold) {
     const std::string name = path.filename().string();
@@ -37,9 +63,7 @@ XmlDataResult readXmlData(const std::filesystem::path& path, const DataImportLim
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (!in || error) return readErrorText(name);
-    if (size > streamThreshold)
-        return "la importación de archivos XML de más de " + std::to_string(streamThreshold) +
-               " bytes todavía no está disponible";
+    if (size > streamThreshold) return importXmlStream(in, name, limits);
     std::string text(static_cast<std::size_t>(size), '\0');
     in.read(text.data(), static_cast<std::streamsize>(size));
     if (in.bad()) return readErrorText(name);

@@ -2,46 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "core/number_text.h"
 #include "io/test_files.h"
+#include "io/text/xml_import_test_support.h"
 #include "io/text/xml_sheets.h"
 #include "model/sheet_name.h"
 
 namespace lumicel::io {
 namespace {
 
-XmlDataImport importOf(XmlDataResult result) {
-    if (result.index() != 0) throw std::runtime_error("expected an import: " + std::get<1>(result));
-    return std::move(std::get<0>(result));
-}
-
-std::string valueText(const model::CellValue& value) {
-    if (const auto* text = std::get_if<std::string>(&value)) return *text;
-    if (const auto* number = std::get_if<double>(&value)) return core::numberToString(*number);
-    if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "TRUE" : "FALSE";
-    return "";
-}
-
-// "name: a|b / 1|2" rows of the used range, cells separated by "|".
-std::string sheetText(const model::Sheet& sheet) {
-    std::string out = sheet.name + ":";
-    const auto used = sheet.usedRange();
-    if (!used) return out;
-    for (int row = used->row1; row <= used->row2; ++row) {
-        out += row == used->row1 ? " " : " / ";
-        for (int col = used->col1; col <= used->col2; ++col) {
-            if (col > used->col1) out += "|";
-            out += valueText(sheet.valueAt(row, col));
-        }
-    }
-    return out;
-}
-
-std::vector<std::string> sheetTexts(const XmlDataImport& imported) {
-    std::vector<std::string> texts;
-    for (const model::Sheet* sheet : imported.workbook.sheets()) texts.push_back(sheetText(*sheet));
-    return texts;
-}
+using testsupport::importOf;
+using testsupport::sheetTexts;
+using testsupport::valueText;
 
 const std::string kNoList = "El XML no contiene ninguna lista de elementos repetidos: se ha volcado como una única fila";
 

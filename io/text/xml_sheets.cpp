@@ -48,27 +48,6 @@ private:
     bool cut_ = false;
 };
 
-// Every field name of the table's rows in first-appearance order; each
-// shared inherited level is walked once.
-std::vector<std::string> tableFieldNames(MappingWarnings& mapping, const XmlTable& table) {
-    UniqueTexts names;
-    std::unordered_set<const InheritedFields*> walked;
-    std::vector<const InheritedFields*> chain;
-    for (const XmlRecord& record : table.records) {
-        chain.clear();
-        for (const InheritedFields* level = record.inherited.get(); level && !walked.count(level); level = level->parent())
-            chain.push_back(level);
-        for (auto level = chain.rbegin(); level != chain.rend(); ++level) {
-            walked.insert(*level);
-            for (const auto& pair : (*level)->own().pairs()) names.push(pair.first);
-        }
-        FieldList own;
-        flattenRecords(mapping, *record.element, "", own, 0);
-        for (const auto& pair : own.pairs()) names.push(pair.first);
-    }
-    return names.items();
-}
-
 // The kept cells of inherited levels, resolved once per level.
 class InheritedCells {
 public:
@@ -141,6 +120,25 @@ std::unique_ptr<model::Sheet> tableSheet(MappingWarnings& mapping, const XmlTabl
 }
 
 }  // namespace
+
+std::vector<std::string> tableFieldNames(MappingWarnings& mapping, const XmlTable& table) {
+    UniqueTexts names;
+    std::unordered_set<const InheritedFields*> walked;
+    std::vector<const InheritedFields*> chain;
+    for (const XmlRecord& record : table.records) {
+        chain.clear();
+        for (const InheritedFields* level = record.inherited.get(); level && !walked.count(level); level = level->parent())
+            chain.push_back(level);
+        for (auto level = chain.rbegin(); level != chain.rend(); ++level) {
+            walked.insert(*level);
+            for (const auto& pair : (*level)->own().pairs()) names.push(pair.first);
+        }
+        FieldList own;
+        flattenRecords(mapping, *record.element, "", own, 0);
+        for (const auto& pair : own.pairs()) names.push(pair.first);
+    }
+    return names.items();
+}
 
 std::unique_ptr<model::Sheet> newImportSheet(std::string id, std::string name) {
     auto sheet = std::make_unique<model::Sheet>(std::move(id), std::move(name));

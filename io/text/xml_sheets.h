@@ -20,6 +20,9 @@ std::unique_ptr<model::Sheet> newImportSheet(std::string id, std::string name);
 std::string tooManyTablesWarning(int limit);
 std::string tooManyColumnsWarning(int limit);
 std::string rowLimitWarning(std::string_view sheetName, int64_t rows);
+// Every field name of the table's rows in first-appearance order; each shared
+// inherited level is walked once.
+std::vector<std::string> tableFieldNames(MappingWarnings& mapping, const XmlTable& table);
 // Widths of 64, the default, are not stored.
 void applyColumnWidths(model::Sheet& sheet, const std::vector<int>& widths);
 void adoptImportedSheets(model::Workbook& workbook, std::vector<std::unique_ptr<model::Sheet>>& sheets);
