@@ -61,6 +61,11 @@ ValueRange seriesValueRange(std::span<const std::vector<ChartValue>> series) {
     return range;
 }
 
+AxisScale seriesScale(std::span<const std::vector<ChartValue>> series, std::int32_t tickCount) {
+    const ValueRange range = seriesValueRange(series);
+    return range.found ? niceScale(tickCount, true, range.min, range.max) : niceScale(tickCount, true, 0, 1);
+}
+
 PlotRect chartPlotArea(const PlotAreaOptions& options, double width, double height) {
     const double top = options.hasTitle ? 32 : 10;
     double bottom = options.hasLegend ? (std::max(options.legendRows, 1) - 1) * 14.0 + 26 : 8;

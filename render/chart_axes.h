@@ -29,6 +29,11 @@ struct PlotRect {
     double height = 0;
 };
 
+struct ChartPoint {
+    double x = 0;
+    double y = 0;
+};
+
 struct AxisScale {
     double min = 0;
     double max = 1;
@@ -59,6 +64,8 @@ inline constexpr std::size_t kMaxAxisTicks = 1000;
 
 // Over the present, finite values only.
 ValueRange seriesValueRange(std::span<const std::vector<ChartValue>> series);
+// Zero included over the present, finite values; 0 .. 1 when there are none.
+AxisScale seriesScale(std::span<const std::vector<ChartValue>> series, std::int32_t tickCount);
 // Width and height are never below 10.
 PlotRect chartPlotArea(const PlotAreaOptions& options, double width, double height);
 double niceTickStep(double rawStep);

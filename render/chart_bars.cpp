@@ -37,8 +37,7 @@ CategoryChartLayout categoryChartLayout(std::span<const std::vector<ChartValue>>
     layout.plot = chartPlotArea(
         {.hasTitle = hasTitle, .hasLegend = layout.hasLegend, .yLabels = true, .xLabels = true, .legendRows = legendRows},
         chartWidth, chartHeight);
-    const ValueRange range = seriesValueRange(seriesValues);
-    layout.scale = range.found ? niceScale(tickCount, true, range.min, range.max) : niceScale(tickCount, true, 0, 1);
+    layout.scale = seriesScale(seriesValues, tickCount);
     layout.ticks = axisTicks(layout.scale);
     return layout;
 }

@@ -11,15 +11,8 @@ constexpr double kAxisTextSize = 10;
 
 void drawBarAxes(ChartDrawContext& context, const CategoryChartLayout& layout, const ChartData& data) {
     const PlotRect& plot = layout.plot;
-    const double bottom = plot.y + plot.height;
-    for (const double tick : layout.ticks) {
-        const double x = layout.scale.valueToX(plot, tick);
-        context.drawLine(kChartGridline, x, plot.y, x, bottom);
-        context.drawLabel(compactValueText(tick), juce::Colour(kChartSecondaryText), ChartTextAlign::Centre, x,
-                          bottom + 14, kAxisTextSize);
-    }
-    context.drawLine(kChartAxisLine, plot.x, bottom, plot.x + plot.width, bottom);
-    context.drawLine(kChartAxisLine, plot.x, plot.y, plot.x, bottom);
+    context.drawValueAxisBelow(plot, layout.scale, layout.ticks);
+    context.drawLine(kChartAxisLine, plot.x, plot.y, plot.x, plot.y + plot.height);
 
     const std::size_t n = data.categories.size();
     const auto step = static_cast<std::size_t>(yLabelStep(n, plot));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "render/chart_draw_context.h"
-#include "render/font_cache.h"
+#include "render/chart_test_canvas.h"
 
 namespace lumicel::render {
 namespace {
@@ -84,10 +84,9 @@ TEST(BarChartLayout, BarsGrowSidewaysWithCategoryZeroOnTop) {
     EXPECT_DOUBLE_EQ(second.y, negative.y + layout.slots.bar);
 }
 
-class BarChartPaint : public ::testing::Test {
+class BarChartPaint : public ::testing::Test, protected ChartCanvas {
 protected:
     BarChartPaint() {
-        graphics.fillAll(juce::Colours::white);
         data.categories = {"Ene", "Feb"};
         data.series = {{"Ventas", present({10, 20})}, {"Coste", present({5, 15})}};
     }
@@ -97,12 +96,6 @@ protected:
             .getARGB();
     }
 
-    FontCache fonts = FontCache::loadSystemFamilies();
-    ChartPainter painter{fonts};
-    juce::Image image{juce::Image::ARGB, 480, 300, true};
-    juce::Graphics graphics{image};
-    ChartRenderResult result;
-    ChartDrawContext context{graphics, painter, result};
     ChartData data;
 };
 

@@ -81,6 +81,18 @@ void ChartDrawContext::drawValueAxis(const PlotRect& plot, const AxisScale& scal
     drawLine(kChartAxisLine, plot.x, plot.y, plot.x, plot.y + plot.height);
 }
 
+void ChartDrawContext::drawValueAxisBelow(const PlotRect& plot, const AxisScale& scale,
+                                          const std::vector<double>& ticks) {
+    const double bottom = plot.y + plot.height;
+    for (const double tick : ticks) {
+        const double x = scale.valueToX(plot, tick);
+        drawLine(kChartGridline, x, plot.y, x, bottom);
+        drawLabel(compactValueText(tick), juce::Colour(kChartSecondaryText), ChartTextAlign::Centre, x, bottom + 14,
+                  kAxisTextSize);
+    }
+    drawLine(kChartAxisLine, plot.x, bottom, plot.x + plot.width, bottom);
+}
+
 std::string chartPointLabel(std::string_view seriesName, const std::vector<std::string>& categories,
                             std::size_t categoryIndex, double value) {
     return std::string(seriesName) + " \xC2\xB7 " + categoryLabel(categories, categoryIndex) + ": " +
@@ -111,10 +123,12 @@ ChartFrame ChartDrawContext::prepareFrame(const ChartData& data, const ChartSpec
     return frame;
 }
 
+void ChartDrawContext::drawTitle(const ChartSpec& spec) {
+    drawLabel(spec.title, juce::Colour(kChartTitleText), ChartTextAlign::Centre, spec.width * 0.5, 20, 14);
+}
+
 void ChartDrawContext::finishFrame(const ChartSpec& spec, const ChartFrame& frame) {
-    if (frame.hasTitle) {
-        drawLabel(spec.title, juce::Colour(kChartTitleText), ChartTextAlign::Centre, spec.width * 0.5, 20, 14);
-    }
+    drawTitle(spec);
     if (frame.names.size() > 1) drawLegend(frame.names, frame.legend);
 }
 

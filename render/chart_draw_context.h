@@ -12,6 +12,7 @@
 
 #include "render/chart_axes.h"
 #include "render/chart_legend.h"
+#include "render/chart_lines.h"
 #include "render/chart_drawing_types.h"
 
 namespace lumicel::render {
@@ -63,16 +64,30 @@ public:
     void drawLegend(const std::vector<std::string>& names, const LegendLayout& layout);
     // Gridlines and tick labels tick by tick, then the axis line.
     void drawValueAxis(const PlotRect& plot, const AxisScale& scale, const std::vector<double>& ticks);
+    // Gridlines up the plot with tick labels under it, then the bottom axis line.
+    void drawValueAxisBelow(const PlotRect& plot, const AxisScale& scale, const std::vector<double>& ticks);
     // The value axis, the bottom axis line and every step-th category label under the plot.
     void drawCategoryAxes(const PlotRect& plot, const AxisScale& scale, const std::vector<double>& ticks,
                           const std::vector<std::string>& categories);
+    // One series' run with round joints; dense runs are thinned to the device
+    // columns across the plot first.
+    void strokeLineRun(const LineRun& run, const PlotRect& plot, float thickness,
+                       juce::PathStrokeType::EndCapStyle ends);
     ChartFrame prepareFrame(const ChartData& data, const ChartSpec& spec) const;
+    // Centred at the top; nothing for an empty title.
+    void drawTitle(const ChartSpec& spec);
     // Title and, for more than one series, the legend: drawn over the plot.
     void finishFrame(const ChartSpec& spec, const ChartFrame& frame);
 
     // Columns (categories along the bottom) or, when horizontal, bars.
     void drawBarChart(const ChartData& data, const ChartSpec& spec, bool horizontal);
     void drawLineChart(const ChartData& data, const ChartSpec& spec);
+    // The first series as slices of a circle; with a hole when `doughnut`.
+    void drawPieChart(const ChartData& data, const ChartSpec& spec, bool doughnut);
+    // Each series filled from the baseline up to its line, later ones over earlier ones.
+    void drawAreaChart(const ChartData& data, const ChartSpec& spec);
+    // Points placed by two values; several series take the first as their x values.
+    void drawScatterChart(const ChartData& data, const ChartSpec& spec);
 
     juce::Graphics& graphics;
     const ChartPainter& painter;

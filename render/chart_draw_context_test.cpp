@@ -4,36 +4,14 @@
 
 #include <limits>
 
-#include "render/font_cache.h"
+#include "render/chart_test_canvas.h"
 
 namespace lumicel::render {
 namespace {
 
-class ChartDrawContextTest : public ::testing::Test {
+class ChartDrawContextTest : public ::testing::Test, protected ChartCanvas {
 protected:
-    ChartDrawContextTest() { graphics.fillAll(juce::Colours::white); }
-
-    // Columns holding any pixel that is not white, within the rows and left of `right`.
-    std::pair<int, int> inkColumns(int top, int bottom, int right = 300) const {
-        int first = image.getWidth();
-        int last = -1;
-        for (int y = top; y < bottom; ++y) {
-            for (int x = 0; x < right; ++x) {
-                if (image.getPixelAt(x, y).getARGB() != 0xffffffffu) {
-                    first = std::min(first, x);
-                    last = std::max(last, x);
-                }
-            }
-        }
-        return {first, last};
-    }
-
-    FontCache fonts = FontCache::loadSystemFamilies();
-    ChartPainter painter{fonts};
-    juce::Image image{juce::Image::ARGB, 300, 200, true};
-    juce::Graphics graphics{image};
-    ChartRenderResult result;
-    ChartDrawContext context{graphics, painter, result};
+    ChartDrawContextTest() : ChartCanvas(300, 200) {}
 };
 
 TEST_F(ChartDrawContextTest, MeasuresOneLineWithItsWhitespace) {

@@ -32,8 +32,7 @@ LineChartLayout lineChartLayout(std::size_t categoryCount, std::span<const std::
         {.hasTitle = hasTitle, .hasLegend = layout.hasLegend, .yLabels = true, .xLabels = true, .legendRows = legendRows},
         chartWidth, chartHeight);
     layout.showMarkers = markers.value_or(categoryCount <= 30);
-    const ValueRange range = seriesValueRange(seriesValues);
-    layout.scale = range.found ? niceScale(10, true, range.min, range.max) : niceScale(10, true, 0, 1);
+    layout.scale = seriesScale(seriesValues, 10);
     layout.ticks = axisTicks(layout.scale);
     layout.seriesRuns.reserve(seriesValues.size());
     for (const std::vector<ChartValue>& values : seriesValues) {

@@ -7,24 +7,36 @@
 namespace lumicel::render {
 namespace {
 
-// JUCE strokes long paths slowly; short pieces with round caps where they
-// meet paint the same pixels as one curved-joint stroke.
+// JUCE strokes long paths slowly; pieces of a few segments paint the same
+// pixels as one round-jointed stroke once their meeting points are round.
 constexpr std::size_t kSegmentsPerStroke = 16;
 
-void strokeRun(juce::Graphics& graphics, const LineRun& points) {
-    const juce::PathStrokeType stroke(2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-    for (std::size_t start = 0; start + 1 < points.size(); start += kSegmentsPerStroke) {
-        const std::size_t end = std::min(start + kSegmentsPerStroke, points.size() - 1);
-        juce::Path path;
-        path.startNewSubPath(chartCoordinate(points[start].x), chartCoordinate(points[start].y));
-        for (std::size_t i = start + 1; i <= end; ++i) {
-            path.lineTo(chartCoordinate(points[i].x), chartCoordinate(points[i].y));
-        }
-        graphics.strokePath(path, stroke);
-    }
+juce::Point<float> devicePoint(const LinePoint& p) {
+    return {chartCoordinate(p.x), chartCoordinate(p.y)};
 }
 
 }  // namespace
+
+void ChartDrawContext::strokeLineRun(const LineRun& run, const PlotRect& plot, float thickness,
+                                     juce::PathStrokeType::EndCapStyle ends) {
+    if (run.size() < 2) return;
+    const double pixelScale = graphics.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto deviceColumns = static_cast<std::size_t>(std::max(1.0, std::ceil(plot.width * pixelScale)));
+    const LineRun points = thinRun(run, pixelScale, deviceColumns);
+    const juce::PathStrokeType stroke(thickness, juce::PathStrokeType::curved, ends);
+    for (std::size_t start = 0; start + 1 < points.size(); start += kSegmentsPerStroke) {
+        const std::size_t end = std::min(start + kSegmentsPerStroke, points.size() - 1);
+        juce::Path path;
+        path.startNewSubPath(devicePoint(points[start]));
+        for (std::size_t i = start + 1; i <= end; ++i) path.lineTo(devicePoint(points[i]));
+        graphics.strokePath(path, stroke);
+        // Round caps are the joint already; other caps need it added.
+        if (ends != juce::PathStrokeType::rounded && end + 1 < points.size()) {
+            const juce::Point<float> joint = devicePoint(points[end]);
+            graphics.fillEllipse(joint.x - thickness / 2, joint.y - thickness / 2, thickness, thickness);
+        }
+    }
+}
 
 void ChartDrawContext::drawLineChart(const ChartData& data, const ChartSpec& spec) {
     const ChartFrame frame = prepareFrame(data, spec);
@@ -32,13 +44,11 @@ void ChartDrawContext::drawLineChart(const ChartData& data, const ChartSpec& spe
                                                    frame.legendRows, spec.width, spec.height, std::nullopt);
     drawCategoryAxes(layout.plot, layout.scale, layout.ticks, data.categories);
 
-    const double pixelScale = graphics.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto deviceColumns = static_cast<std::size_t>(std::max(1.0, std::ceil(layout.plot.width * pixelScale)));
     for (std::size_t s = 0; s < layout.seriesRuns.size(); ++s) {
         const juce::Colour colour = seriesColour(s);
         for (const LineRun& run : layout.seriesRuns[s]) {
             graphics.setColour(colour);
-            if (run.size() > 1) strokeRun(graphics, thinRun(run, pixelScale, deviceColumns));
+            strokeLineRun(run, layout.plot, 2.0f, juce::PathStrokeType::rounded);
             if (!layout.showMarkers && run.size() != 1) continue;
             for (const LinePoint& point : run) {
                 juce::Path marker;

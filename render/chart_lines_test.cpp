@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "render/chart_draw_context.h"
-#include "render/font_cache.h"
+#include "render/chart_test_canvas.h"
 
 namespace lumicel::render {
 namespace {
@@ -70,23 +70,14 @@ TEST(LineThinning, KeepsFirstLowestHighestAndLastPerColumn) {
     EXPECT_EQ(runCategories(thinRun(run, 30, 2)).size(), 6u);
 }
 
-class LineChartPaint : public ::testing::Test {
+class LineChartPaint : public ::testing::Test, protected ChartCanvas {
 protected:
-    LineChartPaint() { graphics.fillAll(juce::Colours::white); }
-
     void draw(std::vector<ChartValue> values, std::size_t categories) {
         ChartData data;
         for (std::size_t i = 0; i < categories; ++i) data.categories.push_back("C" + std::to_string(i + 1));
         data.series = {{"Ventas", std::move(values)}};
         context.drawLineChart(data, ChartSpec{ChartType::Line, 480, 300, ""});
     }
-
-    FontCache fonts = FontCache::loadSystemFamilies();
-    ChartPainter painter{fonts};
-    juce::Image image{juce::Image::ARGB, 480, 300, true};
-    juce::Graphics graphics{image};
-    ChartRenderResult result;
-    ChartDrawContext context{graphics, painter, result};
 };
 
 TEST_F(LineChartPaint, SinglePointsAlwaysGetMarkers) {
