@@ -13,11 +13,6 @@ namespace {
 
 constexpr float verticalText = 255;
 
-juce::String toJuceString(const std::u32string& text) {
-    const auto* start = reinterpret_cast<const juce::juce_wchar*>(text.data());
-    return juce::String(juce::CharPointer_UTF32(start), juce::CharPointer_UTF32(start + text.size()));
-}
-
 float widthOf(const juce::Font& font, const juce::String& text) { return text.isEmpty() ? 0.0f : textWidth(font, text); }
 
 std::vector<juce::String> explicitLines(const juce::String& text) {
@@ -132,6 +127,11 @@ void layoutHorizontal(TextLayout& layout, const TextRequest& request, const juce
 }
 
 }  // namespace
+
+juce::String toJuceString(const std::u32string& text) {
+    const auto* start = reinterpret_cast<const juce::juce_wchar*>(text.data());
+    return juce::String(juce::CharPointer_UTF32(start), juce::CharPointer_UTF32(start + text.size()));
+}
 
 juce::Font TextRenderer::requestFont(const TextRequest& request) const {
     const bool scaled = std::isfinite(request.scale) && request.scale > 0;

@@ -69,6 +69,7 @@ private:
     FontCache* fonts;
 };
 
+juce::String toJuceString(const std::u32string& text);
 void drawTextLayout(juce::Graphics& g, const TextLayout& layout);
 TextRequest makeTextRequest(const CellText& text, const TextStyle& style, juce::Colour defaultColour,
                             juce::Rectangle<float> box, float scale);

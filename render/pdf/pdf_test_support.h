@@ -4,11 +4,33 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lumicel::render::test {
+
+// Standard output and error of a shell command.
+inline std::string runTool(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        std::size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, read);
+        ::pclose(pipe);
+    }
+    return output;
+}
+
+// A missing tool fails the test with a message instead of skipping it.
+inline void requireTools(std::initializer_list<const char*> tools) {
+    for (const char* tool : tools)
+        ASSERT_EQ(std::system((std::string("command -v ") + tool + " > /dev/null").c_str()), 0)
+            << tool << " is missing: run tools/deps.sh (it installs qpdf and poppler-utils)";
+}
 
 inline std::string asText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 

@@ -20,23 +20,13 @@ const char* const kCells[4][3] = {
     {"niño", "acción", "1.234 €"},
 };
 
-std::string run(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        std::size_t read = 0;
-        while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, read);
-        ::pclose(pipe);
-    }
-    return output;
-}
+std::string run(const std::string& command) { return test::runTool(command); }
 
 class PdfTools : public test::FontFixture {
 protected:
     void SetUp() override {
-        for (const char* tool : {"qpdf", "pdfinfo", "pdffonts", "pdftotext"})
-            ASSERT_EQ(std::system((std::string("command -v ") + tool + " > /dev/null").c_str()), 0)
-                << tool << " is missing: run tools/deps.sh (it installs qpdf and poppler-utils)";
+        test::requireTools({"qpdf", "pdfinfo", "pdffonts", "pdftotext"});
+        if (HasFatalFailure()) return;
         path = fs::temp_directory_path() / ("lumicel-pdf-tools-" + std::to_string(::getpid()) + ".pdf");
         writeSampleDocument();
     }

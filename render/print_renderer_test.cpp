@@ -1,0 +1,311 @@
+#include "render/print_renderer.h"
+
+#include "render/text_measure.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+namespace lumicel::render {
+namespace {
+
+using model::Cell;
+
+core::Json json(const std::string& text) { return std::get<core::Json>(core::Json::parse(text)); }
+
+std::string num(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(v));
+    std::string s = text;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
+std::string rect(juce::Rectangle<float> r) {
+    return num(r.getX()) + " " + num(r.getY()) + " " + num(r.getWidth()) + " " + num(r.getHeight());
+}
+
+std::string hex(juce::Colour c) { return c.toDisplayString(true).toStdString(); }
+
+// Every call as one line of text, so a test reads what a page would contain.
+class RecordingSurface final : public DrawingSurface {
+public:
+    std::vector<std::string> calls;
+    std::vector<TextLayout> layouts;
+
+    void saveState() override { calls.push_back("save"); }
+    void restoreState() override { calls.push_back("restore"); }
+    void addTransform(const juce::AffineTransform& t) override {
+        calls.push_back("transform " + num(t.mat00) + " " + num(t.mat11) + " " + num(t.mat02) + " " + num(t.mat12));
+    }
+    void clipToRectangle(juce::Rectangle<float> r) override { calls.push_back("clip " + rect(r)); }
+    void fillRect(juce::Colour c, juce::Rectangle<float> r) override { calls.push_back("fill " + hex(c) + " " + rect(r)); }
+    void drawLine(juce::Colour c, const std::vector<float>& dash, float x1, float y1, float x2, float y2,
+                  float t) override {
+        std::string d;
+        for (float v : dash) d += (d.empty() ? "" : ",") + num(v);
+        calls.push_back("line " + hex(c) + " [" + d + "] " + num(x1) + " " + num(y1) + " " + num(x2) + " " + num(y2) +
+                        " " + num(t));
+    }
+    void drawTextLayout(const TextLayout& layout) override {
+        std::string text;
+        for (const auto& line : layout.lines) text += (text.empty() ? "" : "|") + line.text.toStdString();
+        calls.push_back("layout " + text + " clip " + rect(layout.clip) + " " + hex(layout.colour));
+        layouts.push_back(layout);
+    }
+    void drawText(const juce::String& text, const juce::Font&, juce::Colour c, float x, float baseline) override {
+        calls.push_back("text " + text.toStdString() + " " + hex(c) + " " + num(x) + " " + num(baseline));
+    }
+    void drawImage(const juce::Image&, juce::Rectangle<float> target) override { calls.push_back("image " + rect(target)); }
+    double rasterScale() const override { return 1; }
+
+    std::vector<std::string> starting(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const auto& call : calls)
+            if (call.rfind(prefix, 0) == 0) out.push_back(call);
+        return out;
+    }
+    std::size_t indexOf(const std::string& call) const {
+        return static_cast<std::size_t>(std::find(calls.begin(), calls.end(), call) - calls.begin());
+    }
+};
+
+class PrintRendererTest : public ::testing::Test {
+protected:
+    FontCache fonts = FontCache::loadSystemFamilies();
+    model::Workbook book = model::Workbook::createDefault("Libro");
+    model::Sheet& sheet = book.sheetAt(0);
+
+    int style(const std::string& text) { return static_cast<int>(sheet.styles.intern(json(text))); }
+
+    RecordingSurface draw(const std::string& options = "{}", PrintRenderOptions renderOptions = {}, int page = 0) {
+        model = std::make_unique<layout::PrintModel>(layout::buildPrintModel(sheet, nullptr, json(options)));
+        PrintRenderer renderer(fonts, *model, sheet, &book, nullptr, renderOptions);
+        RecordingSurface surface;
+        renderer.renderPage(surface, page);
+        return surface;
+    }
+
+    std::unique_ptr<layout::PrintModel> model;
+};
+
+TEST_F(PrintRendererTest, PaperThenCellsInsideTheMarginsThenHeaderAndFooter) {
+    sheet.setCell(1, 1, Cell::makeString("Hola", 0));
+    sheet.pageSetup = json(R"({"headerFooter": {"header": "page", "footer": "sheet"}})");
+    const RecordingSurface page = draw();
+    ASSERT_GE(page.calls.size(), 6u);
+    EXPECT_EQ(page.calls[0], "fill FFFFFFFF 0 0 793.701 1122.52");
+    EXPECT_EQ(page.calls[1], "save");
+    // 1.78 cm left and 1.91 cm top at scale 1.
+    EXPECT_EQ(page.calls[2], "transform 1 1 67.276 72.189");
+    EXPECT_EQ(page.calls[3], "layout Hola clip 0 0 64 20 FF000000");
+    EXPECT_EQ(page.calls[4], "restore");
+    const juce::Font font = fonts.getFont("Aptos", false, false, 9);
+    const float header = textWidth(font, juce::String::fromUTF8("Página 1"));
+    const float footer = textWidth(font, juce::String::fromUTF8(sheet.name.c_str()));
+    EXPECT_EQ(page.calls[5], "text Página 1 FF444444 " + num(793.7008f / 2 - header / 2) + " " +
+                                 num(font.getAscent() + 15.118111f));
+    EXPECT_EQ(page.calls[6], "text " + sheet.name + " FF444444 " + num(793.7008f / 2 - footer / 2) + " " +
+                                 num(1122.5197f - 15.118111f - font.getDescent()));
+    EXPECT_EQ(page.calls.size(), 7u);
+}
+
+TEST_F(PrintRendererTest, ScaleAndMarginsMakeThePageTransform) {
+    sheet.setCell(1, 1, Cell::makeNumber(1, 0));
+    sheet.pageSetup = json(R"({"scale": 50, "margins": "narrow", "orientation": "landscape"})");
+    const RecordingSurface page = draw();
+    EXPECT_EQ(page.calls[0], "fill FFFFFFFF 0 0 1122.52 793.701");
+    EXPECT_EQ(page.calls[2], "transform 0.5 0.5 24.189 72.189");
+}
+
+TEST_F(PrintRendererTest, OnlyCellsWithAFillOrGridlinesDrawInTheFirstPass) {
+    const int red = style(R"({"fill": {"type": "solid", "color": "#FF0000"}})");
+    sheet.setCell(1, 1, Cell::makeString("a", red));
+    sheet.setCell(1, 2, Cell::makeString("b", 0));
+    sheet.setCell(2, 3, Cell::makeNumber(5, 0));
+    const RecordingSurface page = draw();
+    EXPECT_EQ(page.starting("fill"), (std::vector<std::string>{"fill FFFFFFFF 0 0 793.701 1122.52",
+                                                               "fill FFFF0000 0 0 64 20"}));
+    EXPECT_EQ(page.starting("clip"), (std::vector<std::string>{"clip 0 0 64 20"}));
+    EXPECT_EQ(page.starting("save").size(), 2u);
+    const std::vector<std::string> texts = page.starting("layout");
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_GT(page.indexOf(texts[0]), page.indexOf("fill FFFF0000 0 0 64 20"));
+}
+
+TEST_F(PrintRendererTest, ConditionalFillsAndScaleColoursReplaceTheStyleFill) {
+    const int grey = style(R"({"fill": {"type": "solid", "color": "#CCCCCC"}})");
+    for (int row = 1; row <= 4; ++row) sheet.setCell(row, 1, Cell::makeNumber(row, grey));
+    sheet.conditionalFormatting = json(R"([
+        {"type": "cellIs", "operator": "equal", "values": [1], "ranges": ["A1"], "format": {"fill": "#00FF00"}},
+        {"type": "cellIs", "operator": "equal", "values": [2], "ranges": ["A2"], "format": {"fontColor": "#0000FF"}},
+        {"type": "cellIs", "operator": "equal", "values": [3], "ranges": ["A3"], "format": {"fill": "verde"}},
+        {"type": "colorScale", "ranges": ["A4:A5"]}])");
+    sheet.setCell(5, 1, Cell::makeNumber(10, 0));
+    const RecordingSurface page = draw();
+    const std::vector<std::string> fills = page.starting("fill");
+    ASSERT_EQ(fills.size(), 5u);
+    EXPECT_EQ(fills[1], "fill FF00FF00 0 0 64 20");
+    EXPECT_EQ(fills[2], "fill FFCCCCCC 0 20 64 20");
+    // An unreadable conditional fill leaves the cell without one.
+    EXPECT_EQ(fills[3].substr(fills[3].size() - 11), " 0 60 64 20");
+    EXPECT_NE(fills[3].substr(0, 13), "fill FFCCCCCC");
+    EXPECT_EQ(fills[3].find("0 40 64 20"), std::string::npos);
+    const std::vector<std::string> texts = page.starting("layout");
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(texts[1], "layout 2 clip 0 20 64 20 FF0000FF");
+
+    PrintRenderOptions without;
+    without.conditionalFormats = false;
+    EXPECT_EQ(draw("{}", without).starting("fill")[1], "fill FFCCCCCC 0 0 64 20");
+}
+
+TEST_F(PrintRendererTest, GridlinesAreTwoThirdPxLinesAThirdInsideEachEdge) {
+    sheet.setCell(1, 1, Cell::makeNumber(1, 0));
+    sheet.setCell(1, 2, Cell::makeNumber(1, 0));
+    sheet.pageSetup = json(R"({"gridlines": true})");
+    const RecordingSurface page = draw();
+    const std::vector<std::string> lines = page.starting("line");
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0], "line FFBFBFBF [] 0 0.333 64 0.333 0.667");
+    EXPECT_EQ(lines[1], "line FFBFBFBF [] 0 19.667 64 19.667 0.667");
+    EXPECT_EQ(lines[2], "line FFBFBFBF [] 0.333 0 0.333 20 0.667");
+    EXPECT_EQ(lines[3], "line FFBFBFBF [] 63.667 0 63.667 20 0.667");
+    // The neighbour's left line makes 4/3 px across the shared edge.
+    EXPECT_EQ(lines[6], "line FFBFBFBF [] 64.333 0 64.333 20 0.667");
+    EXPECT_EQ(page.starting("save").size(), 3u);
+}
+
+TEST_F(PrintRendererTest, BordersAreDrawnInsideTheCell) {
+    const struct {
+        const char* border;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {R"({"top": {"style": "thin"}})", {"line FF000000 [] 0 0.5 64 0.5 1"}},
+        {R"({"top": {"style": "medium", "color": "#C00000"}})", {"line FFC00000 [] 0 1 64 1 2"}},
+        {R"({"bottom": {"style": "double"}})", {"line FF000000 [] 0 19.5 64 19.5 1", "line FF000000 [] 0 17.5 64 17.5 1"}},
+        {R"({"left": {"style": "dashed", "color": "rosa"}})", {"line FF000000 [3,3] 0.5 0 0.5 20 1"}},
+        {R"({"right": {"style": "mediumDashDotDot"}})", {"line FF000000 [2,2] 63 0 63 20 2"}},
+        {R"({"right": {"style": "thick"}, "left": {"style": "thin"}})",
+         {"line FF000000 [] 0.5 0 0.5 20 1", "line FF000000 [] 62.5 0 62.5 20 3"}},
+    };
+    for (const auto& c : cases) {
+        sheet.setCell(1, 1, Cell::makeNumber(1, style(std::string(R"({"border": )") + c.border + "}")));
+        const RecordingSurface page = draw();
+        EXPECT_EQ(page.starting("line"), c.lines) << c.border;
+        EXPECT_EQ(page.starting("clip"), (std::vector<std::string>{"clip 0 0 64 20"})) << c.border;
+    }
+}
+
+TEST_F(PrintRendererTest, TextIsCutAtTheCellNeverHashedNorSpilled) {
+    const int right = style(R"({"align": {"h": "right", "indent": 3}, "font": {"name": "DejaVu Sans", "bold": true}})");
+    sheet.setCell(1, 1, Cell::makeNumber(12345678901234.0, right));
+    sheet.setCell(2, 1, Cell::makeString("un texto bastante largo", 0));
+    const RecordingSurface page = draw();
+    const std::vector<std::string> texts = page.starting("layout");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "layout 12345678901234 clip 0 0 64 20 FF000000");
+    EXPECT_EQ(texts[1], "layout un texto bastante largo clip 0 20 64 20 FF000000");
+    ASSERT_EQ(page.layouts.size(), 2u);
+    // Right aligned without indent: the line ends 3 px inside the right edge.
+    const TextLine& number = page.layouts[0].lines[0];
+    EXPECT_NEAR(number.x + number.width, 61, 0.01);
+    EXPECT_TRUE(page.layouts[0].font.isBold());
+}
+
+TEST_F(PrintRendererTest, TextKeepsToTheVisiblePartOfAMergedCell) {
+    sheet.setCell(1, 2, Cell::makeString("combinada", 0));
+    sheet.setCell(120, 1, Cell::makeNumber(1, 0));
+    sheet.merged.push_back("A45:B60");
+    sheet.setCell(45, 1, Cell::makeString("partida", 0));
+    // Page 2 starts at row 49; the merged cell begins 4 rows above it.
+    const RecordingSurface page = draw("{}", {}, 1);
+    const std::vector<std::string> texts = page.starting("layout");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0].substr(0, 15), "layout partida ");
+    EXPECT_EQ(texts[0].substr(texts[0].find(" clip ")), " clip 0 0 128 240 FF000000");
+}
+
+TEST_F(PrintRendererTest, HeadingsLieInTheMarginAroundTheCells) {
+    sheet.setCell(1, 1, Cell::makeNumber(1, 0));
+    sheet.setCell(2, 2, Cell::makeNumber(1, 0));
+    sheet.rowHeights["2"] = 30;
+    PrintRenderOptions options;
+    options.headings = true;
+    const RecordingSurface page = draw("{}", options);
+    const std::vector<std::string> fills = page.starting("fill");
+    EXPECT_EQ(fills, (std::vector<std::string>{"fill FFFFFFFF 0 0 793.701 1122.52", "fill FFF2F2F2 0 -18 64 18",
+                                               "fill FFF2F2F2 64 -18 64 18", "fill FFF2F2F2 -32 0 32 20",
+                                               "fill FFF2F2F2 -32 20 32 30"}));
+    const std::vector<std::string> lines = page.starting("line");
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0], "line FFBFBFBF [] 0 0 64 0 0.5");
+    EXPECT_EQ(lines[1], "line FFBFBFBF [] 64 -18 64 0 0.5");
+    EXPECT_EQ(lines[6], "line FFBFBFBF [] -32 50 0 50 0.5");
+    EXPECT_EQ(lines[7], "line FFBFBFBF [] 0 20 0 50 0.5");
+
+    const juce::Font font = fonts.getFont("Aptos", false, false, 9);
+    const float middle = (font.getAscent() - font.getDescent()) / 2;
+    const std::vector<std::string> labels = page.starting("text");
+    ASSERT_EQ(labels.size(), 4u);
+    EXPECT_EQ(labels[1], "text B FF000000 " + num(96 - textWidth(font, "B") / 2) + " " + num(middle - 9));
+    EXPECT_EQ(labels[3], "text 2 FF000000 " + num(-16 - textWidth(font, "2") / 2) + " " + num(35 + middle));
+    // Headings come before the cells, inside the page transform.
+    EXPECT_LT(page.indexOf(labels[3]), page.indexOf("restore"));
+}
+
+TEST_F(PrintRendererTest, TitleRowsGetHeadingsOnEveryPage) {
+    sheet.setCell(1, 1, Cell::makeString("Título", 0));
+    sheet.setCell(100, 1, Cell::makeNumber(1, 0));
+    PrintRenderOptions options;
+    options.headings = true;
+    const RecordingSurface second = draw(R"({"titleRows": "1:1"})", options, 1);
+    const std::vector<std::string> labels = second.starting("text");
+    ASSERT_GE(labels.size(), 3u);
+    EXPECT_EQ(labels[1].substr(0, 7), "text 1 ");
+    EXPECT_EQ(labels[2].substr(0, 8), "text 49 ");
+    EXPECT_EQ(second.starting("layout")[0].rfind("layout Título clip 0 0 ", 0), 0u);
+}
+
+TEST_F(PrintRendererTest, HeaderAndFooterTextsFollowThePage) {
+    sheet.setCell(1, 1, Cell::makeNumber(1, 0));
+    sheet.setCell(200, 1, Cell::makeNumber(1, 0));
+    sheet.pageSetup = json(R"({"headerFooter": {"header": "page", "footer": "sheet"}})");
+    model = std::make_unique<layout::PrintModel>(layout::buildPrintModel(sheet, nullptr, json("{}")));
+    PrintRenderer renderer(fonts, *model, sheet, &book, nullptr, {false, true, true, 45000});
+    ASSERT_EQ(renderer.pageList().size(), 5u);
+    EXPECT_EQ(renderer.headerText(2), "Página 3");
+    EXPECT_EQ(renderer.footerText(4), sheet.name);
+    EXPECT_EQ(renderer.headerText(5), "");
+    EXPECT_EQ(renderer.headerText(-1), "");
+
+    sheet.pageSetup = json(R"({"headerFooter": {"footer": "page"}})");
+    const RecordingSurface page = draw();
+    const std::vector<std::string> texts = page.starting("text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("text Página 1 FF444444 ", 0), 0u);
+    EXPECT_GT(std::stof(texts[0].substr(texts[0].rfind(' '))), 1100);
+}
+
+TEST_F(PrintRendererTest, EveryPageLeavesTheSurfaceStateAsItFoundIt) {
+    const int boxed = style(R"({"border": {"top": {"style": "thin"}}, "fill": {"type": "solid", "color": "#FFFF00"}})");
+    for (int row = 1; row <= 60; ++row) sheet.setCell(row, 1, Cell::makeNumber(row, boxed));
+    sheet.pageSetup = json(R"({"gridlines": true})");
+    PrintRenderOptions options;
+    options.headings = true;
+    for (int index = 0; index < 2; ++index) {
+        const RecordingSurface page = draw("{}", options, index);
+        int depth = 0;
+        for (const auto& call : page.calls) {
+            depth += call == "save" ? 1 : call == "restore" ? -1 : 0;
+            ASSERT_GE(depth, 0);
+        }
+        EXPECT_EQ(depth, 0) << index;
+    }
+}
+
+}  // namespace
+}  // namespace lumicel::render
