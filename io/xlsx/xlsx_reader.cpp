@@ -13,7 +13,9 @@
 #include "io/xlsx/xlsx_colors.h"
 #include "io/xlsx/xlsx_formula.h"
 #include "io/xlsx/xlsx_keyed_object.h"
+#include "io/xlsx/xlsx_page_setup_import.h"
 #include "io/xlsx/xlsx_shared_strings.h"
+#include "io/xlsx/xlsx_sheet_parts_reader.h"
 #include "io/xlsx/xlsx_styles.h"
 #include "io/xlsx/xlsx_worksheet.h"
 #include "model/sheet_name.h"
@@ -48,20 +50,6 @@ constexpr std::array<UnsupportedPart, 8> kUnsupportedParts = {{
 constexpr std::string_view kRelationshipsNamespace =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
-xml::ParseOptions partOptions(std::uint64_t maxNodes) {
-    xml::ParseOptions options;
-    options.maxDepth = 512;
-    options.keepBlankText = true;
-    options.maxNodes = maxNodes;
-    return options;
-}
-
-// Parts handled by the sheet parts reader, not reported as unsupported.
-bool isSheetPartEntry(std::string_view name) {
-    return startsWith(name, "xl/tables/") || startsWith(name, "xl/comments") ||
-           (startsWith(name, "xl/drawings/") && name.find("vmlDrawing") != std::string_view::npos);
-}
-
 std::string lastComponent(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -85,6 +73,7 @@ public:
     WorkbookReader(zip::Archive& archive, const XlsxReadOptions& options)
         : archive_(archive), options_(options),
           maxCells_(options.maxCells > 0 ? options.maxCells : kDefaultMaxCells) {
+        tableBudget_.positionsLeft = maxCells_;
         totals_.maxCells = maxCells_ > std::numeric_limits<std::int64_t>::max() / 10
                                ? std::numeric_limits<std::int64_t>::max()
                                : maxCells_ * 10;
@@ -120,6 +109,7 @@ private:
     bool date1904_ = false;
     SheetRenames renames_;
     ImportTotals totals_;
+    TableStyleBudget tableBudget_;
     std::vector<std::optional<std::size_t>> positions_;
 };
 
@@ -235,6 +225,7 @@ std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, 
     context.maxCells = maxCells_;
     context.renames = &renames_;
     if (auto error = readWorksheet(*part.root(), *sheet, context, totals_, warnings_)) return error;
+    readSheetParts(*part.root(), path, SheetPartsContext{&archive_, maxNodes(), &tableBudget_}, *sheet, warnings_);
 
     positions_[position] = workbook.ownedSheets.size();
     workbook.adoptSheet(std::move(sheet));
@@ -257,11 +248,11 @@ void WorkbookReader::importDefinedNames(const xml::Node& workbookElement, model:
                 if (const auto index = positions_[static_cast<std::size_t>(position)])
                     sheet = workbook.ownedSheets[*index].get();
         }
-        // Print areas and titles come with the page setup import.
-        if (startsWith(name, "_xlnm.") || startsWith(name, "_XLNM.")) continue;
-        std::vector<std::string> found;
-        std::string converted = importFormula(text, found, &renames_);
-        warnings_.addAll(found);
+        if (startsWith(name, "_xlnm.") || startsWith(name, "_XLNM.")) {
+            if (sheet != nullptr) applyPrintNames(*sheet, name, text);
+            continue;
+        }
+        std::string converted = importFormula(text, warnings_, &renames_);
         if (local && sheet == nullptr) continue;
         core::Json& target = sheet != nullptr ? sheet->definedNames : workbook.definedNames;
         std::unique_ptr<KeyedObject>& keyed = targets[&target];
@@ -329,6 +320,7 @@ ImportResult WorkbookReader::read() {
 
     importDefinedNames(workbookElement, workbook);
     chooseActiveSheet(activeTab, entries.size(), workbook);
+    assignTableNames(workbook);
     return ImportedWorkbook{std::move(workbook), warnings_.release(), incomplete_};
 }
 

@@ -15,6 +15,7 @@
 #include "io/package/xml_parser.h"
 #include "io/package/zip_archive.h"
 #include "io/xlsx/xlsx_helpers.h"
+#include "io/xlsx/xlsx_part_tree.h"
 
 namespace lumicel::io {
 
@@ -32,10 +33,6 @@ struct Relationships {
 ImportResult readWorkbook(zip::Archive& archive, const XlsxReadOptions& options);
 
 // A parsed part, or null (with the DOCTYPE warning when that is why).
-struct ParsedPart {
-    xml::ParseResult parsed;
-    const xml::Node* root() const { return parsed.root; }
-};
 ParsedPart parsePart(std::string_view text, std::string_view partName, WarningList& warnings,
                      std::uint64_t maxNodes = 0);
 std::string doctypeWarning(std::string_view partName);

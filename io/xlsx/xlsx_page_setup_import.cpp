@@ -1,0 +1,173 @@
+#include "io/xlsx/xlsx_page_setup_import.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+#include "io/text/xml_encodings.h"
+#include "io/xlsx/xlsx_helpers.h"
+#include "model/cell_address.h"
+#include "model/page_setup.h"
+#include "model/page_setup_paper.h"
+#include "model/page_setup_texts.h"
+
+namespace lumicel::io::xlsx {
+namespace {
+
+using core::Json;
+
+constexpr double kCmPerInch = 2.54;
+
+bool within(double a, double b, double tolerance) { return std::fabs(a - b) < tolerance; }
+
+double roundCm(double cm) { return std::round(100 * cm) / 100; }
+
+// An optional "-" and digits up to the first other character; 0 on none or overflow.
+int leadingInt(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    (void)end;
+    return error == std::errc() ? value : 0;
+}
+
+// False when the margins are the package's defaults and set nothing.
+bool readMargins(const xml::Node& element, Json& setup) {
+    const layout::Margins margins{numberAttributeOr(element, "top", 0.75) * kCmPerInch,
+                                  numberAttributeOr(element, "right", 0.7) * kCmPerInch,
+                                  numberAttributeOr(element, "bottom", 0.75) * kCmPerInch,
+                                  numberAttributeOr(element, "left", 0.7) * kCmPerInch};
+    if (within(margins.left, 1.778, 0.01) && within(margins.right, 1.778, 0.01) && within(margins.top, 1.905, 0.01) &&
+        within(margins.bottom, 1.905, 0.01))
+        return false;
+    for (const auto preset : {layout::MarginPreset::Normal, layout::MarginPreset::Narrow, layout::MarginPreset::Wide}) {
+        const layout::Margins values = layout::marginPresetValues(preset);
+        if (within(margins.top, values.top, 0.011) && within(margins.right, values.right, 0.011) &&
+            within(margins.bottom, values.bottom, 0.011) && within(margins.left, values.left, 0.011)) {
+            setup.set("margins", Json(layout::marginPresetName(preset)));
+            return true;
+        }
+    }
+    setup.set("margins", Json::object({{"top", Json(roundCm(margins.top))},
+                                       {"right", Json(roundCm(margins.right))},
+                                       {"bottom", Json(roundCm(margins.bottom))},
+                                       {"left", Json(roundCm(margins.left))}}));
+    return true;
+}
+
+bool readPaperAndScale(const xml::Node& pageSetup, bool fitToPage, Json& setup) {
+    bool found = false;
+    if (pageSetup.attribute("orientation") == "landscape") {
+        setup.set("orientation", Json("landscape"));
+        found = true;
+    }
+    if (const auto paper = paperSizeName(leadingInt(pageSetup.attributeValue("paperSize"))); paper && *paper != "A4") {
+        setup.set("paperSize", Json(*paper));
+        found = true;
+    }
+    if (const double scale = numberAttributeOr(pageSetup, "scale", 100); scale != 100) {
+        setup.set("scale", Json(std::clamp(std::round(scale), 10.0, 400.0)));
+        found = true;
+    }
+    if (fitToPage && pageSetup.attribute("fitToWidth") != "0") {
+        setup.set("fitToWidth", Json(true));
+        found = true;
+    }
+    return found;
+}
+
+std::string_view afterLastBang(std::string_view area) {
+    const std::size_t bang = area.rfind('!');
+    return bang == std::string_view::npos ? area : area.substr(bang + 1);
+}
+
+// The first area of a print name, without its sheet prefix and "$" markers.
+std::string firstArea(std::string_view text) {
+    bool quoted = false;
+    std::size_t end = text.size();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\'') quoted = !quoted;
+        else if (text[i] == ',' && !quoted) {
+            end = i;
+            break;
+        }
+    }
+    std::string area(afterLastBang(text.substr(0, end)));
+    std::erase(area, '$');
+    return area;
+}
+
+}  // namespace
+
+std::optional<std::string> paperSizeName(int code) {
+    switch (code) {
+        case 1: return "letter";
+        case 5: return "legal";
+        case 9: return "A4";
+        case 11: return "A5";
+        default: return std::nullopt;
+    }
+}
+
+double numberAttributeOr(const xml::Node& element, std::string_view localName, double fallback) {
+    const auto text = element.attribute(localName);
+    if (!text || text->empty()) return fallback;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+    (void)end;
+    return error == std::errc() && std::isfinite(value) ? value : fallback;
+}
+
+std::string classifyHeaderFooter(std::string_view text) {
+    if (text.find("&P") != std::string_view::npos || text.find("&p") != std::string_view::npos) return "page";
+    if (text.find("&A") != std::string_view::npos || text.find("&a") != std::string_view::npos) return "sheet";
+    return "none";
+}
+
+Json readPageSetup(const xml::Node& worksheet) {
+    Json setup = layout::defaultPageSetupJson();
+    bool found = false;
+    bool fitToPage = false;
+    if (const xml::Node* properties = worksheet.child("sheetPr"))
+        if (const xml::Node* pageSetUpPr = properties->child("pageSetUpPr"))
+            fitToPage = attributeFlag(*pageSetUpPr, "fitToPage");
+    if (const xml::Node* options = worksheet.child("printOptions"); options && attributeFlag(*options, "gridLines")) {
+        setup.set("gridlines", Json(true));
+        found = true;
+    }
+    if (const xml::Node* margins = worksheet.child("pageMargins")) found = readMargins(*margins, setup) || found;
+    if (const xml::Node* pageSetup = worksheet.child("pageSetup"))
+        found = readPaperAndScale(*pageSetup, fitToPage, setup) || found;
+    if (const xml::Node* headerFooter = worksheet.child("headerFooter")) {
+        const auto kindOf = [&](std::string_view name) {
+            const xml::Node* part = headerFooter->child(name);
+            return classifyHeaderFooter(part != nullptr ? part->textContent() : std::string());
+        };
+        const std::string header = kindOf("oddHeader");
+        const std::string footer = kindOf("oddFooter");
+        if (header != "none" || footer != "none") {
+            setup.set("headerFooter", Json::object({{"header", Json(header)}, {"footer", Json(footer)}}));
+            found = true;
+        }
+    }
+    return found ? setup : Json();
+}
+
+bool applyPrintNames(model::Sheet& sheet, std::string_view name, std::string_view formulaText) {
+    const std::string folded = asciiLower(name);
+    const bool area = folded == "_xlnm.print_area";
+    if (!area && folded != "_xlnm.print_titles") return false;
+    const std::string text = firstArea(formulaText);
+    if (text.empty()) return true;
+    if (sheet.pageSetup.type() != Json::Type::Object) sheet.pageSetup = layout::defaultPageSetupJson();
+    if (area) {
+        if (model::parseRange(text)) sheet.pageSetup.set("printArea", Json(text));
+    } else if (const auto rows = layout::parseTitleRows(text)) {
+        sheet.pageSetup.set("titleRows",
+                            Json("$" + std::to_string(rows->first) + ":$" + std::to_string(rows->second)));
+    }
+    return true;
+}
+
+}  // namespace lumicel::io::xlsx

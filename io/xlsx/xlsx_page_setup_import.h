@@ -1,0 +1,27 @@
+#pragma once
+
+// A worksheet's print settings and the workbook's print names into the
+// sheet's page setup.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/json.h"
+#include "io/package/xml_document.h"
+#include "model/sheet.h"
+
+namespace lumicel::io::xlsx {
+
+// Null when the worksheet sets nothing the page setup can hold.
+core::Json readPageSetup(const xml::Node& worksheet);
+// True for the print area and print titles names, whether or not they set anything.
+bool applyPrintNames(model::Sheet& sheet, std::string_view name, std::string_view formulaText);
+
+std::optional<std::string> paperSizeName(int code);
+// The attribute's leading number; the fallback when there is none or it is not finite.
+double numberAttributeOr(const xml::Node& element, std::string_view localName, double fallback);
+// "page", "sheet" or "none".
+std::string classifyHeaderFooter(std::string_view text);
+
+}  // namespace lumicel::io::xlsx

@@ -1,0 +1,25 @@
+#pragma once
+
+// Package parts read whole into element trees, with the reader's parse limits.
+
+#include <cstdint>
+#include <string_view>
+
+#include "io/package/xml_parser.h"
+#include "io/package/zip_archive.h"
+
+namespace lumicel::io::xlsx {
+
+// A parsed part; the root is null when it could not be had.
+struct ParsedPart {
+    xml::ParseResult parsed;
+    const xml::Node* root() const { return parsed.root; }
+};
+
+// Nesting 512 and blank text kept; maxNodes 0 leaves the node count unbounded.
+xml::ParseOptions partOptions(std::uint64_t maxNodes);
+
+// Null when the part is missing, over the budget, holds a DOCTYPE or does not parse.
+ParsedPart readPart(zip::Archive& archive, std::string_view name, std::uint64_t maxNodes);
+
+}  // namespace lumicel::io::xlsx

@@ -1,0 +1,120 @@
+#include "io/xlsx/xlsx_sheet_parts_reader.h"
+
+#include <map>
+#include <utility>
+
+#include "io/xlsx/xlsx_comments_import.h"
+#include "io/xlsx/xlsx_keyed_object.h"
+#include "io/xlsx/xlsx_page_setup_import.h"
+#include "io/xlsx/xlsx_part_tree.h"
+
+namespace lumicel::io::xlsx {
+namespace {
+
+constexpr std::string_view kTableWarning = "Una tabla de Excel no se pudo leer y se importa como rango plano";
+constexpr std::string_view kNotesWarning = "Las notas de una hoja no se pudieron leer y se descartan";
+
+struct SheetRelationship {
+    std::string type;
+    std::string target;
+};
+
+std::string_view folderOf(std::string_view partName) {
+    const std::size_t slash = partName.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : partName.substr(0, slash + 1);
+}
+
+std::map<std::string, SheetRelationship> readSheetRelationships(const xml::Node& root, std::string_view partName) {
+    std::map<std::string, SheetRelationship> relationships;
+    for (const xml::Node* relationship : root.children("Relationship")) {
+        if (relationship->attribute("TargetMode") == "External") continue;
+        relationships[relationship->attributeValue("Id")] = {
+            relationship->attributeValue("Type"), resolveSheetTarget(partName, relationship->attributeValue("Target"))};
+    }
+    return relationships;
+}
+
+void readTables(const xml::Node& worksheet, const std::map<std::string, SheetRelationship>& relationships,
+                const SheetPartsContext& context, model::Sheet& sheet, WarningList& warnings) {
+    const xml::Node* tableParts = worksheet.child("tableParts");
+    if (tableParts == nullptr) return;
+    for (const xml::Node* tablePart : tableParts->children("tablePart")) {
+        const auto id = tablePart->attribute("id");
+        const auto found = id ? relationships.find(std::string(*id)) : relationships.end();
+        if (found == relationships.end()) {
+            warnings.add(std::string(kTableWarning));
+            continue;
+        }
+        const ParsedPart part = readPart(*context.archive, found->second.target, context.maxNodes);
+        core::Json table = part.root() != nullptr ? readTablePart(*part.root()) : core::Json();
+        if (table.type() != core::Json::Type::Object) {
+            warnings.add(std::string(kTableWarning));
+            continue;
+        }
+        applyTableStyle(sheet, table, *context.tableBudget, warnings);
+        if (sheet.tables.type() != core::Json::Type::Array) sheet.tables = core::Json(core::Json::Type::Array);
+        sheet.tables.push(std::move(table));
+    }
+}
+
+void readNotes(const std::map<std::string, SheetRelationship>& relationships, const SheetPartsContext& context,
+               model::Sheet& sheet, WarningList& warnings) {
+    std::optional<KeyedObject> comments;
+    for (const auto& [id, relationship] : relationships) {
+        const std::string_view type = relationship.type;
+        if (type.size() <= 8 || !type.ends_with("/comments")) continue;
+        const ParsedPart part = readPart(*context.archive, relationship.target, context.maxNodes);
+        if (part.root() == nullptr) {
+            warnings.add(std::string(kNotesWarning));
+            continue;
+        }
+        core::Json notes = readCommentsPart(*part.root());
+        if (!comments) {
+            if (sheet.comments.type() != core::Json::Type::Object) sheet.comments = core::Json(core::Json::Type::Object);
+            comments.emplace(sheet.comments);
+        }
+        for (auto& [key, note] : notes.makeObject()) comments->set(key, std::move(note));
+    }
+}
+
+}  // namespace
+
+bool isSheetPartEntry(std::string_view name) {
+    return name.size() > 9 && (startsWith(name, "xl/tables/") || startsWith(name, "xl/comments") ||
+                               (startsWith(name, "xl/drawings/") && name.find("vmlDrawing") != std::string_view::npos));
+}
+
+std::string resolveSheetTarget(std::string_view partName, std::string_view target) {
+    if (target.starts_with('/')) return std::string(target.substr(1));
+    std::string path = std::string(folderOf(partName)) + std::string(target);
+    std::size_t up;
+    while (!path.empty() && (up = path.find("/../")) != std::string::npos) {
+        std::size_t slash = std::string::npos;
+        for (std::size_t k = up == 0 ? 0 : up - 1;; --k) {
+            if (path[k] == '/') {
+                slash = k;
+                break;
+            }
+            if (k == 0) break;
+        }
+        if (slash == std::string::npos) path.erase(0, up + 4);
+        else path.erase(slash + 1, up + 4 - (slash + 1));
+    }
+    return path;
+}
+
+void readSheetParts(const xml::Node& worksheet, std::string_view partName, const SheetPartsContext& context,
+                    model::Sheet& sheet, WarningList& warnings) {
+    if (core::Json setup = readPageSetup(worksheet); setup.type() == core::Json::Type::Object)
+        sheet.pageSetup = std::move(setup);
+    const std::string_view folder = folderOf(partName);
+    const std::string relsName =
+        std::string(folder) + "_rels/" + std::string(partName.substr(folder.size())) + ".rels";
+    const ParsedPart rels = readPart(*context.archive, relsName, context.maxNodes);
+    if (rels.root() == nullptr) return;
+    const auto relationships = readSheetRelationships(*rels.root(), partName);
+    readTables(worksheet, relationships, context, sheet, warnings);
+    readNotes(relationships, context, sheet, warnings);
+}
+
+}  // namespace lumicel::io::xlsx

@@ -1,0 +1,32 @@
+#pragma once
+
+// What a worksheet keeps outside its own part: its page setup, and the
+// tables and notes its relationships name.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "io/package/xml_document.h"
+#include "io/package/zip_archive.h"
+#include "io/xlsx/xlsx_helpers.h"
+#include "io/xlsx/xlsx_table_import.h"
+#include "model/sheet.h"
+
+namespace lumicel::io::xlsx {
+
+struct SheetPartsContext {
+    zip::Archive* archive = nullptr;
+    std::uint64_t maxNodes = 0;
+    TableStyleBudget* tableBudget = nullptr;
+};
+
+void readSheetParts(const xml::Node& worksheet, std::string_view partName, const SheetPartsContext& context,
+                    model::Sheet& sheet, WarningList& warnings);
+
+// Entries this reader consumes, so the workbook reader does not call them unsupported.
+bool isSheetPartEntry(std::string_view name);
+// A target of a worksheet's relationship as a package part name.
+std::string resolveSheetTarget(std::string_view partName, std::string_view target);
+
+}  // namespace lumicel::io::xlsx
