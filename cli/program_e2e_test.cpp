@@ -472,17 +472,25 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
          "format:  .xlsx\n"
          "name:    ventas.xlsx\n"
          "sheets:  3\n"
-         "  Ventas  [visible]  used A1:E11  cells 27  formulas 8  errors 1  merged 1\n"
-         "  Notas  [visible]  used A1:B1  cells 2  formulas 1  errors 0\n"
+         "  Ventas  [visible]  used A1:E11  cells 27  formulas 8  errors 1  merged 1  comments 2\n"
+         "  Notas  [visible]  used A1:B4  cells 8  formulas 1  errors 0\n"
          "  Oculta  [hidden]  used A1  cells 1  formulas 0  errors 0\n"
          "names:   2\n"
          "  Tasa = 0,21\n"
          "  Totales = Ventas!$D$2:$D$4\n"
-         "tables:  0\n"
-         "charts:  0\n",
+         "tables:  1\n"
+         "  Resumen  Notas!A2:B4  TableStyleMedium2\n"
+         "charts:  0\n"
+         "warnings: 2\n"
+         "  Dibujos/im\xC3\xA1genes descartados (no soportados en la importaci\xC3\xB3n v1)\n"
+         "  Criterio de ordenaci\xC3\xB3n del autofiltro descartado\n",
          "", 0},
-        {{"eval", "ventas.xlsx", "Ventas!D6", "Notas!B1", "Ventas!E2", "=Tasa*100"}, "12,75\n25,5\n01/03/2024\n21\n", "", 0},
-        {{"convert", "ventas.xlsx", "ventas.json"}, "ventas.xlsx -> ventas.json\n", "", 0},
+        {{"eval", "ventas.xlsx", "Ventas!D6", "Notas!B1", "Ventas!E2", "=Tasa*100"}, "12,75\n25,5\n01/03/2024\n21\n", "",
+         0},
+        {{"convert", "ventas.xlsx", "ventas.json"}, "ventas.xlsx -> ventas.json\n",
+         "warning: Dibujos/im\xC3\xA1genes descartados (no soportados en la importaci\xC3\xB3n v1)\n"
+         "warning: Criterio de ordenaci\xC3\xB3n del autofiltro descartado\n",
+         0},
         {{"eval", "ventas.json", "Ventas!A1"}, "Producto\n", "", 0},
         {{"convert", "roto.xlsx", "roto.json"}, "",
          "error: No se pudo importar el .xlsx: El archivo no es un ZIP válido (.xlsx)\n", 1},

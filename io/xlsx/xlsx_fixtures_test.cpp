@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "io/package/formula_dialect.h"
 #include "io/xlsx/xlsx_reader.h"
 #include "model/cell_address.h"
+#include "model/page_setup.h"
 
 namespace lumicel::io::xlsx {
 namespace {
@@ -60,6 +62,59 @@ std::string freezeCell(const model::Sheet& sheet) {
     return model::columnLetters(sheet.freezeCols + 1) + std::to_string(sheet.freezeRows + 1);
 }
 
+std::vector<std::string> sortedRanges(const Json& items, std::string_view key) {
+    std::vector<std::string> ranges;
+    for (const Json& item : items.asArray()) {
+        std::string joined;
+        for (const Json& range : item.get(key).asArray()) joined += (joined.empty() ? "" : " ") + range.asString();
+        ranges.push_back(std::move(joined));
+    }
+    std::sort(ranges.begin(), ranges.end());
+    return ranges;
+}
+
+std::vector<std::string> texts(const Json& array) {
+    std::vector<std::string> out;
+    for (const Json& item : array.asArray()) out.push_back(item.asString());
+    return out;
+}
+
+std::string withoutMarkers(std::string text) {
+    std::erase(text, '$');
+    return text;
+}
+
+// Notes, rules, validations, autofilter, tables and page setup of one sheet.
+void expectSheetFeatures(const model::Sheet& sheet, const Json& expected, const std::string& where) {
+    const Json& notes = expected.get("notes");
+    EXPECT_EQ(sheet.comments.size(), notes.size()) << where;
+    for (const auto& [address, note] : notes.asObject()) {
+        const Json& ours = sheet.comments.get(address);
+        EXPECT_EQ(ours.get("author").asString(), note.get("author").asString()) << where << " " << address;
+        EXPECT_EQ(ours.get("text").asString(), note.get("text").asString()) << where << " " << address;
+    }
+    EXPECT_EQ(sortedRanges(sheet.conditionalFormatting, "ranges"), texts(expected.get("rules"))) << where;
+    EXPECT_EQ(sortedRanges(sheet.dataValidations, "ranges"), texts(expected.get("validations"))) << where;
+    EXPECT_EQ(sheet.autofilter.get("range").asString(), expected.get("autofilter").asString()) << where;
+
+    const Json& tables = expected.get("tables");
+    EXPECT_EQ(sheet.tables.size(), tables.size()) << where;
+    for (const Json& table : sheet.tables.asArray())
+        EXPECT_EQ(table.get("range").asString(), tables.get(table.get("name").asString()).asString()) << where;
+
+    const Json setup = layout::normalisePageSetupJson(sheet.pageSetup);
+    const Json& page = expected.get("page");
+    const std::string orientation = page.get("orientation").asString();
+    EXPECT_EQ(setup.get("orientation").asString(), orientation.empty() ? "portrait" : orientation) << where;
+    EXPECT_EQ(setup.get("paperSize").asString(), page.get("paperSize").asNumber(9) == 1 ? "letter" : "A4") << where;
+    EXPECT_EQ(setup.get("gridlines").asBool(false), page.get("gridLines").asBool(false)) << where;
+    EXPECT_EQ(setup.get("printArea").asString(), withoutMarkers(page.get("printArea").asString())) << where;
+    const std::string titles = page.get("printTitleRows").asString();
+    EXPECT_EQ(setup.get("titleRows").asString(), titles.empty() ? "" : "$" + titles.substr(0, titles.find(':')) + ":$" +
+                                                                          titles.substr(titles.find(':') + 1))
+        << where;
+}
+
 class XlsxFixtureTest : public testing::TestWithParam<std::string_view> {};
 
 TEST_P(XlsxFixtureTest, ImportAgreesWithOpenpyxl) {
@@ -84,6 +139,7 @@ TEST_P(XlsxFixtureTest, ImportAgreesWithOpenpyxl) {
         std::vector<std::string> merged;
         for (const Json& range : expected.get("merged").asArray()) merged.push_back(range.asString());
         EXPECT_EQ(sheet.merged.items(), merged) << sheet.name;
+        expectSheetFeatures(sheet, expected, name + " " + sheet.name);
 
         for (const auto& [address, cell] : expected.get("cells").asObject()) {
             const std::string where = name + " " + sheet.name + "!" + address;
@@ -101,11 +157,15 @@ TEST_P(XlsxFixtureTest, ImportAgreesWithOpenpyxl) {
             }
         }
     }
-    for (const auto& [definedName, text] : formulas.get("names").asObject()) {
+    for (const auto& [definedName, written] : formulas.get("names").asObject()) {
         if (definedName.starts_with("_xlnm.")) continue;  // print names belong to the page setup
-        const Json* ours = book.workbook.definedNames.find(definedName);
+        const Json& local = written.get("sheet");
+        const Json& names = local.type() == Json::Type::Number
+                                ? book.workbook.sheetAt(static_cast<std::size_t>(local.asNumber(0))).definedNames
+                                : book.workbook.definedNames;
+        const Json* ours = names.find(definedName);
         ASSERT_NE(ours, nullptr) << definedName;
-        EXPECT_EQ(formulaToXlsx(ours->asString(), nullptr), text.asString()) << definedName;
+        EXPECT_EQ(formulaToXlsx(ours->asString(), nullptr), written.get("text").asString()) << definedName;
     }
 }
 
