@@ -16,6 +16,14 @@ std::size_t ColumnPrefixes::find(const model::Sheet& sheet, std::int32_t col, st
     return columns.size();
 }
 
+std::size_t ColumnPrefixes::findOrAdd(const model::Sheet& sheet, std::int32_t col, std::int32_t firstRow) {
+    const std::size_t found = find(sheet, col, firstRow);
+    if (found == columns.size()) {
+        columns.push_back(Column{&sheet, col, firstRow, {}, {}, {}, {}, std::nullopt, ErrorCode::Value, nullptr, 0});
+    }
+    return found;
+}
+
 bool ColumnPrefixes::hasRoomFor(const model::Sheet& sheet, std::int32_t col, std::int32_t firstRow) const {
     return columns.size() < kMaxColumns || find(sheet, col, firstRow) < columns.size();
 }
@@ -49,9 +57,7 @@ void ColumnPrefixes::extend(Column& column, std::int32_t lastRow) {
 
 Value ColumnPrefixes::aggregate(const model::Sheet& sheet, std::int32_t col, std::int32_t firstRow,
                                 std::int32_t lastRow, ColumnAggregate kind) {
-    const std::size_t found = find(sheet, col, firstRow);
-    if (found == columns.size()) columns.push_back(Column{&sheet, col, firstRow, {}, {}, {}, {}, std::nullopt});
-    Column* column = &columns[found];
+    Column* column = &columns[findOrAdd(sheet, col, firstRow)];
     extend(*column, lastRow);
     const auto at = static_cast<std::size_t>(lastRow - firstRow);
     const std::uint32_t count = column->counts[at];
@@ -69,9 +75,34 @@ Value ColumnPrefixes::aggregate(const model::Sheet& sheet, std::int32_t col, std
     return static_cast<double>(count);
 }
 
+void ColumnPrefixes::extendPositions(Column& column, std::int32_t lastRow) {
+    if (!column.positions) {
+        column.positions = std::make_unique<ValuePositions>();
+        column.positionsEnd = column.firstRow;
+    }
+    for (; column.positionsEnd <= lastRow; ++column.positionsEnd) {
+        const Value value = valueFromCell(column.sheet->findCell(column.positionsEnd, column.col));
+        column.positions->add(static_cast<std::uint32_t>(column.positionsEnd - column.firstRow), value);
+    }
+}
+
+std::optional<std::uint64_t> ColumnPrefixes::countMatching(const model::Sheet& sheet, std::int32_t col,
+                                                           std::int32_t firstRow, std::int32_t lastRow,
+                                                           const ParsedCriterion& criterion) {
+    if (!ValuePositions::answers(criterion)) return std::nullopt;
+    Column& column = columns[findOrAdd(sheet, col, firstRow)];
+    extendPositions(column, lastRow);
+    const auto groups = column.positions->matching(criterion);
+    return ValuePositions::countBefore(*groups, static_cast<std::uint32_t>(lastRow - firstRow + 1));
+}
+
 void ColumnPrefixes::cellChanged(const model::Sheet* sheet, std::int32_t row, std::int32_t col) {
     for (Column& column : columns) {
         if (column.sheet != sheet || column.col != col || row < column.firstRow) continue;
+        if (column.positions && row < column.positionsEnd) {
+            column.positions->truncate(static_cast<std::uint32_t>(row - column.firstRow));
+            column.positionsEnd = row;
+        }
         const auto keep = static_cast<std::size_t>(row - column.firstRow);
         if (keep >= column.sums.size()) continue;
         column.sums.resize(keep);

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "formula/criteria.h"
 #include "formula/function_context.h"
 #include "formula/value.h"
+#include "formula/value_positions.h"
 
 namespace lumicel::model {
 class Sheet;
@@ -16,7 +19,8 @@ class Sheet;
 // row, the sum, count, largest and smallest number and the first error of
 // every prefix, extended as later rows are asked for and cut back when a
 // cell inside changes, so each formula is answered at once with the value
-// the handler would compute over the cells.
+// the handler would compute over the cells. Counts of an equality
+// criterion (=CONTAR.SI($A$1:A9;A9)) come from the positions of each value.
 namespace lumicel::formula {
 
 class ColumnPrefixes {
@@ -24,6 +28,10 @@ public:
     // The aggregate of the numbers of rows firstRow..lastRow of the column.
     Value aggregate(const model::Sheet& sheet, std::int32_t col, std::int32_t firstRow, std::int32_t lastRow,
                     ColumnAggregate kind);
+    // How many of those rows match the criterion, or none when it is not
+    // one the value positions answer.
+    std::optional<std::uint64_t> countMatching(const model::Sheet& sheet, std::int32_t col, std::int32_t firstRow,
+                                               std::int32_t lastRow, const ParsedCriterion& criterion);
     bool hasRoomFor(const model::Sheet& sheet, std::int32_t col, std::int32_t firstRow) const;
     void cellChanged(const model::Sheet* sheet, std::int32_t row, std::int32_t col);
 
@@ -39,6 +47,9 @@ private:
         std::vector<double> smallest;
         std::optional<std::int32_t> errorRow;  // the first error cell's row
         ErrorCode error = ErrorCode::Value;
+        // Built on the first criterion count, for rows firstRow..positionsEnd - 1.
+        std::unique_ptr<ValuePositions> positions;
+        std::int32_t positionsEnd = 0;
     };
 
     // A recalculation has few running totals; past this the others read cells.
@@ -46,7 +57,9 @@ private:
 
     // The column's position, or columns.size() when it has none.
     std::size_t find(const model::Sheet& sheet, std::int32_t col, std::int32_t firstRow) const;
+    std::size_t findOrAdd(const model::Sheet& sheet, std::int32_t col, std::int32_t firstRow);
     static void extend(Column& column, std::int32_t lastRow);
+    static void extendPositions(Column& column, std::int32_t lastRow);
 
     std::vector<Column> columns;
 };

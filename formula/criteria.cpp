@@ -8,10 +8,6 @@ namespace lumicel::formula {
 
 namespace {
 
-std::u16string upperUnits(std::string_view text) {
-    return core::toUpper(std::u16string_view(core::utf8ToUtf16(text)));
-}
-
 int compareUnits(std::u16string_view a, std::u16string_view b) {
     const int c = a.compare(b);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
@@ -194,6 +190,10 @@ ParsedCriterion prepare(ParsedCriterion p) {
 }
 
 }  // namespace
+
+std::u16string upperUnits(std::string_view text) {
+    return core::toUpper(std::u16string_view(core::utf8ToUtf16(text)));
+}
 
 ParsedCriterion parseCriterion(const Value& criterion) {
     ParsedCriterion p;

@@ -41,6 +41,9 @@ struct ParsedCriterion {
     std::vector<WildcardToken> pattern;
 };
 
+// The text as UTF-16 in upper case: the form criteria and lookups compare.
+std::u16string upperUnits(std::string_view text);
+
 ParsedCriterion parseCriterion(const Value& criterion);
 bool matchesParsedCriterion(const Value& cell, const ParsedCriterion& criterion);
 bool matchesCriterion(const Value& cell, const Value& criterion);

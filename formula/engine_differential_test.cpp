@@ -237,11 +237,13 @@ TEST(EngineDifferentialTest, AgreesWithThePlainEvaluatorOnRandomMixedWorkbooks) 
 }
 
 // Columns long enough for running totals to be answered from prefixes and
-// counts from a shared index: A constants, B formulas over A, C running
-// aggregates of A or B, D criteria over A or B; edits in A and B between
-// the checks.
+// counts, sums and matches from shared indexes: A constants (some texts
+// that read as numbers or differ only in case), B formulas over A, C
+// running aggregates of A or B, D and E criteria over A or B; edits in A
+// and B between the checks.
 TEST(EngineDifferentialTest, LongColumnsAgreeWithThePlainEvaluator) {
     constexpr int rows = 300;
+    const std::vector<std::string> lookalikes = {"5", " 5 ", "T1", "t1", "#N/A", "BIG", "verdadero"};
     WorkbookMaker maker(99);
     model::Workbook book = model::Workbook::createDefault("Libro");
     model::Workbook plain = model::Workbook::createDefault("Libro");
@@ -255,6 +257,18 @@ TEST(EngineDifferentialTest, LongColumnsAgreeWithThePlainEvaluator) {
             if (maker.pick(0, 9) == 0) return "=" + f + "(" + read + ":" + read + ")";
             return "=" + f + "($" + read + "$1:" + read + r + ")";
         }
+        const std::string other = read == "A" ? "B" : "A";
+        if (col == 5) {
+            switch (maker.pick(0, 6)) {
+                case 0: return "=CONTAR.SI($" + read + "$1:" + read + r + ";" + read + r + ")";
+                case 1: return "=CONTAR.SI($" + read + "$3:" + read + r + ";\"big\")";
+                case 2: return "=SUMAR.SI(" + read + ":" + read + ";" + read + r + ";" + other + ":" + other + ")";
+                case 3: return "=SUMAR.SI($A$1:$A$" + std::to_string(rows) + ";A" + r + ";$B$1:$B$" + std::to_string(rows) + ")";
+                case 4: return "=PROMEDIO.SI(" + read + ":" + read + ";" + read + r + ")";
+                case 5: return "=CONTAR.SI.CONJUNTO(" + read + ":" + read + ";" + read + r + ";" + other + ":" + other + ";\">0\")";
+                default: return "=CONTAR.SI.CONJUNTO(A:A;\"<>1\";B:B;B" + r + ")";
+            }
+        }
         switch (maker.pick(0, 2)) {
             case 0: return "=CONTAR.SI(" + read + ":" + read + ";" + read + r + ")";
             case 1: return "=CONTAR.SI($" + read + "$1:$" + read + "$" + std::to_string(rows) + ";\">\"&" + read + r + ")";
@@ -262,8 +276,11 @@ TEST(EngineDifferentialTest, LongColumnsAgreeWithThePlainEvaluator) {
         }
     };
     for (int row = 1; row <= rows; ++row) {
-        for (int col = 1; col <= 4; ++col) {
+        for (int col = 1; col <= 5; ++col) {
             model::Cell cell = col == 1 ? maker.constant() : model::Cell{};
+            if (col == 1 && row % 7 == 0) {
+                cell = model::Cell::makeString(lookalikes[static_cast<std::size_t>(maker.pick(0, 6))], 0);
+            }
             // Errors only near the end, so that the totals above them are numbers.
             while (col == 1 && row < rows - 20 && cell.kind == model::CellKind::Error) cell = maker.constant();
             if (col > 1) cell.formula = formulaFor(col, row);

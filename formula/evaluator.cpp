@@ -197,9 +197,25 @@ private:
         const bool firstOnly = spec->name == "ROW" || spec->name == "COLUMN" || spec->name == "OFFSET";
         std::vector<Value> args;
         args.reserve(node.children.size());
+        // COUNTIF over a column from a fixed row: its criterion first, so
+        // the context may answer without the range being read.
+        const bool countsColumn =
+            spec->name == "COUNTIF" && node.children.size() == 2 && node.children[0].kind == NodeKind::RangeRef;
+        std::optional<Value> criterion;
+        if (countsColumn) {
+            criterion = evaluate(node.children[1]);
+            const RangeRefInfo& range = node.children[0].range;
+            if (auto counted = context.columnCriterionCount(sheetOf(range.sheet), areaOf(range), *criterion)) {
+                return std::move(*counted);
+            }
+        }
         for (std::size_t i = 0; i < node.children.size(); ++i) {
             const bool treated = references && (!firstOnly || i == 0);
-            args.push_back(treated ? referenceTreated(node.children[i]) : evaluate(node.children[i]));
+            if (criterion && i == 1) {
+                args.push_back(std::move(*criterion));
+            } else {
+                args.push_back(treated ? referenceTreated(node.children[i]) : evaluate(node.children[i]));
+            }
         }
         padWholeReferences(node, args);
         const DynamicReads dynamic(context, spec->name == "INDIRECT" || spec->name == "OFFSET");

@@ -26,6 +26,10 @@ double FunctionContext::random() {
 
 std::optional<NameDefinition> FunctionContext::resolveName(std::string_view) const { return std::nullopt; }
 
+std::optional<Value> FunctionContext::columnCriterionCount(std::string_view, const RangeArea&, const Value&) {
+    return std::nullopt;
+}
+
 std::optional<Value> FunctionContext::columnAggregate(ColumnAggregate, std::string_view, const RangeArea&) {
     return std::nullopt;
 }

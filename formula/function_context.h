@@ -62,6 +62,10 @@ public:
     // The value SUM, COUNT, AVERAGE, MAX or MIN would give for this range
     // alone, when the context can answer without reading its cells.
     virtual std::optional<Value> columnAggregate(ColumnAggregate kind, std::string_view sheet, const RangeArea& area);
+    // The value COUNTIF would give for this range and criterion, when the
+    // context can answer without reading the range's cells.
+    virtual std::optional<Value> columnCriterionCount(std::string_view sheet, const RangeArea& area,
+                                                      const Value& criterion);
 
 protected:
     FunctionContext() = default;

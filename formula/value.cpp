@@ -156,6 +156,31 @@ const Value& RangeStorage::at(std::uint64_t offset) const {
     return found != stored_.end() && found->offset == offset ? found->value : blankValue();
 }
 
+Value RangeStorage::valueAt(std::uint64_t offset) const {
+    if (form_ != Form::Packed) return at(offset);
+    const std::vector<PackedCells::Kind>& kinds = packed_.kinds;
+    std::call_once(blocksBuilt_, [&] {
+        blockStarts_.reserve(kinds.size() / kBlockPositions + 1);
+        BlockStart next{0, 0};
+        for (std::uint64_t k = 0; k < kinds.size(); ++k) {
+            if (k % kBlockPositions == 0) blockStarts_.push_back(next);
+            next.numbers += kinds[k] == PackedCells::Kind::Number ? 1 : 0;
+            next.others += kinds[k] == PackedCells::Kind::Other ? 1 : 0;
+        }
+    });
+    BlockStart before = blockStarts_.at(offset / kBlockPositions);
+    for (std::uint64_t k = offset - offset % kBlockPositions; k < offset; ++k) {
+        before.numbers += kinds[k] == PackedCells::Kind::Number ? 1 : 0;
+        before.others += kinds[k] == PackedCells::Kind::Other ? 1 : 0;
+    }
+    switch (kinds[offset]) {
+        case PackedCells::Kind::Blank: break;
+        case PackedCells::Kind::Number: return packed_.numbers[before.numbers];
+        case PackedCells::Kind::Other: return packed_.values[packed_.others[before.others]];
+    }
+    return Value{};
+}
+
 const std::vector<Value>& RangeStorage::dense() const {
     switch (form_) {
         case Form::Dense: return dense_;

@@ -121,6 +121,9 @@ public:
     // Empty unless packed.
     const PackedCells& packed() const { return packed_; }
     const Value& at(std::uint64_t offset) const;
+    // The value at one position, without building the dense form of a
+    // packed storage (a few positions of a large range).
+    Value valueAt(std::uint64_t offset) const;
     // Builds the dense form of a sparse or packed storage once; throws
     // #VALUE! when a sparse one would be too large to hold.
     const std::vector<Value>& dense() const;
@@ -136,6 +139,14 @@ private:
     PackedCells packed_;
     mutable std::once_flag denseBuilt_;
     mutable std::vector<Value> dense_;
+    // Packed: the numbers and other values before each block of positions.
+    struct BlockStart {
+        std::uint64_t numbers;
+        std::uint64_t others;
+    };
+    static constexpr std::uint64_t kBlockPositions = 64;
+    mutable std::once_flag blocksBuilt_;
+    mutable std::vector<BlockStart> blockStarts_;
 };
 
 template <typename Visit>

@@ -252,6 +252,22 @@ TEST(PackedRanges, ReadLikeTheDenseBlockOfTheSameCells) {
     }
 }
 
+// Single positions of a large packed block, asked in any order, without
+// its dense copy being built.
+TEST(PackedRanges, ValueAtReadsOnePositionLikeTheDenseBlock) {
+    std::mt19937 random(8);
+    for (int round = 0; round < 8; ++round) {
+        const std::uint64_t rows = 1 + random() % 300;
+        const std::uint64_t cols = 1 + random() % 3;
+        const auto [packed, dense] = randomPackedBlock(random, rows, cols);
+        for (int probe = 0; probe < 400; ++probe) {
+            const std::uint64_t k = random() % (rows * cols);
+            EXPECT_EQ(packed.storage->valueAt(k), dense.at(k / cols, k % cols)) << round << " at " << k;
+        }
+        EXPECT_TRUE(packed.storage->denseSlot()->empty());
+    }
+}
+
 TEST(PackedRanges, VisitorCanStopTheWalk) {
     std::mt19937 random(5);
     const Range packed = randomPackedBlock(random, 6, 6).packed;

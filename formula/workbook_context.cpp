@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "formula/column_prefixes.h"
+#include "formula/criteria.h"
 #include "formula/defined_names.h"
 #include "formula/function_registry.h"
 #include "formula/range_cache.h"
@@ -313,8 +314,8 @@ double WorkbookContext::random() { return randomHook ? randomHook() : FunctionCo
 
 // Only the library's own handlers are answered for: a registry of others
 // would compute something else.
-std::optional<Value> WorkbookContext::columnAggregate(ColumnAggregate kind, std::string_view sheetName,
-                                                      const RangeArea& area) {
+std::optional<WorkbookContext::PrefixedColumn> WorkbookContext::prefixedColumn(std::string_view sheetName,
+                                                                               const RangeArea& area) const {
     if (!prefixes || dynamicReads > 0) return std::nullopt;
     if (&functions() != &FunctionRegistry::instance()) return std::nullopt;
     const model::Sheet* target = resolveSheet(sheetName);
@@ -326,7 +327,26 @@ std::optional<Value> WorkbookContext::columnAggregate(ColumnAggregate kind, std:
         return std::nullopt;
     }
     if (!prefixes->hasRoomFor(*target, r.col1, r.row1)) return std::nullopt;
-    return prefixes->aggregate(*target, r.col1, r.row1, r.row2, kind);
+    return PrefixedColumn{target, r};
+}
+
+std::optional<Value> WorkbookContext::columnAggregate(ColumnAggregate kind, std::string_view sheetName,
+                                                      const RangeArea& area) {
+    const auto column = prefixedColumn(sheetName, area);
+    if (!column) return std::nullopt;
+    const model::CellRange& r = column->rows;
+    return prefixes->aggregate(*column->sheet, r.col1, r.row1, r.row2, kind);
+}
+
+std::optional<Value> WorkbookContext::columnCriterionCount(std::string_view sheetName, const RangeArea& area,
+                                                           const Value& criterion) {
+    if (std::holds_alternative<Range>(criterion) || std::holds_alternative<Omitted>(criterion)) return std::nullopt;
+    const auto column = prefixedColumn(sheetName, area);
+    if (!column) return std::nullopt;
+    const model::CellRange& r = column->rows;
+    const auto counted = prefixes->countMatching(*column->sheet, r.col1, r.row1, r.row2, parseCriterion(criterion));
+    if (!counted) return std::nullopt;
+    return static_cast<double>(*counted);
 }
 
 std::optional<NameDefinition> WorkbookContext::resolveName(std::string_view name) const {

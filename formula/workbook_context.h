@@ -49,6 +49,8 @@ public:
     double random() override;
     std::optional<NameDefinition> resolveName(std::string_view name) const override;
     std::optional<Value> columnAggregate(ColumnAggregate kind, std::string_view sheet, const RangeArea& area) override;
+    std::optional<Value> columnCriterionCount(std::string_view sheet, const RangeArea& area,
+                                              const Value& criterion) override;
 
     const model::Workbook* workbook;
     const model::Sheet* sheet;
@@ -66,7 +68,14 @@ public:
     ColumnPrefixes* prefixes = nullptr;
 
 private:
+    struct PrefixedColumn {
+        const model::Sheet* sheet;
+        model::CellRange rows;
+    };
+
     const model::Sheet* resolveSheet(std::string_view name) const;
+    // The one column, from a fixed first row, that the prefixes can answer for.
+    std::optional<PrefixedColumn> prefixedColumn(std::string_view sheet, const RangeArea& area) const;
 };
 
 }  // namespace lumicel::formula

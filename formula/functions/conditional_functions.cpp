@@ -6,6 +6,7 @@
 #include "formula/functions/criteria_count_index.h"
 #include "formula/functions/criteria_mask.h"
 #include "formula/functions/function_arguments.h"
+#include "formula/functions/range_value_index.h"
 #include "formula/functions/registrars.h"
 #include "formula/functions/subtotal_function.h"
 
@@ -17,6 +18,10 @@ Value countIf(const Value* args, std::uint64_t count, FunctionContext&) {
     const ParsedCriterion criterion = parseCriterion(criterionValue(argumentAt(args, count, 1)));
     const Value& cells = argumentAt(args, count, 0);
     if (const auto* range = std::get_if<Range>(&cells)) {
+        if (const ValuePositions* positions = ValuePositions::answers(criterion) ? rangeValuePositions(*range) : nullptr) {
+            const ValuePositions::Groups groups = *positions->matching(criterion);
+            return static_cast<double>(ValuePositions::countBefore(groups, UINT32_MAX));
+        }
         if (const auto counted = indexedCriterionCount(*range, criterion)) return static_cast<double>(*counted);
         // Unstored positions are blank: they all match or all fail together.
         std::uint64_t matched = 0;

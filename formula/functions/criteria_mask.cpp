@@ -7,6 +7,7 @@
 #include "formula/criteria.h"
 #include "formula/error_signal.h"
 #include "formula/function_context.h"
+#include "formula/functions/range_value_index.h"
 
 namespace lumicel::formula {
 
@@ -17,6 +18,9 @@ std::int32_t sheetOffset(std::int32_t origin, std::uint64_t offset) {
     constexpr std::uint64_t kPastTheSheet = 1u << 21;
     return origin + static_cast<std::int32_t>(std::min(offset, kPastTheSheet));
 }
+
+// Matches this many times fewer than the stored cells are read one by one.
+constexpr std::uint64_t kFewMatches = 16;
 
 // Cells read from a sheet hold each repeated text once: each held value is
 // tested once.
@@ -48,7 +52,17 @@ void addPackedExceptions(const PackedCells& packed, const ParsedCriterion& crite
     }
 }
 
+// The mask from the range's value positions, when it keeps them and they
+// answer the criterion; such a criterion never matches a blank.
+std::optional<CriteriaMask> indexedMask(const Range& range, const ParsedCriterion& criterion) {
+    if (!ValuePositions::answers(criterion)) return std::nullopt;
+    const ValuePositions* positions = rangeValuePositions(range);
+    if (!positions) return std::nullopt;
+    return CriteriaMask{range.rows, range.cols, false, ValuePositions::merged(*positions->matching(criterion))};
+}
+
 CriteriaMask maskOf(const Range& range, const ParsedCriterion& criterion) {
+    if (auto indexed = indexedMask(range, criterion)) return std::move(*indexed);
     // Unstored positions are blank: they all match or all fail together.
     CriteriaMask mask{range.rows, range.cols, matchesParsedCriterion(Value{}, criterion), {}};
     if (range.storage && range.storage->isPacked()) {
@@ -105,6 +119,21 @@ CriteriaMask buildMultiCriteriaMask(const Value* args, std::uint64_t count, std:
     for (const Range* range : ranges) {
         if (range->rows != ranges[0]->rows || range->cols != ranges[0]->cols) throw ErrorSignal(ErrorCode::Value);
     }
+    // A pair answered by value positions gives the few candidates; the
+    // other criteria are tested at those positions only.
+    for (std::size_t p = 0; p < ranges.size(); ++p) {
+        auto candidates = indexedMask(*ranges[p], criteria[p]);
+        if (!candidates) continue;
+        std::erase_if(candidates->exceptions, [&](std::uint64_t k) {
+            for (std::size_t other = 0; other < ranges.size(); ++other) {
+                if (other == p) continue;
+                const Value cell = ranges[other]->storage ? ranges[other]->storage->valueAt(k) : Value{};
+                if (!matchesParsedCriterion(cell, criteria[other])) return true;
+            }
+            return false;
+        });
+        return std::move(*candidates);
+    }
     CriteriaMask mask = maskOf(*ranges[0], criteria[0]);
     for (std::size_t p = 1; p < ranges.size(); ++p) mask = intersection(mask, maskOf(*ranges[p], criteria[p]));
     return mask;
@@ -121,6 +150,12 @@ std::pair<std::uint64_t, double> sumMatchedCells(const CriteriaMask& mask, const
             ++counted;
         }
     };
+    if (values.rows == mask.rows && values.cols == mask.cols && values.storage && !mask.othersMatch &&
+        mask.exceptions.size() * kFewMatches < values.storedCount()) {
+        // A few matches in a large range: the same cells, in the same order.
+        for (const std::uint64_t k : mask.exceptions) add(values.storage->valueAt(k));
+        return {counted, sum};
+    }
     if (values.rows == mask.rows && values.cols == mask.cols) {
         // Same shape: only stored cells can hold a number or an error.
         auto next = mask.exceptions.begin();

@@ -9,8 +9,6 @@ namespace {
 
 char16_t asciiUpper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<char16_t>(c - 32) : c; }
 
-std::u16string upperUnits(std::string_view text) { return core::toUpper(std::u16string_view(core::utf8ToUtf16(text))); }
-
 void throwIfError(const Value& cell) {
     if (const auto* error = std::get_if<ErrorCode>(&cell)) throwErrorSignal(*error);
 }

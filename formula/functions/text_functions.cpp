@@ -110,8 +110,6 @@ Value find(const Value* args, std::uint64_t count, FunctionContext&) {
     return static_cast<double>(at + 1);
 }
 
-std::u16string upperUnits(std::string_view text) { return core::toUpper(std::u16string_view(core::utf8ToUtf16(text))); }
-
 Value search(const Value* args, std::uint64_t count, FunctionContext&) {
     const std::string sought = toTextOrThrow(argumentAt(args, count, 0));
     const std::u16string within = textUnits(argumentAt(args, count, 1));

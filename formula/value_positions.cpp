@@ -1,0 +1,112 @@
+#include "formula/value_positions.h"
+
+#include <algorithm>
+
+#include "formula/argument_conversion.h"
+
+namespace lumicel::formula {
+
+namespace {
+
+// 0 and -0 are one key, as they are equal.
+double numberKey(double n) { return n == 0 ? 0.0 : n; }
+
+}  // namespace
+
+void ValuePositions::push(std::uint32_t& group, std::uint32_t offset) {
+    if (group == kNone) {
+        group = static_cast<std::uint32_t>(groups.size());
+        groups.emplace_back();
+    }
+    groups[group].push_back(offset);
+    pushed.push_back(group);
+}
+
+void ValuePositions::add(std::uint32_t offset, const Value& value) {
+    if (const auto* number = std::get_if<double>(&value)) {
+        push(numberGroups.try_emplace(numberKey(*number), kNone).first->second, offset);
+    } else if (const auto* text = std::get_if<std::string>(&value)) {
+        push(textGroups.try_emplace(upperUnits(*text), kNone).first->second, offset);
+        // A text criterion never reads as a number; a number criterion also
+        // matches the texts that do.
+        if (const auto parsed = parseNumber(*text)) {
+            push(numberGroups.try_emplace(numberKey(*parsed), kNone).first->second, offset);
+        }
+    } else if (const auto* boolean = std::get_if<bool>(&value)) {
+        push(booleanGroups[*boolean ? 1 : 0], offset);
+    } else if (const auto* error = std::get_if<ErrorCode>(&value)) {
+        const auto code = static_cast<std::size_t>(*error);
+        if (code < errorGroups.size()) push(errorGroups[code], offset);
+    }
+}
+
+void ValuePositions::truncate(std::uint32_t end) {
+    while (!pushed.empty() && groups[pushed.back()].back() >= end) {
+        groups[pushed.back()].pop_back();
+        pushed.pop_back();
+    }
+}
+
+const ValuePositions::Positions* ValuePositions::groupAt(std::uint32_t group) const {
+    return group == kNone ? nullptr : &groups[group];
+}
+
+const ValuePositions::Positions* ValuePositions::find(const std::unordered_map<double, std::uint32_t>& map,
+                                                      double key) const {
+    const auto found = map.find(numberKey(key));
+    return found == map.end() ? nullptr : groupAt(found->second);
+}
+
+std::optional<ValuePositions::Groups> ValuePositions::matching(const ParsedCriterion& p) const {
+    const auto errorGroup = [&](ErrorCode code) -> const Positions* {
+        const auto at = static_cast<std::size_t>(code);
+        return at < errorGroups.size() ? groupAt(errorGroups[at]) : nullptr;
+    };
+    const auto textGroup = [&](const std::u16string& upper) -> const Positions* {
+        const auto found = textGroups.find(upper);
+        return found == textGroups.end() ? nullptr : groupAt(found->second);
+    };
+    switch (p.mode) {
+        case ParsedCriterion::Mode::MatchesNothing: return Groups{nullptr, nullptr};
+        case ParsedCriterion::Mode::SameError: return Groups{errorGroup(p.criterion.error), nullptr};
+        case ParsedCriterion::Mode::Compare: break;
+    }
+    if (p.op != CriterionOp::Equal) return std::nullopt;
+    const Criterion& c = p.criterion;
+    switch (c.kind) {
+        case CriterionKind::Number:
+            if (c.number != c.number) return std::nullopt;
+            return Groups{find(numberGroups, c.number), nullptr};
+        case CriterionKind::Boolean: return Groups{groupAt(booleanGroups[c.boolean ? 1 : 0]), nullptr};
+        case CriterionKind::Text:
+            if (p.wildcards) return std::nullopt;
+            return Groups{textGroup(p.upperText), nullptr};
+        case CriterionKind::Error: return Groups{errorGroup(c.error), textGroup(p.upperText)};
+        case CriterionKind::Empty: break;
+    }
+    return std::nullopt;
+}
+
+bool ValuePositions::answers(const ParsedCriterion& criterion) {
+    static const ValuePositions none;
+    return none.matching(criterion).has_value();
+}
+
+std::uint64_t ValuePositions::countBefore(const Groups& groups, std::uint32_t end) {
+    std::uint64_t count = 0;
+    for (const Positions* group : groups) {
+        if (group) count += static_cast<std::uint64_t>(std::lower_bound(group->begin(), group->end(), end) - group->begin());
+    }
+    return count;
+}
+
+std::vector<std::uint64_t> ValuePositions::merged(const Groups& groups) {
+    static const Positions kEmpty;
+    const Positions& a = groups[0] ? *groups[0] : kEmpty;
+    const Positions& b = groups[1] ? *groups[1] : kEmpty;
+    std::vector<std::uint64_t> all(a.size() + b.size());
+    std::merge(a.begin(), a.end(), b.begin(), b.end(), all.begin());
+    return all;
+}
+
+}  // namespace lumicel::formula
