@@ -132,4 +132,10 @@ void ChartDrawContext::finishFrame(const ChartSpec& spec, const ChartFrame& fram
     if (frame.names.size() > 1) drawLegend(frame.names, frame.legend);
 }
 
+TextLayout layoutAndDrawText(FontCache& fonts, juce::Graphics& graphics, const TextRequest& request) {
+    TextLayout layout = TextRenderer(fonts).layoutText(request);
+    drawTextLayout(graphics, layout);
+    return layout;
+}
+
 }  // namespace lumicel::render

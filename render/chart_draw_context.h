@@ -14,6 +14,17 @@
 #include "render/chart_legend.h"
 #include "render/chart_lines.h"
 #include "render/chart_drawing_types.h"
+#include "render/text_layout.h"
+
+namespace lumicel::core {
+class Json;
+}
+namespace lumicel::formula {
+class Engine;
+}
+namespace lumicel::model {
+class Workbook;
+}
 
 namespace lumicel::render {
 
@@ -24,6 +35,12 @@ public:
     explicit ChartPainter(FontCache& fonts) : fonts(&fonts) {}
 
     FontCache& fontCache() const { return *fonts; }
+
+    // One chart object at its frame size; "Rango no válido: " and the range
+    // when its data cannot be read. `engine` may be null: labels then show
+    // plain numbers. Printing, which drops the hit regions, skips them.
+    ChartRenderResult drawChart(juce::Graphics& graphics, const model::Workbook& workbook,
+                                const formula::Engine* engine, const core::Json& chart, bool hitRegions = true) const;
 
 private:
     FontCache* fonts;
@@ -95,6 +112,9 @@ public:
     // Printing drops hit regions; building a path and label per bar is costly.
     bool buildHitRegions = true;
 };
+
+// Cell text laid out by the cell text renderer and drawn in one call.
+TextLayout layoutAndDrawText(FontCache& fonts, juce::Graphics& graphics, const TextRequest& request);
 
 // boundedCoordinate as JUCE takes it.
 float chartCoordinate(double value);

@@ -61,6 +61,22 @@ model::CellRange readableRange(const model::Sheet& sheet, model::CellRange range
     return range;
 }
 
+struct SheetRange {
+    const model::Sheet* sheet = nullptr;
+    model::CellRange range;  // what is read
+};
+
+// The sheet and the cells a range reads, or why there are none.
+std::variant<SheetRange, std::string> resolveRange(const model::Workbook& workbook, std::string_view rangeText,
+                                                   const ChartSourceOptions& options) {
+    model::Checked<model::QualifiedRange> parsed = model::parseQualifiedRange(rangeText);
+    if (auto* message = std::get_if<std::string>(&parsed)) return std::move(*message);
+    const model::QualifiedRange& qualified = std::get<model::QualifiedRange>(parsed);
+    const model::Sheet* sheet = chooseSheet(workbook, qualified, options);
+    if (!sheet) return "Hoja no encontrada para el rango \"" + std::string(rangeText) + "\"";
+    return SheetRange{sheet, readableRange(*sheet, qualified.range)};
+}
+
 RangeGrid readGrid(const model::Sheet& sheet, const model::CellRange& range) {
     RangeGrid grid;
     grid.reserve(static_cast<std::size_t>(range.row2 - range.row1 + 1));
@@ -152,18 +168,24 @@ RangeGrid transposeGrid(const RangeGrid& grid) {
 std::variant<ChartData, std::string> collectChartSeries(const model::Workbook& workbook,
                                                         const formula::Engine* engine, std::string_view rangeText,
                                                         const ChartSourceOptions& options) {
-    model::Checked<model::QualifiedRange> parsed = model::parseQualifiedRange(rangeText);
-    if (auto* message = std::get_if<std::string>(&parsed)) return std::move(*message);
-    const model::QualifiedRange& qualified = std::get<model::QualifiedRange>(parsed);
+    std::variant<SheetRange, std::string> resolved = resolveRange(workbook, rangeText, options);
+    if (auto* message = std::get_if<std::string>(&resolved)) return std::move(*message);
+    const auto& [sheet, range] = std::get<SheetRange>(resolved);
 
-    const model::Sheet* sheet = chooseSheet(workbook, qualified, options);
-    if (!sheet) return "Hoja no encontrada para el rango \"" + std::string(rangeText) + "\"";
-
-    RangeGrid grid = readGrid(*sheet, readableRange(*sheet, qualified.range));
+    RangeGrid grid = readGrid(*sheet, range);
     if (options.switchRC) grid = transposeGrid(grid);
     if (grid.empty()) return ChartData{};
     if (grid.size() == 1 && grid.front().size() > 1) grid = transposeGrid(grid);
     return chartDataOf(grid, engine, *sheet);
+}
+
+std::int64_t chartRangeCellCount(const model::Workbook& workbook, std::string_view rangeText,
+                                 const ChartSourceOptions& options) {
+    const std::variant<SheetRange, std::string> resolved = resolveRange(workbook, rangeText, options);
+    const auto* found = std::get_if<SheetRange>(&resolved);
+    if (!found) return 0;
+    const model::CellRange& r = found->range;
+    return (std::int64_t{r.row2} - r.row1 + 1) * (std::int64_t{r.col2} - r.col1 + 1);
 }
 
 std::vector<std::string> seriesNames(const ChartData& data) {

@@ -44,6 +44,12 @@ struct ChartSourceOptions {
     std::string sheetId;  // the sheet of a range that names none
 };
 
+// What a chart object says about where its data comes from.
+struct ChartSource {
+    std::string range;
+    ChartSourceOptions options;
+};
+
 // A cell keeps its sheet position through transposition so that its label
 // is always written in its own number format.
 struct RangeCell {
@@ -61,6 +67,9 @@ inline constexpr std::int32_t kChartMaxColumns = 255;
 std::variant<ChartData, std::string> collectChartSeries(const model::Workbook& workbook,
                                                         const formula::Engine* engine, std::string_view rangeText,
                                                         const ChartSourceOptions& options);
+// How many cells collectChartSeries reads for the range; 0 when it fails.
+std::int64_t chartRangeCellCount(const model::Workbook& workbook, std::string_view rangeText,
+                                 const ChartSourceOptions& options);
 // Numbers through the engine's display text when there is one.
 std::string cellLabelText(const formula::Engine* engine, const model::Sheet* sheet, const RangeCell& cell);
 RangeGrid transposeGrid(const RangeGrid& grid);
