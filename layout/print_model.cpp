@@ -48,19 +48,21 @@ std::vector<PageBand> splitColumns(const std::vector<double>& widthsPx, double a
     return splitSizes(widthsPx, availablePt, scale, kColumnTolerancePt);
 }
 
-PrintModel buildPrintModel(const model::Sheet& sheet, const formula::Engine* engine, const core::Json& options) {
+PrintModel buildPrintModel(const model::Sheet& sheet, const formula::Engine* engine, const core::Json& options,
+                           const std::optional<model::CellRange>& extra) {
     CellTextFunction text;
     if (engine) {
         text = [engine](const model::Sheet& s, int row, int column) -> std::optional<formula::CellDisplay> {
             return engine->displayText(s, row, column);
         };
     }
-    return buildPrintModelWith(sheet, text, options);
+    return buildPrintModelWith(sheet, text, options, extra);
 }
 
-PrintModel buildPrintModelWith(const model::Sheet& sheet, const CellTextFunction& text, const core::Json& options) {
+PrintModel buildPrintModelWith(const model::Sheet& sheet, const CellTextFunction& text, const core::Json& options,
+                               const std::optional<model::CellRange>& extra) {
     const SheetAxes axes = loadSheetAxes(sheet);
-    PrintPlan plan = planPrint(sheet, axes, options);
+    PrintPlan plan = planPrint(sheet, axes, options, extra);
 
     PrintModel model;
     model.styles = std::make_shared<PrintStyleStore>();
@@ -108,9 +110,10 @@ PrintModel buildPrintModelWith(const model::Sheet& sheet, const CellTextFunction
     return model;
 }
 
-std::int64_t countPrintPages(const model::Sheet& sheet, const core::Json& options) {
+std::int64_t countPrintPages(const model::Sheet& sheet, const core::Json& options,
+                             const std::optional<model::CellRange>& extra) {
     const SheetAxes axes = loadSheetAxes(sheet);
-    const PrintPlan plan = planPrint(sheet, axes, options);
+    const PrintPlan plan = planPrint(sheet, axes, options, extra);
     if (!plan.range) return 0;
 
     std::vector<double> bodyHeights;

@@ -65,12 +65,16 @@ inline constexpr std::int64_t kMaxPrintPages = 10000;
 // "El documento tendría N páginas; el máximo es 10000. ..."
 std::string printPageLimitText(std::int64_t pages);
 
-// `engine` may be null: then stored values print unformatted.
-PrintModel buildPrintModel(const model::Sheet& sheet, const formula::Engine* engine, const core::Json& options);
-PrintModel buildPrintModelWith(const model::Sheet& sheet, const CellTextFunction& text, const core::Json& options);
+// `engine` may be null: then stored values print unformatted. Without a
+// print area the printed range also covers `extra` (the cells under charts).
+PrintModel buildPrintModel(const model::Sheet& sheet, const formula::Engine* engine, const core::Json& options,
+                           const std::optional<model::CellRange>& extra = std::nullopt);
+PrintModel buildPrintModelWith(const model::Sheet& sheet, const CellTextFunction& text, const core::Json& options,
+                               const std::optional<model::CellRange>& extra = std::nullopt);
 // The page count buildPrintModel gives, from the sizes, title rows and page
 // setup alone: no cell is laid out.
-std::int64_t countPrintPages(const model::Sheet& sheet, const core::Json& options);
+std::int64_t countPrintPages(const model::Sheet& sheet, const core::Json& options,
+                             const std::optional<model::CellRange>& extra = std::nullopt);
 
 std::vector<PageBand> splitRows(const std::vector<PrintRow>& rows, double availablePt, double scale);
 std::vector<PageBand> splitColumns(const std::vector<double>& widthsPx, double availablePt, double scale);

@@ -117,6 +117,31 @@ TEST(PrintModel, ChoosesAndLimitsThePrintedRange) {
     }
 }
 
+TEST(PrintModel, AnExtraRangeWidensThePrintedRangeUnlessAPrintAreaHolds) {
+    struct Case {
+        const char* name;
+        std::initializer_list<std::pair<int, int>> cells;
+        const char* options;
+        CellRange extra;
+        std::optional<CellRange> range;
+    };
+    const Case cases[] = {
+        {"below the cells", {{2, 2}, {7, 4}}, "{}", CellRange{20, 3, 35, 8}, CellRange{2, 2, 35, 8}},
+        {"inside the cells", {{2, 2}, {7, 4}}, "{}", CellRange{3, 3, 4, 4}, CellRange{2, 2, 7, 4}},
+        {"a sheet without cells", {}, "{}", CellRange{10, 5, 25, 12}, CellRange{10, 5, 25, 12}},
+        {"print area that does not parse", {{2, 2}}, R"({"printArea": "nada"})", CellRange{1, 1, 30, 1},
+         CellRange{1, 1, 30, 2}},
+        {"a valid print area", {{2, 2}}, R"({"printArea": "A1:B3"})", CellRange{1, 1, 30, 9}, CellRange{1, 1, 3, 2}},
+        {"limits apply", {{1, 1}}, "{}", CellRange{1, 1, 50000, 400}, CellRange{1, 1, 10000, 256}},
+    };
+    for (const Case& c : cases) {
+        const model::Sheet sheet = sheetWithCells(c.cells);
+        const PrintModel model = buildPrintModel(sheet, nullptr, json(c.options), c.extra);
+        EXPECT_EQ(model.range, c.range) << c.name;
+        EXPECT_EQ(countPrintPages(sheet, json(c.options), c.extra), model.pageCount) << c.name;
+    }
+}
+
 TEST(PrintModel, AnEmptySheetHasNoPages) {
     const model::Sheet sheet("s1", "Hoja1");
     const PrintModel model = buildPrintModel(sheet, nullptr, json("{}"));

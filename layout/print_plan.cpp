@@ -7,12 +7,19 @@ namespace lumicel::layout {
 
 namespace {
 
-std::optional<model::CellRange> chooseRange(const model::Sheet& sheet, const PageSetup& setup) {
+std::optional<model::CellRange> chooseRange(const model::Sheet& sheet, const PageSetup& setup,
+                                            const std::optional<model::CellRange>& extra) {
     const std::optional<model::CellRange> used = sheet.usedRange();
     std::optional<model::CellRange> range = used;
+    std::optional<model::CellRange> area;
     if (setup.printArea) {
         auto parsed = model::parseRangeChecked(*setup.printArea);
-        if (parsed.index() == 0) range = std::get<0>(parsed);
+        if (parsed.index() == 0) area = std::get<0>(parsed);
+    }
+    if (area) {
+        range = area;
+    } else if (extra) {
+        range = used ? boundingRange(*used, *extra) : *extra;
     }
     if (!range) return std::nullopt;
     model::CellRange r = *range;
@@ -28,14 +35,19 @@ std::optional<model::CellRange> chooseRange(const model::Sheet& sheet, const Pag
 
 }  // namespace
 
-PrintPlan planPrint(const model::Sheet& sheet, const SheetAxes& axes, const core::Json& options) {
+model::CellRange boundingRange(const model::CellRange& a, const model::CellRange& b) {
+    return {std::min(a.row1, b.row1), std::min(a.col1, b.col1), std::max(a.row2, b.row2), std::max(a.col2, b.col2)};
+}
+
+PrintPlan planPrint(const model::Sheet& sheet, const SheetAxes& axes, const core::Json& options,
+                    const std::optional<model::CellRange>& extra) {
     PrintPlan plan;
     plan.setup = readPageSetup(options, sheet);
     plan.margins = readMargins(plan.setup.margins);
     std::tie(plan.paperWidthMm, plan.paperHeightMm) = plan.setup.paperSizeMm();
     std::tie(plan.printableWidthPt, plan.printableHeightPt) = plan.setup.printableSizePt();
 
-    plan.range = chooseRange(sheet, plan.setup);
+    plan.range = chooseRange(sheet, plan.setup, extra);
     if (!plan.range) return plan;
     const model::CellRange& r = *plan.range;
 

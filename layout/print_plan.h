@@ -28,7 +28,12 @@ struct PrintPlan {
     std::vector<std::int32_t> bodyRows;
 };
 
-PrintPlan planPrint(const model::Sheet& sheet, const SheetAxes& axes, const core::Json& options);
+// The smallest range holding both.
+model::CellRange boundingRange(const model::CellRange& a, const model::CellRange& b);
+
+// Without a print area that parses, the range bounds the used range and `extra`.
+PrintPlan planPrint(const model::Sheet& sheet, const SheetAxes& axes, const core::Json& options,
+                    const std::optional<model::CellRange>& extra);
 
 // Fit to width only ever shrinks; otherwise the percentage, within 0.1..4.
 double effectiveScale(const PageSetup& setup, double totalWidthPx, double printableWidthPt);

@@ -1,0 +1,116 @@
+#include "render/chart_print_layer.h"
+
+#include "layout/sheet_axes.h"
+#include "render/chart_frames.h"
+#include "render/chart_series.h"
+#include "render/chart_drawing.h"
+
+namespace lumicel::render {
+namespace {
+
+template <typename Sizes, typename SizeOf>
+std::vector<double> runningStarts(const Sizes& sizes, SizeOf sizeOf) {
+    std::vector<double> starts;
+    starts.reserve(sizes.size() + 1);
+    double at = 0;
+    for (const auto& item : sizes) {
+        starts.push_back(at);
+        at += sizeOf(item);
+    }
+    starts.push_back(at);
+    return starts;
+}
+
+std::int64_t imageBytes(const juce::Image& image) {
+    return std::int64_t{image.getWidth()} * image.getHeight() * 4;
+}
+
+}  // namespace
+
+juce::Rectangle<float> PrintedCharts::bodyArea(const layout::PrintPage& page) {
+    return {0, static_cast<float>(page.titleHeightPx), static_cast<float>(page.widthPx),
+            static_cast<float>(page.bodyHeightPx)};
+}
+
+// Offsets come from the size loader, as the grid places charts: hidden rows
+// and columns before the printed range take no room.
+void PrintedCharts::prepare() {
+    prepared = true;
+    if (!workbook || !model.range) return;
+    const std::vector<const core::Json*> charts = sheetCharts(*workbook, sheet);
+    if (charts.empty()) return;
+    layout::SheetAxes axes = layout::loadSheetAxes(sheet);
+    const double colBase = axes.columns.start(model.range->col1);
+    const double rowBase = axes.rows.start(model.range->row1);
+    for (const core::Json* chart : charts) {
+        Entry& entry = entries.emplace_back();
+        entry.chart = chart;
+        entry.frame = chartSheetFrame(*chart).translated(-colBase, -rowBase);
+    }
+    columnStarts = runningStarts(model.columnWidths, [](double width) { return width; });
+    rowStarts = runningStarts(model.bodyRows, [](const layout::PrintRow& row) { return row.heightPx; });
+}
+
+void PrintedCharts::decide(Entry& entry, double rasterScale) {
+    entry.decided = true;
+    const ChartSource source = chartSourceOf(*entry.chart);
+    const std::int64_t cells = chartRangeCellCount(*workbook, source.range, source.options);
+    if (cells > budget->cells) {
+        entry.frameOnly = true;
+        return;
+    }
+    budget->cells -= cells;
+    const double width = entry.frame.getWidth();
+    const double height = entry.frame.getHeight();
+    for (const double wanted : {rasterScale, 1.0}) {
+        const double scale = boundedRasterScale(width, height, wanted);
+        const juce::Point<int> size = chartImageSize(width, height, scale);
+        const std::int64_t pixels = std::int64_t{size.x} * size.y;
+        if (pixels <= budget->pixels) {
+            budget->pixels -= pixels;
+            entry.scale = scale;
+            return;
+        }
+    }
+    entry.frameOnly = true;
+}
+
+juce::Image PrintedCharts::imageOf(Entry& entry) {
+    if (entry.cached.isValid()) return entry.cached;
+    const juce::Point<int> size = chartImageSize(entry.frame.getWidth(), entry.frame.getHeight(), entry.scale);
+    juce::Image image(juce::Image::ARGB, size.x, size.y, true);
+    {
+        juce::Graphics graphics(image);
+        graphics.addTransform(juce::AffineTransform::scale(static_cast<float>(entry.scale)));
+        graphics.fillAll(juce::Colours::white);
+        painter.drawChart(graphics, *workbook, engine, *entry.chart, false);
+    }
+    // Past the cache's bound an image is drawn again for each page it shows on.
+    if (cachedBytes + imageBytes(image) <= kChartRasterCacheBytes) {
+        cachedBytes += imageBytes(image);
+        entry.cached = image;
+    }
+    return image;
+}
+
+std::vector<PlacedChart> PrintedCharts::onPage(const layout::PrintPage& page, double rasterScale) {
+    if (!prepared) prepare();
+    std::vector<PlacedChart> placed;
+    if (entries.empty() || !(page.widthPx > 0) || !(page.bodyHeightPx > 0)) return placed;
+    if (page.firstColumn >= columnStarts.size() || page.firstRow >= rowStarts.size()) return placed;
+    const double pageX = columnStarts[page.firstColumn];
+    const double pageY = rowStarts[page.firstRow];
+    const double top = page.titleHeightPx;
+    for (Entry& entry : entries) {
+        const juce::Rectangle<double> frame = entry.frame.translated(-pageX, top - pageY);
+        const bool overlaps = frame.getRight() > 0 && frame.getBottom() > top && frame.getX() < page.widthPx &&
+                              frame.getY() < top + page.bodyHeightPx && frame.getWidth() > 0 &&
+                              frame.getHeight() > 0;
+        if (!overlaps) continue;
+        if (!entry.decided) decide(entry, rasterScale);
+        placed.push_back({entry.frameOnly ? juce::Image() : imageOf(entry), frame.toFloat()});
+    }
+    return placed;
+}
+
+}  // namespace lumicel::render
