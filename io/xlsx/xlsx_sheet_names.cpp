@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "core/unicode.h"
+#include "formula/reference_rewriting.h"
 #include "io/xlsx/xlsx_helpers.h"
 #include "model/cell_address.h"
 #include "model/sheet_name.h"
@@ -57,11 +58,28 @@ PackageSheetNames packageSheetNames(const model::Workbook& workbook, std::vector
         if (name != stored) {
             addWarningOnce(warnings, "La hoja \"" + stored + "\" se exporta con el nombre \"" + name + "\"");
             // References by a duplicated name keep meaning the earlier sheet.
-            if (firstWithName) result.renames.emplace_back(stored, name);
+            if (firstWithName) result.renames.emplace(model::sheetNameKey(stored), name);
         }
         result.names.push_back(std::move(name));
     }
     return result;
+}
+
+std::string renameSheetsInFormula(std::string formula, const SheetRenames* renames) {
+    if (!renames || renames->empty() || formula.find('!') == std::string::npos) return formula;
+    // One pass, so a name given to one sheet is never renamed again for another.
+    const bool hasSign = formula.starts_with('=');
+    std::string rewritten = formula::mapReferenceTokens(
+        hasSign ? formula : "=" + formula,
+        [renames](std::string_view reference) {
+            const std::size_t prefix = formula::sheetPrefixLength(reference);
+            if (prefix == 0) return std::string(reference);
+            const auto found = renames->find(model::sheetNameKey(formula::prefixSheetName(reference)));
+            if (found == renames->end()) return std::string(reference);
+            return formula::quoteSheetName(found->second) + "!" + std::string(reference.substr(prefix));
+        },
+        formula::FormulaLocale::Spanish);
+    return hasSign ? rewritten : rewritten.substr(1);
 }
 
 }  // namespace lumicel::io::xlsx

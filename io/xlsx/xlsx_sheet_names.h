@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "io/xlsx/xlsx_formula.h"
 #include "model/workbook.h"
 
 namespace lumicel::io::xlsx {
@@ -11,14 +12,18 @@ namespace lumicel::io::xlsx {
 struct PackageSheetNames {
     // In sheet order.
     std::vector<std::string> names;
-    // (stored name, package name) of every sheet whose name changed, for the
-    // references that name it; a duplicate keeps meaning the first sheet.
-    std::vector<std::pair<std::string, std::string>> renames;
+    // By the key of the stored name, for the references that name a changed
+    // sheet; a duplicate name keeps meaning the first sheet.
+    SheetRenames renames;
 };
 
 // Names another program accepts: no forbidden characters, no apostrophes at
 // the ends, at most 31 UTF-16 units, unique ignoring case; one warning per
 // sheet whose name changes.
 PackageSheetNames packageSheetNames(const model::Workbook& workbook, std::vector<std::string>* warnings);
+
+// A native formula whose references follow the package names; unchanged
+// without renames.
+std::string renameSheetsInFormula(std::string formula, const SheetRenames* renames);
 
 }  // namespace lumicel::io::xlsx

@@ -37,7 +37,7 @@ void relationship(std::string& out, std::string_view id, std::string_view type, 
 }  // namespace
 
 void writeDefinedNames(std::string& out, const core::Json& names, std::string_view localSheetId,
-                       std::set<std::string>* written) {
+                       std::set<std::string>* written, const SheetRenames* renames) {
     if (!names.isObject()) return;
     for (const auto& [key, value] : names.asObject()) {
         if (key.empty() || !value.isString()) continue;
@@ -46,13 +46,15 @@ void writeDefinedNames(std::string& out, const core::Json& names, std::string_vi
         if (!localSheetId.empty()) out += " localSheetId=\"" + std::string(localSheetId) + "\"";
         std::string_view formula = value.asString();
         while (!formula.empty() && formula.front() == '=') formula.remove_prefix(1);
-        out += ">" + xml::escape(formulaToXlsx(formula, nullptr), false) + "</definedName>";
+        const std::string renamed = renameSheetsInFormula(std::string(formula), renames);
+        out += ">" + xml::escape(formulaToXlsx(renamed, nullptr), false) + "</definedName>";
     }
 }
 
-std::string writeWorkbookXml(const model::Workbook& workbook, const std::vector<std::string>& sheetNames,
+std::string writeWorkbookXml(const model::Workbook& workbook, const PackageSheetNames& packageNames,
                              std::size_t activeTab, const std::vector<std::string>& filterRefs,
                              const std::vector<SheetParts>& records) {
+    const std::vector<std::string>& sheetNames = packageNames.names;
     std::string out(kXmlDeclaration);
     out += "<workbook xmlns=\"" + std::string(kSpreadsheetNamespace) + "\" xmlns:r=\"" +
            std::string(kRelationshipsNamespace) + "\">";
@@ -71,7 +73,7 @@ std::string writeWorkbookXml(const model::Workbook& workbook, const std::vector<
     std::string names;
     for (std::size_t j = 0; j < workbook.ownedSheets.size(); ++j) {
         std::set<std::string> written;
-        writeDefinedNames(names, workbook.sheetAt(j).definedNames, std::to_string(j), &written);
+        writeDefinedNames(names, workbook.sheetAt(j).definedNames, std::to_string(j), &written, &packageNames.renames);
         const std::string filter = j < filterRefs.size() ? absoluteRange(filterRefs[j]) : std::string();
         if (!filter.empty() && !written.count("_XLNM._FILTERDATABASE")) {
             writeBuiltinName(names, "_xlnm._FilterDatabase", j, true, sheetNames[j], filter);
@@ -83,7 +85,7 @@ std::string writeWorkbookXml(const model::Workbook& workbook, const std::vector<
             writeBuiltinName(names, "_xlnm.Print_Titles", j, false, sheetNames[j], *records[j].printTitles);
         }
     }
-    writeDefinedNames(names, workbook.definedNames, {}, nullptr);
+    writeDefinedNames(names, workbook.definedNames, {}, nullptr, &packageNames.renames);
     if (!names.empty()) out += "<definedNames>" + names + "</definedNames>";
     out += "<calcPr calcId=\"191029\" fullCalcOnLoad=\"1\"/></workbook>";
     return out;

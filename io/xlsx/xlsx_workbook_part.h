@@ -12,16 +12,17 @@
 #include "core/json.h"
 #include "io/exchange_formats.h"
 #include "io/xlsx/xlsx_export_types.h"
+#include "io/xlsx/xlsx_sheet_names.h"
 #include "model/workbook.h"
 
 namespace lumicel::io::xlsx {
 
-// `sheetNames` are the names the package gives the sheets, in sheet order.
-std::string writeWorkbookXml(const model::Workbook& workbook, const std::vector<std::string>& sheetNames,
+// With the names the package gives the sheets; formulas follow the renames.
+std::string writeWorkbookXml(const model::Workbook& workbook, const PackageSheetNames& sheetNames,
                              std::size_t activeTab, const std::vector<std::string>& filterRefs,
                              const std::vector<SheetParts>& records);
 void writeDefinedNames(std::string& out, const core::Json& names, std::string_view localSheetId,
-                       std::set<std::string>* written);
+                       std::set<std::string>* written, const SheetRenames* renames = nullptr);
 std::string writeWorkbookRels(std::size_t sheetCount, bool hasSharedStrings);
 std::string writeCoreProperties(const model::Workbook& workbook, const XlsxExportOptions& options);
 

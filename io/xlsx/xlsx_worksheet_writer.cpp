@@ -4,13 +4,16 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <set>
 #include <unordered_map>
 
-#include "formula/reference_rewriting.h"
 #include "formula/value.h"
 #include "io/package/formula_dialect.h"
 #include "io/package/xml_escape.h"
+#include "io/xlsx/xlsx_extras_writer.h"
+#include "io/xlsx/xlsx_helpers.h"
 #include "io/xlsx/xlsx_merged_ranges.h"
+#include "io/xlsx/xlsx_sheet_names.h"
 #include "io/xlsx/xlsx_style_elements.h"
 #include "model/cell_address.h"
 
@@ -78,6 +81,20 @@ public:
         }
     }
 
+    // A header cell keeps its content only when it already shows the name.
+    void writeHeader(std::string& out, int row, int col, const model::Cell& cell, const std::string& name) {
+        const std::string* text = std::get_if<std::string>(&cell.value);
+        const bool showsName = text && *text == name &&
+                               (cell.kind == model::CellKind::String || cell.kind == model::CellKind::Number ||
+                                cell.kind == model::CellKind::Empty || cell.kind == model::CellKind::Date);
+        if (showsName) return write(out, row, col, cell);
+        model::Cell header;
+        header.kind = model::CellKind::String;
+        header.value = name;
+        header.style = cell.style;
+        write(out, row, col, header);
+    }
+
 private:
     std::size_t styleOf(const model::Cell& cell) {
         const int id = std::max(cell.style, 0);
@@ -92,12 +109,7 @@ private:
 
     std::string formulaElement(const model::Cell& cell) const {
         if (!cell.formula || cell.formula->empty()) return {};
-        std::string native = *cell.formula;
-        if (context.sheetRenames && native.find('!') != std::string::npos) {
-            for (const auto& [oldName, newName] : *context.sheetRenames) {
-                native = formula::renameSheetInFormula(native, oldName, newName, formula::FormulaLocale::Spanish);
-            }
-        }
+        const std::string native = renameSheetsInFormula(*cell.formula, context.sheetRenames);
         std::string_view text = native;
         if (text.front() == '=') text.remove_prefix(1);
         return "<f>" + xml::escape(formulaToXlsx(text, nullptr), false) + "</f>";
@@ -166,6 +178,10 @@ private:
     WorksheetWriteContext& context;
 };
 
+using HeaderNames = std::unordered_map<std::int64_t, const std::string*>;
+
+std::int64_t positionKey(int row, int col) { return static_cast<std::int64_t>(row) << 16 | col; }
+
 void writeSheetData(WorksheetWriteContext& context, std::string& out) {
     const model::Sheet& sheet = *context.sheet;
     std::map<int, std::vector<std::pair<int, const model::Cell*>>> rows;
@@ -173,6 +189,17 @@ void writeSheetData(WorksheetWriteContext& context, std::string& out) {
         if (!insideSheet(key)) continue;
         rows[key.row].emplace_back(key.col, sheet.findCell(key.row, key.col));
     }
+    // Table header cells show their column's name, stored or not.
+    HeaderNames headers;
+    std::set<int> addedRows;
+    for (const TableHeaderCell& header : context.parts->tableHeaders) {
+        if (!insideSheet({header.row, header.col})) continue;
+        if (!headers.emplace(positionKey(header.row, header.col), &header.name).second) continue;
+        if (sheet.findCell(header.row, header.col)) continue;
+        rows[header.row].emplace_back(header.col, nullptr);
+        addedRows.insert(header.row);
+    }
+    for (int row : addedRows) std::sort(rows[row].begin(), rows[row].end());
     std::map<int, double> heights;
     for (const auto& [key, pixels] : sheet.rowHeights) {
         if (const int row = rowOfHeightKey(key); row >= 1) heights[row] = pixels;
@@ -188,6 +215,7 @@ void writeSheetData(WorksheetWriteContext& context, std::string& out) {
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
 
     CellWriter cells(context);
+    const model::Cell blank;
     out += "<sheetData>";
     for (int row : numbers) {
         out += "<row r=\"" + std::to_string(row) + "\"";
@@ -201,7 +229,14 @@ void writeSheetData(WorksheetWriteContext& context, std::string& out) {
             continue;
         }
         out += ">";
-        for (const auto& [col, cell] : found->second) cells.write(out, row, col, *cell);
+        for (const auto& [col, cell] : found->second) {
+            const auto header = headers.empty() ? headers.end() : headers.find(positionKey(row, col));
+            if (header == headers.end()) {
+                cells.write(out, row, col, *cell);
+            } else {
+                cells.writeHeader(out, row, col, cell ? *cell : blank, *header->second);
+            }
+        }
         out += "</row>";
     }
     out += "</sheetData>";
@@ -213,6 +248,28 @@ void writeMergeCells(WorksheetWriteContext& context, std::string& out) {
     out += "<mergeCells count=\"" + std::to_string(refs.size()) + "\">";
     for (const std::string& ref : refs) out += "<mergeCell ref=\"" + ref + "\"/>";
     out += "</mergeCells>";
+}
+
+std::string filterRefOf(std::string_view autoFilter) {
+    const std::size_t start = autoFilter.find("ref=\"");
+    if (start == std::string_view::npos) return {};
+    const std::size_t end = autoFilter.find('"', start + 5);
+    if (end == std::string_view::npos) return {};
+    return std::string(autoFilter.substr(start + 5, end - start - 5));
+}
+
+bool overlapsTable(const std::string& filterRef, const std::vector<std::string>& tableRanges) {
+    if (filterRef.empty()) return false;
+    const std::optional<model::CellRange> filter = model::parseRange(filterRef);
+    if (!filter) return false;
+    for (const std::string& text : tableRanges) {
+        const std::optional<model::CellRange> table = model::parseRange(text);
+        if (table && table->row1 <= filter->row2 && filter->row1 <= table->row2 && table->col1 <= filter->col2 &&
+            filter->col1 <= table->col2) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -233,6 +290,14 @@ std::string cellNumberText(double value) {
 std::string writeWorksheet(WorksheetWriteContext& context) {
     const model::Sheet& sheet = *context.sheet;
     const SheetParts& parts = *context.parts;
+    WorksheetExtrasXml extras =
+        writeWorksheetExtras(sheet, *context.styles, context.warnings, context.options->clock, context.sheetRenames);
+    context.filterRef = filterRefOf(extras.autoFilter);
+    if (overlapsTable(context.filterRef, parts.tableRanges)) {
+        addWarningOnce(context.warnings, "El autofiltro de la hoja se superpone a una tabla; se exporta solo el de la tabla");
+        extras.autoFilter.clear();
+        context.filterRef.clear();
+    }
     std::string out(kXmlDeclaration);
     out += "<worksheet xmlns=\"" + std::string(kSpreadsheetNamespace) + "\" xmlns:r=\"" +
            std::string(kRelationshipsNamespace) + "\">";
@@ -248,7 +313,9 @@ std::string writeWorksheet(WorksheetWriteContext& context) {
            "\" defaultRowHeight=\"" + numberText(0.75 * sheet.defaultRowHeight) + "\"/>";
     writeCols(context, out);
     writeSheetData(context, out);
+    out += extras.autoFilter;
     writeMergeCells(context, out);
+    out += extras.conditionalFormatting + extras.dataValidations;
     if (parts.pageSetupXml.empty()) {
         out += "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>";
     } else {

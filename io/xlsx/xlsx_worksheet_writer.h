@@ -11,6 +11,7 @@
 
 #include "io/exchange_formats.h"
 #include "io/xlsx/xlsx_export_types.h"
+#include "io/xlsx/xlsx_formula.h"
 #include "io/xlsx/xlsx_shared_strings_writer.h"
 #include "io/xlsx/xlsx_style_registry.h"
 #include "model/sheet.h"
@@ -27,8 +28,8 @@ struct WorksheetWriteContext {
     std::map<std::pair<int, bool>, std::size_t> styleCache;
     std::string filterRef;
     const SheetParts* parts = nullptr;
-    // The formula text of the sheet's cells after sheet renames.
-    const std::vector<std::pair<std::string, std::string>>* sheetRenames = nullptr;
+    // Sheets the package names differently, for the references to them.
+    const SheetRenames* sheetRenames = nullptr;
 };
 
 std::string writeWorksheet(WorksheetWriteContext& context);

@@ -5,6 +5,7 @@
 #include "io/package/zip_builder.h"
 #include "io/xlsx/xlsx_fixed_parts.h"
 #include "io/xlsx/xlsx_sheet_names.h"
+#include "io/xlsx/xlsx_sheet_parts_writer.h"
 #include "io/xlsx/xlsx_shared_strings_writer.h"
 #include "io/xlsx/xlsx_style_registry.h"
 #include "io/xlsx/xlsx_helpers.h"
@@ -26,19 +27,32 @@ std::variant<std::vector<PackagePart>, std::string> writeXlsxPackage(const model
     const PackageSheetNames names = packageSheetNames(workbook, warnings);
     StyleRegistry styles;
     SharedStringTable strings;
-    std::vector<SheetParts> records(sheetCount);
+    PartCounters counters;
+    // Table names must differ from each other and from every defined name.
+    UniqueNames tableNames;
+    const auto claimDefinedNames = [&tableNames](const core::Json& names) {
+        if (!names.isObject()) return;
+        for (const auto& member : names.asObject()) tableNames.claim(member.first);
+    };
+    claimDefinedNames(workbook.definedNames);
+    for (const auto& sheet : workbook.ownedSheets) claimDefinedNames(sheet->definedNames);
+    std::vector<std::string> discarded;
+    std::vector<std::string>& warningList = warnings ? *warnings : discarded;
+    std::vector<SheetParts> records;
+    records.reserve(sheetCount);
     std::vector<std::string> worksheets;
     std::vector<std::string> filterRefs;
     worksheets.reserve(sheetCount);
     filterRefs.reserve(sheetCount);
     for (std::size_t i = 0; i < sheetCount; ++i) {
         const model::Sheet& sheet = workbook.sheetAt(i);
+        records.push_back(writeSheetParts(sheet, counters, warningList, tableNames));
         WorksheetWriteContext context;
         context.sheet = &sheet;
         context.isActive = workbook.activeSheetId && sheet.id == *workbook.activeSheetId;
         context.styles = &styles;
         context.strings = &strings;
-        context.warnings = warnings;
+        context.warnings = &warningList;
         context.options = &options;
         context.parts = &records[i];
         context.sheetRenames = &names.renames;
@@ -57,7 +71,7 @@ std::variant<std::vector<PackagePart>, std::string> writeXlsxPackage(const model
     parts.emplace_back("_rels/.rels", writeRootRels());
     parts.emplace_back("docProps/core.xml", writeCoreProperties(workbook, options));
     parts.emplace_back("docProps/app.xml", writeAppProperties());
-    parts.emplace_back("xl/workbook.xml", writeWorkbookXml(workbook, names.names, activeTab, filterRefs, records));
+    parts.emplace_back("xl/workbook.xml", writeWorkbookXml(workbook, names, activeTab, filterRefs, records));
     parts.emplace_back("xl/_rels/workbook.xml.rels", writeWorkbookRels(sheetCount, hasStrings));
     parts.emplace_back("xl/styles.xml", writeStyles(styles));
     if (hasStrings) parts.emplace_back("xl/sharedStrings.xml", writeSharedStrings(strings));

@@ -118,6 +118,76 @@ TEST(XlsxWriterTest, StyledCellsMakeAValidPackage) {
       "styles":[{},{"align":{"v":"middle"},"border":{"top":{"style":"solid"}},"numFmt":"#.##0,00 €"}]}]})"));
 }
 
+constexpr const char* kExtras = R"J({"version":1,"name":"L","definedNames":{"Tabla":"'Q1/Q2'!A1","Suma":"SUMA('Q1/Q2'!A1:A3)"},
+  "sheets":[
+   {"id":"s1","name":"Q1/Q2","cells":{"A1":{"t":"s","v":"Importe","s":1},"B1":{"t":"s","v":"importe"},
+      "A2":{"t":"n","v":1},"B2":{"t":"n","v":2},"C2":{"t":"n","v":3}},
+    "styles":[{},{"font":{"bold":true}}],
+    "tables":[{"range":"A1:C3"}],
+    "autofilters":[{"range":"C1:D9"}],
+    "conditionalFormatting":[{"ranges":["A2:A3"],"type":"formula","formula":"='Q1/Q2'!A2>Hoja3!B1","format":{"bold":true}}],
+    "dataValidations":[{"ranges":["B2"],"rule":{"type":"list","list":"='Q1/Q2'!$A$1:$A$3"}}],
+    "comments":{"A2":{"text":"uno"}},
+    "pageSetup":{"fitToWidth":true,"printArea":"A1:C3"},"tabColor":"#FF0000"},
+   {"id":"s2","name":"Filtro","cells":{"A1":{"t":"s","v":"k"}},"autofilters":[{"range":"A1:B5"}],
+    "comments":{"B2":{"text":"dos"}}},
+   {"id":"s3","name":"Hoja3","cells":{}}]})J";
+
+TEST(XlsxWriterTest, SheetPartsAndExtrasInThePackage) {
+    std::vector<std::string> warnings;
+    const model::Workbook workbook = workbookFromNative(kExtras);
+    const auto parts = packageParts(workbook, &warnings);
+    std::vector<std::string> names;
+    for (const auto& part : parts) names.push_back(part.first);
+    EXPECT_EQ(std::vector<std::string>(names.begin() + 12, names.end()),
+              (std::vector<std::string>{"xl/worksheets/_rels/sheet1.xml.rels", "xl/comments1.xml",
+                                        "xl/drawings/vmlDrawing1.vml", "xl/tables/table1.xml",
+                                        "xl/worksheets/_rels/sheet2.xml.rels", "xl/comments2.xml",
+                                        "xl/drawings/vmlDrawing2.vml"}));
+    const std::string types = partText(parts, "[Content_Types].xml");
+    EXPECT_EQ(types.find("Extension=\"vml\""), types.rfind("Extension=\"vml\""));
+    EXPECT_NE(types.find(R"(<Override PartName="/xl/tables/table1.xml" ContentType="application/)"
+                         R"(vnd.openxmlformats-officedocument.spreadsheetml.table+xml"/>)"),
+              std::string::npos);
+
+    const std::string sheet = partText(parts, "xl/worksheets/sheet1.xml");
+    std::size_t last = 0;
+    for (const char* element : {"<sheetPr><tabColor rgb=\"FFFF0000\"/><pageSetUpPr fitToPage=\"1\"/></sheetPr>",
+                                "<dimension", "<sheetViews", "<sheetFormatPr", "<sheetData>", "<conditionalFormatting",
+                                "<dataValidations", "<pageMargins", "<pageSetup ", "<legacyDrawing r:id=\"rId2\"/>",
+                                "<tableParts count=\"1\"><tablePart r:id=\"rId3\"/></tableParts></worksheet>"}) {
+        const std::size_t at = sheet.find(element, last);
+        EXPECT_NE(at, std::string::npos) << element << "\n" << sheet;
+        if (at != std::string::npos) last = at;
+    }
+    // The filter over the table is dropped; the header row shows the column names.
+    EXPECT_EQ(sheet.find("<autoFilter"), std::string::npos);
+    EXPECT_NE(partText(parts, "xl/worksheets/sheet2.xml").find(R"(<autoFilter ref="A1:B5"/>)"), std::string::npos);
+    EXPECT_NE(sheet.find(R"(<c r="A1" s="1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c>)"),
+              std::string::npos)
+        << sheet;
+    EXPECT_NE(partText(parts, "xl/sharedStrings.xml").find("<si><t>importe2</t></si><si><t>Columna3</t></si>"),
+              std::string::npos);
+    EXPECT_NE(partText(parts, "xl/tables/table1.xml").find(R"(name="Tabla_2")"), std::string::npos);
+    // References to the renamed sheet follow it everywhere.
+    EXPECT_NE(sheet.find("<formula>Q1_Q2!A2&gt;Hoja3!B1</formula>"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("<formula1>Q1_Q2!$A$1:$A$3</formula1>"), std::string::npos) << sheet;
+    const std::string book = partText(parts, "xl/workbook.xml");
+    EXPECT_NE(book.find(R"(<definedName name="_xlnm._FilterDatabase" localSheetId="1" hidden="1">)"
+                        R"(&apos;Filtro&apos;!$A$1:$B$5</definedName>)"),
+              std::string::npos)
+        << book;
+    EXPECT_EQ(book.find("localSheetId=\"0\" hidden"), std::string::npos);
+    EXPECT_NE(book.find(R"(<definedName name="_xlnm.Print_Area" localSheetId="0">&apos;Q1_Q2&apos;!$A$1:$C$3</definedName>)"),
+              std::string::npos);
+    EXPECT_NE(book.find(R"(<definedName name="Suma">SUM(Q1_Q2!A1:A3)</definedName>)"), std::string::npos) << book;
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "La hoja \"Q1/Q2\" se exporta con el nombre \"Q1_Q2\"",
+                            "La tabla \"Tabla\" se exporta con el nombre \"Tabla_2\"",
+                            "El autofiltro de la hoja se superpone a una tabla; se exporta solo el de la tabla"}));
+    expectValidPackage(workbook);
+}
+
 }  // namespace
 }  // namespace lumicel::io::xlsx
 
