@@ -93,7 +93,7 @@ core::Json colorPoint(std::string_view type, const std::string& color) {
     return core::Json::object({{"type", core::Json(type)}, {"color", core::Json(color)}});
 }
 
-std::optional<core::Json> colorScale(const edit::CfRule& rule, std::vector<std::string>* warnings) {
+std::optional<core::Json> colorScale(const edit::CfRule& rule, WarningList* warnings) {
     const std::vector<std::string> colors =
         rule.scaleColors ? *rule.scaleColors : std::vector<std::string>{"#F8696B", "#FFEB84", "#63BE7B"};
     if (colors.size() < 2) {
@@ -193,7 +193,7 @@ std::string cfValueToFormula(const core::Json& value, const model::Clock& clock)
     return quoteFormulaText(text);
 }
 
-std::optional<core::Json> cfRuleToXlsx(const core::Json& value, std::vector<std::string>* warnings,
+std::optional<core::Json> cfRuleToXlsx(const core::Json& value, WarningList* warnings,
                                        const model::Clock& clock) {
     if (!value.isObject()) return std::nullopt;
     const edit::CfRule rule = edit::cfRuleFromJson(value);

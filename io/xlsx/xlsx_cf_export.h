@@ -11,10 +11,11 @@
 
 #include "core/json.h"
 #include "model/model_dates.h"
+#include "io/xlsx/xlsx_export_types.h"
 
 namespace lumicel::io::xlsx {
 
-std::optional<core::Json> cfRuleToXlsx(const core::Json& rule, std::vector<std::string>* warnings,
+std::optional<core::Json> cfRuleToXlsx(const core::Json& rule, WarningList* warnings,
                                        const model::Clock& clock);
 // A rule operand as native formula text.
 std::string cfValueToFormula(const core::Json& value, const model::Clock& clock);

@@ -240,7 +240,7 @@ std::optional<std::string> writeCfRule(const core::Json& rule, std::string_view 
 }
 
 std::string writeConditionalFormatting(const core::Json& rules, StyleRegistry& registry,
-                                       std::vector<std::string>* warnings, const SheetRenames* renames) {
+                                       WarningList* warnings, const SheetRenames* renames) {
     if (!rules.isArray()) return {};
     std::string out;
     int written = 0;

@@ -11,13 +11,14 @@
 #include "core/json.h"
 #include "io/xlsx/xlsx_formula.h"
 #include "io/xlsx/xlsx_style_registry.h"
+#include "io/xlsx/xlsx_export_types.h"
 
 namespace lumicel::io::xlsx {
 
 // Rules whose enumerated values fall outside their lists are left out with
 // one warning.
 std::string writeConditionalFormatting(const core::Json& rules, StyleRegistry& registry,
-                                       std::vector<std::string>* warnings, const SheetRenames* renames);
+                                       WarningList* warnings, const SheetRenames* renames);
 
 enum class CfRuleOutcome { Written, Skipped, InvalidValue };
 

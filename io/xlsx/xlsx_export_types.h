@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "io/xlsx/xlsx_helpers.h"
+
 namespace lumicel::io::xlsx {
 
 inline constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
@@ -48,6 +50,12 @@ struct SheetParts {
     bool usesVml = false;
     std::vector<TableHeaderCell> tableHeaders;
 };
+
+// The export's list: each text once, in order of first occurrence; a null
+// list discards them.
+inline void addWarningOnce(WarningList* warnings, std::string text) {
+    if (warnings) warnings->add(std::move(text));
+}
 
 // Always between single quotes, inner quotes doubled.
 std::string quotedSheetName(std::string_view name);

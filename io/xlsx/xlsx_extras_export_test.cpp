@@ -113,7 +113,7 @@ TEST(XlsxDxfTest, ElementsSharedByText) {
               "<dxf><font><strike/><u/></font><border><left/><right/><top/><bottom/><diagonal/></border></dxf>");
 }
 
-std::string exported(const char* rule, std::vector<std::string>* warnings = nullptr) {
+std::string exported(const char* rule, WarningList* warnings = nullptr) {
     std::optional<core::Json> object = cfRuleToXlsx(json(rule), warnings, fixedClock());
     return object ? object->dump(0) : std::string("none");
 }
@@ -195,17 +195,17 @@ TEST(XlsxCfExportTest, RefusedRulesWarnOnce) {
          "Conjunto de iconos \"stars\" no soportado: no se exporta"},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> warnings;
+        WarningList warnings;
         EXPECT_EQ(exported(c.rule, &warnings), "none") << c.rule;
         EXPECT_EQ(exported(c.rule, &warnings), "none") << c.rule;
-        EXPECT_EQ(warnings, std::vector<std::string>{c.warning}) << c.rule;
+        EXPECT_EQ(warnings.texts(), std::vector<std::string>{c.warning}) << c.rule;
     }
     EXPECT_EQ(exported("[1]"), "none");
 }
 
 TEST(XlsxCfRuleWriterTest, ElementsPrioritiesAndPassThrough) {
     StyleRegistry registry;
-    std::vector<std::string> warnings;
+    WarningList warnings;
     const std::string xml = writeConditionalFormatting(
         json(R"([{"range":"B2:B10","type":"cellIs","operator":"between","formulas":["1","10"],)"
              R"("style":{"fill":{"color":"#FFC7CE"}}},)"
@@ -242,7 +242,7 @@ TEST(XlsxCfRuleWriterTest, ElementsPrioritiesAndPassThrough) {
         R"(<conditionalFormatting sqref="C1"><cfRule type="duplicateValues" priority="8" stopIfTrue="1"/>)"
         R"(</conditionalFormatting>)";
     EXPECT_EQ(xml, expected);
-    EXPECT_EQ(warnings,
+    EXPECT_EQ(warnings.texts(),
               std::vector<std::string>{"Regla de formato condicional con valores no válidos en .xlsx: no se exporta"});
     // A refused rule registers no differential format.
     EXPECT_EQ(registry.dxfs.size(), 1u);
@@ -278,7 +278,7 @@ TEST(XlsxExtrasWriterTest, RulesSortedByPriorityAndFormsRecognised) {
     EXPECT_FALSE(isModelCfRule(json(R"({"range":"A1"})")));
 }
 
-std::string validationXml(const char* validation, std::vector<std::string>* warnings = nullptr) {
+std::string validationXml(const char* validation, WarningList* warnings = nullptr) {
     core::Json list(core::Json::Type::Array);
     std::optional<core::Json> shaped = validationToXlsx(json(validation), warnings, fixedClock());
     if (!shaped) return "none";
@@ -362,20 +362,20 @@ TEST(XlsxValidationExportTest, RefusedValidations) {
          "Lista de validación con comas dentro de un valor: no se exporta (use un rango)"},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> warnings;
+        WarningList warnings;
         EXPECT_EQ(validationXml(c.validation.c_str(), &warnings), "none") << c.validation;
         EXPECT_EQ(validationXml(c.validation.c_str(), &warnings), "none") << c.validation;
-        EXPECT_EQ(warnings, std::vector<std::string>{c.warning}) << c.validation;
+        EXPECT_EQ(warnings.texts(), std::vector<std::string>{c.warning}) << c.validation;
     }
     for (const char* silent : {R"({"range":"A1","rule":{"type":"any"}})", R"({"range":"A1","type":"none"})", "3"}) {
-        std::vector<std::string> warnings;
+        WarningList warnings;
         EXPECT_EQ(validationXml(silent, &warnings), "none") << silent;
-        EXPECT_TRUE(warnings.empty()) << silent;
+        EXPECT_TRUE(warnings.texts().empty()) << silent;
     }
 }
 
 TEST(XlsxValidationExportTest, PassThroughEntriesChecked) {
-    std::vector<std::string> warnings;
+    WarningList warnings;
     const std::string xml = writeDataValidations(
         json(R"([{"sqref":"a1","type":"whole","operator":"equal","formula1":"Hoja1!A1"},)"
              R"({"range":"A2","type":"whole","operator":"sometimes"},{"range":"A3","type":"number"},)"
@@ -387,7 +387,7 @@ TEST(XlsxValidationExportTest, PassThroughEntriesChecked) {
               R"(showErrorMessage="1" sqref="A1"><formula1>Hoja1!A1</formula1></dataValidation><dataValidation )"
               R"(type="list" showDropDown="1" showInputMessage="1" showErrorMessage="1" sqref="A6"/>)"
               R"(</dataValidations>)");
-    EXPECT_EQ(warnings, std::vector<std::string>{"Validación de datos con valores no válidos en .xlsx: no se exporta"});
+    EXPECT_EQ(warnings.texts(), std::vector<std::string>{"Validación de datos con valores no válidos en .xlsx: no se exporta"});
     EXPECT_EQ(writeDataValidations(json("{}"), nullptr, nullptr), "");
 }
 

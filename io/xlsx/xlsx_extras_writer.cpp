@@ -23,7 +23,7 @@ double priorityKey(const core::Json& entry, double position) {
     return value == 0 || std::isnan(value) ? position : value;
 }
 
-std::string conditionalFormats(const core::Json& rules, StyleRegistry& registry, std::vector<std::string>* warnings,
+std::string conditionalFormats(const core::Json& rules, StyleRegistry& registry, WarningList* warnings,
                                const model::Clock& clock, const SheetRenames* renames) {
     if (!rules.isArray()) return {};
     std::vector<std::pair<double, const core::Json*>> ordered;
@@ -43,7 +43,7 @@ std::string conditionalFormats(const core::Json& rules, StyleRegistry& registry,
     return writeConditionalFormatting(collected, registry, warnings, renames);
 }
 
-std::string validations(const core::Json& entries, std::vector<std::string>* warnings, const model::Clock& clock,
+std::string validations(const core::Json& entries, WarningList* warnings, const model::Clock& clock,
                         const SheetRenames* renames) {
     if (!entries.isArray()) return {};
     core::Json collected(core::Json::Type::Array);
@@ -78,7 +78,7 @@ bool isModelValidation(const core::Json& entry) {
 }
 
 WorksheetExtrasXml writeWorksheetExtras(const model::Sheet& sheet, StyleRegistry& registry,
-                                        std::vector<std::string>* warnings, const model::Clock& clock,
+                                        WarningList* warnings, const model::Clock& clock,
                                         const SheetRenames* renames) {
     WorksheetExtrasXml extras;
     extras.autoFilter = writeAutoFilter(sheet.autofilter);

@@ -11,6 +11,7 @@
 #include "io/xlsx/xlsx_style_registry.h"
 #include "model/model_dates.h"
 #include "model/sheet.h"
+#include "io/xlsx/xlsx_export_types.h"
 
 namespace lumicel::io::xlsx {
 
@@ -21,7 +22,7 @@ struct WorksheetExtrasXml {
 };
 
 WorksheetExtrasXml writeWorksheetExtras(const model::Sheet& sheet, StyleRegistry& registry,
-                                        std::vector<std::string>* warnings, const model::Clock& clock,
+                                        WarningList* warnings, const model::Clock& clock,
                                         const SheetRenames* renames);
 // Entries in the model's form are converted; the others are already shaped
 // for the package and pass unchanged.

@@ -20,7 +20,7 @@ bool intersects(const model::CellRange& a, const model::CellRange& b) {
 }  // namespace
 
 std::vector<std::string> exportableMergedRanges(const std::vector<std::string>& stored,
-                                                std::vector<std::string>* warnings) {
+                                                WarningList* warnings) {
     std::vector<std::string> refs;
     std::vector<model::CellRange> kept;
     std::unordered_map<std::int32_t, std::vector<std::size_t>> bands;

@@ -7,9 +7,10 @@ namespace lumicel::io::xlsx {
 
 std::size_t SharedStringTable::add(std::string_view text) {
     ++count;
-    auto [it, inserted] = index.try_emplace(std::string(text), texts.size());
-    if (inserted) texts.emplace_back(text);
-    return it->second;
+    if (auto found = index.find(text); found != index.end()) return found->second;
+    const std::size_t position = texts.size();
+    index.emplace(texts.emplace_back(text), position);
+    return position;
 }
 
 std::string writeSharedStrings(const SharedStringTable& table) {

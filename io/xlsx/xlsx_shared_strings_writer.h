@@ -3,6 +3,7 @@
 // The texts of every text cell of one export, each stored once.
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,8 +12,9 @@
 namespace lumicel::io::xlsx {
 
 struct SharedStringTable {
-    std::vector<std::string> texts;
-    std::unordered_map<std::string, std::size_t> index;
+    // A deque keeps each text in place, so the index can refer to it.
+    std::deque<std::string> texts;
+    std::unordered_map<std::string_view, std::size_t> index;
     std::size_t count = 0;
 
     std::size_t add(std::string_view text);

@@ -34,7 +34,7 @@ std::u32string cleanedName(std::string_view stored, std::size_t position) {
 
 }  // namespace
 
-PackageSheetNames packageSheetNames(const model::Workbook& workbook, std::vector<std::string>* warnings) {
+PackageSheetNames packageSheetNames(const model::Workbook& workbook, WarningList* warnings) {
     PackageSheetNames result;
     std::unordered_set<std::string> taken{"history"};
     std::unordered_map<std::string, int> nextSuffix;

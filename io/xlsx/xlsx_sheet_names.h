@@ -6,6 +6,7 @@
 
 #include "io/xlsx/xlsx_formula.h"
 #include "model/workbook.h"
+#include "io/xlsx/xlsx_export_types.h"
 
 namespace lumicel::io::xlsx {
 
@@ -20,7 +21,7 @@ struct PackageSheetNames {
 // Names another program accepts: no forbidden characters, no apostrophes at
 // the ends, at most 31 UTF-16 units, unique ignoring case; one warning per
 // sheet whose name changes.
-PackageSheetNames packageSheetNames(const model::Workbook& workbook, std::vector<std::string>* warnings);
+PackageSheetNames packageSheetNames(const model::Workbook& workbook, WarningList* warnings);
 
 // A native formula whose references follow the package names; unchanged
 // without renames.

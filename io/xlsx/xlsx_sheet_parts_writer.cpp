@@ -31,7 +31,7 @@ void addPrintRanges(const model::Sheet& sheet, SheetParts& parts) {
     }
 }
 
-void addNotes(const model::Sheet& sheet, PartCounters& counters, std::vector<std::string>& warnings,
+void addNotes(const model::Sheet& sheet, PartCounters& counters, WarningList& warnings,
               SheetParts& parts, RelationshipList& relationships) {
     const std::string number = std::to_string(counters.nextCommentsNumber);
     bool repliesFolded = false;
@@ -52,7 +52,7 @@ std::string textOr(const core::Json& value, std::string_view fallback) {
     return value.isString() ? value.asString() : std::string(fallback);
 }
 
-void addTables(const model::Sheet& sheet, PartCounters& counters, std::vector<std::string>& warnings,
+void addTables(const model::Sheet& sheet, PartCounters& counters, WarningList& warnings,
                UniqueNames& tableNames, SheetParts& parts, RelationshipList& relationships) {
     std::string list;
     int count = 0;
@@ -93,7 +93,7 @@ std::string writeRelationship(RelationshipList& list, std::string_view type, con
     return id;
 }
 
-SheetParts writeSheetParts(const model::Sheet& sheet, PartCounters& counters, std::vector<std::string>& warnings,
+SheetParts writeSheetParts(const model::Sheet& sheet, PartCounters& counters, WarningList& warnings,
                            UniqueNames& tableNames) {
     SheetParts parts;
     RelationshipList relationships;

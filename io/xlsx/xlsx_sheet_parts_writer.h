@@ -21,7 +21,7 @@ struct RelationshipList {
 };
 
 // `tableNames` holds the names taken in the export so far.
-SheetParts writeSheetParts(const model::Sheet& sheet, PartCounters& counters, std::vector<std::string>& warnings,
+SheetParts writeSheetParts(const model::Sheet& sheet, PartCounters& counters, WarningList& warnings,
                            UniqueNames& tableNames);
 // Appends the relationship and returns its id.
 std::string writeRelationship(RelationshipList& list, std::string_view type, const std::string& target);

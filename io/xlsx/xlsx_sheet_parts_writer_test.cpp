@@ -91,7 +91,7 @@ TEST(XlsxCommentsWriterTest, NotesSortedAuthorsNumberedOncePerCell) {
 }
 
 std::optional<TablePart> table(const model::Sheet& sheet, const char* json_, UniqueNames& names,
-                               std::vector<std::string>* warnings = nullptr) {
+                               WarningList* warnings = nullptr) {
     return writeTablePart(sheet, json(json_), 7, names, warnings);
 }
 
@@ -142,13 +142,13 @@ TEST(XlsxTableWriterTest, RangesColumnsAndNames) {
 TEST(XlsxTableWriterTest, RowsThatDoNotFit) {
     model::Sheet sheet("s1", "Hoja1");
     UniqueNames names;
-    std::vector<std::string> warnings;
+    WarningList warnings;
     EXPECT_FALSE(table(sheet, R"({"range":"nada"})", names));
     EXPECT_FALSE(table(sheet, R"({"range":"A1:C1","headerRow":false,"totalRow":true})", names));
     const auto headerOnly = table(sheet, R"({"range":"A1:C1","name":"T"})", names, &warnings);
     ASSERT_TRUE(headerOnly);
     EXPECT_NE(headerOnly->xml.find(R"(ref="A1:C1"><autoFilter ref="A1:C1"/>)"), std::string::npos);
-    EXPECT_TRUE(warnings.empty());
+    EXPECT_TRUE(warnings.texts().empty());
     const auto squeezed = table(sheet, R"({"range":"A1:C2","name":"U","totalRow":true,"bandedRows":false,)"
                                        R"("style":"TableStyleLight9","firstCol":true})",
                                 names, &warnings);
@@ -157,7 +157,7 @@ TEST(XlsxTableWriterTest, RowsThatDoNotFit) {
     EXPECT_NE(squeezed->xml.find(R"(<tableStyleInfo name="TableStyleLight9" showFirstColumn="1" showLastColumn="0" )"
                                  R"(showRowStripes="0")"),
               std::string::npos);
-    EXPECT_EQ(warnings, std::vector<std::string>{
+    EXPECT_EQ(warnings.texts(), std::vector<std::string>{
                             "La fila de totales de la tabla \"U\" no cabe en su rango: se exporta sin ella"});
     const auto noHeader = table(sheet, R"({"range":"A1:B3","name":"V","headerRow":false,"totalRow":true,)"
                                        R"("style":"Mi estilo"})",
@@ -186,7 +186,7 @@ TEST(XlsxTableWriterTest, ManyEqualNamesStayLinear) {
 TEST(XlsxSheetPartsWriterTest, NumberingAcrossSheets) {
     PartCounters counters;
     UniqueNames names;
-    std::vector<std::string> warnings;
+    WarningList warnings;
     model::Sheet plain("s1", "Hoja1");
     const SheetParts empty = writeSheetParts(plain, counters, warnings, names);
     EXPECT_TRUE(empty.relationshipsXml.empty() && empty.parts.empty() && empty.pageSetupXml.empty());
@@ -217,7 +217,7 @@ TEST(XlsxSheetPartsWriterTest, NumberingAcrossSheets) {
                                           R"(2006/relationships/table" Target="../tables/table2.xml"/>)"),
               std::string::npos);
     EXPECT_NE(parts.parts[3].second.find(R"(id="2" name="Tabla_2")"), std::string::npos);
-    EXPECT_EQ(warnings, (std::vector<std::string>{"Una tabla con un rango no válido no se exporta: Mala",
+    EXPECT_EQ(warnings.texts(), (std::vector<std::string>{"Una tabla con un rango no válido no se exporta: Mala",
                                                   "Una tabla con un rango no válido no se exporta: ?",
                                                   "La tabla \"Tabla\" se exporta con el nombre \"Tabla_2\""}));
     EXPECT_EQ(counters.nextTableId, 3);

@@ -58,7 +58,7 @@ std::string tableNameFrom(std::string_view text) {
 }
 
 std::optional<TablePart> writeTablePart(const model::Sheet& sheet, const core::Json& table, int id, UniqueNames& names,
-                                        std::vector<std::string>* warnings) {
+                                        WarningList* warnings) {
     const core::Json& rangeText = table.get("range");
     const std::optional<model::CellRange> range =
         model::parseRange(rangeText.isString() ? rangeText.asString() : std::string());

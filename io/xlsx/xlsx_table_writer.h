@@ -22,7 +22,7 @@ struct TablePart {
 // `names` holds the table and defined names the export has used; the
 // table's name is made unique among them, with a warning.
 std::optional<TablePart> writeTablePart(const model::Sheet& sheet, const core::Json& table, int id, UniqueNames& names,
-                                        std::vector<std::string>* warnings);
+                                        WarningList* warnings);
 // Bytes a defined name may hold; a leading digit, "." or a cell address is
 // guarded.
 std::string tableNameFrom(std::string_view text);

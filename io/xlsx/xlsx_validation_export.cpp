@@ -53,7 +53,7 @@ std::optional<std::string> listItem(std::string text, bool fromNumber) {
     return std::nullopt;
 }
 
-std::optional<std::string> listFormula(const core::Json& rule, std::vector<std::string>* warnings) {
+std::optional<std::string> listFormula(const core::Json& rule, WarningList* warnings) {
     const core::Json* list = present(rule, "list");
     if (!list) list = present(rule, "v1");
     if (!list) list = present(rule, "source");
@@ -113,7 +113,7 @@ std::optional<std::string> listFormula(const core::Json& rule, std::vector<std::
     return quoteFormulaText(joined);
 }
 
-std::optional<std::string> customFormula(const core::Json& rule, std::vector<std::string>* warnings) {
+std::optional<std::string> customFormula(const core::Json& rule, WarningList* warnings) {
     const core::Json* value = present(rule, "formula");
     if (value && value->isString() && trimText(value->asString()).empty()) value = nullptr;
     if (!value) value = present(rule, "v1");
@@ -150,7 +150,7 @@ std::optional<std::string> validationOperandText(const core::Json* operand, bool
     return number ? numberToNativeText(*number) : text;
 }
 
-std::optional<core::Json> validationToXlsx(const core::Json& validation, std::vector<std::string>* warnings,
+std::optional<core::Json> validationToXlsx(const core::Json& validation, WarningList* warnings,
                                            const model::Clock& clock) {
     if (!validation.isObject()) return std::nullopt;
     const core::Json& rule = validation.get("rule").isObject() ? validation.get("rule") : validation;
@@ -208,7 +208,7 @@ std::optional<core::Json> validationToXlsx(const core::Json& validation, std::ve
     return out;
 }
 
-std::string writeDataValidations(const core::Json& validations, std::vector<std::string>* warnings,
+std::string writeDataValidations(const core::Json& validations, WarningList* warnings,
                                  const SheetRenames* renames) {
     if (!validations.isArray()) return {};
     std::string elements;

@@ -10,14 +10,15 @@
 #include "core/json.h"
 #include "io/xlsx/xlsx_formula.h"
 #include "model/model_dates.h"
+#include "io/xlsx/xlsx_export_types.h"
 
 namespace lumicel::io::xlsx {
 
-std::optional<core::Json> validationToXlsx(const core::Json& validation, std::vector<std::string>* warnings,
+std::optional<core::Json> validationToXlsx(const core::Json& validation, WarningList* warnings,
                                            const model::Clock& clock);
 // Entries whose type, operator or error style fall outside their lists are
 // left out with one warning.
-std::string writeDataValidations(const core::Json& validations, std::vector<std::string>* warnings,
+std::string writeDataValidations(const core::Json& validations, WarningList* warnings,
                                  const SheetRenames* renames);
 // A comparison operand as native formula text; none when there is nothing to
 // compare with.

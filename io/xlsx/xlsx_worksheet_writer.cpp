@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <set>
 #include <unordered_map>
 
 #include "formula/value.h"
@@ -57,15 +56,39 @@ int rowOfHeightKey(std::string_view key) {
     return row <= model::kMaxRows ? static_cast<int>(row) : 0;
 }
 
+void appendInt(std::string& out, std::int64_t value) {
+    std::array<char, 24> buffer{};
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    out.append(buffer.data(), result.ptr);
+}
+
+// Shortest round-trip text; the caller has checked that it is finite.
+void appendNumber(std::string& out, double value) {
+    if (value == 0) {
+        out += '0';
+        return;
+    }
+    std::array<char, 64> buffer{};
+    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    out.append(buffer.data(), result.ptr);
+}
+
 class CellWriter {
 public:
     explicit CellWriter(WorksheetWriteContext& context) : context(context) {}
 
     void write(std::string& out, int row, int col, const model::Cell& cell) {
-        std::string formula = formulaElement(cell);
-        out += "<c r=\"" + model::columnLetters(col) + std::to_string(row) + "\"";
+        const std::string formula = formulaElement(cell);
+        out += "<c r=\"";
+        out += model::columnLetters(col);
+        appendInt(out, row);
+        out += '"';
         const std::size_t style = styleOf(cell);
-        if (style != 0) out += " s=\"" + std::to_string(style) + "\"";
+        if (style != 0) {
+            out += " s=\"";
+            appendInt(out, static_cast<std::int64_t>(style));
+            out += '"';
+        }
         const std::string* text = std::get_if<std::string>(&cell.value);
         switch (cell.kind) {
             case model::CellKind::Boolean:
@@ -97,14 +120,16 @@ public:
 
 private:
     std::size_t styleOf(const model::Cell& cell) {
-        const int id = std::max(cell.style, 0);
-        const bool isDate = cell.kind == model::CellKind::Date;
-        auto found = context.styleCache.find({id, isDate});
-        if (found != context.styleCache.end()) return found->second;
-        const std::size_t index =
-            styleIndex(*context.styles, context.sheet->styles.style(static_cast<std::size_t>(id)), isDate);
-        context.styleCache.emplace(std::make_pair(id, isDate), index);
-        return index;
+        const std::pair<int, bool> key{std::max(cell.style, 0), cell.kind == model::CellKind::Date};
+        if (lastStyle && lastStyle->first == key) return lastStyle->second;
+        auto found = context.styleCache.find(key);
+        if (found == context.styleCache.end()) {
+            const std::size_t index = styleIndex(
+                *context.styles, context.sheet->styles.style(static_cast<std::size_t>(key.first)), key.second);
+            found = context.styleCache.emplace(key, index).first;
+        }
+        lastStyle = std::make_pair(key, found->second);
+        return found->second;
     }
 
     std::string formulaElement(const model::Cell& cell) const {
@@ -115,16 +140,28 @@ private:
         return "<f>" + xml::escape(formulaToXlsx(text, nullptr), false) + "</f>";
     }
 
-    static std::string booleanText(const model::CellValue& value) {
+    static std::string_view booleanText(const model::CellValue& value) {
         if (const bool* flag = std::get_if<bool>(&value)) return *flag ? "1" : "0";
         if (const double* number = std::get_if<double>(&value)) return *number == 0 || std::isnan(*number) ? "0" : "1";
         if (const std::string* text = std::get_if<std::string>(&value)) return text->empty() || *text == "0" ? "0" : "1";
         return "0";
     }
 
-    static void closed(std::string& out, std::string_view type, const std::string& formula, const std::string& value) {
-        if (!type.empty()) out += " t=\"" + std::string(type) + "\"";
-        out += ">" + formula + "<v>" + value + "</v></c>";
+    static void open(std::string& out, std::string_view type, const std::string& formula) {
+        if (!type.empty()) {
+            out += " t=\"";
+            out += type;
+            out += '"';
+        }
+        out += '>';
+        out += formula;
+        out += "<v>";
+    }
+
+    static void closed(std::string& out, std::string_view type, const std::string& formula, std::string_view value) {
+        open(out, type, formula);
+        out += value;
+        out += "</v></c>";
     }
 
     void writeError(std::string& out, const std::string& formula, const std::string& stored) {
@@ -157,17 +194,19 @@ private:
             out += "/>";
             return;
         }
-        closed(out, "s", formula, std::to_string(context.strings->add(*stored)));
+        open(out, "s", formula);
+        appendInt(out, static_cast<std::int64_t>(context.strings->add(*stored)));
+        out += "</v></c>";
     }
 
     static void writePlain(std::string& out, const std::string& formula, const model::CellValue& value) {
-        std::optional<std::string> text;
-        if (const double* number = std::get_if<double>(&value)) {
-            if (std::isfinite(*number)) text = cellNumberText(*number);
-        } else if (const bool* flag = std::get_if<bool>(&value)) {
-            text = *flag ? "1" : "0";
+        if (const double* number = std::get_if<double>(&value); number && std::isfinite(*number)) {
+            open(out, "", formula);
+            appendNumber(out, *number);
+            out += "</v></c>";
+            return;
         }
-        if (text) return closed(out, "", formula, *text);
+        if (const bool* flag = std::get_if<bool>(&value)) return closed(out, "", formula, *flag ? "1" : "0");
         if (!formula.empty()) {
             out += ">" + formula + "</c>";
             return;
@@ -176,65 +215,86 @@ private:
     }
 
     WorksheetWriteContext& context;
+    std::optional<std::pair<std::pair<int, bool>, std::size_t>> lastStyle;
 };
 
 using HeaderNames = std::unordered_map<std::int64_t, const std::string*>;
+using PlacedCell = std::pair<model::CellKey, const model::Cell*>;
 
 std::int64_t positionKey(int row, int col) { return static_cast<std::int64_t>(row) << 16 | col; }
 
+// The cells in row order, with the table header positions that hold none.
+std::vector<PlacedCell> placedCells(const model::Sheet& sheet, const HeaderNames& headers) {
+    std::vector<PlacedCell> cells;
+    cells.reserve(sheet.cells.size() + headers.size());
+    bool ordered = true;
+    for (const auto& [key, cell] : sheet.cells) {
+        if (!insideSheet(key)) continue;
+        if (!cells.empty() && !(cells.back().first < key)) ordered = false;
+        cells.emplace_back(key, &cell);
+    }
+    for (const auto& [position, name] : headers) {
+        const model::CellKey key{static_cast<int>(position >> 16), static_cast<int>(position & 0xFFFF)};
+        if (sheet.findCell(key.row, key.col)) continue;
+        cells.emplace_back(key, nullptr);
+        ordered = false;
+    }
+    // Readers store row by row, so the sort is usually skipped.
+    if (!ordered) {
+        std::sort(cells.begin(), cells.end(), [](const PlacedCell& a, const PlacedCell& b) { return a.first < b.first; });
+    }
+    return cells;
+}
+
 void writeSheetData(WorksheetWriteContext& context, std::string& out) {
     const model::Sheet& sheet = *context.sheet;
-    std::map<int, std::vector<std::pair<int, const model::Cell*>>> rows;
-    for (const model::CellKey& key : sheet.sortedCellKeys()) {
-        if (!insideSheet(key)) continue;
-        rows[key.row].emplace_back(key.col, sheet.findCell(key.row, key.col));
-    }
     // Table header cells show their column's name, stored or not.
     HeaderNames headers;
-    std::set<int> addedRows;
     for (const TableHeaderCell& header : context.parts->tableHeaders) {
-        if (!insideSheet({header.row, header.col})) continue;
-        if (!headers.emplace(positionKey(header.row, header.col), &header.name).second) continue;
-        if (sheet.findCell(header.row, header.col)) continue;
-        rows[header.row].emplace_back(header.col, nullptr);
-        addedRows.insert(header.row);
+        if (insideSheet({header.row, header.col})) headers.emplace(positionKey(header.row, header.col), &header.name);
     }
-    for (int row : addedRows) std::sort(rows[row].begin(), rows[row].end());
+    const std::vector<PlacedCell> cells = placedCells(sheet, headers);
     std::map<int, double> heights;
     for (const auto& [key, pixels] : sheet.rowHeights) {
         if (const int row = rowOfHeightKey(key); row >= 1) heights[row] = pixels;
     }
-    std::vector<int> numbers;
-    numbers.reserve(rows.size() + heights.size() + sheet.hiddenRows.size());
-    for (const auto& entry : rows) numbers.push_back(entry.first);
-    for (const auto& entry : heights) numbers.push_back(entry.first);
+    std::vector<int> bareRows;
+    bareRows.reserve(heights.size() + sheet.hiddenRows.size());
+    for (const auto& entry : heights) bareRows.push_back(entry.first);
     for (int row : sheet.hiddenRows) {
-        if (row >= 1 && row <= model::kMaxRows) numbers.push_back(row);
+        if (row >= 1 && row <= model::kMaxRows) bareRows.push_back(row);
     }
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    std::sort(bareRows.begin(), bareRows.end());
+    bareRows.erase(std::unique(bareRows.begin(), bareRows.end()), bareRows.end());
 
-    CellWriter cells(context);
+    CellWriter writer(context);
     const model::Cell blank;
     out += "<sheetData>";
-    for (int row : numbers) {
-        out += "<row r=\"" + std::to_string(row) + "\"";
-        if (auto height = heights.find(row); height != heights.end()) {
-            out += " ht=\"" + numberText(0.75 * height->second) + "\" customHeight=\"1\"";
+    std::size_t next = 0, nextBare = 0;
+    while (next < cells.size() || nextBare < bareRows.size()) {
+        int row = next < cells.size() ? cells[next].first.row : model::kMaxRows + 1;
+        if (nextBare < bareRows.size() && bareRows[nextBare] <= row) row = bareRows[nextBare++];
+        out += "<row r=\"";
+        appendInt(out, row);
+        out += '"';
+        if (!heights.empty()) {
+            if (auto height = heights.find(row); height != heights.end()) {
+                out += " ht=\"" + numberText(0.75 * height->second) + "\" customHeight=\"1\"";
+            }
         }
-        if (sheet.hiddenRows.count(row)) out += " hidden=\"1\"";
-        auto found = rows.find(row);
-        if (found == rows.end()) {
+        if (!sheet.hiddenRows.empty() && sheet.hiddenRows.count(row)) out += " hidden=\"1\"";
+        if (next >= cells.size() || cells[next].first.row != row) {
             out += "/>";
             continue;
         }
-        out += ">";
-        for (const auto& [col, cell] : found->second) {
-            const auto header = headers.empty() ? headers.end() : headers.find(positionKey(row, col));
+        out += '>';
+        for (; next < cells.size() && cells[next].first.row == row; ++next) {
+            const auto& [key, cell] = cells[next];
+            const auto header = headers.empty() ? headers.end() : headers.find(positionKey(key.row, key.col));
             if (header == headers.end()) {
-                cells.write(out, row, col, *cell);
+                writer.write(out, key.row, key.col, *cell);
             } else {
-                cells.writeHeader(out, row, col, cell ? *cell : blank, *header->second);
+                writer.writeHeader(out, key.row, key.col, cell ? *cell : blank, *header->second);
             }
         }
         out += "</row>";
@@ -276,15 +336,9 @@ bool overlapsTable(const std::string& filterRef, const std::vector<std::string>&
 
 std::string cellNumberText(double value) {
     if (!std::isfinite(value)) return {};
-    if (value == 0) return "0";
-    std::array<char, 64> plain{};
-    std::array<char, 64> scientific{};
-    auto p = std::to_chars(plain.data(), plain.data() + plain.size(), value, std::chars_format::fixed);
-    auto s = std::to_chars(scientific.data(), scientific.data() + scientific.size(), value,
-                           std::chars_format::scientific);
-    std::string_view plainText(plain.data(), static_cast<std::size_t>(p.ptr - plain.data()));
-    std::string_view scientificText(scientific.data(), static_cast<std::size_t>(s.ptr - scientific.data()));
-    return std::string(scientificText.size() < plainText.size() ? scientificText : plainText);
+    std::string text;
+    appendNumber(text, value);
+    return text;
 }
 
 std::string writeWorksheet(WorksheetWriteContext& context) {
@@ -299,6 +353,7 @@ std::string writeWorksheet(WorksheetWriteContext& context) {
         context.filterRef.clear();
     }
     std::string out(kXmlDeclaration);
+    out.reserve(sheet.cells.size() * 40 + 1024);
     out += "<worksheet xmlns=\"" + std::string(kSpreadsheetNamespace) + "\" xmlns:r=\"" +
            std::string(kRelationshipsNamespace) + "\">";
     const bool hasTab = sheet.tabColor && !sheet.tabColor->empty();

@@ -23,7 +23,7 @@ struct WorksheetWriteContext {
     bool isActive = false;
     StyleRegistry* styles = nullptr;
     SharedStringTable* strings = nullptr;
-    std::vector<std::string>* warnings = nullptr;
+    WarningList* warnings = nullptr;
     const XlsxExportOptions* options = nullptr;
     std::map<std::pair<int, bool>, std::size_t> styleCache;
     std::string filterRef;

@@ -24,7 +24,11 @@ std::variant<std::vector<PackagePart>, std::string> writeXlsxPackage(const model
     std::size_t activeTab = 0;
     if (workbook.activeSheetId) activeTab = workbook.indexOfSheet(*workbook.activeSheetId).value_or(0);
 
-    const PackageSheetNames names = packageSheetNames(workbook, warnings);
+    // Once-only by a hash set; the caller's earlier texts count as given.
+    WarningList warningList;
+    const std::size_t given = warnings ? warnings->size() : 0;
+    for (std::size_t i = 0; i < given; ++i) warningList.add((*warnings)[i]);
+    const PackageSheetNames names = packageSheetNames(workbook, &warningList);
     StyleRegistry styles;
     SharedStringTable strings;
     PartCounters counters;
@@ -36,8 +40,6 @@ std::variant<std::vector<PackagePart>, std::string> writeXlsxPackage(const model
     };
     claimDefinedNames(workbook.definedNames);
     for (const auto& sheet : workbook.ownedSheets) claimDefinedNames(sheet->definedNames);
-    std::vector<std::string> discarded;
-    std::vector<std::string>& warningList = warnings ? *warnings : discarded;
     std::vector<SheetParts> records;
     records.reserve(sheetCount);
     std::vector<std::string> worksheets;
@@ -61,7 +63,11 @@ std::variant<std::vector<PackagePart>, std::string> writeXlsxPackage(const model
     }
     const core::Json& charts = workbook.charts;
     if ((charts.isArray() || charts.isObject()) && charts.size() > 0) {
-        addWarningOnce(warnings, "Los gráficos no se exportan a .xlsx");
+        addWarningOnce(&warningList, "Los gráficos no se exportan a .xlsx");
+    }
+    if (warnings) {
+        const std::vector<std::string>& texts = warningList.texts();
+        warnings->insert(warnings->end(), texts.begin() + static_cast<std::ptrdiff_t>(given), texts.end());
     }
 
     const bool hasStrings = !strings.texts.empty();
