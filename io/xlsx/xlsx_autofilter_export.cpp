@@ -6,6 +6,7 @@
 #include "core/number_text.h"
 #include "edit/column_filter.h"
 #include "io/package/xml_escape.h"
+#include "io/xlsx/xlsx_export_types.h"
 #include "io/xlsx/xlsx_helpers.h"
 
 namespace lumicel::io::xlsx {
@@ -77,7 +78,7 @@ std::string writeAutoFilter(const core::Json& autofilter) {
     }
     const std::optional<model::CellRange> range = edit::autoFilterRange(record);
     if (!range) return {};
-    const std::optional<std::string> ref = model::formatRange(*range);
+    const std::optional<std::string> ref = cellFormRange(*range);
     if (!ref) return {};
     const int width = range->col2 - range->col1;
     std::string columns;

@@ -17,6 +17,12 @@ bool startsEscape(std::string_view text, std::size_t at) {
 
 }  // namespace
 
+std::optional<std::string> cellFormRange(const model::CellRange& range) {
+    model::Checked<std::string> text = model::formatRangeChecked(range, true);
+    if (text.index() != 0) return std::nullopt;
+    return std::move(std::get<0>(text));
+}
+
 std::string quotedSheetName(std::string_view name) {
     std::string out = "'";
     for (char c : name) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "io/xlsx/xlsx_helpers.h"
+#include "model/cell_address.h"
 
 namespace lumicel::io::xlsx {
 
@@ -56,6 +57,10 @@ struct SheetParts {
 inline void addWarningOnce(WarningList* warnings, std::string text) {
     if (warnings) warnings->add(std::move(text));
 }
+
+// A range in A1 form with whole columns and rows written up to their last
+// cell: other programs refuse "A:C" in merges, sqrefs and filters.
+std::optional<std::string> cellFormRange(const model::CellRange& range);
 
 // Always between single quotes, inner quotes doubled.
 std::string quotedSheetName(std::string_view name);

@@ -7,6 +7,7 @@
 #include "core/number_text.h"
 #include "io/package/formula_dialect.h"
 #include "io/package/xml_escape.h"
+#include "io/xlsx/xlsx_export_types.h"
 #include "io/xlsx/xlsx_helpers.h"
 #include "io/xlsx/xlsx_sheet_names.h"
 
@@ -69,7 +70,7 @@ std::optional<Sqref> sqrefFromRanges(const std::vector<std::string>& ranges) {
     for (const std::string& text : ranges) {
         const std::optional<model::CellRange> range = model::parseRange(text);
         if (!range) continue;
-        const std::optional<std::string> formatted = model::formatRange(*range);
+        const std::optional<std::string> formatted = cellFormRange(*range);
         if (!formatted) continue;
         if (!result) {
             result = Sqref{toUpperAscii(*formatted), *range};

@@ -52,7 +52,8 @@ TEST(XlsxExtrasHelpersTest, JsonToTextAndSqref) {
 
     const auto sqref = sqrefFromRanges({"nada", "b2:c3", "$d$1", "A:B"});
     ASSERT_TRUE(sqref);
-    EXPECT_EQ(sqref->text, "B2:C3 D1 A:B");
+    // Whole columns end at their last row: readers refuse "A:B" in a sqref.
+    EXPECT_EQ(sqref->text, "B2:C3 D1 A1:B1048576");
     EXPECT_EQ(sqref->first.row1, 2);
     EXPECT_EQ(sqref->first.col2, 3);
     EXPECT_FALSE(sqrefFromRanges({"nada", ""}));

@@ -30,7 +30,7 @@ std::vector<std::string> exportableMergedRanges(const std::vector<std::string>& 
         std::optional<std::string> ref;
         if (parsed) {
             *parsed = parsed->normalized();
-            if (parsed->row1 != parsed->row2 || parsed->col1 != parsed->col2) ref = model::formatRange(*parsed);
+            if (parsed->row1 != parsed->row2 || parsed->col1 != parsed->col2) ref = cellFormRange(*parsed);
         }
         bool clash = !ref;
         const std::int32_t first = parsed ? (parsed->row1 - 1) / kBandRows : 0;

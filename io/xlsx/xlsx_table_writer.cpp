@@ -81,7 +81,7 @@ std::optional<TablePart> writeTablePart(const model::Sheet& sheet, const core::J
 
     TablePart part;
     const std::vector<std::string> columns = columnNames(sheet, table, *range, header);
-    const std::string ref = model::formatRange(*range).value_or("");
+    const std::string ref = cellFormRange(*range).value_or("");
     const std::string escapedName = xml::escapeAttribute(name);
     std::string& out = part.xml;
     out = std::string(kXmlDeclaration) + "<table xmlns=\"" + std::string(kSpreadsheetNamespace) + "\" id=\"" +
@@ -91,7 +91,7 @@ std::optional<TablePart> writeTablePart(const model::Sheet& sheet, const core::J
         if (totals) out += " totalsRowCount=\"1\"";
         model::CellRange filter = *range;
         if (totals && filter.row1 < filter.row2) --filter.row2;
-        out += "><autoFilter ref=\"" + model::formatRange(filter).value_or(ref) + "\"/>";
+        out += "><autoFilter ref=\"" + cellFormRange(filter).value_or(ref) + "\"/>";
         for (std::size_t i = 0; i < columns.size(); ++i) {
             part.headers.push_back({range->row1, range->col1 + static_cast<std::int32_t>(i), columns[i]});
         }

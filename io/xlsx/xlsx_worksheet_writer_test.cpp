@@ -103,11 +103,12 @@ TEST(XlsxWorksheetWriterTest, EmptySheetHasTheMinimalParts) {
 TEST(XlsxWorksheetWriterTest, MergesAreCheckedRangesWithoutOverlaps) {
     std::vector<std::string> warnings;
     const std::string sheet = partText(
-        packageParts(workbookFromNative(sheetWith(R"("cells":{},"merged":["a1:b2","foo","B2:C3","D1","d5:c4","A200:A300","A250"])")),
+        packageParts(workbookFromNative(sheetWith(R"("cells":{},"merged":["a1:b2","foo","B2:C3","D1","d5:c4","A200:A300","A250","F:F","F9"])")),
                      &warnings),
         "xl/worksheets/sheet1.xml");
-    EXPECT_NE(sheet.find(R"(<mergeCells count="3"><mergeCell ref="A1:B2"/><mergeCell ref="C4:D5"/>)"
-                         R"(<mergeCell ref="A200:A300"/></mergeCells>)"),
+    // A whole column is written up to its last row, which every reader takes.
+    EXPECT_NE(sheet.find(R"(<mergeCells count="4"><mergeCell ref="A1:B2"/><mergeCell ref="C4:D5"/>)"
+                         R"(<mergeCell ref="A200:A300"/><mergeCell ref="F1:F1048576"/></mergeCells>)"),
               std::string::npos)
         << sheet;
     EXPECT_EQ(warnings, std::vector<std::string>{"Rango combinado no válido o superpuesto: no se exporta"});

@@ -226,3 +226,27 @@ TEST(XlsxWriterRoundTripTest, ModelComesBackThroughTheReader) {
 
 }  // namespace
 }  // namespace lumicel::io::xlsx
+
+namespace lumicel::io::xlsx {
+namespace {
+
+// The workbooks other programs were given by hand (tests/data/xlsx_writer/
+// peer-checks.md): each package passes the stock tools and reads back.
+class XlsxWriterFixtureTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(XlsxWriterFixtureTest, PackageIsValidAndReadsBack) {
+    const std::string text = testsupport::readBytes(std::string(LUMICEL_TEST_DATA) + "/xlsx_writer/" + GetParam());
+    const model::Workbook workbook = testsupport::workbookFromNative(text);
+    expectValidPackage(workbook);
+    auto bytes = writeXlsx(workbook, nullptr, testsupport::fixedTimeOptions());
+    ASSERT_EQ(bytes.index(), 0u);
+    const std::vector<uint8_t>& data = std::get<0>(bytes);
+    auto read = readXlsxBytes(std::string(data.begin(), data.end()), {});
+    ASSERT_EQ(read.index(), 0u) << std::get<1>(read);
+    EXPECT_EQ(std::get<0>(read).workbook.ownedSheets.size(), workbook.ownedSheets.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, XlsxWriterFixtureTest, ::testing::Values("cells.json", "names.json", "extras.json"));
+
+}  // namespace
+}  // namespace lumicel::io::xlsx
