@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "io/package/zip_builder.h"
+#include "io/xlsx/xlsx_archive_writer.h"
 #include "io/xlsx/xlsx_fixed_parts.h"
 #include "io/xlsx/xlsx_sheet_names.h"
 #include "io/xlsx/xlsx_sheet_parts_writer.h"
@@ -104,10 +104,11 @@ std::variant<std::vector<uint8_t>, std::string> writeXlsx(const model::Workbook&
     using Result = std::variant<std::vector<uint8_t>, std::string>;
     auto package = xlsx::writeXlsxPackage(workbook, warnings, options);
     if (package.index() == 1) return Result(std::in_place_index<1>, std::move(std::get<1>(package)));
-    const int level = std::clamp(options.compressionLevel, 0, 9);
-    std::optional<std::string> archive = zip::buildArchive(std::move(std::get<0>(package)), level);
+    xlsx::ArchiveOptions archiveOptions;
+    archiveOptions.level = std::clamp(options.compressionLevel, 0, 9);
+    std::optional<std::vector<uint8_t>> archive = xlsx::writeArchive(std::move(std::get<0>(package)), archiveOptions);
     if (!archive) return Result(std::in_place_index<1>, "No se pudo crear el archivo .xlsx");
-    return Result(std::in_place_index<0>, std::vector<uint8_t>(archive->begin(), archive->end()));
+    return Result(std::in_place_index<0>, std::move(*archive));
 }
 
 }  // namespace lumicel::io
