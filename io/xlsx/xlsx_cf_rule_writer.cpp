@@ -28,13 +28,8 @@ constexpr std::string_view kIconSets[] = {"3Arrows",  "3ArrowsGray", "3Flags",  
                              "4RedToBlack", "4Rating",  "4TrafficLights", "5Arrows",      "5ArrowsGray",
                              "5Rating",  "5Quarters"};
 
-const core::Json* present(const core::Json& object, std::string_view key) {
-    const core::Json* member = object.find(key);
-    return member && !member->isNull() ? member : nullptr;
-}
-
 std::string textOf(const core::Json& object, std::string_view key, std::string_view fallback) {
-    const core::Json* member = present(object, key);
+    const core::Json* member = presentMember(object, key);
     return member ? jsonToText(*member) : std::string(fallback);
 }
 
@@ -78,20 +73,20 @@ void dataBarBody(const core::Json& rule, RuleBody& out) {
     const core::Json& bar = rule.get("dataBar");
     const core::Json emptyPoint(core::Json::Type::Object);
     const auto point = [&](std::string_view key) {
-        const core::Json* type = present(bar, key);
+        const core::Json* type = presentMember(bar, key);
         return type ? core::Json::object({{"type", *type}}) : emptyPoint;
     };
-    const core::Json* color = present(bar, "color");
-    if (!color) color = present(rule, "color");
+    const core::Json* color = presentMember(bar, "color");
+    if (!color) color = presentMember(rule, "color");
     out.body += "<dataBar>";
-    out.cfvo(point("minType"), "min", present(bar, "minVal"));
-    out.cfvo(point("maxType"), "max", present(bar, "maxVal"));
+    out.cfvo(point("minType"), "min", presentMember(bar, "minVal"));
+    out.cfvo(point("maxType"), "max", presentMember(bar, "maxVal"));
     out.body += writeCfColor(color, "#638EC6") + "</dataBar>";
 }
 
 void colorScaleBody(const core::Json& rule, RuleBody& out) {
-    const core::Json* points = present(rule.get("colorScale"), "points");
-    if (!points) points = present(rule, "points");
+    const core::Json* points = presentMember(rule.get("colorScale"), "points");
+    if (!points) points = presentMember(rule, "points");
     core::Json fallback(core::Json::Type::Array);
     if (!points || !points->isArray() || points->size() < 2) {
         fallback.push(core::Json::object({{"type", core::Json("min")}, {"color", core::Json("#FFEF9C")}}));
@@ -102,8 +97,8 @@ void colorScaleBody(const core::Json& rule, RuleBody& out) {
     out.body += "<colorScale>";
     for (const core::Json& point : points->asArray()) {
         if (!point.isObject()) continue;
-        out.cfvo(point, "min", present(point, "val"));
-        colors += writeCfColor(present(point, "color"), "#FFFFFF");
+        out.cfvo(point, "min", presentMember(point, "val"));
+        colors += writeCfColor(presentMember(point, "color"), "#FFFFFF");
     }
     out.body += colors + "</colorScale>";
 }
@@ -111,8 +106,8 @@ void colorScaleBody(const core::Json& rule, RuleBody& out) {
 void iconSetBody(const core::Json& rule, RuleBody& out) {
     const core::Json& icons = rule.get("iconSet");
     std::string name = "3TrafficLights1";
-    if (const core::Json* set = present(icons, "set")) name = jsonToText(*set);
-    else if (const core::Json* top = present(rule, "set")) name = jsonToText(*top);
+    if (const core::Json* set = presentMember(icons, "set")) name = jsonToText(*set);
+    else if (const core::Json* top = presentMember(rule, "set")) name = jsonToText(*top);
     if (!isListed(kIconSets, name)) out.valid = false;
     out.body += "<iconSet iconSet=\"" + xml::escapeAttribute(name) + "\"";
     if (jsonTruthy(icons.get("reverse"))) out.body += " reverse=\"1\"";
@@ -122,7 +117,7 @@ void iconSetBody(const core::Json& rule, RuleBody& out) {
         const core::Json zero(0);
         for (const core::Json& point : points.asArray()) {
             if (!point.isObject()) continue;
-            const core::Json* value = present(point, "val");
+            const core::Json* value = presentMember(point, "val");
             out.cfvo(point, "percent", value ? value : &zero);
         }
     } else {
@@ -146,7 +141,7 @@ void typeBody(const core::Json& rule, std::string_view type, RuleBody& out) {
         const std::string op = textOf(rule, "operator", defaultTextOperator(type));
         if (!isListed(kOperators, op)) out.valid = false;
         out.attributes += " operator=\"" + xml::escapeAttribute(op) + "\"";
-        if (const core::Json* text = present(rule, "text")) {
+        if (const core::Json* text = presentMember(rule, "text")) {
             out.attributes += " text=\"" + xml::escapeAttribute(jsonToText(*text)) + "\"";
         }
         out.body = writeCfFormulas(rule, out.renames);
@@ -158,7 +153,7 @@ void typeBody(const core::Json& rule, std::string_view type, RuleBody& out) {
     } else if (isListed(kFormulaTypes, type)) {
         out.body = writeCfFormulas(rule, out.renames);
     } else if (type == "top10") {
-        out.attributes += " rank=\"" + std::to_string(rankAttribute(present(rule, "rank"))) + "\"";
+        out.attributes += " rank=\"" + std::to_string(rankAttribute(presentMember(rule, "rank"))) + "\"";
         if (jsonTruthy(rule.get("percent"))) out.attributes += " percent=\"1\"";
         if (jsonTruthy(rule.get("bottom"))) out.attributes += " bottom=\"1\"";
     } else if (type == "aboveAverage") {
@@ -246,7 +241,7 @@ std::string writeConditionalFormatting(const core::Json& rules, StyleRegistry& r
     int written = 0;
     for (const core::Json& rule : rules.asArray()) {
         if (!rule.isObject()) continue;
-        const core::Json* range = present(rule, "range");
+        const core::Json* range = presentMember(rule, "range");
         const std::string sqref = toUpperAscii(jsonToText(range ? *range : rule.get("sqref")));
         const std::string type = jsonToText(rule.get("type"));
         if (sqref.empty() || type.empty()) continue;

@@ -23,14 +23,16 @@ std::optional<std::string> cellFormRange(const model::CellRange& range) {
     return std::move(std::get<0>(text));
 }
 
-std::string quotedSheetName(std::string_view name) {
-    std::string out = "'";
-    for (char c : name) {
+std::string quotedWith(std::string_view text, char quote) {
+    std::string out(1, quote);
+    for (char c : text) {
         out += c;
-        if (c == '\'') out += '\'';
+        if (c == quote) out += quote;
     }
-    return out + "'";
+    return out + quote;
 }
+
+std::string quotedSheetName(std::string_view name) { return quotedWith(name, '\''); }
 
 std::string escapeCellText(std::string_view text) {
     if (text.find("_x") == std::string_view::npos) return xml::escape(text, false);

@@ -62,6 +62,8 @@ inline void addWarningOnce(WarningList* warnings, std::string text) {
 // cell: other programs refuse "A:C" in merges, sqrefs and filters.
 std::optional<std::string> cellFormRange(const model::CellRange& range);
 
+// The text between two `quote` characters, each one inside doubled.
+std::string quotedWith(std::string_view text, char quote);
 // Always between single quotes, inner quotes doubled.
 std::string quotedSheetName(std::string_view name);
 // Cell text for element content: escaped, with a literal "_xHHHH_" kept

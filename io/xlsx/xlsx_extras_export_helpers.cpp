@@ -56,14 +56,7 @@ std::string xlsxFormulaText(std::string_view nativeFormula, const SheetRenames* 
     return xml::escape(formulaToXlsx(renamed, nullptr), false);
 }
 
-std::string quoteFormulaText(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        out += c;
-        if (c == '"') out += '"';
-    }
-    return out + "\"";
-}
+std::string quoteFormulaText(std::string_view text) { return quotedWith(text, '"'); }
 
 std::optional<Sqref> sqrefFromRanges(const std::vector<std::string>& ranges) {
     std::optional<Sqref> result;
@@ -81,9 +74,9 @@ std::optional<Sqref> sqrefFromRanges(const std::vector<std::string>& ranges) {
     return result;
 }
 
-bool hasValue(const core::Json& object, std::string_view key) {
+const core::Json* presentMember(const core::Json& object, std::string_view key) {
     const core::Json* member = object.find(key);
-    return member && !member->isNull();
+    return member && !member->isNull() ? member : nullptr;
 }
 
 }  // namespace lumicel::io::xlsx

@@ -50,7 +50,7 @@ bool isListed(const std::string_view (&names)[N], std::string_view value) {
     return false;
 }
 
-// True when the member exists and is not null.
-bool hasValue(const core::Json& object, std::string_view key);
+// The member when it exists and is not null.
+const core::Json* presentMember(const core::Json& object, std::string_view key);
 
 }  // namespace lumicel::io::xlsx

@@ -10,15 +10,12 @@
 #include "io/xlsx/xlsx_extras_writer.h"
 #include "io/xlsx/xlsx_style_dxf.h"
 #include "io/xlsx/xlsx_validation_export.h"
+#include "io/xlsx/xlsx_writer_test_support.h"
 
 namespace lumicel::io::xlsx {
 namespace {
 
-core::Json json(std::string_view text) {
-    auto parsed = core::Json::parse(text);
-    EXPECT_EQ(parsed.index(), 0u) << text;
-    return parsed.index() == 0 ? std::get<0>(parsed) : core::Json();
-}
+core::Json json(std::string_view text) { return testsupport::parseJson(text); }
 
 model::Clock fixedClock() {
     return [] {

@@ -5,15 +5,12 @@
 #include "io/xlsx/xlsx_comments_writer.h"
 #include "io/xlsx/xlsx_page_setup_writer.h"
 #include "io/xlsx/xlsx_table_writer.h"
+#include "io/xlsx/xlsx_writer_test_support.h"
 
 namespace lumicel::io::xlsx {
 namespace {
 
-core::Json json(std::string_view text) {
-    auto parsed = core::Json::parse(text);
-    EXPECT_EQ(parsed.index(), 0u) << text;
-    return parsed.index() == 0 ? std::get<0>(parsed) : core::Json();
-}
+core::Json json(std::string_view text) { return testsupport::parseJson(text); }
 
 TEST(XlsxPageSetupWriterTest, Elements) {
     const struct {

@@ -33,11 +33,6 @@ std::string ooxmlOperator(std::string_view op) {
     return isListed(kSame, op) ? std::string(op) : std::string("between");
 }
 
-const core::Json* present(const core::Json& object, std::string_view key) {
-    const core::Json* member = object.find(key);
-    return member && !member->isNull() ? member : nullptr;
-}
-
 bool boolOr(const core::Json& rule, std::string_view key, bool fallback) {
     const core::Json& value = rule.get(key);
     return value.isBool() ? value.asBool(fallback) : fallback;
@@ -54,9 +49,9 @@ std::optional<std::string> listItem(std::string text, bool fromNumber) {
 }
 
 std::optional<std::string> listFormula(const core::Json& rule, WarningList* warnings) {
-    const core::Json* list = present(rule, "list");
-    if (!list) list = present(rule, "v1");
-    if (!list) list = present(rule, "source");
+    const core::Json* list = presentMember(rule, "list");
+    if (!list) list = presentMember(rule, "v1");
+    if (!list) list = presentMember(rule, "source");
     if (!list) {
         addWarningOnce(warnings, std::string(kNoValues));
         return std::nullopt;
@@ -114,9 +109,9 @@ std::optional<std::string> listFormula(const core::Json& rule, WarningList* warn
 }
 
 std::optional<std::string> customFormula(const core::Json& rule, WarningList* warnings) {
-    const core::Json* value = present(rule, "formula");
+    const core::Json* value = presentMember(rule, "formula");
     if (value && value->isString() && trimText(value->asString()).empty()) value = nullptr;
-    if (!value) value = present(rule, "v1");
+    if (!value) value = presentMember(rule, "v1");
     std::string formula = value ? withoutLeadingEquals(trimText(jsonToText(*value))) : std::string();
     if (formula.empty()) {
         addWarningOnce(warnings, "Validación personalizada sin fórmula: no se exporta");
@@ -215,7 +210,7 @@ std::string writeDataValidations(const core::Json& validations, WarningList* war
     std::size_t count = 0;
     for (const core::Json& entry : validations.asArray()) {
         if (!entry.isObject()) continue;
-        const core::Json* range = present(entry, "range");
+        const core::Json* range = presentMember(entry, "range");
         const std::string sqref = toUpperAscii(jsonToText(range ? *range : entry.get("sqref")));
         const std::string type = jsonToText(entry.get("type"));
         if (sqref.empty() || type.empty()) continue;
@@ -252,7 +247,7 @@ std::string writeDataValidations(const core::Json& validations, WarningList* war
         out += " sqref=\"" + xml::escapeAttribute(sqref) + "\"";
         std::string formulas;
         for (std::string_view key : {"formula1", "formula2"}) {
-            const core::Json* formula = present(entry, key);
+            const core::Json* formula = presentMember(entry, key);
             const std::string text = formula ? jsonToText(*formula) : std::string();
             if (!text.empty()) {
                 formulas += "<" + std::string(key) + ">" + xlsxFormulaText(text, renames) + "</" + std::string(key) + ">";

@@ -27,6 +27,12 @@ inline model::Workbook workbookFromNative(const std::string& text) {
     return std::move(std::get<0>(read));
 }
 
+inline core::Json parseJson(std::string_view text) {
+    auto parsed = core::Json::parse(text);
+    EXPECT_EQ(parsed.index(), 0u) << text;
+    return parsed.index() == 0 ? std::get<0>(parsed) : core::Json();
+}
+
 inline XlsxExportOptions fixedTimeOptions() {
     XlsxExportOptions options;
     options.modifiedAt = "2025-01-02T03:04:05Z";
