@@ -17,8 +17,6 @@ using core::Json;
 
 namespace {
 
-constexpr std::size_t kMaxSheetNameUnits = 31;
-
 std::string noSuchSheet(std::string_view id) { return "No existe la hoja con id \"" + std::string(id) + "\""; }
 
 const char* const kNeedsOneSheet = "Un libro debe contener al menos una hoja";
@@ -147,16 +145,7 @@ std::optional<std::string> Workbook::setSheetState(std::string_view id, SheetVis
 
 std::string Workbook::uniqueSheetName(std::string_view baseName) const {
     const std::u32string base = core::utf8ToUtf32(withoutCopyNumber(baseName));
-    for (std::uint64_t i = 2;; ++i) {
-        const std::string suffix = " (" + std::to_string(i) + ")";
-        // The suffix is ASCII: its bytes are its code points and its UTF-16 units.
-        std::u32string_view prefix = base;
-        while (!prefix.empty() && core::utf16Length(prefix) + suffix.size() > kMaxSheetNameUnits) {
-            prefix.remove_suffix(1);
-        }
-        std::string candidate = core::utf32ToUtf8(prefix) + suffix;
-        if (!isSheetNameTaken(sheetNameKey(candidate), "")) return candidate;
-    }
+    return numberedSheetName(base, 2, [this](const std::string& key) { return isSheetNameTaken(key, ""); }).first;
 }
 
 void Workbook::renameCopiedTables(Sheet& copy) {

@@ -30,4 +30,18 @@ std::string trimSheetName(std::string_view text) {
 
 std::string sheetNameKey(std::string_view text) { return core::utf32ToUtf8(core::toLower(core::utf8ToUtf32(text))); }
 
+std::pair<std::string, std::uint64_t> numberedSheetName(std::u32string_view base, std::uint64_t first,
+                                                        const std::function<bool(const std::string&)>& isTaken) {
+    for (std::uint64_t n = first;; ++n) {
+        const std::string suffix = " (" + std::to_string(n) + ")";
+        // The suffix is ASCII: its bytes are its code points and its UTF-16 units.
+        std::u32string_view prefix = base;
+        while (!prefix.empty() && core::utf16Length(prefix) + suffix.size() > kMaxSheetNameUnits) {
+            prefix.remove_suffix(1);
+        }
+        std::string candidate = core::utf32ToUtf8(prefix) + suffix;
+        if (!isTaken(sheetNameKey(candidate))) return {std::move(candidate), n};
+    }
+}
+
 }  // namespace lumicel::model

@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "core/unicode.h"
+#include "model/sheet_name.h"
 
 namespace lumicel::model {
 
@@ -27,7 +28,7 @@ std::string numbered(std::string_view prefix, std::uint64_t number) {
 }
 
 bool hasForbiddenCharacter(std::string_view name) {
-    return name.find_first_of("\\/?*[]:") != std::string_view::npos;
+    return name.find_first_of(kForbiddenSheetNameCharacters) != std::string_view::npos;
 }
 
 }  // namespace
@@ -190,7 +191,7 @@ std::variant<std::string, std::string> Workbook::validateSheetName(std::string_v
                                                                    std::string_view exceptSheetId) const {
     std::u32string trimmed = trimCodePoints(core::utf8ToUtf32(name));
     if (trimmed.empty()) return nameMessage("El nombre de la hoja no puede estar vacío");
-    if (core::utf16Length(trimmed) > 31) return nameMessage("El nombre de la hoja no puede superar 31 caracteres");
+    if (core::utf16Length(trimmed) > kMaxSheetNameUnits) return nameMessage("El nombre de la hoja no puede superar 31 caracteres");
     std::string cleaned = core::utf32ToUtf8(trimmed);
     if (hasForbiddenCharacter(cleaned)) {
         return nameMessage("El nombre de la hoja contiene caracteres no permitidos: \\ / ? * [ ] :");

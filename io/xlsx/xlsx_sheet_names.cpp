@@ -7,27 +7,27 @@
 #include "core/unicode.h"
 #include "formula/reference_rewriting.h"
 #include "io/xlsx/xlsx_helpers.h"
-#include "model/cell_address.h"
 #include "model/sheet_name.h"
 
 namespace lumicel::io::xlsx {
 namespace {
-
-constexpr std::size_t kMaxNameUnits = 31;
 
 std::u32string cutToUnits(std::u32string name, std::size_t units) {
     while (!name.empty() && core::utf16Length(name) > units) name.pop_back();
     return name;
 }
 
+// The model's checks turned into repairs.
 std::u32string cleanedName(std::string_view stored, std::size_t position) {
-    std::u32string name = core::utf8ToUtf32(model::trimWhitespace(stored));
+    std::u32string name = model::trimCodePoints(core::utf8ToUtf32(stored));
     for (char32_t& c : name) {
-        if (std::u32string_view(U"\\/?*[]:").find(c) != std::u32string_view::npos) c = U'_';
+        if (c < 0x80 && model::kForbiddenSheetNameCharacters.find(static_cast<char>(c)) != std::string_view::npos) {
+            c = U'_';
+        }
     }
     while (!name.empty() && name.front() == U'\'') name.erase(name.begin());
     while (!name.empty() && name.back() == U'\'') name.pop_back();
-    name = cutToUnits(std::move(name), kMaxNameUnits);
+    name = cutToUnits(std::move(name), model::kMaxSheetNameUnits);
     if (name.empty()) name = core::utf8ToUtf32("Hoja" + std::to_string(position + 1));
     return name;
 }
@@ -37,7 +37,8 @@ std::u32string cleanedName(std::string_view stored, std::size_t position) {
 PackageSheetNames packageSheetNames(const model::Workbook& workbook, WarningList* warnings) {
     PackageSheetNames result;
     std::unordered_set<std::string> taken{"history"};
-    std::unordered_map<std::string, int> nextSuffix;
+    // Per base key, the next number to try, so many equal names stay linear.
+    std::unordered_map<std::string, std::uint64_t> nextSuffix;
     std::unordered_set<std::string> storedKeys;
     for (std::size_t i = 0; i < workbook.ownedSheets.size(); ++i) {
         const std::string& stored = workbook.ownedSheets[i]->name;
@@ -46,13 +47,11 @@ PackageSheetNames packageSheetNames(const model::Workbook& workbook, WarningList
         std::string name = core::utf32ToUtf8(base);
         std::string key = model::sheetNameKey(name);
         if (taken.count(key)) {
-            int& suffix = nextSuffix[key];
-            if (suffix < 2) suffix = 2;
-            do {
-                const std::u32string tail = core::utf8ToUtf32(" (" + std::to_string(suffix++) + ")");
-                name = core::utf32ToUtf8(cutToUnits(base, kMaxNameUnits - tail.size()) + tail);
-                key = model::sheetNameKey(name);
-            } while (taken.count(key));
+            std::uint64_t& suffix = nextSuffix.try_emplace(key, 2).first->second;
+            auto numbered = model::numberedSheetName(base, suffix, [&taken](const std::string& k) { return taken.count(k) > 0; });
+            name = std::move(numbered.first);
+            suffix = numbered.second + 1;
+            key = model::sheetNameKey(name);
         }
         taken.insert(key);
         if (name != stored) {
