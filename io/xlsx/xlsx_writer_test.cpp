@@ -244,6 +244,23 @@ TEST_P(XlsxWriterFixtureTest, PackageIsValidAndReadsBack) {
     auto read = readXlsxBytes(std::string(data.begin(), data.end()), {});
     ASSERT_EQ(read.index(), 0u) << std::get<1>(read);
     EXPECT_EQ(std::get<0>(read).workbook.ownedSheets.size(), workbook.ownedSheets.size());
+    // A package taken through the reader and the writer again comes out the same.
+    const auto first = packageParts(std::get<0>(read).workbook);
+    auto again = readXlsxBytes(std::string(data.begin(), data.end()), {});
+    ASSERT_EQ(again.index(), 0u);
+    auto secondBytes = writeXlsx(std::get<0>(again).workbook, nullptr, testsupport::fixedTimeOptions());
+    ASSERT_EQ(secondBytes.index(), 0u);
+    const std::vector<uint8_t>& second = std::get<0>(secondBytes);
+    auto reread = readXlsxBytes(std::string(second.begin(), second.end()), {});
+    ASSERT_EQ(reread.index(), 0u);
+    const auto twice = packageParts(std::get<0>(reread).workbook);
+    ASSERT_EQ(first.size(), twice.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].first, twice[i].first);
+        if (first[i].first != "docProps/core.xml") {
+            EXPECT_EQ(first[i].second, twice[i].second) << first[i].first;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, XlsxWriterFixtureTest, ::testing::Values("cells.json", "names.json", "extras.json"));
