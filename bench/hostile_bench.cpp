@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "formula/engine.h"
 #include "io/native_file.h"
 
 namespace {
@@ -31,12 +32,15 @@ void BM_RefuseEmptySheetEntries(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
-// Sheets with ids s1…sN: each one found by id as it is adopted.
-std::string manySheets(int count) {
+// Sheets with ids s1…sN: each one found by id as it is adopted. With
+// `cells` "{}" they are empty; a cell object gives each sheet that cell.
+std::string manySheets(int count, std::string_view cells = "{}") {
     std::string text = R"({"version":1,"sheets":[)";
     for (int i = 1; i <= count; ++i) {
         const std::string n = std::to_string(i);
-        text += (i > 1 ? "," : "") + std::string(R"({"id":"s)") + n + R"(","name":"H)" + n + R"(","cells":{}})";
+        text += (i > 1 ? "," : "") + std::string(R"({"id":"s)") + n + R"(","name":"H)" + n + R"(","cells":)";
+        text += cells;
+        text += '}';
     }
     return text + "]}";
 }
@@ -48,6 +52,21 @@ void BM_OpenManySheets(benchmark::State& state) {
         benchmark::DoNotOptimize(workbook);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+// One formula per sheet: the engine indexes and computes every sheet.
+void BM_RecalculateManyFormulaSheets(benchmark::State& state) {
+    const std::string text = manySheets(static_cast<int>(state.range(0)), R"({"A1":{"f":"=A2+1"}})");
+    for (auto _ : state) {
+        auto opened = lumicel::io::parseNative(text);
+        auto* workbook = std::get_if<lumicel::model::Workbook>(&opened);
+        if (!workbook) {
+            state.SkipWithError("the file did not open");
+            return;
+        }
+        lumicel::formula::Engine engine(*workbook);
+        benchmark::DoNotOptimize(engine.recalculateAll());
+    }
 }
 
 // A gzip member of `inflated` spaces whose trailer claims `claimed` bytes.
@@ -91,6 +110,7 @@ void BM_RefuseGzipBomb(benchmark::State& state) {
 
 BENCHMARK(BM_RefuseEmptySheetEntries)->Arg(3000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenManySheets)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecalculateManyFormulaSheets)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseGzipBomb)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

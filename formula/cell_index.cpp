@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/reserve.h"
+
 namespace lumicel::formula {
 
 std::size_t CellIndex::probe(const PackedCellKey& runKey, std::uint32_t hash) const {
@@ -95,9 +97,9 @@ void CellIndex::reserve(std::size_t entries) {
     std::size_t wanted = 16;
     while (wanted * 3 < runsWanted * 4) wanted *= 2;
     if (wanted > slots.size()) rehash(wanted);
-    places.reserve(entries);
-    runKeys.reserve(runsWanted);
-    runs.reserve(runsWanted);
+    core::reserveGrowing(places, entries);
+    core::reserveGrowing(runKeys, runsWanted);
+    core::reserveGrowing(runs, runsWanted);
 }
 
 void CellIndex::rehash(std::size_t capacity) {

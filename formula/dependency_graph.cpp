@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/reserve.h"
+
 namespace lumicel::formula {
 
 namespace {
@@ -186,8 +188,8 @@ std::uint64_t DependencyGraph::watch(const PackedCellKey& cell, std::uint32_t fo
 void DependencyGraph::reserve(std::size_t formulaCount) {
     // Each formula is a node and reads about two cells of its own.
     index.reserve(index.size() + 3 * formulaCount);
-    nodes.reserve(index.size() + 3 * formulaCount);
-    formulas.reserve(formulas.size() - freeFormulas.size() + formulaCount);
+    core::reserveGrowing(nodes, index.size() + 3 * formulaCount);
+    core::reserveGrowing(formulas, formulas.size() - freeFormulas.size() + formulaCount);
 }
 
 void DependencyGraph::removeCell(const CellKey& cell) {

@@ -55,9 +55,16 @@ void Engine::setClock(std::function<core::LocalTime()> newClock) {
 }
 
 void Engine::indexAll() {
+    // The graph and the volatile cells are built again whole rather than
+    // emptied sheet by sheet. The trees are replaced sheet by sheet, so one
+    // still used by a later sheet is found by its shape and kept.
+    graph = DependencyGraph{};
+    volatileCells.clear();
     formulaCache.eraseSheetsIf([this](std::string_view sheetId) { return workbook->sheetById(sheetId) == nullptr; });
-    std::erase_if(volatileCells, [this](const CellKey& key) { return workbook->sheetById(key.sheetId) == nullptr; });
-    for (const auto& sheet : workbook->ownedSheets) indexSheet(sheet->id);
+    for (const auto& sheet : workbook->ownedSheets) {
+        formulaCache.eraseSheet(sheet->id);
+        registerSheet(*sheet);
+    }
 }
 
 void Engine::indexSheet(std::string_view sheetId) {
@@ -66,14 +73,18 @@ void Engine::indexSheet(std::string_view sheetId) {
     graph.removeSheet(sheetId);
     formulaCache.eraseSheet(sheetId);
     std::erase_if(volatileCells, [sheetId](const CellKey& key) { return key.sheetId == sheetId; });
-    const std::vector<FormulaPosition> positions = formulaPositions(*sheet);
+    registerSheet(*sheet);
+}
+
+void Engine::registerSheet(const model::Sheet& sheet) {
+    const std::vector<FormulaPosition> positions = formulaPositions(sheet);
     graph.reserve(positions.size());
     // Copied formulas are recognised by their tokens and share the tree parsed for the first of them.
     FormulaShape shape(FormulaLocale::Spanish);
     std::vector<SheetRange> precedents;
     for (const auto& [position, cell] : positions) {
         if (!shape.read(formulaBody(*cell->formula), position.row, position.col)) continue;
-        const CellKey key{sheet->id, position.row, position.col};
+        const CellKey key{sheet.id, position.row, position.col};
         FormulaTemplate* shared = formulaCache.findShape(shape.key());
         if (shared) {
             formulaCache.share(key, *shared);
@@ -83,7 +94,7 @@ void Engine::indexSheet(std::string_view sheetId) {
             if (!tree) continue;
             shared = &formulaCache.putShaped(key, std::move(*tree), shape.key());
         }
-        registerShared(key, *shared, *sheet, precedents);
+        registerShared(key, *shared, sheet, precedents);
     }
 }
 

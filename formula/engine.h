@@ -96,6 +96,8 @@ public:
     CellDisplay displayTextAt(const model::Sheet& sheet, std::string_view address) const;
 
 private:
+    // Registers the formulas of a sheet the engine holds nothing of.
+    void registerSheet(const model::Sheet& sheet);
     // Registers the key's cell, which holds the template's formula; the list is scratch space.
     void registerShared(const CellKey& key, FormulaTemplate& shared, const model::Sheet& sheet,
                         std::vector<SheetRange>& precedents);

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/reserve.h"
 #include "formula/column_prefixes.h"
 #include "formula/engine.h"
 #include "formula/evaluator.h"
@@ -67,7 +68,7 @@ void dropRepeats(std::vector<model::CellKey>& cells) {
 void reportSheet(std::vector<std::string>& result, model::EventBus* bus, const std::string& sheetId, bool current,
                  std::vector<std::string> unique) {
     const bool announced = bus && bus->delivers(kCellsChanged);
-    result.reserve(result.size() + unique.size());
+    core::reserveGrowing(result, result.size() + unique.size());
     if (!current) {
         for (const std::string& address : unique) result.push_back(sheetId + "!" + address);
     } else if (announced) {
@@ -87,19 +88,26 @@ void appendFormulaKeys(const model::Sheet& sheet, std::vector<CellKey>& keys) {
         if (holdsFormula(&cell)) positions.push_back(position);
     }
     if (!std::is_sorted(positions.begin(), positions.end())) std::sort(positions.begin(), positions.end());
-    keys.reserve(keys.size() + positions.size());
+    core::reserveGrowing(keys, keys.size() + positions.size());
     for (const model::CellKey& position : positions) keys.push_back({sheet.id, position.row, position.col});
 }
 
-// The group of the sheet, appended when the sheet has none; a run of cells
-// of one sheet finds it at the back.
-std::vector<model::CellKey>& touchedOn(std::vector<TouchedCells>& touched, const std::string& sheetId) {
-    if (!touched.empty() && touched.back().sheetId == sheetId) return touched.back().cells;
-    auto group = std::find_if(touched.begin(), touched.end(), [&](const TouchedCells& t) { return t.sheetId == sheetId; });
-    if (group != touched.end()) return group->cells;
-    touched.push_back({sheetId, {}});
-    return touched.back().cells;
-}
+// The touched cells grouped by sheet, in the order each sheet was first
+// reached; a run of cells of one sheet finds its group at the back.
+class TouchedGroups {
+public:
+    std::vector<model::CellKey>& on(const std::string& sheetId) {
+        if (!groups.empty() && groups.back().sheetId == sheetId) return groups.back().cells;
+        const auto [found, added] = bySheet.try_emplace(sheetId, groups.size());
+        if (added) groups.push_back({sheetId, {}});
+        return groups[found->second].cells;
+    }
+    std::vector<TouchedCells> take() { return std::move(groups); }
+
+private:
+    std::vector<TouchedCells> groups;
+    std::unordered_map<std::string, std::size_t> bySheet;
+};
 
 }  // namespace
 
@@ -206,7 +214,7 @@ std::vector<TouchedCells> Engine::recalculateTouched(std::vector<CellKey> change
     }
     const RecalcOrder order = graph.recalculationOrder(start);
     Recalculation run(*this, &order);
-    std::vector<TouchedCells> touched;
+    TouchedGroups touched;
     std::vector<std::uint32_t> stack;
     for (std::uint32_t at = 0; at < order.order.size(); ++at) {
         const CellKey& key = order.order[at];
@@ -241,9 +249,9 @@ std::vector<TouchedCells> Engine::recalculateTouched(std::vector<CellKey> change
                 stack.pop_back();
             }
         }
-        touchedOn(touched, key.sheetId).push_back({key.row, key.col});
+        touched.on(key.sheetId).push_back({key.row, key.col});
     }
-    return touched;
+    return touched.take();
 }
 
 // Computes the cell at that position of the order, or marks it when it is on a cycle.

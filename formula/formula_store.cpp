@@ -75,7 +75,7 @@ FormulaTemplate& FormulaStore::put(const CellKey& key, Node tree) {
     }
     FormulaTemplate& shared = it->second;
     ++shared.users;
-    sheetFor(key.sheetId).cells.set(key.row, key.col, &shared);
+    sheetFor(key.sheetId).set(key.row, key.col, &shared);
     return shared;
 }
 
@@ -93,13 +93,13 @@ FormulaTemplate* FormulaStore::findShape(std::string_view shape) {
 
 void FormulaStore::share(const CellKey& key, FormulaTemplate& shared) {
     ++shared.users;  // before the previous formula goes, which may be this one
-    if (FormulaTemplate* previous = sheetFor(key.sheetId).cells.set(key.row, key.col, &shared)) release(previous);
+    if (FormulaTemplate* previous = sheetFor(key.sheetId).set(key.row, key.col, &shared)) release(previous);
 }
 
 std::optional<CachedFormula> FormulaStore::find(const CellKey& key) const {
     const SheetFormulas* sheet = sheetOf(key.sheetId);
     if (!sheet) return std::nullopt;
-    const FormulaTemplate* shared = sheet->cells.find(key.row, key.col);
+    const FormulaTemplate* shared = sheet->find(key.row, key.col);
     if (!shared) return std::nullopt;
     return CachedFormula{&shared->tree, shared->shiftAt(key.row, key.col)};
 }
@@ -112,35 +112,40 @@ void FormulaStore::release(FormulaTemplate* shared, std::size_t cells) {
     templates.erase(templates.find(*shared->key));
 }
 
+void FormulaStore::releaseAll(const SheetFormulas& sheet) {
+    sheet.forEachRun([this](FormulaTemplate* shared, std::size_t cells) { release(shared, cells); });
+}
+
 void FormulaStore::erase(const CellKey& key) {
     SheetFormulas* sheet = sheetOf(key.sheetId);
     if (!sheet) return;
-    if (FormulaTemplate* shared = sheet->cells.erase(key.row, key.col)) release(shared);
+    if (FormulaTemplate* shared = sheet->erase(key.row, key.col)) release(shared);
 }
 
 void FormulaStore::eraseSheet(std::string_view sheetId) {
-    eraseSheetsIf([sheetId](std::string_view id) { return id == sheetId; });
+    const auto sheet = sheets.find(sheetId);
+    if (sheet == sheets.end()) return;
+    releaseAll(sheet->second);
+    sheets.erase(sheet);
 }
 
 void FormulaStore::eraseSheetsIf(const std::function<bool(std::string_view sheetId)>& condition) {
-    std::erase_if(sheets, [&](const SheetFormulas& sheet) {
-        if (!condition(sheet.id)) return false;
-        sheet.cells.forEachRun([this](FormulaTemplate* shared, std::size_t cells) { release(shared, cells); });
+    std::erase_if(sheets, [&](const auto& entry) {
+        if (!condition(entry.first)) return false;
+        releaseAll(entry.second);
         return true;
     });
 }
 
 std::size_t FormulaStore::size() const {
     std::size_t total = 0;
-    for (const SheetFormulas& sheet : sheets) total += sheet.cells.size();
+    for (const auto& [id, sheet] : sheets) total += sheet.size();
     return total;
 }
 
 FormulaStore::SheetFormulas* FormulaStore::sheetOf(std::string_view id) {
-    for (SheetFormulas& sheet : sheets) {
-        if (sheet.id == id) return &sheet;
-    }
-    return nullptr;
+    const auto sheet = sheets.find(id);
+    return sheet == sheets.end() ? nullptr : &sheet->second;
 }
 
 const FormulaStore::SheetFormulas* FormulaStore::sheetOf(std::string_view id) const {
@@ -149,7 +154,7 @@ const FormulaStore::SheetFormulas* FormulaStore::sheetOf(std::string_view id) co
 
 FormulaStore::SheetFormulas& FormulaStore::sheetFor(std::string_view id) {
     if (SheetFormulas* sheet = sheetOf(id)) return *sheet;
-    return sheets.emplace_back(SheetFormulas{std::string(id), {}});
+    return sheets.try_emplace(std::string(id)).first->second;
 }
 
 }  // namespace lumicel::formula

@@ -72,10 +72,7 @@ private:
     template <typename V>
     using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
 
-    struct SheetFormulas {
-        std::string id;
-        CellRuns<FormulaTemplate*> cells;
-    };
+    using SheetFormulas = CellRuns<FormulaTemplate*>;
 
     SheetFormulas* sheetOf(std::string_view id);
     const SheetFormulas* sheetOf(std::string_view id) const;
@@ -85,8 +82,8 @@ private:
 
     TextMap<FormulaTemplate> templates;
     TextMap<FormulaTemplate*> shapes;
-    // Few per workbook, so found by a linear search.
-    std::vector<SheetFormulas> sheets;
+    // By sheet id: a workbook may hold many thousands of sheets.
+    TextMap<SheetFormulas> sheets;
     std::string scratchKey;
 };
 

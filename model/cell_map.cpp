@@ -4,6 +4,8 @@
 #include <bit>
 #include <stdexcept>
 
+#include "core/reserve.h"
+
 namespace lumicel::model {
 
 namespace {
@@ -138,7 +140,7 @@ std::uint32_t CellMap::takeFreeSlot() {
 std::pair<std::uint32_t, bool> CellMap::claimSlot(const CellKey& key) {
     if (auto existing = findSlot(key)) return {*existing, false};
     if ((liveCount + 1) * 2 >= table.size()) rebuildTable(tableSizeFor(liveCount + 1));
-    freeSlots.reserve(freeSlots.size() + 1);  // so that a rollback cannot fail
+    core::reserveGrowing(freeSlots, freeSlots.size() + 1);  // so that a rollback cannot fail
     std::uint32_t slot = takeFreeSlot();
     int stepsDone = 0;
     try {
@@ -209,7 +211,7 @@ CellMap::size_type CellMap::erase(const CellKey& key) {
 CellMap::iterator CellMap::erase(const_iterator position) {
     std::uint32_t slot = position.slot;
     const CellKey key = entry(slot).first;
-    freeSlots.reserve(freeSlots.size() + 1);
+    core::reserveGrowing(freeSlots, freeSlots.size() + 1);
     columnIndex.erase(key, slot);  // the one step that can fail, so first
     unindex(key, slot);
     rows.remove(key.row);
