@@ -54,6 +54,18 @@ void BM_OpenManySheets(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 
+// One sheet whose "styles" holds `count` distinct small entries.
+void BM_OpenManyStyles(benchmark::State& state) {
+    std::string text = R"({"version":1,"sheets":[{"id":"s1","name":"H1","cells":{"A1":{"v":1,"s":5}},"styles":[)";
+    for (int i = 0; i < state.range(0); ++i) text += (i ? "," : "") + std::string(R"({"font":{"size":)") + std::to_string(i) + "}}";
+    text += "]}]}";
+    for (auto _ : state) {
+        auto workbook = lumicel::io::parseNative(text);
+        benchmark::DoNotOptimize(workbook);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
 // One formula per sheet: the engine indexes and computes every sheet.
 void BM_RecalculateManyFormulaSheets(benchmark::State& state) {
     const std::string text = manySheets(static_cast<int>(state.range(0)), R"({"A1":{"f":"=A2+1"}})");
@@ -110,6 +122,7 @@ void BM_RefuseGzipBomb(benchmark::State& state) {
 
 BENCHMARK(BM_RefuseEmptySheetEntries)->Arg(3000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenManySheets)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenManyStyles)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecalculateManyFormulaSheets)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseGzipBomb)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 

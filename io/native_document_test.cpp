@@ -178,7 +178,8 @@ TEST(NativeDocument, TextIsTheJsonWrittenInEveryLayout) {
         R"j({"name":"a.xlsx","sheets":[{"id":"s1","name":"Uno","extra":[1,{}],"cells":{)j"
         R"j("B2":{"t":"s","v":"dice \"hola\"\n","s":3},"A1":{"t":"n","v":-0.5,"f":"=SUMA(B1:B9)+LARGO(\"texto\")"},)j"
         R"j("C1":{"t":"b","v":true},"D1":{"t":"e","v":"#DIV/0!"},"E1":{"t":"d","v":45000.25},"F1":{"s":2},)j"
-        R"j("AA10":{"t":"x","v":"?"}}},{"id":"s2","name":"Dos","cells":{}}],"futuro":{"k":[]}})j";
+        R"j("AA10":{"t":"x","v":"?"}},"styles":[{},{"font":{"bold":true}},{"fill":null},{"numFmt":"0,00","x":[]}]},)j"
+        R"j({"id":"s2","name":"Dos","cells":{}}],"futuro":{"k":[]}})j";
     const auto read = workbookFromText(text);
     const model::Workbook& workbook = workbookOf(read);
     const model::Workbook empty("vacio.xlsx");

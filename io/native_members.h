@@ -53,20 +53,30 @@ private:
     bool empty_ = true;
 };
 
-// Appends `object` as object.write(out, indent, depth) would, except that the
-// member `key` is written by `writeValue(out, depth)`.
-template <typename WriteValue>
-void writeObjectWith(std::string& out, const core::Json& object, int indent, int depth, std::string_view key,
-                     WriteValue writeValue) {
+// Appends `object` as object.write(out, indent, depth) would, except for the
+// members that `writeMember(key, out, depth)` writes itself (it says so by
+// returning true).
+template <typename WriteMember>
+void writeObjectWithMembers(std::string& out, const core::Json& object, int indent, int depth,
+                            WriteMember writeMember) {
     ContainerText text(out, indent, depth, '{', '}');
     for (const core::Json::Member& member : object.asObject()) {
         text.key(member.first);
-        if (member.first == key)
-            writeValue(out, text.itemDepth());
-        else
+        if (!writeMember(std::string_view(member.first), out, text.itemDepth()))
             member.second.write(out, indent, text.itemDepth());
     }
     text.finish();
+}
+
+// The same, with only the member `key` written by `writeValue(out, depth)`.
+template <typename WriteValue>
+void writeObjectWith(std::string& out, const core::Json& object, int indent, int depth, std::string_view key,
+                     WriteValue writeValue) {
+    writeObjectWithMembers(out, object, indent, depth, [&](std::string_view name, std::string& text, int valueDepth) {
+        if (name != key) return false;
+        writeValue(text, valueDepth);
+        return true;
+    });
 }
 
 }  // namespace lumicel::io

@@ -103,8 +103,8 @@ void rewriteAutofilterRange(core::Json& autofilter) {
     *range = core::Json(std::move(std::get<0>(text)));
 }
 
-// The sheet object with `cells` as its member "cells".
-core::Json sheetObject(const model::Sheet& sheet, core::Json cells) {
+// The sheet object with `cells` and `styles` as its members of those names.
+core::Json sheetObject(const model::Sheet& sheet, core::Json cells, core::Json styles) {
     core::Json object(core::Json::Type::Object);
     core::Json::Members& members = object.makeObject();
     members.reserve(kWrittenMembers + sheet.extra.size());
@@ -128,7 +128,7 @@ core::Json sheetObject(const model::Sheet& sheet, core::Json cells) {
     members.emplace_back("hiddenRows", indexSetToJson(sheet.hiddenRows));
     members.emplace_back("merged", stringListToJson(sheet.merged));
     members.emplace_back("cells", std::move(cells));
-    members.emplace_back("styles", sheet.styles.toJson());
+    members.emplace_back("styles", std::move(styles));
     members.emplace_back("conditionalFormatting", arrayOrEmpty(sheet.conditionalFormatting));
     members.emplace_back("dataValidations", arrayOrEmpty(sheet.dataValidations));
     members.emplace_back("pageSetup", sheet.pageSetup);
@@ -153,14 +153,33 @@ void writeCells(std::string& out, const model::Sheet& sheet, int indent, int dep
     text.finish();
 }
 
+// Each style completed only while it is written: a sheet may hold a million.
+void writeStyles(std::string& out, const model::StyleTable& styles, int indent, int depth) {
+    ContainerText text(out, indent, depth, '[', ']');
+    styles.forEachStyle([&](const core::Json& style) {
+        text.next();
+        style.write(out, indent, text.itemDepth());
+    });
+    text.finish();
+}
+
 }  // namespace
 
-core::Json sheetToJson(const model::Sheet& sheet) { return sheetObject(sheet, cellsToJson(sheet)); }
+core::Json sheetToJson(const model::Sheet& sheet) {
+    return sheetObject(sheet, cellsToJson(sheet), sheet.styles.toJson());
+}
 
 void writeSheetText(std::string& out, const model::Sheet& sheet, int indent, int depth) {
-    const core::Json object = sheetObject(sheet, core::Json(core::Json::Type::Object));
-    writeObjectWith(out, object, indent, depth, "cells", [&](std::string& text, int valueDepth) {
-        writeCells(text, sheet, indent, valueDepth);
+    const core::Json object = sheetObject(sheet, core::Json(core::Json::Type::Object), core::Json(core::Json::Type::Array));
+    writeObjectWithMembers(out, object, indent, depth, [&](std::string_view key, std::string& text, int valueDepth) {
+        if (key == "cells") {
+            writeCells(text, sheet, indent, valueDepth);
+        } else if (key == "styles") {
+            writeStyles(text, sheet.styles, indent, valueDepth);
+        } else {
+            return false;
+        }
+        return true;
     });
 }
 

@@ -1,6 +1,7 @@
 #include "model/style_table.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/unicode.h"
 
@@ -128,41 +129,105 @@ std::string canonicalStyleKey(const Json& value) {
     return key;
 }
 
-StyleTable::StyleTable() { append(defaultStyle()); }
+StyleTable::StyleTable() { append(Json(Json::Type::Object), true); }
 
 StyleTable::StyleTable(const Json::Array& list) {
     if (list.empty()) {
-        append(defaultStyle());
+        append(Json(Json::Type::Object), true);
         return;
     }
-    styles.reserve(list.size());
-    for (const Json& element : list) append(completeStyle(element));
+    patchEnds.reserve(list.size());
+    for (const Json& element : list) append(element, false);
 }
 
-void StyleTable::append(Json completed) {
-    // The first id of a key wins, so emplace leaves an existing entry alone.
-    idsByKey.emplace(canonicalStyleKey(completed), styles.size());
-    styles.push_back(std::move(completed));
+StyleTable::StyleTable(const StyleTable& other)
+    : patches(other.patches),
+      patchEnds(other.patchEnds),
+      slots(other.slots),
+      indexed(other.indexed),
+      completed(other.size()) {}
+
+StyleTable& StyleTable::operator=(const StyleTable& other) {
+    if (this != &other) *this = StyleTable(other);
+    return *this;
 }
 
-const Json& StyleTable::style(std::size_t id) const { return id < styles.size() ? styles[id] : styles.front(); }
-
-std::size_t StyleTable::intern(const Json& style) {
-    Json completed = completeStyle(style);
-    std::string key = canonicalStyleKey(completed);
-    if (auto found = idsByKey.find(key); found != idsByKey.end()) return found->second;
-    std::size_t id = styles.size();
-    styles.push_back(std::move(completed));
-    idsByKey.emplace(std::move(key), id);
-    return id;
+std::string_view StyleTable::patchAt(std::size_t id) const {
+    const std::size_t begin = id == 0 ? 0 : patchEnds[id - 1];
+    return std::string_view(patches).substr(begin, patchEnds[id] - begin);
 }
+
+Json StyleTable::completedAt(std::size_t id) const {
+    auto parsed = Json::parse(patchAt(id));
+    return completeStyle(std::get_if<Json>(&parsed) ? std::get<Json>(parsed) : Json());
+}
+
+std::optional<std::size_t> StyleTable::findKey(std::string_view key, std::size_t hash, std::string_view patch) const {
+    if (slots.empty()) return std::nullopt;
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = hash & mask; slots[i].id != kFree; i = (i + 1) & mask) {
+        const Slot& slot = slots[i];
+        if (slot.hash != hash) continue;
+        const std::size_t id = slot.id;
+        if (patchAt(id) == patch || canonicalStyleKey(completed[id] ? *completed[id] : completedAt(id)) == key) return id;
+    }
+    return std::nullopt;
+}
+
+void StyleTable::indexId(std::size_t hash, std::size_t id) {
+    if ((indexed + 1) * 2 > slots.size()) {
+        std::vector<Slot> old = std::exchange(slots, std::vector<Slot>(std::max<std::size_t>(16, slots.size() * 2)));
+        indexed = 0;
+        for (const Slot& slot : old) {
+            if (slot.id != kFree) indexId(slot.hash, slot.id);
+        }
+    }
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots[i].id != kFree) i = (i + 1) & mask;
+    slots[i] = {hash, id};
+    ++indexed;
+}
+
+std::size_t StyleTable::append(const Json& patch, bool reuseEqual) {
+    // The text is written before the key is looked up, so equal texts are found without completing.
+    const std::size_t start = patches.size();
+    if (patch.isObject()) patch.write(patches, -1, 0);
+    const std::string_view text = std::string_view(patches).substr(start);
+    scratchKey.clear();
+    appendCanonicalStyleKey(scratchKey, completeStyle(patch));
+    const std::size_t hash = std::hash<std::string_view>{}(scratchKey);
+    if (const auto existing = findKey(scratchKey, hash, text)) {
+        if (reuseEqual) {
+            patches.resize(start);
+            return *existing;
+        }
+    } else {
+        indexId(hash, patchEnds.size());
+    }
+    patchEnds.push_back(patches.size());
+    completed.emplace_back();
+    return patchEnds.size() - 1;
+}
+
+const Json& StyleTable::style(std::size_t id) const {
+    if (id >= size()) id = 0;
+    if (!completed[id]) completed[id] = std::make_unique<const Json>(completedAt(id));
+    return *completed[id];
+}
+
+std::size_t StyleTable::intern(const Json& style) { return append(style, true); }
 
 std::size_t StyleTable::derive(std::size_t id, const Json& patch) { return intern(mergeStyle(style(id), patch)); }
 
 Json StyleTable::toJson() const {
     Json list(Json::Type::Array);
-    for (const Json& style : styles) list.push(Json(style));
+    forEachStyle([&list](const Json& style) { list.push(Json(style)); });
     return list;
+}
+
+void StyleTable::forEachStyle(const std::function<void(const Json&)>& visit) const {
+    for (std::size_t id = 0; id < size(); ++id) visit(completed[id] ? *completed[id] : completedAt(id));
 }
 
 }  // namespace lumicel::model

@@ -4,7 +4,12 @@
 // key, so equal styles share one id whatever the order of their members.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -21,24 +26,54 @@ void appendCanonicalStyleKey(std::string& out, const core::Json& value);
 std::string canonicalStyleKey(const core::Json& value);
 
 // Id 0 always exists; ids stay valid for the table's lifetime, since the
-// list only grows.
+// list only grows. An entry is kept as the compact text of what was merged
+// over the default style, so a style costs about its text: a file may hold
+// a million of them. An entry is completed when it is first read, and kept.
 class StyleTable {
 public:
     StyleTable();
     explicit StyleTable(const core::Json::Array& list);
+    StyleTable(const StyleTable& other);
+    StyleTable& operator=(const StyleTable& other);
+    StyleTable(StyleTable&&) noexcept = default;
+    StyleTable& operator=(StyleTable&&) noexcept = default;
+    ~StyleTable() = default;
 
     // Entry 0 for an id out of range.
     const core::Json& style(std::size_t id) const;
     std::size_t intern(const core::Json& style);
     std::size_t derive(std::size_t id, const core::Json& patch);
     core::Json toJson() const;
-    std::size_t size() const { return styles.size(); }
+    // visit(const core::Json&) for every entry in id order, without keeping
+    // the completed entries that were not read before.
+    void forEachStyle(const std::function<void(const core::Json&)>& visit) const;
+    std::size_t size() const { return patchEnds.size(); }
 
 private:
-    void append(core::Json completed);
+    // The entry's patch merged over the default style.
+    core::Json completedAt(std::size_t id) const;
+    std::string_view patchAt(std::size_t id) const;
+    // The lowest id whose completed style has this canonical key.
+    std::optional<std::size_t> findKey(std::string_view key, std::size_t hash, std::string_view patch) const;
+    // Appends the entry, or gives the id of an equal one when reuseEqual; the
+    // index gets the entry unless its key is there already.
+    std::size_t append(const core::Json& patch, bool reuseEqual);
 
-    std::vector<core::Json> styles;
-    std::unordered_map<std::string, std::size_t> idsByKey;
+    std::string patches;                 // compact texts, back to back
+    std::vector<std::size_t> patchEnds;  // by id
+    void indexId(std::size_t hash, std::size_t id);
+
+    // Open addressing from the hash of a canonical key to the first id that
+    // has the key; keys are made again to compare, so none is stored.
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t id = kFree;
+    };
+    static constexpr std::size_t kFree = SIZE_MAX;
+    std::vector<Slot> slots;
+    std::size_t indexed = 0;
+    mutable std::vector<std::unique_ptr<const core::Json>> completed;  // by id, filled when read
+    std::string scratchKey;
 };
 
 }  // namespace lumicel::model

@@ -104,5 +104,26 @@ TEST(StyleTable, BuildsFromAListKeepingPositions) {
     EXPECT_EQ(duplicates.intern(Json()), 2u);
 }
 
+TEST(StyleTable, EntriesReadBackAsTheirMergeOverTheDefault) {
+    const Json list = parse(R"([{"font":{"size":10.25,"name":"Dej\u00e1 \"Sans\""}},)"
+                            R"({"border":{"top":{"style":"thin","color":"#FF0000"}},"extra":[1,[2,{}]]},)"
+                            R"({"font":{"bold":true},"font":{"italic":true}},null,{}])");
+    StyleTable table{list.asArray()};
+    const StyleTable unreadCopy = table;
+    ASSERT_EQ(table.size(), list.size());
+    for (std::size_t id = 0; id < list.size(); ++id) {
+        const std::string expected = mergeStyle(defaultStyle(), list.at(id)).dump(-1);
+        EXPECT_EQ(table.style(id).dump(-1), expected) << id;
+        EXPECT_EQ(unreadCopy.toJson().at(id).dump(-1), expected) << id;
+    }
+    StyleTable readCopy;
+    readCopy = table;
+    table = StyleTable();
+    EXPECT_EQ(readCopy.style(1).get("border").get("top").get("color").asString(), "#FF0000");
+    EXPECT_EQ(readCopy.toJson(), unreadCopy.toJson());
+    EXPECT_EQ(readCopy.intern(Json()), 3u);
+    EXPECT_EQ(readCopy.intern(parse(R"({"font":{"size":10.25,"name":"Dej\u00e1 \"Sans\"","bold":false}})")), 0u);
+}
+
 }  // namespace
 }  // namespace lumicel::model
