@@ -217,6 +217,13 @@ const Value& Range::at(std::size_t row, std::size_t col) const {
     return storage->at(row * cols + col);
 }
 
+Value Range::valueAt(std::size_t row, std::size_t col) const {
+    if (row >= rows || col >= cols || !storage) {
+        throw std::out_of_range("Range::valueAt: offset outside the range");
+    }
+    return storage->valueAt(row * cols + col);
+}
+
 const std::vector<Value>& Range::cells() const { return storage ? storage->dense() : emptyCells(); }
 
 std::uint64_t Range::storedCount() const { return storage ? storage->storedCount() : 0; }

@@ -61,6 +61,8 @@ struct Range {
 
     // Throws std::out_of_range outside the block.
     const Value& at(std::size_t row, std::size_t col) const;
+    // The same value, without building the dense form of packed cells.
+    Value valueAt(std::size_t row, std::size_t col) const;
     // The elements, or one shared empty vector when there are none. A sparse
     // block builds them on first call; one too large to hold throws #VALUE!.
     const std::vector<Value>& cells() const;

@@ -61,18 +61,21 @@ std::vector<Value> copyOf(const SearchVector& cells) {
 }
 
 Value rowSlice(const Range& source, std::uint64_t row) {
-    return makeSubRange(source, 1, source.cols, copyOf(rangeRow(source, row)),
+    return makeSubRange(source, 1, source.cols, copyOf(searchVectorOf(rangeRowLine(source, row))),
                         static_cast<std::int64_t>(source.originRow) + static_cast<std::int64_t>(row), source.originCol);
 }
 
 Value columnSlice(const Range& source, std::uint64_t column) {
-    return makeSubRange(source, source.rows, 1, copyOf(rangeColumn(source, column)), source.originRow,
+    return makeSubRange(source, source.rows, 1, copyOf(searchVectorOf(rangeColumnLine(source, column))),
+                        source.originRow,
                         static_cast<std::int64_t>(source.originCol) + static_cast<std::int64_t>(column));
 }
 
-std::optional<std::size_t> exactMatch(const Value& lookup, const Range& source, const SearchVector& cells) {
-    if (const auto* x = std::get_if<double>(&lookup)) return indexedExactNumberMatch(source, cells, *x);
-    return exactMatchIndex(lookup, cells);
+// The line is viewed as a SearchVector only when it must be scanned: that
+// builds the dense copy of cells packed from a sheet.
+std::optional<std::size_t> exactMatch(const Value& lookup, const RangeLine& line) {
+    if (auto indexed = indexedExactMatch(lookup, line, true, false)) return *indexed;
+    return exactMatchIndex(lookup, searchVectorOf(line));
 }
 
 // VLOOKUP searches the first column, HLOOKUP the first row.
@@ -92,10 +95,11 @@ Value tableLookup(const Value* args, std::uint64_t count, bool vertical) {
     const std::uint64_t extent = vertical ? table->cols : table->rows;
     if (n > static_cast<double>(extent)) return ErrorCode::Ref;
     const auto offset = static_cast<std::uint64_t>(n) - 1;
-    const SearchVector keys = vertical ? rangeColumn(*table, 0) : rangeRow(*table, 0);
-    const auto found = approximate ? approximateMatchIndex(lookup, keys, true) : exactMatch(lookup, *table, keys);
+    const RangeLine keys = vertical ? rangeColumnLine(*table, 0) : rangeRowLine(*table, 0);
+    const auto found =
+        approximate ? approximateMatchIndex(lookup, searchVectorOf(keys), true) : exactMatch(lookup, keys);
     if (!found) return ErrorCode::NA;
-    return toResultValue(vertical ? table->at(*found, offset) : table->at(offset, *found));
+    return toResultValue(vertical ? table->valueAt(*found, offset) : table->valueAt(offset, *found));
 }
 
 Value vlookup(const Value* args, std::uint64_t count, FunctionContext&) { return tableLookup(args, count, true); }
@@ -107,8 +111,9 @@ Value match(const Value* args, std::uint64_t count, FunctionContext&) {
     const auto vector = tableArgument(argumentAt(args, count, 1));
     if (!vector || (vector->rows >= 2 && vector->cols >= 2)) return ErrorCode::NA;
     const double type = givenAt(args, count, 2) ? wholeArgument(args[2]) : 1;
-    const SearchVector cells = allCells(*vector);
-    const auto found = type == 0 ? exactMatch(lookup, *vector, cells) : approximateMatchIndex(lookup, cells, type > 0);
+    const RangeLine cells = allCellsLine(*vector);
+    const auto found =
+        type == 0 ? exactMatch(lookup, cells) : approximateMatchIndex(lookup, searchVectorOf(cells), type > 0);
     if (!found) return ErrorCode::NA;
     return static_cast<double>(*found + 1);
 }
@@ -119,14 +124,17 @@ Value lookupFunction(const Value* args, std::uint64_t count, FunctionContext&) {
     if (!searched) return ErrorCode::Value;
     const Value& resultArg = givenAt(args, count, 2) ? args[2] : argumentAt(args, count, 1);
     const auto* resultRange = std::get_if<Range>(&resultArg);
-    const SearchVector results = resultRange ? allCells(*resultRange) : SearchVector(&resultArg, 1, 1);
-    const auto found = approximateMatchIndex(lookup, allCells(*searched), true);
+    const SearchVector results =
+        resultRange ? searchVectorOf(allCellsLine(*resultRange)) : SearchVector(&resultArg, 1, 1);
+    const auto found = approximateMatchIndex(lookup, searchVectorOf(allCellsLine(*searched)), true);
     if (!found || results.size() == 0) return ErrorCode::NA;
     return toResultValue(results[std::min(*found, results.size() - 1)]);
 }
 
-std::optional<std::size_t> xlookupExactPass(const Value& lookup, const SearchVector& cells, bool wildcards,
+std::optional<std::size_t> xlookupExactPass(const Value& lookup, const RangeLine& line, bool wildcards,
                                             bool lastToFirst) {
+    if (auto indexed = indexedExactMatch(lookup, line, wildcards, lastToFirst)) return *indexed;
+    const SearchVector cells = searchVectorOf(line);
     const ExactMatcher matcher(lookup, wildcards);
     for (std::size_t step = 0; step < cells.size(); ++step) {
         const std::size_t i = lastToFirst ? cells.size() - 1 - step : step;
@@ -148,9 +156,11 @@ Value xlookup(const Value* args, std::uint64_t count, FunctionContext&) {
     const std::uint64_t R = lookupArray->rows;
     const std::uint64_t C = lookupArray->cols;
     if (R >= 2 && C >= 2) return ErrorCode::Value;
-    const SearchVector cells = allCells(*lookupArray);
+    const RangeLine cells = allCellsLine(*lookupArray);
     auto found = xlookupExactPass(lookup, cells, matchMode == 2, searchMode == -1);
-    if (!found && (matchMode == -1 || matchMode == 1)) found = approximateMatchIndex(lookup, cells, matchMode == -1);
+    if (!found && (matchMode == -1 || matchMode == 1)) {
+        found = approximateMatchIndex(lookup, searchVectorOf(cells), matchMode == -1);
+    }
     if (!found) {
         if (!givenAt(args, count, 3)) return ErrorCode::NA;
         return args[3];
@@ -159,11 +169,11 @@ Value xlookup(const Value* args, std::uint64_t count, FunctionContext&) {
     const Range& result = *returnArray;
     if (C == 1) {
         if (result.rows != R) return ErrorCode::Value;
-        if (result.cols == 1) return toResultValue(result.at(k, 0));
+        if (result.cols == 1) return toResultValue(result.valueAt(k, 0));
         return rowSlice(result, k);
     }
     if (result.cols != C) return ErrorCode::Value;
-    if (result.rows == 1) return toResultValue(result.at(0, k));
+    if (result.rows == 1) return toResultValue(result.valueAt(0, k));
     return columnSlice(result, k);
 }
 
@@ -171,7 +181,7 @@ Value indexOfRange(const Range& array, const Value* args, std::uint64_t count) {
     const std::uint64_t R = array.rows;
     const std::uint64_t C = array.cols;
     if (count <= 1) {
-        if (R == 1 && C == 1) return toResultValue(array.at(0, 0));
+        if (R == 1 && C == 1) return toResultValue(array.valueAt(0, 0));
         return ErrorCode::Value;
     }
     double row = 0;
@@ -200,10 +210,10 @@ Value indexOfRange(const Range& array, const Value* args, std::uint64_t count) {
     if (i == 0 && j == 0) return Range(array);
     if (i == 0) return columnSlice(array, j - 1);
     if (j == 0) {
-        if (C == 1) return toResultValue(array.at(i - 1, 0));
+        if (C == 1) return toResultValue(array.valueAt(i - 1, 0));
         return rowSlice(array, i - 1);
     }
-    return toResultValue(array.at(i - 1, j - 1));
+    return toResultValue(array.valueAt(i - 1, j - 1));
 }
 
 bool isZeroOrOne(double x) { return x == 0 || x == 1; }

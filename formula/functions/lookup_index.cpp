@@ -1,74 +1,163 @@
 #include "formula/functions/lookup_index.h"
 
+#include <array>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
+#include "formula/criteria.h"
 #include "formula/functions/whole_number.h"
 
 namespace lumicel::formula {
 
 namespace {
 
-constexpr std::size_t kNoError = static_cast<std::size_t>(-1);
+constexpr std::uint64_t kNone = UINT64_MAX;
 
-// The cells last searched; the index exists once they are searched twice.
-struct SearchedCells {
-    std::weak_ptr<const std::vector<Value>> owner;
-    const Value* first = nullptr;
-    std::size_t size = 0;
-    std::size_t step = 0;
-    bool indexed = false;
-    std::unordered_map<double, std::size_t> firstPosition;
-    std::size_t firstError = kNoError;
-    ErrorCode error = ErrorCode::Value;
+// The first and last position of a kind of cell.
+struct Ends {
+    std::uint64_t first = kNone;
+    std::uint64_t last = kNone;
 
-    bool holds(const Range& range, const SearchVector& cells) const {
-        return !owner.expired() && !owner.owner_before(range.elements) && !range.elements.owner_before(owner) &&
-               first == &cells[0] && size == cells.size() && step == cells.step();
+    void note(std::uint64_t at) {
+        if (first == kNone) first = at;
+        last = at;
     }
-
-    void build(const SearchVector& cells) {
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            const Value& cell = cells[i];
-            if (const auto* x = std::get_if<double>(&cell)) firstPosition.try_emplace(*x == 0 ? 0.0 : *x, i);
-            if (const auto* e = std::get_if<ErrorCode>(&cell); e && firstError == kNoError) {
-                firstError = i;
-                error = *e;
-            }
-        }
-        indexed = true;
+    void noteRun(std::uint64_t from, std::uint64_t to) {
+        if (from >= to) return;
+        if (first == kNone) first = from;
+        last = to - 1;
     }
 };
 
-std::optional<std::size_t> scan(const SearchVector& cells, double number) {
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const Value& cell = cells[i];
-        if (const auto* x = std::get_if<double>(&cell); x && *x == number) return i;
-        if (const auto* e = std::get_if<ErrorCode>(&cell)) throwErrorSignal(*e);
+double numberKey(double n) { return n == 0 ? 0.0 : n; }
+
+struct LineIndex {
+    std::weak_ptr<const RangeStorage> owner;
+    std::uint64_t first = 0;
+    std::uint64_t count = 0;
+    std::uint64_t stride = 0;
+    bool built = false;
+    std::uint64_t lastUse = 0;
+    std::unordered_map<double, Ends> numbers;
+    std::unordered_map<std::u16string, Ends> texts;
+    std::array<Ends, 2> booleans;
+    Ends blankLike;  // blanks and empty texts
+    Ends errors;
+    ErrorCode firstError = ErrorCode::Value;
+    ErrorCode lastError = ErrorCode::Value;
+
+    bool holds(const RangeLine& line) const {
+        const auto& storage = line.range->storage;
+        return !owner.expired() && !owner.owner_before(storage) && !storage.owner_before(owner) &&
+               first == line.first && count == line.count && stride == line.stride;
     }
-    return std::nullopt;
+
+    void note(std::uint64_t at, const Value& cell) {
+        if (const auto* x = std::get_if<double>(&cell)) {
+            numbers[numberKey(*x)].note(at);
+        } else if (const auto* text = std::get_if<std::string>(&cell)) {
+            texts[upperUnits(*text)].note(at);
+            if (text->empty()) blankLike.note(at);
+        } else if (const auto* flag = std::get_if<bool>(&cell)) {
+            booleans[*flag ? 1 : 0].note(at);
+        } else if (const auto* error = std::get_if<ErrorCode>(&cell)) {
+            if (errors.first == kNone) firstError = *error;
+            lastError = *error;
+            errors.note(at);
+        } else {
+            blankLike.note(at);
+        }
+    }
+
+    // Unstored positions between the stored ones are blank.
+    void build(const RangeLine& line) {
+        std::uint64_t next = 0;
+        line.range->forEachStored([&](std::uint64_t offset, const Value& cell) {
+            if (offset < line.first || (offset - line.first) % line.stride != 0) return true;
+            const std::uint64_t at = (offset - line.first) / line.stride;
+            if (at >= line.count) return false;
+            blankLike.noteRun(next, at);
+            note(at, cell);
+            next = at + 1;
+            return true;
+        });
+        blankLike.noteRun(next, line.count);
+        built = true;
+    }
+
+    const Ends* endsOf(const Value& lookup, bool patterns) const {
+        static const Ends kNoCells;
+        if (const auto* x = std::get_if<double>(&lookup)) {
+            const auto found = numbers.find(numberKey(*x));
+            return found == numbers.end() ? &kNoCells : &found->second;
+        }
+        if (const auto* text = std::get_if<std::string>(&lookup)) {
+            if (patterns && hasWildcards(*text)) return nullptr;
+            const auto found = texts.find(upperUnits(patterns ? unescapeWildcards(*text) : *text));
+            return found == texts.end() ? &kNoCells : &found->second;
+        }
+        if (const auto* flag = std::get_if<bool>(&lookup)) return &booleans[*flag ? 1 : 0];
+        if (std::holds_alternative<Blank>(lookup) || std::holds_alternative<Omitted>(lookup)) {
+            return patterns ? &blankLike : &kNoCells;
+        }
+        return nullptr;
+    }
+};
+
+// Lines this short are scanned.
+constexpr std::uint64_t kIndexedPositions = 64;
+
+// The line's index, or null when it is not kept. Cells packed from a sheet
+// are indexed at once (their scan would first build a dense copy); other
+// cells from their second search on.
+LineIndex* lineIndex(const RangeLine& line) {
+    const auto& storage = line.range->storage;
+    if (!storage || line.count < kIndexedPositions || line.stride == 0) return nullptr;
+    // Formulas evaluate on one thread; each thread keeps its own. A sheet's
+    // formulas search few distinct tables: the least recently used goes.
+    thread_local std::array<LineIndex, 8> kept;
+    thread_local std::uint64_t uses = 0;
+    ++uses;
+    LineIndex* slot = &kept[0];
+    for (LineIndex& index : kept) {
+        if (index.owner.expired()) index = LineIndex{};
+        if (index.holds(line)) {
+            index.lastUse = uses;
+            if (!index.built) index.build(line);
+            return &index;
+        }
+        if (index.lastUse < slot->lastUse) slot = &index;
+    }
+    *slot = LineIndex{};
+    slot->owner = storage;
+    slot->first = line.first;
+    slot->count = line.count;
+    slot->stride = line.stride;
+    slot->lastUse = uses;
+    if (!storage->isPacked()) return nullptr;
+    slot->build(line);
+    return slot;
 }
 
 }  // namespace
 
-std::optional<std::size_t> indexedExactNumberMatch(const Range& range, const SearchVector& cells, double number) {
-    // Formulas evaluate on one thread; each thread keeps its own.
-    thread_local SearchedCells last;
-    if (!range.elements || cells.size() == 0) return scan(cells, number);
-    if (!last.holds(range, cells)) {
-        last = SearchedCells{};
-        last.owner = range.elements;
-        last.first = &cells[0];
-        last.size = cells.size();
-        last.step = cells.step();
-        return scan(cells, number);
+std::optional<std::optional<std::size_t>> indexedExactMatch(const Value& lookup, const RangeLine& line, bool patterns,
+                                                            bool lastToFirst) {
+    LineIndex* index = lineIndex(line);
+    if (!index) return std::nullopt;
+    const Ends* ends = index->endsOf(lookup, patterns);
+    if (!ends) return std::nullopt;
+    const std::uint64_t found = lastToFirst ? ends->last : ends->first;
+    if (lastToFirst) {
+        if (index->errors.last != kNone && (found == kNone || index->errors.last > found)) {
+            throwErrorSignal(index->lastError);
+        }
+    } else if (index->errors.first != kNone && (found == kNone || index->errors.first < found)) {
+        throwErrorSignal(index->firstError);
     }
-    if (!last.indexed) last.build(cells);
-    const auto found = last.firstPosition.find(number == 0 ? 0.0 : number);
-    const std::size_t position = found == last.firstPosition.end() ? cells.size() : found->second;
-    if (last.firstError < position) throwErrorSignal(last.error);
-    if (position == cells.size()) return std::nullopt;
-    return position;
+    if (found == kNone) return std::optional<std::size_t>{};
+    return std::optional<std::size_t>{static_cast<std::size_t>(found)};
 }
 
 }  // namespace lumicel::formula

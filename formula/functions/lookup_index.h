@@ -1,18 +1,23 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "formula/functions/lookup_search.h"
 #include "formula/value.h"
 
-// Many formulas looking numbers up in one shared table: the second exact
-// search of the same cells builds an index of them, and later searches
-// answer from it instead of scanning. The answers are those of the scan.
+// Many formulas looking values up in one shared table: the positions of
+// each number, text (upper-cased), boolean and blank of the searched row or
+// column are kept, and an exact search answers from them instead of
+// scanning. The answers are those of the scan, errors met first included.
 namespace lumicel::formula {
 
-// The first cell equal to the number, or none; an error cell before it is
-// thrown, as the scan would meet it first.
-std::optional<std::size_t> indexedExactNumberMatch(const Range& range, const SearchVector& cells, double number);
+// The first (with lastToFirst, the last) position whose cell an
+// ExactMatcher(lookup, patterns) matches, or no position; an error cell
+// the scan would meet before it is thrown. None when the line is not
+// indexed or the lookup is a pattern (the caller scans).
+std::optional<std::optional<std::size_t>> indexedExactMatch(const Value& lookup, const RangeLine& line, bool patterns,
+                                                            bool lastToFirst);
 
 }  // namespace lumicel::formula

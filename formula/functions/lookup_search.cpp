@@ -30,15 +30,16 @@ double compareSameKind(const Value& a, const Value& b) {
 
 }  // namespace
 
-SearchVector rangeRow(const Range& range, std::size_t row) {
-    return {range.cells().data() + row * range.cols, static_cast<std::size_t>(range.cols), 1};
-}
+RangeLine rangeRowLine(const Range& range, std::uint64_t row) { return {&range, row * range.cols, range.cols, 1}; }
 
-SearchVector rangeColumn(const Range& range, std::size_t column) {
-    return {range.cells().data() + column, static_cast<std::size_t>(range.rows), static_cast<std::size_t>(range.cols)};
-}
+RangeLine rangeColumnLine(const Range& range, std::uint64_t column) { return {&range, column, range.rows, range.cols}; }
 
-SearchVector allCells(const Range& range) { return {range.cells().data(), range.cells().size(), 1}; }
+RangeLine allCellsLine(const Range& range) { return {&range, 0, range.rows * range.cols, 1}; }
+
+SearchVector searchVectorOf(const RangeLine& line) {
+    return {line.range->cells().data() + line.first, static_cast<std::size_t>(line.count),
+            static_cast<std::size_t>(line.stride)};
+}
 
 ExactMatcher::ExactMatcher(const Value& lookup, bool patterns) : lookup(lookup), patterns(patterns) {
     const auto* text = std::get_if<std::string>(&lookup);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,9 +28,20 @@ private:
     std::size_t stride;
 };
 
-SearchVector rangeRow(const Range& range, std::size_t row);
-SearchVector rangeColumn(const Range& range, std::size_t column);
-SearchVector allCells(const Range& range);
+// One row, one column or all cells of a range: positions first,
+// first + stride, … of its cells in row-major order.
+struct RangeLine {
+    const Range* range = nullptr;
+    std::uint64_t first = 0;
+    std::uint64_t count = 0;
+    std::uint64_t stride = 1;
+};
+
+RangeLine rangeRowLine(const Range& range, std::uint64_t row);
+RangeLine rangeColumnLine(const Range& range, std::uint64_t column);
+RangeLine allCellsLine(const Range& range);
+// The line's cells; this builds the dense form of cells packed from a sheet.
+SearchVector searchVectorOf(const RangeLine& line);
 
 // The lookup value prepared once for a scan of many cells.
 class ExactMatcher {
