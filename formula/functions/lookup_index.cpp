@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "formula/criteria.h"
+#include "formula/functions/recent_cells.h"
 #include "formula/functions/whole_number.h"
 
 namespace lumicel::formula {
@@ -38,7 +39,6 @@ struct LineIndex {
     std::uint64_t count = 0;
     std::uint64_t stride = 0;
     bool built = false;
-    std::uint64_t lastUse = 0;
     std::unordered_map<double, Ends> numbers;
     std::unordered_map<std::u16string, Ends> texts;
     std::array<Ends, 2> booleans;
@@ -115,29 +115,18 @@ LineIndex* lineIndex(const RangeLine& line) {
     const auto& storage = line.range->storage;
     if (!storage || line.count < kIndexedPositions || line.stride == 0) return nullptr;
     // Formulas evaluate on one thread; each thread keeps its own. A sheet's
-    // formulas search few distinct tables: the least recently used goes.
-    thread_local std::array<LineIndex, 8> kept;
-    thread_local std::uint64_t uses = 0;
-    ++uses;
-    LineIndex* slot = &kept[0];
-    for (LineIndex& index : kept) {
-        if (index.owner.expired()) index = LineIndex{};
-        if (index.holds(line)) {
-            index.lastUse = uses;
-            if (!index.built) index.build(line);
-            return &index;
-        }
-        if (index.lastUse < slot->lastUse) slot = &index;
+    // formulas search few distinct tables.
+    thread_local RecentCells<LineIndex, 8> kept;
+    const auto [index, found] = kept.find([&](const LineIndex& candidate) { return candidate.holds(line); });
+    if (!found) {
+        index->owner = storage;
+        index->first = line.first;
+        index->count = line.count;
+        index->stride = line.stride;
+        if (!storage->isPacked()) return nullptr;
     }
-    *slot = LineIndex{};
-    slot->owner = storage;
-    slot->first = line.first;
-    slot->count = line.count;
-    slot->stride = line.stride;
-    slot->lastUse = uses;
-    if (!storage->isPacked()) return nullptr;
-    slot->build(line);
-    return slot;
+    if (!index->built) index->build(line);
+    return index;
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "formula/functions/range_value_index.h"
 
-#include <array>
 #include <limits>
 #include <memory>
+
+#include "formula/functions/recent_cells.h"
 
 namespace lumicel::formula {
 
@@ -14,7 +15,6 @@ constexpr std::uint64_t kIndexedPositions = 256;
 struct IndexedCells {
     std::weak_ptr<const RangeStorage> owner;
     std::unique_ptr<ValuePositions> positions;  // null until the cells are met a second time
-    std::uint64_t lastUse = 0;
 
     bool holds(const std::shared_ptr<const RangeStorage>& storage) const {
         return !owner.expired() && !owner.owner_before(storage) && !storage.owner_before(owner);
@@ -36,23 +36,15 @@ const ValuePositions* rangeValuePositions(const Range& range) {
         return nullptr;
     }
     // Formulas evaluate on one thread; each thread keeps its own. A sheet's
-    // formulas read few distinct large ranges: the least recently used goes.
-    thread_local std::array<IndexedCells, 8> kept;
-    thread_local std::uint64_t uses = 0;
-    ++uses;
-    IndexedCells* slot = &kept[0];
-    for (IndexedCells& cells : kept) {
-        // Cells no range holds any more are let go at once.
-        if (cells.owner.expired()) cells = IndexedCells{};
-        if (cells.holds(range.storage)) {
-            cells.lastUse = uses;
-            if (!cells.positions) cells.positions = positionsOf(range);
-            return cells.positions.get();
-        }
-        if (cells.lastUse < slot->lastUse) slot = &cells;
+    // formulas read few distinct large ranges.
+    thread_local RecentCells<IndexedCells, 8> kept;
+    const auto [cells, found] = kept.find([&](const IndexedCells& candidate) { return candidate.holds(range.storage); });
+    if (!found) {
+        cells->owner = range.storage;
+        return nullptr;
     }
-    *slot = IndexedCells{range.storage, nullptr, uses};
-    return nullptr;
+    if (!cells->positions) cells->positions = positionsOf(range);
+    return cells->positions.get();
 }
 
 }  // namespace lumicel::formula
