@@ -176,13 +176,24 @@ std::uint64_t DependencyGraph::watch(const PackedCellKey& cell, std::uint32_t fo
                                      const model::CellRange& range) {
     auto& sheetIndex = sheetIndexes[sheet];
     if (!sheetIndex) sheetIndex = std::make_unique<SheetIndex>();
-    auto [it, inserted] = sheetIndex->watches.try_emplace(cell, RangeWatch{nextSequence, {}});
-    if (inserted) ++nextSequence;
-    it->second.ranges.push_back(range);
-    for (std::size_t band = bandOfColumn(range.col1); band <= bandOfColumn(range.col2); ++band) {
-        sheetIndex->bands[band].add({range, formulaNode, it->second.sequence});
+    // The formula's ranges on one sheet are one watch, with one sequence.
+    const LargeRange* sameSheet = nullptr;
+    if (const std::vector<LargeRange>* earlier = rangePrecedents.find(cell)) {
+        const auto found = std::find_if(earlier->begin(), earlier->end(),
+                                        [&](const LargeRange& large) { return large.sheet == sheet; });
+        if (found != earlier->end()) sameSheet = &*found;
     }
-    return it->second.sequence;
+    std::uint64_t sequence = nextSequence;
+    if (sameSheet) {
+        sequence = sameSheet->sequence;
+    } else {
+        ++nextSequence;
+        ++sheetIndex->watchCount;
+    }
+    for (std::size_t band = bandOfColumn(range.col1); band <= bandOfColumn(range.col2); ++band) {
+        sheetIndex->bands[band].add({range, formulaNode, sequence});
+    }
+    return sequence;
 }
 
 void DependencyGraph::reserve(std::size_t formulaCount) {
@@ -223,19 +234,18 @@ void DependencyGraph::unregister(std::uint32_t node) {
 void DependencyGraph::unwatch(const PackedCellKey& cell) {
     const std::vector<LargeRange>* ranges = rangePrecedents.find(cell);
     if (!ranges) return;
-    for (const LargeRange& large : *ranges) {
-        const auto indexIt = sheetIndexes.find(large.sheet);
+    for (auto large = ranges->begin(); large != ranges->end(); ++large) {
+        const auto indexIt = sheetIndexes.find(large->sheet);
         if (indexIt == sheetIndexes.end()) continue;
         SheetIndex& sheetIndex = *indexIt->second;
-        if (const auto watchIt = sheetIndex.watches.find(cell); watchIt != sheetIndex.watches.end()) {
-            for (const model::CellRange& r : watchIt->second.ranges) {
-                for (std::size_t band = bandOfColumn(r.col1); band <= bandOfColumn(r.col2); ++band) {
-                    sheetIndex.bands[band].retire(watchIt->second.sequence);
-                }
-            }
-            sheetIndex.watches.erase(watchIt);
+        for (std::size_t band = bandOfColumn(large->range.col1); band <= bandOfColumn(large->range.col2); ++band) {
+            sheetIndex.bands[band].retire(large->sequence);
         }
-        if (sheetIndex.watches.empty()) sheetIndexes.erase(indexIt);
+        // The first range on a sheet stands for the formula's watch there.
+        const bool firstOnSheet = std::none_of(ranges->begin(), large, [&](const LargeRange& earlier) {
+            return earlier.sheet == large->sheet;
+        });
+        if (firstOnSheet && --sheetIndex.watchCount == 0) sheetIndexes.erase(indexIt);
     }
     rangePrecedents.erase(cell);
 }

@@ -72,13 +72,10 @@ private:
         std::uint64_t stamp = 0;
         std::array<std::uint32_t, 2> cells{kNone, kNone};
     };
-    struct RangeWatch {
-        std::uint64_t sequence;
-        std::vector<model::CellRange> ranges;
-    };
     static constexpr std::size_t kBands = 512;
     struct SheetIndex {
-        std::unordered_map<PackedCellKey, RangeWatch, PackedCellKeyHash> watches;
+        // Formulas watching the sheet; their ranges are in rangePrecedents.
+        std::uint64_t watchCount = 0;
         std::array<WatchList, kBands> bands;
     };
     struct LargeRange {
