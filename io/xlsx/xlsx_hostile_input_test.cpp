@@ -1,0 +1,141 @@
+// Damaged and hostile packages: each damaged part costs only itself, and
+// claimed areas cost nothing in proportion to their size.
+
+#include <gtest/gtest.h>
+
+#include "io/xlsx/xlsx_reader.h"
+#include "io/xlsx/xlsx_test_support.h"
+
+namespace lumicel::io::xlsx {
+namespace {
+
+using testsupport::rowsXml;
+using testsupport::sheetXml;
+using testsupport::workbookParts;
+
+constexpr std::string_view kMarker = "<v>424242</v>";
+
+// Stored entries, so a test can change the bytes of one after its CRC was taken.
+std::string storedPackage(const std::vector<zip::PackageEntry>& parts) {
+    zip::ArchiveBuilder builder;
+    for (const auto& [name, text] : parts) builder.addEntry(name, text.data(), text.size(), 0);
+    return builder.finish().value_or(std::string());
+}
+
+std::string withWrongCrc(std::string bytes) {
+    const std::size_t at = bytes.find(kMarker);
+    EXPECT_NE(at, std::string::npos);
+    bytes[at + 3] = '5';
+    return bytes;
+}
+
+ImportResult importWithEntryBudget(const std::string& bytes, std::uint64_t maxEntryBytes) {
+    auto archive = zip::openArchive(bytes, zip::Limits{maxEntryBytes, 1u << 30, 0, 0});
+    if (!archive) return std::string("no archive");
+    return readWorkbook(*archive, XlsxReadOptions{});
+}
+
+struct DamageCase {
+    std::string label;
+    std::string worksheet;  // of the first sheet, "Rota"
+    bool wrongCrc = false;
+    std::uint64_t entryBudget = 0;  // 0: the reader's own
+    std::vector<std::string> warnings;
+};
+
+TEST(XlsxHostileInputTest, ADamagedWorksheetIsDroppedAndTheImportMarkedIncomplete) {
+    const std::string unreadable = "Hoja \"Rota\": parte xl/worksheets/sheet1.xml no se pudo leer (dañada o demasiado grande), descartada";
+    const std::string invalid = "Hoja \"Rota\": XML inválido, descartada";
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<a>";
+    for (int i = 0; i < 100000; ++i) deep += "</a>";
+    std::string processing;
+    for (int i = 0; i < 40000; ++i) processing += "<a <?x/>?>>";
+    const std::vector<DamageCase> cases = {
+        {"doctype", "<!DOCTYPE worksheet [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>" + rowsXml("<row><c><v>&x;</v></c></row>"),
+         false, 0, {"Parte xl/worksheets/sheet1.xml con DOCTYPE (posible XXE): descartada", invalid}},
+        {"deep nesting", sheetXml("<sheetData/>" + deep), false, 0, {invalid}},
+        {"markup in a tag", sheetXml(processing), false, 0, {invalid}},
+        {"unclosed", sheetXml("<sheetData><row>"), false, 0, {invalid}},
+        {"wrong crc", rowsXml("<row><c>" + std::string(kMarker) + "</c></row>"), true, 0, {unreadable}},
+        {"over the entry budget", rowsXml("<row><c><v>" + std::string(4000, '1') + "</v></c></row>"), false, 2000,
+         {unreadable}},
+    };
+    for (const DamageCase& c : cases) {
+        const std::string bytes = storedPackage(
+            workbookParts({{"Rota", c.worksheet}, {"Sana", rowsXml("<row><c><v>7</v></c></row>")}}));
+        const ImportResult result = c.entryBudget != 0 ? importWithEntryBudget(bytes, c.entryBudget)
+                                                       : readXlsxBytes(c.wrongCrc ? withWrongCrc(bytes) : bytes, {});
+        ASSERT_TRUE(std::holds_alternative<ImportedWorkbook>(result)) << c.label << ": " << std::get<std::string>(result);
+        const ImportedWorkbook& book = std::get<ImportedWorkbook>(result);
+        EXPECT_EQ(book.warnings, c.warnings) << c.label;
+        EXPECT_TRUE(book.incomplete) << c.label;
+        ASSERT_EQ(book.workbook.ownedSheets.size(), 1u) << c.label;
+        EXPECT_EQ(book.workbook.sheetAt(0).name, "Sana") << c.label;
+        EXPECT_EQ(book.workbook.sheetAt(0).id, "s1") << c.label;
+    }
+}
+
+TEST(XlsxHostileInputTest, DamagedSharedStringsOrStylesBlankTheirCellsWithAWarning) {
+    const std::string strings = "Los textos compartidos (xl/sharedStrings.xml) no se pudieron leer: las celdas de texto se importan vacías";
+    const std::string styles = "Los estilos (xl/styles.xml) no se pudieron leer: se usan los estilos por defecto y las fechas "
+                               "quedan como números";
+    struct Case {
+        std::string part;
+        std::string text;
+        bool wrongCrc;
+        std::uint64_t entryBudget;
+        std::string warning;
+        std::string firstText;
+    };
+    const std::vector<Case> cases = {
+        {"xl/sharedStrings.xml", "<sst><si><t>hola</t></si>" + std::string(kMarker) + "</sst>", true, 0, strings, ""},
+        {"xl/sharedStrings.xml", "<sst><si><t>" + std::string(4000, 'x') + "</t></si></sst>", false, 2000, strings, ""},
+        {"xl/styles.xml", "<styleSheet><cellXfs><xf numFmtId=\"14\"/></cellXfs>" + std::string(kMarker) + "</styleSheet>",
+         true, 0, styles, "hola"},
+    };
+    for (const Case& c : cases) {
+        auto parts = workbookParts({{"Hoja", rowsXml(R"(<row><c t="s"><v>0</v></c><c s="0"><v>45000</v></c></row>)")}});
+        parts.emplace_back(c.part, c.text);
+        if (c.part != "xl/sharedStrings.xml") parts.emplace_back("xl/sharedStrings.xml", "<sst><si><t>hola</t></si></sst>");
+        const std::string bytes = storedPackage(parts);
+        const ImportResult result = c.entryBudget != 0 ? importWithEntryBudget(bytes, c.entryBudget)
+                                                       : readXlsxBytes(c.wrongCrc ? withWrongCrc(bytes) : bytes, {});
+        ASSERT_TRUE(std::holds_alternative<ImportedWorkbook>(result)) << c.part;
+        const ImportedWorkbook& book = std::get<ImportedWorkbook>(result);
+        EXPECT_EQ(book.warnings, std::vector<std::string>{c.warning}) << c.part;
+        EXPECT_TRUE(book.incomplete) << c.part;
+        const model::Sheet& sheet = book.workbook.sheetAt(0);
+        EXPECT_EQ(sheet.findCell(1, 1)->value, model::CellValue(c.firstText)) << c.part;
+        EXPECT_EQ(sheet.findCell(1, 2)->kind, model::CellKind::Number) << c.part;
+    }
+}
+
+TEST(XlsxHostileInputTest, WholeSheetAreasAreStoredAsWrittenWithoutWorkInProportion) {
+    auto parts = workbookParts({{"Todo", sheetXml(
+        R"(<dimension ref="A1:XFD1048576"/><cols><col min="1" max="16384" hidden="1" width="3"/></cols>)"
+        R"(<sheetData><row r="1048576"><c r="XFD1048576"><v>1</v></c></row></sheetData>)"
+        R"(<autoFilter ref="A1:XFD1048576"/><mergeCells><mergeCell ref="A1:XFD1048576"/></mergeCells>)"
+        R"(<conditionalFormatting sqref="A1:XFD1048576"><cfRule type="uniqueValues" priority="1"/></conditionalFormatting>)"
+        R"(<tableParts><tablePart r:id="rId1"/></tableParts>)")}});
+    parts.emplace_back("xl/worksheets/_rels/sheet1.xml.rels",
+                       R"(<Relationships><Relationship Id="rId1" Type="t" Target="../tables/table1.xml"/></Relationships>)");
+    parts.emplace_back("xl/tables/table1.xml", R"(<table displayName="Todo" ref="A1:XFD1048576"/>)");
+    const ImportResult result = readXlsxBytes(testsupport::package(parts), {});
+    ASSERT_TRUE(std::holds_alternative<ImportedWorkbook>(result)) << std::get<std::string>(result);
+    const ImportedWorkbook& book = std::get<ImportedWorkbook>(result);
+    const model::Sheet& sheet = book.workbook.sheetAt(0);
+    EXPECT_EQ(book.warnings,
+              std::vector<std::string>{"El formato de una tabla demasiado grande no se aplica a sus celdas"});
+    EXPECT_FALSE(book.incomplete);
+    EXPECT_EQ(sheet.cells.size(), 1u);
+    EXPECT_TRUE(sheet.hiddenCols.empty());
+    EXPECT_EQ(sheet.colWidths.size(), 0u);
+    EXPECT_EQ(sheet.merged.items(), std::vector<std::string>{"A1:XFD1048576"});
+    EXPECT_EQ(sheet.autofilter.get("range").asString(), "A1:XFD1048576");
+    EXPECT_EQ(sheet.conditionalFormatting.at(0).get("ranges").at(0).asString(), "A1:XFD1048576");
+    EXPECT_EQ(sheet.tables.at(0).get("range").asString(), "A:XFD");
+}
+
+}  // namespace
+}  // namespace lumicel::io::xlsx
