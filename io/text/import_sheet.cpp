@@ -120,11 +120,19 @@ std::u32string truncateToUtf16Units(std::u32string text, std::size_t limit) {
     return text;
 }
 
-std::string makeSheetName(std::unordered_set<std::string>& usedKeys, std::string_view proposed) {
+std::string makeSheetName(std::unordered_set<std::string>& usedKeys, std::string_view proposed,
+                          std::unordered_map<std::string, int>* nextSuffix) {
     const std::u32string base = baseSheetName(proposed);
     std::string name = core::utf32ToUtf8(base);
     std::string key = model::sheetNameKey(name);
-    for (int n = 2; isTaken(usedKeys, key); ++n) {
+    if (!isTaken(usedKeys, key)) {
+        usedKeys.insert(std::move(key));
+        return name;
+    }
+    // Keys are never released, so every suffix below the one stored is taken.
+    int unused = 2;
+    int& n = nextSuffix != nullptr ? nextSuffix->try_emplace(key, 2).first->second : unused;
+    for (; isTaken(usedKeys, key); ++n) {
         const std::u32string suffix = core::utf8ToUtf32(std::to_string(n));
         std::u32string candidate = truncateToUtf16Units(base, kSheetNameUnits - suffix.size());
         candidate += suffix;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "model/style_table.h"
@@ -25,8 +26,11 @@ std::string decodeNameEscapes(std::string_view text);
 std::u32string truncateToUtf16Units(std::u32string text, std::size_t limit);
 
 // A valid sheet name from `proposed` whose key is not yet in `usedKeys`;
-// the key of the name returned is added.
-std::string makeSheetName(std::unordered_set<std::string>& usedKeys, std::string_view proposed);
+// the key of the name returned is added. With `nextSuffix`, the search for a
+// free suffix resumes where it stopped for the same base name, which keeps a
+// run of equal names linear; the names found are the same.
+std::string makeSheetName(std::unordered_set<std::string>& usedKeys, std::string_view proposed,
+                          std::unordered_map<std::string, int>* nextSuffix = nullptr);
 
 // The failure of an import whose input could not be read.
 std::string readErrorText(std::string_view documentName);

@@ -92,5 +92,14 @@ TEST(MakeSheetName, NumbersRepeatedNames) {
     EXPECT_EQ(names[9], std::string(29, 'b') + "10");
 }
 
+TEST(MakeSheetName, ResumedSuffixSearchFindsTheSameNames) {
+    const std::vector<std::string> proposed = {"Datos", "Datos3", "datos", "DATOS", "Datos2", "Otra", "Datos"};
+    std::unordered_set<std::string> plain, resumed;
+    std::unordered_map<std::string, int> next;
+    for (const std::string& name : proposed)
+        EXPECT_EQ(makeSheetName(resumed, name, &next), makeSheetName(plain, name)) << name;
+    EXPECT_EQ(makeSheetName(resumed, "Datos", &next), "Datos6");
+}
+
 }  // namespace
 }  // namespace lumicel::io

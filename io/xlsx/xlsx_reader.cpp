@@ -168,10 +168,11 @@ std::vector<SheetEntry> WorkbookReader::nameSheets(const std::vector<const xml::
     entries.reserve(elements.size());
     std::unordered_set<std::string> usedKeys;
     std::unordered_set<std::string> seenKeys;
+    std::unordered_map<std::string, int> nextSuffix;
     for (std::size_t p = 0; p < elements.size(); ++p) {
         std::string written = elements[p]->attributeValue("name");
         if (written.empty()) written = "Hoja" + std::to_string(p + 1);
-        std::string name = makeSheetName(usedKeys, written);
+        std::string name = makeSheetName(usedKeys, written, &nextSuffix);
         const std::string oldKey = model::sheetNameKey(written);
         // References to a repeated name keep meaning its first sheet.
         const bool first = seenKeys.insert(oldKey).second;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 
 #include "core/iso_date_time.h"
 #include "core/unicode.h"
@@ -44,31 +45,58 @@ double leadingNumber(std::string_view text) {
     return error == std::errc() && std::isfinite(value) ? value : 0;
 }
 
+struct ColumnSpan {
+    int min;
+    int max;
+    std::optional<int> width;
+};
+
+// The first column at or after `c` that no later span has given a width.
+int nextUnsized(std::vector<int>& next, int c) {
+    int root = c;
+    while (next[static_cast<std::size_t>(root)] != root) root = next[static_cast<std::size_t>(root)];
+    while (next[static_cast<std::size_t>(c)] != root) c = std::exchange(next[static_cast<std::size_t>(c)], root);
+    return root;
+}
+
+// Linear in the elements whatever their overlaps: hidden spans are counted
+// through a difference array, and widths are laid from the last span back,
+// each column once, since the last span to name a column sets its width.
 void readColumns(const xml::Node& root, model::Sheet& sheet) {
     const xml::Node* cols = root.child("cols");
     if (cols == nullptr) return;
-    // Spans gathered per column first, so overlapping elements cost nothing extra.
-    std::vector<std::optional<double>> widths(kMaxColumns + 1);
-    std::vector<bool> hidden(kMaxColumns + 1, false);
-    bool any = false;
+    std::vector<ColumnSpan> spans;
+    std::vector<int> hiddenDelta(kMaxColumns + 2, 0);
+    bool anyHidden = false;
     for (const xml::Node* col : cols->children("col")) {
         if (!col->attribute("min") || !col->attribute("max")) continue;
         const int min = intAttribute(*col, "min");
         const int max = std::min(intAttribute(*col, "max"), kMaxColumns);
         if (min < 1 || min > max || max - min > 255) continue;
-        const bool isHidden = attributeFlag(*col, "hidden");
-        const auto width = parseNumberAttribute(col->attributeValue("width"));
-        for (int c = min; c <= max; ++c) {
-            if (width) widths[static_cast<std::size_t>(c)] = columnWidthToPixels(*width);
-            if (isHidden) hidden[static_cast<std::size_t>(c)] = true;
+        if (attributeFlag(*col, "hidden")) {
+            ++hiddenDelta[static_cast<std::size_t>(min)];
+            --hiddenDelta[static_cast<std::size_t>(max) + 1];
+            anyHidden = true;
         }
-        any = true;
+        if (const auto width = parseNumberAttribute(col->attributeValue("width")))
+            spans.push_back({min, max, columnWidthToPixels(*width)});
     }
-    if (!any) return;
-    for (int c = 1; c <= kMaxColumns; ++c) {
+    if (anyHidden) {
+        int depth = 0;
+        for (int c = 1; c <= kMaxColumns; ++c)
+            if ((depth += hiddenDelta[static_cast<std::size_t>(c)]) > 0) sheet.hiddenCols.insert(sheet.hiddenCols.end(), c);
+    }
+    if (spans.empty()) return;
+    std::vector<int> next(kMaxColumns + 2);
+    for (std::size_t c = 0; c < next.size(); ++c) next[c] = static_cast<int>(c);
+    std::vector<std::optional<int>> widths(kMaxColumns + 1);
+    for (auto span = spans.rbegin(); span != spans.rend(); ++span)
+        for (int c = nextUnsized(next, span->min); c <= span->max; c = nextUnsized(next, c)) {
+            widths[static_cast<std::size_t>(c)] = span->width;
+            next[static_cast<std::size_t>(c)] = c + 1;
+        }
+    for (int c = 1; c <= kMaxColumns; ++c)
         if (const auto& width = widths[static_cast<std::size_t>(c)]) sheet.colWidths[model::columnLetters(c)] = *width;
-        if (hidden[static_cast<std::size_t>(c)]) sheet.hiddenCols.insert(c);
-    }
 }
 
 class RowReader {
@@ -242,6 +270,11 @@ std::optional<std::string> readWorksheet(const xml::Node& root, model::Sheet& sh
     }
     readColumns(root, sheet);
     if (const xml::Node* sheetData = root.child("sheetData")) {
+        // One reservation for the whole store, bounded by the limit rather than by any claimed area.
+        std::int64_t cells = 0;
+        for (const xml::Node& row : sheetData->children())
+            for (const xml::Node& cell : row.children()) cells += cell.kind() == xml::NodeKind::Element ? 1 : 0;
+        sheet.cells.reserve(static_cast<std::size_t>(std::min(cells, context.maxCells)));
         RowReader reader(sheet, context, totals, warnings);
         if (auto error = reader.readRows(*sheetData)) return error;
     }

@@ -1,0 +1,212 @@
+// Opening .xlsx packages into the model: a 1,000,000-cell workbook in the
+// markup LibreOffice writes, and crafted packages that would be quadratic
+// if any step searched linearly.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "io/xlsx/xlsx_reader.h"
+#include "io/xlsx/xlsx_test_support.h"
+
+namespace {
+
+using namespace lumicel::io;
+using xlsx::testsupport::package;
+using xlsx::testsupport::rowsXml;
+using xlsx::testsupport::sheetXml;
+using xlsx::testsupport::workbookParts;
+
+constexpr int kRows = 100000;
+constexpr int kColumns = 10;
+constexpr int kDistinctTexts = 50000;
+
+std::string letter(int column) { return std::string(1, static_cast<char>('A' + column)); }
+
+// Row and cell markup as LibreOffice 7.4 writes it (libreoffice.xlsx):
+// even columns hold numbers, odd ones shared strings.
+std::string libreOfficeRow(int row) {
+    const std::string number = std::to_string(row);
+    std::string xml = "<row r=\"" + number +
+                      "\" customFormat=\"false\" ht=\"12.8\" hidden=\"false\" customHeight=\"false\" "
+                      "outlineLevel=\"0\" collapsed=\"false\">";
+    for (int column = 0; column < kColumns; ++column) {
+        xml += "<c r=\"" + letter(column) + number + "\" s=\"0\" t=\"";
+        if (column % 2 == 0) xml += "n\"><v>" + std::to_string(row * 10 + column) + ".25</v></c>";
+        else xml += "s\"><v>" + std::to_string((row * 5 + column / 2) % kDistinctTexts) + "</v></c>";
+    }
+    return xml + "</row>";
+}
+
+const std::string& libreOfficePackage() {
+    static const std::string bytes = [] {
+        std::string rows;
+        rows.reserve(60u << 20);
+        for (int row = 1; row <= kRows; ++row) rows += libreOfficeRow(row);
+        std::string strings = "<sst count=\"" + std::to_string(kRows * 5) + "\" uniqueCount=\"" +
+                              std::to_string(kDistinctTexts) + "\">";
+        for (int i = 0; i < kDistinctTexts; ++i) strings += "<si><t xml:space=\"preserve\">texto " + std::to_string(i) + "</t></si>";
+        auto parts = workbookParts({{"Hoja1", rowsXml(rows)}});
+        parts.emplace_back("xl/sharedStrings.xml", strings + "</sst>");
+        parts[2].second.insert(parts[2].second.size() - std::string_view("</Relationships>").size(),
+                               "<Relationship Id=\"rIdS\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                               "2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>");
+        return package(parts);
+    }();
+    return bytes;
+}
+
+void importEach(benchmark::State& state, const std::string& bytes, xlsx::XlsxReadOptions options = {}) {
+    for (auto _ : state) {
+        ImportResult result = readXlsxBytes(bytes, options);
+        if (const auto* error = std::get_if<std::string>(&result)) {
+            state.SkipWithError(error->c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(std::get<ImportedWorkbook>(result).workbook.ownedSheets.size());
+    }
+    state.counters["package MB"] = static_cast<double>(bytes.size()) / (1 << 20);
+}
+
+void BM_XlsxOpenMillionCellsAsLibreOfficeWrites(benchmark::State& state) { importEach(state, libreOfficePackage()); }
+BENCHMARK(BM_XlsxOpenMillionCellsAsLibreOfficeWrites)->Unit(benchmark::kMillisecond);
+
+std::string relationships(const std::string& inside) {
+    return "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + inside +
+           "</Relationships>";
+}
+
+std::string repeated(int count, const auto& item) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += item(i);
+    return text;
+}
+
+void BM_XlsxCraftedNotes(benchmark::State& state) {
+    static const std::string bytes = [] {
+        auto parts = workbookParts({{"Hoja1", sheetXml("<sheetData/>")}});
+        parts.emplace_back("xl/worksheets/_rels/sheet1.xml.rels",
+                           relationships("<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+                                         "officeDocument/2006/relationships/comments\" Target=\"../comments1.xml\"/>"));
+        parts.emplace_back("xl/comments1.xml",
+                           "<comments><authors><author>Ana</author></authors><commentList>" +
+                               repeated(100000, [](int i) {
+                                   return "<comment ref=\"A" + std::to_string(i + 1) +
+                                          "\" authorId=\"0\"><text><t>nota</t></text></comment>";
+                               }) +
+                               "</commentList></comments>");
+        return package(parts);
+    }();
+    importEach(state, bytes);
+}
+BENCHMARK(BM_XlsxCraftedNotes)->Unit(benchmark::kMillisecond);
+
+void BM_XlsxCraftedDefinedNames(benchmark::State& state) {
+    static const std::string bytes = package(workbookParts(
+        {{"Hoja1", sheetXml("<sheetData/>")}},
+        "<definedNames>" +
+            repeated(100000, [](int i) { return "<definedName name=\"n" + std::to_string(i) + "\">Hoja1!$A$1</definedName>"; }) +
+            "</definedNames>"));
+    importEach(state, bytes);
+}
+BENCHMARK(BM_XlsxCraftedDefinedNames)->Unit(benchmark::kMillisecond);
+
+void BM_XlsxCraftedFilterColumns(benchmark::State& state) {
+    static const std::string bytes = package(workbookParts({{"Hoja1", sheetXml(
+        "<sheetData/><autoFilter ref=\"A1:XFD9\">" +
+        repeated(100000, [](int i) {
+            return "<filterColumn colId=\"" + std::to_string(i) + "\"><filters><filter val=\"x\"/></filters></filterColumn>";
+        }) +
+        "</autoFilter>")}}));
+    importEach(state, bytes);
+}
+BENCHMARK(BM_XlsxCraftedFilterColumns)->Unit(benchmark::kMillisecond);
+
+void BM_XlsxCraftedTablesOfOneName(benchmark::State& state) {
+    static const std::string bytes = [] {
+        constexpr int kTables = 5000;
+        auto parts = workbookParts({{"Hoja1", sheetXml("<sheetData/><tableParts>" + repeated(kTables, [](int i) {
+            return "<tablePart r:id=\"rId" + std::to_string(i) + "\"/>";
+        }) + "</tableParts>")}});
+        parts.emplace_back("xl/worksheets/_rels/sheet1.xml.rels", relationships(repeated(kTables, [](int i) {
+            return "<Relationship Id=\"rId" + std::to_string(i) +
+                   "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/table\" "
+                   "Target=\"../tables/table" + std::to_string(i) + ".xml\"/>";
+        })));
+        for (int i = 0; i < kTables; ++i)
+            parts.emplace_back("xl/tables/table" + std::to_string(i) + ".xml",
+                               "<table displayName=\"T\" ref=\"A" + std::to_string(i + 1) + "\"/>");
+        return package(parts);
+    }();
+    importEach(state, bytes);
+}
+BENCHMARK(BM_XlsxCraftedTablesOfOneName)->Unit(benchmark::kMillisecond);
+
+void BM_XlsxCraftedSheetsOfOneName(benchmark::State& state) {
+    static const std::string bytes = [] {
+        constexpr int kSheets = 10000;
+        auto parts = workbookParts({{"Datos", rowsXml("<row><c><v>1</v></c></row>")}});
+        const std::string list = repeated(kSheets, [](int i) {
+            return "<sheet name=\"Datos\" sheetId=\"" + std::to_string(i + 1) + "\" r:id=\"rId1\"/>";
+        });
+        const std::size_t start = parts[1].second.find("<sheets>") + 8;
+        parts[1].second.replace(start, parts[1].second.find("</sheets>") - start, list);
+        return package(parts);
+    }();
+    importEach(state, bytes);
+}
+BENCHMARK(BM_XlsxCraftedSheetsOfOneName)->Unit(benchmark::kMillisecond);
+
+void BM_XlsxCraftedColumnSpans(benchmark::State& state) {
+    static const std::string bytes = package(workbookParts({{"Hoja1", sheetXml(
+        "<cols>" + repeated(1000000, [](int) { return std::string("<col min=\"1\" max=\"256\" width=\"9\" hidden=\"1\"/>"); }) +
+        "</cols><sheetData/>")}}));
+    importEach(state, bytes);
+}
+BENCHMARK(BM_XlsxCraftedColumnSpans)->Unit(benchmark::kMillisecond);
+
+void BM_XlsxCraftedAttributeFlood(benchmark::State& state) {
+    static const std::string bytes = package(workbookParts({{"Hoja1", rowsXml(
+        "<row r=\"1\"><c " + repeated(400000, [](int i) { return "a" + std::to_string(i) + "=\"1\" "; }) +
+        "r=\"A1\" s=\"0\" t=\"n\"><v>1</v></c></row>")}}));
+    importEach(state, bytes);
+}
+BENCHMARK(BM_XlsxCraftedAttributeFlood)->Unit(benchmark::kMillisecond);
+
+void BM_XlsxCraftedStyleTables(benchmark::State& state) {
+    static const std::string bytes = [] {
+        constexpr int kFormats = 50000;
+        auto parts = workbookParts({{"Hoja1", rowsXml(repeated(100000, [](int row) {
+            std::string xml = "<row r=\"" + std::to_string(row + 1) + "\">";
+            for (int column = 0; column < kColumns; ++column)
+                xml += "<c s=\"" + std::to_string((row * kColumns + column) % kFormats) + "\"><v>1</v></c>";
+            return xml + "</row>";
+        }))}});
+        parts.emplace_back("xl/styles.xml",
+                           "<styleSheet><numFmts>" + repeated(kFormats, [](int i) {
+                               return "<numFmt numFmtId=\"" + std::to_string(164 + i) + "\" formatCode=\"0.00&quot;" +
+                                      std::to_string(i) + "&quot;\"/>";
+                           }) + "</numFmts><cellXfs>" + repeated(kFormats, [](int i) {
+                               return "<xf numFmtId=\"" + std::to_string(164 + i) + "\"/>";
+                           }) + "</cellXfs></styleSheet>");
+        return package(parts);
+    }();
+    importEach(state, bytes);
+}
+BENCHMARK(BM_XlsxCraftedStyleTables)->Unit(benchmark::kMillisecond);
+
+void BM_XlsxCraftedUnknownFunctions(benchmark::State& state) {
+    static const std::string bytes = package(workbookParts({{"Hoja1", rowsXml(repeated(100000, [](int row) {
+        std::string xml = "<row r=\"" + std::to_string(row + 1) + "\">";
+        for (int column = 0; column < kColumns; ++column)
+            xml += "<c><f>FN" + std::to_string(row * kColumns + column) + "(1)</f></c>";
+        return xml + "</row>";
+    }))}}));
+    importEach(state, bytes);
+}
+BENCHMARK(BM_XlsxCraftedUnknownFunctions)->Unit(benchmark::kMillisecond);
+
+}  // namespace
