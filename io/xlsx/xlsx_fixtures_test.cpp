@@ -7,9 +7,11 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "core/iso_date_time.h"
 #include "core/json.h"
+#include "formula/engine.h"
 #include "io/package/formula_dialect.h"
 #include "io/xlsx/xlsx_reader.h"
 #include "model/cell_address.h"
@@ -205,6 +207,34 @@ TEST(XlsxFixtureDetailsTest, StylesThemeColoursAndSizesOfTheSource) {
     EXPECT_EQ(sheet.rowHeights.at("1"), 40);
     EXPECT_EQ(std::get<ImportedWorkbook>(result).workbook.activeSheetId, "s2");
     EXPECT_FALSE(std::get<ImportedWorkbook>(result).workbook.sheetAt(1).gridlines);
+}
+
+// Shared and array formulas as ECMA-376 writes them, without cached values:
+// once imported and computed they give what LibreOffice computed of them.
+TEST(XlsxFixtureDetailsTest, SharedAndArrayFormulasComputeAsLibreOfficeDoes) {
+    ImportResult result = readXlsx(fixturePath("shared.xlsx"), {});
+    ASSERT_TRUE(std::holds_alternative<ImportedWorkbook>(result)) << std::get<std::string>(result);
+    ImportedWorkbook& book = std::get<ImportedWorkbook>(result);
+    EXPECT_EQ(book.warnings, std::vector<std::string>{"Fórmulas de matriz importadas como fórmulas normales"});
+    const model::Sheet& sheet = book.workbook.sheetAt(0);
+    EXPECT_EQ(sheet.findCellAt("C8")->formula, "=A3+$A$1");
+    EXPECT_EQ(sheet.findCellAt("F2")->formula, "=B2*2");
+    formula::Engine(book.workbook).recalculateAll();
+
+    std::ifstream csv(fixturePath("shared.libreoffice.csv"));
+    std::string line;
+    for (int row = 1; std::getline(csv, line); ++row) {
+        std::stringstream fields(line);
+        std::string field;
+        for (int column = 1; std::getline(fields, field, ','); ++column) {
+            if (field.empty()) continue;
+            const std::string where = model::columnLetters(column) + std::to_string(row);
+            const model::Cell* cell = sheet.findCell(row, column);
+            ASSERT_NE(cell, nullptr) << where;
+            ASSERT_TRUE(std::holds_alternative<double>(cell->value)) << where;
+            EXPECT_DOUBLE_EQ(std::get<double>(cell->value), std::stod(field)) << where;
+        }
+    }
 }
 
 }  // namespace

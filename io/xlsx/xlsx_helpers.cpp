@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace lumicel::io::xlsx {
@@ -23,8 +24,15 @@ int roundToPixels(double value) {
 }  // namespace
 
 void WarningList::add(std::string text) {
-    if (!seen_.insert(text).second) return;
-    texts_.push_back(std::move(text));
+    if (seen_.contains(text)) return;
+    seen_.insert(texts_.emplace_back(std::move(text)));
+}
+
+std::vector<std::string> WarningList::release() {
+    seen_.clear();
+    std::vector<std::string> texts(std::make_move_iterator(texts_.begin()), std::make_move_iterator(texts_.end()));
+    texts_.clear();
+    return texts;
 }
 
 void WarningList::addAll(std::vector<std::string>& more) {

@@ -4,6 +4,7 @@
 // OOXML attribute values, cell text escapes and the size units of the model.
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,12 +22,13 @@ public:
     void add(std::string text);
     // Moves every text in and leaves the vector empty.
     void addAll(std::vector<std::string>& more);
-    const std::vector<std::string>& texts() const { return texts_; }
-    std::vector<std::string> release() { return std::move(texts_); }
+    std::vector<std::string> texts() const { return {texts_.begin(), texts_.end()}; }
+    std::vector<std::string> release();
 
 private:
-    std::vector<std::string> texts_;
-    std::unordered_set<std::string> seen_;
+    // A deque keeps each text in place, so the set can point into it.
+    std::deque<std::string> texts_;
+    std::unordered_set<std::string_view> seen_;
 };
 
 void addWarningOnce(std::vector<std::string>* warnings, std::string text);

@@ -198,7 +198,7 @@ std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, 
         return std::nullopt;
     }
     const std::string& path = target->second;
-    const auto text = archive_.readText(path);
+    auto text = archive_.readText(path);
     if (!text) {
         incomplete_ = true;
         if (archive_.hasEntry(path))
@@ -209,6 +209,7 @@ std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, 
         return std::nullopt;
     }
     const ParsedPart part = parsePart(*text, path, warnings_, maxNodes());
+    text.reset();  // the tree holds its own copy; the inflated text need not outlive the parse
     if (part.root() == nullptr) {
         incomplete_ = true;
         warnings_.add("Hoja " + inQuotes(entry.writtenName) + ": XML inválido, descartada");

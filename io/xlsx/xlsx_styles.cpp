@@ -12,6 +12,12 @@ namespace {
 
 using core::Json;
 
+// Built once: styles parts with tens of thousands of formats copy it per format.
+const Json& baseStyle() {
+    static const Json style = model::defaultStyle();
+    return style;
+}
+
 bool isGeneral(std::string_view code) { return toUpperAscii(code) == "GENERAL"; }
 
 std::vector<Json> readList(const xml::Node& root, std::string_view listName, std::string_view itemName,
@@ -55,10 +61,10 @@ StyleSheet readStyles(std::string_view text, const ThemeColors* theme) {
 }
 
 StyleSheet readStyleSheet(const xml::Node& root, const ThemeColors& theme) {
-    std::vector<CustomNumberFormat> custom;
+    CustomNumberFormats custom;
     if (const xml::Node* numFmts = root.child("numFmts"))
         for (const xml::Node* numFmt : numFmts->children("numFmt"))
-            custom.push_back({parseIntOrZero(numFmt->attributeValue("numFmtId")), numFmt->attributeValue("formatCode")});
+            custom[parseIntOrZero(numFmt->attributeValue("numFmtId"))] = numFmt->attributeValue("formatCode");
 
     const auto fonts = readList(root, "fonts", "font", [&](const xml::Node& n) { return readFont(n, false, theme); });
     const auto fills = readList(root, "fills", "fill", [&](const xml::Node& n) { return readFill(n, false, theme); });
@@ -71,7 +77,7 @@ StyleSheet readStyleSheet(const xml::Node& root, const ThemeColors& theme) {
     std::unordered_map<std::int32_t, NumberFormatCodes> formats;
     if (const xml::Node* cellXfs = root.child("cellXfs")) {
         for (const xml::Node* xf : cellXfs->children("xf")) {
-            Json style = model::defaultStyle();
+            Json style = baseStyle();
             const std::int32_t formatId = parseIntOrZero(xf->attributeValue("numFmtId"));
             auto found = formats.find(formatId);
             if (found == formats.end()) found = formats.emplace(formatId, builtinNumberFormat(formatId, custom)).first;
@@ -86,7 +92,7 @@ StyleSheet readStyleSheet(const xml::Node& root, const ThemeColors& theme) {
         }
     }
     if (sheet.xfStyles.empty()) {
-        sheet.xfStyles.push_back(model::defaultStyle());
+        sheet.xfStyles.push_back(baseStyle());
         sheet.xfIsDate.push_back(false);
     }
 
@@ -113,7 +119,7 @@ bool fontFlagValue(const xml::Node& element) {
 }
 
 Json readFont(const xml::Node& font, bool differential, const ThemeColors& theme) {
-    Json result = differential ? Json(Json::Type::Object) : model::defaultStyle().get("font");
+    Json result = differential ? Json(Json::Type::Object) : baseStyle().get("font");
     if (const xml::Node* b = font.child("b")) result.set("bold", Json(fontFlagValue(*b)));
     if (const xml::Node* i = font.child("i")) result.set("italic", Json(fontFlagValue(*i)));
     if (const xml::Node* u = font.child("u")) result.set("underline", Json(u->attribute("val") != "none"));
@@ -167,12 +173,12 @@ Json readBorder(const xml::Node& border, const ThemeColors& theme) {
     return result;
 }
 
-NumberFormatCodes builtinNumberFormat(std::int32_t id, const std::vector<CustomNumberFormat>& custom) {
-    for (auto it = custom.rbegin(); it != custom.rend(); ++it) {
-        if (it->id != id) continue;
-        if (it->code.empty()) return {"General", "General"};
-        if (isGeneral(it->code)) return {"General", it->code};
-        return {model::numfmt::fromOpenXmlCode(it->code), it->code};
+NumberFormatCodes builtinNumberFormat(std::int32_t id, const CustomNumberFormats& custom) {
+    if (const auto found = custom.find(id); found != custom.end()) {
+        const std::string& code = found->second;
+        if (code.empty()) return {"General", "General"};
+        if (isGeneral(code)) return {"General", code};
+        return {model::numfmt::fromOpenXmlCode(code), code};
     }
     if (id == 14 || model::numfmt::isBuiltinDateId(id)) return {"dd/mm/aaaa", "m/d/yyyy"};
     if (id == 22) return {"dd/mm/aaaa h:mm", "m/d/yyyy h:mm"};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/json.h"
@@ -22,10 +23,8 @@ struct StyleSheet {
     std::vector<core::Json> dxfs;
 };
 
-struct CustomNumberFormat {
-    std::int32_t id = 0;
-    std::string code;
-};
+// Custom number format codes by id; a later numFmt with the same id wins.
+using CustomNumberFormats = std::unordered_map<std::int32_t, std::string>;
 
 struct NumberFormatCodes {
     std::string code;         // the model's Spanish syntax
@@ -41,7 +40,7 @@ core::Json readFill(const xml::Node& fill, bool differential, const ThemeColors&
 core::Json readBorder(const xml::Node& border, const ThemeColors& theme);
 core::Json noFill();
 
-NumberFormatCodes builtinNumberFormat(std::int32_t id, const std::vector<CustomNumberFormat>& custom);
+NumberFormatCodes builtinNumberFormat(std::int32_t id, const CustomNumberFormats& custom);
 bool isDateFormatCode(std::string_view openXmlCode);
 bool fontFlagValue(const xml::Node& element);
 
