@@ -15,12 +15,7 @@ using testsupport::workbookParts;
 
 constexpr std::string_view kMarker = "<v>424242</v>";
 
-// Stored entries, so a test can change the bytes of one after its CRC was taken.
-std::string storedPackage(const std::vector<zip::PackageEntry>& parts) {
-    zip::ArchiveBuilder builder;
-    for (const auto& [name, text] : parts) builder.addEntry(name, text.data(), text.size(), 0);
-    return builder.finish().value_or(std::string());
-}
+std::string storedPackage(const std::vector<zip::PackageEntry>& parts) { return testsupport::package(parts, 0); }
 
 std::string withWrongCrc(std::string bytes) {
     const std::size_t at = bytes.find(kMarker);

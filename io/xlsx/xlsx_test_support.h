@@ -52,9 +52,10 @@ inline std::vector<zip::PackageEntry> workbookParts(const std::vector<std::pair<
     return parts;
 }
 
-inline std::string package(const std::vector<zip::PackageEntry>& parts) {
+// Level 0 stores the entries, so a test can change bytes after their CRC was taken.
+inline std::string package(const std::vector<zip::PackageEntry>& parts, int level = 6) {
     zip::ArchiveBuilder builder;
-    for (const auto& [name, text] : parts) builder.addEntry(name, text.data(), text.size(), 6);
+    for (const auto& [name, text] : parts) builder.addEntry(name, text.data(), text.size(), level);
     return builder.finish().value_or(std::string());
 }
 
