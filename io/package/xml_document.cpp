@@ -16,6 +16,7 @@ constexpr std::size_t kBlockBytes = 65536;
 constexpr std::size_t kSlotsPerBlock = kBlockBytes / 24;
 constexpr std::size_t kNodesPerBlock = kSlotsPerBlock - 1;
 constexpr std::size_t kBlocksPerChunk = 64;
+constexpr std::size_t kMaxKeptNameBytes = std::size_t{1} << 20;
 constexpr std::size_t kChunkAlignment = std::size_t{2} << 20;  // lets huge pages back whole chunks
 constexpr std::uint64_t kMaxPoolBytes = std::numeric_limits<std::uint32_t>::max();
 
@@ -150,7 +151,7 @@ Node* Document::newNode() {
         nextBlock_ += kBlockBytes;
         --blocksLeft_;
     }
-    auto* slots = reinterpret_cast<Node*>(blocks_.back());
+    auto* slots = reinterpret_cast<Node*>(blocks_[nodeCount_ / kNodesPerBlock]);
     Node* node = new (slots + 1 + nodeCount_ % kNodesPerBlock) Node();
     ++nodeCount_;
     return node;
@@ -298,6 +299,20 @@ const Node* DocumentBuilder::appendText(const Node* parent, std::string_view tex
 }
 
 std::size_t DocumentBuilder::nodeCount() const { return document_->nodeCount_; }
+
+void DocumentBuilder::clear() {
+    Document& doc = *document_;
+    doc.nodeCount_ = 0;
+    doc.attributes_.clear();
+    doc.text_.clear();
+    lastChild_.clear();
+    if (doc.names_.size() > kMaxKeptNameBytes) {
+        doc.nameRecords_.clear();
+        doc.namespaces_.resize(1);
+        doc.names_.clear();
+        interning_ = std::make_unique<Interning>();
+    }
+}
 
 std::unique_ptr<Document> DocumentBuilder::finish() {
     Document& doc = *document_;

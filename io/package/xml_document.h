@@ -257,6 +257,9 @@ public:
     const Node* appendPooledText(const Node* parent, std::size_t offset);
 
     std::size_t nodeCount() const;
+    // Empties the document to build another in the same memory; every node
+    // handed out before is gone. Interned names stay unless they grew large.
+    void clear();
     // Releases the building state and hands the document over; the builder is spent.
     std::unique_ptr<Document> finish();
 

@@ -127,5 +127,25 @@ TEST(XmlDocumentBuilder, NodesKeepTheirAddressesAcrossBlocks) {
     EXPECT_EQ(root->children().size(), 20000u);
 }
 
+TEST(XmlDocumentBuilder, ClearedBuilderBuildsAFreshTreeInTheSameBlocks) {
+    DocumentBuilder builder;
+    const Node* big = builder.appendElement(nullptr, "", "grande");
+    for (int i = 0; i < 6000; ++i) builder.appendElement(big, "", "e" + std::to_string(i % 3));
+    builder.appendAttribute(big, "", "a", "1");
+    builder.clear();
+    EXPECT_EQ(builder.nodeCount(), 0u);
+    const Node* root = builder.appendElement(nullptr, "", "r");
+    ASSERT_NE(root, nullptr);
+    std::vector<const Node*> children;
+    for (int i = 0; i < 3000; ++i) children.push_back(builder.appendElement(root, "", "e" + std::to_string(i % 2)));
+    builder.appendText(children.back(), "fin");
+    EXPECT_EQ(root->localName(), "r");
+    EXPECT_TRUE(root->attributes().empty());
+    EXPECT_EQ(root->children().size(), 3000u);
+    EXPECT_EQ(children[2999]->parent(), root);
+    EXPECT_EQ(children[2999]->localName(), "e1");
+    EXPECT_EQ(children[2999]->textContent(), "fin");
+}
+
 }  // namespace
 }  // namespace lumicel::io::xml

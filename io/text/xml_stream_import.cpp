@@ -271,10 +271,10 @@ public:
 
 private:
     bool readRow(StreamRowWriter& writer, StreamTable& table, std::size_t depth) {
-        xml::DocumentBuilder builder;
+        elements_.clear();
         const xml::Node* element = nullptr;
         bool truncated = false;
-        if (!readStreamElement(tokenizer_, builder, nullptr, kMaxRowElements, element, truncated)) return false;
+        if (!readStreamElement(tokenizer_, elements_, nullptr, kMaxRowElements, element, truncated)) return false;
         if (truncated) import_.warnings.push(rowCutWarning(table.sheet->name));
         const bool accepted = writer.acceptsRow();
         FieldList fields;
@@ -312,10 +312,10 @@ private:
         }
         consumed = true;
         const std::string name = localName;
-        xml::DocumentBuilder builder;
+        elements_.clear();
         const xml::Node* element = nullptr;
         bool truncated = false;
-        if (!readStreamElement(tokenizer_, builder, nullptr, kMaxContextElements, element, truncated)) return false;
+        if (!readStreamElement(tokenizer_, elements_, nullptr, kMaxContextElements, element, truncated)) return false;
         if (truncated) {
             import_.warnings.push("Se ha omitido una rama grande fuera de las tablas detectadas (<" + name + ">)");
             return true;
@@ -334,6 +334,7 @@ private:
     std::unordered_map<std::string, std::size_t> tableOfPath_;  // the last table listing a path wins
     std::unordered_set<std::string> ancestors_;
     ContextStack contexts_;
+    xml::DocumentBuilder elements_;  // the row or context child being read, one at a time
 };
 
 void completeSheets(XmlStreamImport& import, model::Workbook& workbook) {
