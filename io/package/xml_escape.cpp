@@ -7,17 +7,27 @@ namespace {
 
 enum class Context { Content, Attribute };
 
-std::string escapeIn(std::string_view input, bool dropDel, Context context) {
+bool needsCare(unsigned char byte) {
+    return byte < 0x20 || byte == '&' || byte == '<' || byte == '>' || byte == '"' || byte == '\'' || byte == 0x7F ||
+           byte == 0xEF;
+}
+
+void appendEscapedIn(std::string& out, std::string_view input, bool dropDel, Context context) {
     std::string repaired;
     if (!core::isValidUtf8(input)) {
         repaired = core::utf32ToUtf8(core::utf8ToUtf32(input));
         input = repaired;
     }
-    std::string out;
-    out.reserve(input.size() + input.size() / 8);
     const std::size_t size = input.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(input[i]);
+    std::size_t i = 0;
+    while (i < size) {
+        // Ordinary bytes go over in runs.
+        std::size_t run = i;
+        while (run < size && !needsCare(static_cast<unsigned char>(input[run]))) ++run;
+        out.append(input.data() + i, run - i);
+        i = run;
+        if (i == size) break;
+        const auto byte = static_cast<unsigned char>(input[i++]);
         switch (byte) {
             case '&': out += "&amp;"; continue;
             case '<': out += "&lt;"; continue;
@@ -36,18 +46,22 @@ std::string escapeIn(std::string_view input, bool dropDel, Context context) {
                 continue;
             case 0xEF:
                 // U+FFFE and U+FFFF (EF BF BE, EF BF BF) are not XML characters.
-                if (i + 2 < size && static_cast<unsigned char>(input[i + 1]) == 0xBF &&
-                    (static_cast<unsigned char>(input[i + 2]) & 0xFE) == 0xBE) {
+                if (i + 1 < size && static_cast<unsigned char>(input[i]) == 0xBF &&
+                    (static_cast<unsigned char>(input[i + 1]) & 0xFE) == 0xBE) {
                     i += 2;
                     continue;
                 }
-                break;
-            default:
-                if (byte < 0x20) continue;
-                break;
+                out += static_cast<char>(byte);
+                continue;
+            default: continue;  // the other controls XML forbids
         }
-        out += static_cast<char>(byte);
     }
+}
+
+std::string escapeIn(std::string_view input, bool dropDel, Context context) {
+    std::string out;
+    out.reserve(input.size() + input.size() / 8);
+    appendEscapedIn(out, input, dropDel, context);
     return out;
 }
 
@@ -58,6 +72,10 @@ bool isPreservedBlank(char c) {
 }  // namespace
 
 std::string escape(std::string_view text, bool dropDel) { return escapeIn(text, dropDel, Context::Content); }
+
+void appendEscaped(std::string& out, std::string_view text, bool dropDel) {
+    appendEscapedIn(out, text, dropDel, Context::Content);
+}
 
 std::string escapeAttribute(std::string_view text, bool dropDel) {
     return escapeIn(text, dropDel, Context::Attribute);

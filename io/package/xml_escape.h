@@ -13,6 +13,8 @@ namespace lumicel::io::xml {
 // stay raw. Invalid UTF-8 is first repaired to U+FFFD. DEL is dropped only
 // with `dropDel`.
 std::string escape(std::string_view text, bool dropDel);
+// `escape` written at the end of `out`.
+void appendEscaped(std::string& out, std::string_view text, bool dropDel);
 
 // `escape` plus TAB as "&#9;" and LF as "&#10;", which attribute-value
 // normalisation would otherwise turn into spaces.

@@ -1,5 +1,6 @@
 #include "io/text/xml_export.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -108,7 +109,8 @@ private:
     std::vector<std::optional<bool>> known_;
 };
 
-std::string cellText(const model::Cell& cell, DateStyles& dates) {
+// The text of a cell; `scratch` holds it when it is not the cell's own text.
+std::string_view cellText(const model::Cell& cell, DateStyles& dates, std::string& scratch) {
     const model::CellValue& value = cell.value;
     if (std::holds_alternative<std::monostate>(value)) return {};
     if (const bool* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
@@ -117,12 +119,13 @@ std::string cellText(const model::Cell& cell, DateStyles& dates) {
         const std::string& text = std::get<std::string>(value);
         return text.empty() || text == "0" ? "false" : "true";
     }
-    if (cell.kind == model::CellKind::Error) return xmlValueText(value);
+    if (cell.kind == model::CellKind::Error) return scratch = xmlValueText(value);
     const bool asDate = cell.kind == model::CellKind::Date || dates.isDate(cell.style);
-    if (const double* number = std::get_if<double>(&value)) return asDate ? serialText(*number) : xmlValueText(value);
+    if (const double* number = std::get_if<double>(&value))
+        return scratch = asDate ? serialText(*number) : xmlValueText(value);
     const std::string& text = std::get<std::string>(value);
     if (asDate)
-        if (std::optional<double> number = numberInText(text)) return serialText(*number);
+        if (std::optional<double> number = numberInText(text)) return scratch = serialText(*number);
     return text;
 }
 
@@ -149,51 +152,70 @@ private:
     std::unordered_map<std::string, int> nextSuffix_;
 };
 
-void appendSheetXmlRows(std::string& out, const model::Sheet& sheet) {
-    std::vector<model::CellKey> keys;
-    for (const model::CellKey& key : sheet.sortedCellKeys()) {
-        if (key.row < 1 || key.row > kMaxRow || key.col < 1 || key.col > kMaxColumn) continue;
-        const model::CellValue& value = sheet.findCell(key.row, key.col)->value;
-        if (std::holds_alternative<std::monostate>(value)) continue;
-        if (const auto* text = std::get_if<std::string>(&value); text && text->empty()) continue;
-        keys.push_back(key);
-    }
-    if (keys.empty()) return;
+using PlacedCell = std::pair<model::CellKey, const model::Cell*>;
 
-    const int headerRow = keys.front().row;
+// The cells that hold a value, row by row.
+std::vector<PlacedCell> valueCells(const model::Sheet& sheet) {
+    std::vector<PlacedCell> cells;
+    cells.reserve(sheet.cells.size());
+    for (const auto& [key, cell] : sheet.cells) {
+        if (key.row < 1 || key.row > kMaxRow || key.col < 1 || key.col > kMaxColumn) continue;
+        if (std::holds_alternative<std::monostate>(cell.value)) continue;
+        if (const auto* text = std::get_if<std::string>(&cell.value); text && text->empty()) continue;
+        cells.emplace_back(key, &cell);
+    }
+    // Readers store cells row by row, so this is usually sorted already.
+    const auto byPlace = [](const PlacedCell& a, const PlacedCell& b) { return a.first < b.first; };
+    if (!std::is_sorted(cells.begin(), cells.end(), byPlace)) std::sort(cells.begin(), cells.end(), byPlace);
+    return cells;
+}
+
+void appendSheetXmlRows(std::string& out, const model::Sheet& sheet) {
+    const std::vector<PlacedCell> cells = valueCells(sheet);
+    if (cells.empty()) return;
+
+    const int headerRow = cells.front().first.row;
     bool hasHeader = true;
     std::map<int, std::string> headerTexts;
-    for (const model::CellKey& key : keys) {
+    for (const auto& [key, cell] : cells) {
         if (key.row != headerRow) break;
-        const model::Cell& cell = *sheet.findCell(key.row, key.col);
-        if (cell.kind != model::CellKind::Empty && cell.kind != model::CellKind::String) hasHeader = false;
-        headerTexts[key.col] = xmlValueText(cell.value);
+        if (cell->kind != model::CellKind::Empty && cell->kind != model::CellKind::String) hasHeader = false;
+        headerTexts[key.col] = xmlValueText(cell->value);
     }
-    std::map<int, std::string> columnNames;
-    for (const model::CellKey& key : keys) columnNames.emplace(key.col, std::string());
+    std::vector<bool> used(kMaxColumn + 1, false);
+    for (const auto& placed : cells) used[placed.first.col] = true;
+    std::vector<std::string> columnNames(kMaxColumn + 1);
     UniqueNames unique;
-    for (auto& [column, name] : columnNames) {
+    for (int column = 1; column <= kMaxColumn; ++column) {
+        if (!used[column]) continue;
         const auto header = headerTexts.find(column);
         const std::string text = hasHeader && header != headerTexts.end() ? header->second : std::string();
-        name = unique.take(xmlElementName(text, "columna" + model::columnLetters(column), false));
+        columnNames[column] = unique.take(xmlElementName(text, "columna" + model::columnLetters(column), false));
     }
 
     const std::string rowName = xmlElementName(sheet.name, "fila", false);
+    // Room for the usual case up front: growing a string of tens of megabytes copies it again and again.
+    std::size_t longestName = 0;
+    for (const std::string& name : columnNames) longestName = std::max(longestName, name.size());
+    out.reserve(out.size() + cells.size() * (2 * longestName + 24) + rowName.size() * 4);
     DateStyles dates(sheet);
+    std::string scratch;
     std::size_t i = 0;
-    while (i < keys.size()) {
-        const int row = keys[i].row;
+    while (i < cells.size()) {
+        const int row = cells[i].first.row;
+        if (hasHeader && row == headerRow) {
+            while (i < cells.size() && cells[i].first.row == row) ++i;
+            continue;
+        }
         const std::size_t rowStart = out.size();
         bool wroteCell = false;
-        if (!(hasHeader && row == headerRow)) {
-            out.append("  <").append(rowName).append(">\n");
-        }
-        for (; i < keys.size() && keys[i].row == row; ++i) {
-            if (hasHeader && row == headerRow) continue;
-            const std::string text = cellText(*sheet.findCell(row, keys[i].col), dates);
+        out.append("  <").append(rowName).append(">\n");
+        for (; i < cells.size() && cells[i].first.row == row; ++i) {
+            const std::string_view text = cellText(*cells[i].second, dates, scratch);
             if (text.empty()) continue;
-            const std::string& name = columnNames[keys[i].col];
-            out.append("    <").append(name).append(">").append(xml::escape(text, true));
+            const std::string& name = columnNames[cells[i].first.col];
+            out.append("    <").append(name).append(">");
+            xml::appendEscaped(out, text, true);
             out.append("</").append(name).append(">\n");
             wroteCell = true;
         }
@@ -237,7 +259,8 @@ std::string xmlValueText(const model::CellValue& value) {
 
 std::string xmlCellText(const model::Cell& cell, const model::Sheet& sheet) {
     DateStyles dates(sheet);
-    return cellText(cell, dates);
+    std::string scratch;
+    return std::string(cellText(cell, dates, scratch));
 }
 
 std::string sheetXmlRows(const model::Sheet& sheet) {
