@@ -9,7 +9,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "io/package/memory_advice.h"
 #include "io/package/xml_prescan.h"
 
 namespace lumicel::io::xml {
@@ -20,8 +19,9 @@ constexpr std::string_view kOutsideMessage = "content outside the document eleme
 constexpr std::string_view kInvalidStructure = "invalid structure";
 constexpr std::string_view kTooManyNodes = "too many nodes";
 constexpr std::string_view kTooLarge = "document too large";
-// expat takes its input length as an int.
-constexpr std::size_t kFeedBytes = std::size_t{1} << 30;
+// expat copies its input into a buffer of its own: pieces of 1 MiB keep that
+// buffer small and in cache, where one piece of a 40 MB text doubles the time.
+constexpr std::size_t kFeedBytes = std::size_t{1} << 20;
 
 ParseResult failure(ParseStatus status, std::string_view message = {}) {
     ParseResult result;
@@ -324,10 +324,9 @@ ParseResult tokenize(std::string_view text, const ParseOptions& options, const M
     do {
         const std::size_t chunk = std::min(kFeedBytes, text.size() - offset);
         const bool last = offset + chunk == text.size();
-        // expat copies its input into a buffer of its own; fill that buffer directly.
+        // Fill expat's buffer directly.
         void* buffer = XML_GetBuffer(parser.get(), static_cast<int>(chunk));
         if (buffer == nullptr) throw std::bad_alloc();
-        adviseHugePages(buffer, chunk);
         std::memcpy(buffer, text.data() + offset, chunk);
         const XML_Status status = XML_ParseBuffer(parser.get(), static_cast<int>(chunk), last ? XML_TRUE : XML_FALSE);
         if (tree.stopped()) return tree.stoppedResult();
