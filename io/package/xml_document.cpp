@@ -185,7 +185,9 @@ DocumentBuilder::DocumentBuilder()
 
 DocumentBuilder::~DocumentBuilder() = default;
 
-void DocumentBuilder::reserve(std::size_t attributes, std::size_t textBytes) {
+void DocumentBuilder::reserve(std::size_t attributes, std::size_t textBytes, std::size_t nodes) {
+    lastChild_.reserve(nodes);
+    document_->blocks_.reserve(nodes / kNodesPerBlock + 1);
     document_->attributes_.reserve(attributes);
     document_->text_.reserve(textBytes);
     adviseHugePages(document_->attributes_.data(), attributes * sizeof(Document::AttributeRecord));

@@ -235,8 +235,9 @@ public:
     DocumentBuilder(const DocumentBuilder&) = delete;
     DocumentBuilder& operator=(const DocumentBuilder&) = delete;
 
-    // Room for this many attributes and text bytes, so that the pools never move.
-    void reserve(std::size_t attributes, std::size_t textBytes);
+    // Room for this many attributes and text bytes, so that the pools never
+    // move, and for the bookkeeping of this many nodes.
+    void reserve(std::size_t attributes, std::size_t textBytes, std::size_t nodes = 0);
 
     NamespaceId internNamespace(std::string_view uri);
     NameId internName(NamespaceId namespaceId, std::string_view qualifiedName);

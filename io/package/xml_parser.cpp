@@ -38,7 +38,7 @@ class TreeBuilder {
 public:
     TreeBuilder(XML_Parser parser, std::string_view text, const ParseOptions& options, const MarkupScan& scan)
         : parser_(parser), text_(text), options_(options) {
-        builder_.reserve(scan.attributes, scan.textBytes);
+        builder_.reserve(scan.attributes, scan.textBytes, scan.nodes);
         xmlNamespace_ = builder_.internNamespace(kXmlNamespace);
         bindings_.push_back(0);             // prefix slot 0: the default namespace
         prefixSlot("xml");                  // slot 1

@@ -141,6 +141,7 @@ MarkupScan scanMarkup(std::string_view text, std::uint64_t maxDepth) {
             if (checkEntityReferences(text, pos, end)) return verdict(MarkupVerdict::BadReference);
             if (depth == 0 && !isBlankText(text.substr(pos, end - pos))) outside = true;
             scan.textBytes += end - pos;
+            ++scan.nodes;
             pos = end;
             continue;
         }
@@ -150,6 +151,7 @@ MarkupScan scanMarkup(std::string_view text, std::uint64_t maxDepth) {
         } else if (startsWith(text, pos, "<![CDATA[")) {
             end = pastNext(text, pos + 9, "]]>");
             scan.textBytes += (end == std::string_view::npos ? size : end) - pos;
+            ++scan.nodes;
         } else if (pos + 1 < size && (text[pos + 1] == '!' || text[pos + 1] == '?')) {
             end = pastNext(text, pos + 1, ">");
         } else {
@@ -180,6 +182,7 @@ MarkupScan scanMarkup(std::string_view text, std::uint64_t maxDepth) {
             } else {
                 if (depth == 0 && rootSeen) outside = true;
                 rootSeen = true;
+                ++scan.nodes;
                 if (kind == TagKind::Start) deepest = std::max(deepest, ++depth);
             }
         }

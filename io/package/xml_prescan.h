@@ -41,6 +41,7 @@ struct MarkupScan {
     // Upper bounds of what a tree of the text holds, for reserving it.
     std::uint64_t attributes = 0;
     std::uint64_t textBytes = 0;
+    std::uint64_t nodes = 0;  // elements and stretches of text
 };
 
 // One walk over the markup: references in texts and tags, the deepest nesting
