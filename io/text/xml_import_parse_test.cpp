@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "io/text/xml_import_test_support.h"
 #include "io/text/xml_tables.h"
 
 namespace lumicel::io {
@@ -103,13 +104,7 @@ TEST(ParseXmlForImport, Utf16WithByteOrderMark) {
 }
 
 TEST(ParseXmlForImport, EntityDeclarationsAreRefusedBeforeExpanding) {
-    std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n<!ENTITY lol \"lol\">\n";
-    for (int i = 1; i < 10; ++i) {
-        laughs += "<!ENTITY lol" + std::to_string(i) + " \"";
-        for (int j = 0; j < 10; ++j) laughs += "&lol" + (i == 1 ? std::string() : std::to_string(i - 1)) + ";";
-        laughs += "\">\n";
-    }
-    laughs += "]>\n<lolz>&lol9;</lolz>";
+    const std::string laughs = testsupport::billionLaughs();
     EXPECT_EQ(errorOf(laughs), kXmlDoctypeText);
 }
 

@@ -12,6 +12,17 @@
 
 namespace lumicel::io::testsupport {
 
+// Nine levels of entities that would expand to 10^9 "lol"s.
+inline std::string billionLaughs() {
+    std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n<!ENTITY lol \"lol\">\n";
+    for (int i = 1; i < 10; ++i) {
+        laughs += "<!ENTITY lol" + std::to_string(i) + " \"";
+        for (int j = 0; j < 10; ++j) laughs += "&lol" + (i == 1 ? std::string() : std::to_string(i - 1)) + ";";
+        laughs += "\">\n";
+    }
+    return laughs + "]>\n<lolz>&lol9;</lolz>";
+}
+
 inline XmlDataImport importOf(XmlDataResult result) {
     if (result.index() != 0) throw std::runtime_error("expected an import: " + std::get<1>(result));
     return std::move(std::get<0>(result));

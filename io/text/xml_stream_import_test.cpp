@@ -107,13 +107,7 @@ TEST(XmlStreamImport, HeadChecks) {
 }
 
 TEST(XmlStreamImport, BillionLaughsIsRefusedOnBothRoads) {
-    std::string laughs = "<?xml version='1.0'?>\n<!DOCTYPE lolz [\n <!ENTITY lol \"lol\">\n";
-    for (int i = 1; i < 10; ++i) {
-        laughs += " <!ENTITY lol" + std::to_string(i) + " \"";
-        for (int k = 0; k < 10; ++k) laughs += "&lol" + (i == 1 ? std::string() : std::to_string(i - 1)) + ";";
-        laughs += "\">\n";
-    }
-    laughs += "]>\n<lolz>&lol9;</lolz>";
+    const std::string laughs = testsupport::billionLaughs();
     EXPECT_EQ(errorOf(importXmlInMemory(laughs, "x.xml", {})), kDoctype);
     EXPECT_EQ(errorOf(streamed(laughs)), kDoctype);
 }
