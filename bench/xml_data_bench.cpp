@@ -56,13 +56,17 @@ std::string craftedDocument(int kind, int count) {
             for (int i = 0; i < count; ++i) xml += " a" + std::to_string(i) + "='1'";
             xml += "/><i/>";
             break;
-        default:  // one text of `count` bytes
+        case 2:  // one text of `count` bytes
             xml += "<i>" + std::string(static_cast<std::size_t>(count), 'x') + "</i><i/>";
+            break;
+        default:  // one start tag of `count` bytes, a quoted '>' in the middle
+            xml += "<i a='" + std::string(static_cast<std::size_t>(count / 2), 'x') + ">" +
+                   std::string(static_cast<std::size_t>(count / 2), 'y') + "'/><i/>";
     }
     return xml + "</r>";
 }
 
-// Both roads: 0 distinct children, 1 attributes, 2 one long text.
+// Both roads: 0 distinct children, 1 attributes, 2 one long text, 3 one long tag.
 void BM_XmlImportCrafted(benchmark::State& state) {
     const std::string xml = craftedDocument(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const bool streamed = state.range(2) != 0;
@@ -80,6 +84,7 @@ BENCHMARK(BM_XmlImportCrafted)
     ->Args({1, 400000, 0})
     ->Args({1, 400000, 1})
     ->Args({2, 100000000, 1})
+    ->Args({3, 100000000, 1})
     ->Unit(benchmark::kMillisecond);
 
 void BM_XmlExportMillionCells(benchmark::State& state) {
