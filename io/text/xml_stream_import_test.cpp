@@ -93,6 +93,19 @@ TEST(XmlStreamImport, AgreesWithTheInMemoryRoad) {
     }
 }
 
+TEST(XmlStreamImport, Utf16PairsSplitBetweenReads) {
+    // 14 bytes of mark and tags put the 65,536-byte boundary between the two
+    // halves of a pair; the text runs on over several reads.
+    std::string text;
+    for (int i = 0; i < 40000; ++i) text += "\xF0\x9F\x98\x80";
+    for (const bool bigEndian : {false, true}) {
+        const std::string wide = utf16Of("<r><i>" + text + "</i><i>\xC3\xB1</i></r>", bigEndian);
+        const XmlDataImport imported = importOf(streamed(wide));
+        EXPECT_EQ(sheetTexts(imported), sheetTexts(importOf(importXmlInMemory(wide, "datos.xml", {}))));
+        EXPECT_EQ(valueText(imported.workbook.sheets().front()->valueAt(2, 1)), text);
+    }
+}
+
 TEST(XmlStreamImport, HeadChecks) {
     const std::string padded = std::string(70000, ' ') + "<r><i>1</i><i>2</i></r>";
     EXPECT_EQ(sheetTexts(importOf(streamed(padded))), std::vector<std::string>{"i: i / 1 / 2"});
