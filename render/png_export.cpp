@@ -1,0 +1,175 @@
+#include "render/png_export.h"
+
+#include "core/paths.h"
+#include "io/safe_write.h"
+#include "model/cell_range.h"
+#include "render/grid_painter.h"
+#include "render/png_encode.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+namespace lumicel::render {
+namespace {
+
+constexpr int kLastRow = 1048576;
+constexpr int kLastColumn = 16384;
+
+std::string wholeNumber(double value) {
+    constexpr double kLimit = 9.2e18;
+    if (!std::isfinite(value) || std::abs(value) > kLimit) value = value < 0 ? -kLimit : kLimit;
+    return std::to_string(static_cast<long long>(value));
+}
+
+std::int64_t countVisible(const model::AxisMetrics& axis, int first, int last) {
+    std::int64_t count = 0;
+    for (int i = first; i <= last; ++i)
+        if (axis.size(i) > 0) ++count;
+    return count;
+}
+
+}  // namespace
+
+std::optional<std::string> imageSizeRefusal(const model::CellRange& range, const RangeImageGeometry& g) {
+    if (!(g.contentWidth > 0) || !(g.contentHeight > 0) || g.pixelWidth < 1 || g.pixelHeight < 1)
+        return "El rango " + model::describeRange(range) + " no tiene filas o columnas visibles.";
+    const bool finite = std::isfinite(g.pixelWidth) && std::isfinite(g.pixelHeight);
+    if (!finite || g.pixelHeight > kMaxImageSide || g.pixelWidth > kMaxImageSide ||
+        g.pixelWidth * g.pixelHeight > static_cast<double>(kMaxImagePixels))
+        return "La imagen de " + wholeNumber(g.pixelWidth) + " x " + wholeNumber(g.pixelHeight) +
+               " píxeles es demasiado grande; reduzca el rango o la escala.";
+    return std::nullopt;
+}
+
+namespace {
+
+// Each painted position costs a lookup even when the image is small.
+std::optional<std::string> positionRefusal(const layout::GridViewport& viewport, const model::CellRange& range) {
+    const std::int64_t rows = std::int64_t{range.row2} - range.row1 + 1;
+    const std::int64_t columns = std::int64_t{range.col2} - range.col1 + 1;
+    if (rows * columns <= kMaxImagePositions) return std::nullopt;
+    const std::int64_t visibleColumns = countVisible(viewport.columns, range.col1, range.col2);
+    const std::int64_t visibleRows = countVisible(viewport.rows, range.row1, range.row2);
+    const std::int64_t positions = visibleRows * visibleColumns;
+    if (positions <= kMaxImagePositions) return std::nullopt;
+    return "El rango " + model::describeRange(range) + " tiene demasiadas celdas para una imagen (" +
+           std::to_string(positions) + "); reduzca el rango.";
+}
+
+std::filesystem::path absoluteTarget(const std::string& path) {
+    std::filesystem::path target = core::pathFromUtf8(path);
+    if (target.is_relative()) {
+        std::error_code error;
+        target = std::filesystem::current_path(error) / target;
+    }
+    return target.lexically_normal();
+}
+
+}  // namespace
+
+model::CellRange effectiveImageRange(const model::Sheet& sheet, const std::optional<model::CellRange>& range) {
+    const std::optional<model::CellRange> used = sheet.usedRange();
+    if (!range) return used ? model::clampRange(*used) : model::CellRange{1, 1, 1, 1};
+    model::CellRange r = model::clampRange(*range);
+    const std::optional<model::CellRange> usedClamped =
+        used ? std::optional<model::CellRange>(model::clampRange(*used)) : std::nullopt;
+    if (r.row2 == kLastRow) r.row2 = usedClamped ? std::max(usedClamped->row2, r.row1) : r.row1;
+    if (r.col2 == kLastColumn) r.col2 = usedClamped ? std::max(usedClamped->col2, r.col1) : r.col1;
+    return r;
+}
+
+double imageScale(double scale) {
+    if (!std::isfinite(scale) || scale == 0) return 1;
+    return std::clamp(scale, 0.1, 4.0);
+}
+
+RangeImageGeometry rangeImageGeometry(layout::GridViewport& viewport, const model::CellRange& range, bool headers,
+                                      double scale) {
+    RangeImageGeometry g;
+    g.contentWidth = viewport.columns.end(range.col2) - viewport.columns.start(range.col1);
+    g.contentHeight = viewport.rows.end(range.row2) - viewport.rows.start(range.row1);
+    g.headerWidth = headers ? 46 * scale : 0;
+    g.headerHeight = headers ? 21 * scale : 0;
+    g.pixelWidth = std::round(g.headerWidth + g.contentWidth * scale);
+    g.pixelHeight = std::round(g.contentHeight * scale + g.headerHeight);
+    return g;
+}
+
+std::pair<double, double> rangeImageSize(const model::Sheet& sheet, const model::CellRange& range, bool headers,
+                                         double scale) {
+    layout::GridViewport viewport;
+    viewport.loadSheet(sheet);
+    const RangeImageGeometry g = rangeImageGeometry(viewport, model::clampRange(range), headers, imageScale(scale));
+    return {g.pixelWidth, g.pixelHeight};
+}
+
+std::variant<juce::Image, std::string> renderRangeImage(const edit::Session& session, const model::Sheet& sheet,
+                                                        const PngExportOptions& options, FontCache& fonts,
+                                                        PngExportInfo* info) {
+    const model::CellRange range = effectiveImageRange(sheet, options.range);
+    const double scale = imageScale(options.scale);
+    layout::GridViewport viewport;
+    viewport.loadSheet(sheet);
+    viewport.setFrozen(0, 0);
+    viewport.setZoom(scale);
+    const RangeImageGeometry g = rangeImageGeometry(viewport, range, options.headers, scale);
+    if (auto refusal = imageSizeRefusal(range, g)) return *refusal;
+    if (auto refusal = positionRefusal(viewport, range)) return *refusal;
+    const int width = static_cast<int>(g.pixelWidth);
+    const int height = static_cast<int>(g.pixelHeight);
+
+    const double zoom = viewport.zoom;
+    viewport.setViewportSize(g.contentWidth * scale + 46 * zoom, g.contentHeight * scale + 21 * zoom);
+    viewport.setScroll(viewport.columns.start(range.col1), viewport.rows.start(range.row1));
+
+    juce::Image image(juce::Image::RGB, width, height, true, juce::SoftwareImageType());
+    {
+        juce::Graphics graphics(image);
+        graphics.fillAll(juce::Colours::white);
+        if (!options.headers)
+            graphics.addTransform(juce::AffineTransform::translation(static_cast<float>(-46 * zoom),
+                                                                     static_cast<float>(-21 * zoom)));
+        GridPainter painter(fonts);
+        painter.workbook = &session.workbook();
+        GridPaintOptions paintOptions;
+        paintOptions.headers = options.headers;
+        paintOptions.gridlines = options.gridlines;
+        paintOptions.conditionalFormats = true;
+        painter.paint(graphics, sheet, viewport, paintOptions);
+    }
+    if (info) *info = PngExportInfo{range, scale, width, height};
+    return image;
+}
+
+std::variant<PngExportInfo, std::string> exportSheetPng(edit::Session& session, std::string_view sheetId,
+                                                        const std::string& path, const PngExportOptions& options) {
+    const model::Sheet* sheet = nullptr;
+    if (!sheetId.empty()) {
+        sheet = session.workbook().sheetById(sheetId);
+        if (!sheet) return "No existe la hoja «" + std::string(sheetId) + "».";
+    } else {
+        sheet = &session.activeSheet();
+    }
+    PngExportInfo info;
+    auto bytes = [&]() -> std::variant<juce::MemoryBlock, std::string> {
+        FontCache fonts = FontCache::loadSystemFamilies();
+        auto image = renderRangeImage(session, *sheet, options, fonts, &info);
+        if (auto* message = std::get_if<std::string>(&image)) return std::move(*message);
+        return encodePng(std::get<juce::Image>(image));
+    }();
+    if (auto* message = std::get_if<std::string>(&bytes)) return std::move(*message);
+    if (path.empty()) return std::string("Falta la ruta del archivo PNG.");
+
+    const std::filesystem::path target = absoluteTarget(path);
+    const std::string failure = "No se pudo escribir el archivo «" + core::pathToUtf8(target) + "».";
+    std::error_code error;
+    if (!std::filesystem::is_directory(target.parent_path(), error)) return failure;
+    const juce::MemoryBlock& png = std::get<juce::MemoryBlock>(bytes);
+    if (io::writeFileSafely(target, {static_cast<const char*>(png.getData()), png.getSize()})) return failure;
+    return info;
+}
+
+}  // namespace lumicel::render
