@@ -1,11 +1,11 @@
 #include "render/text_layout.h"
 
 #include "core/unicode.h"
+#include "render/pixel_rect.h"
 #include "render/text_measure.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace lumicel::render {
 
@@ -20,11 +20,6 @@ std::vector<juce::String> explicitLines(const juce::String& text) {
     pieces.addTokens(text.replace("\r\n", "\n").replace("\r", "\n"), "\n", "");
     if (pieces.isEmpty()) pieces.add({});
     return {pieces.begin(), pieces.end()};
-}
-
-int saturatedInt(double value) {
-    return static_cast<int>(std::clamp(value, static_cast<double>(std::numeric_limits<int>::min()),
-                                       static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 juce::Rectangle<float> unionOf(juce::Rectangle<float> a, juce::Rectangle<float> b) {
@@ -175,11 +170,7 @@ void drawTextLayout(juce::Graphics& g, const TextLayout& layout) {
     if (layout.lines.empty() || clip.getWidth() <= 0 || clip.getHeight() <= 0) return;
 
     juce::Graphics::ScopedSaveState saved(g);
-    const int x0 = saturatedInt(std::floor(clip.getX()));
-    const int y0 = saturatedInt(std::floor(clip.getY()));
-    const int x1 = saturatedInt(std::ceil(static_cast<double>(clip.getX()) + clip.getWidth()));
-    const int y1 = saturatedInt(std::ceil(static_cast<double>(clip.getY()) + clip.getHeight()));
-    g.reduceClipRegion(x0, y0, saturatedInt(static_cast<double>(x1) - x0), saturatedInt(static_cast<double>(y1) - y0));
+    g.reduceClipRegion(enclosingIntRect(clip));
     if (layout.rotation != 0)
         g.addTransform(juce::AffineTransform::rotation(layout.rotation * -3.1415927f / 180, layout.centreX,
                                                        layout.centreY));
