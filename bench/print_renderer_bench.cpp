@@ -1,11 +1,16 @@
 // The print renderer with the PDF writer: a 2,000 x 8 sheet of texts,
-// formatted numbers and sums printed onto some forty A4 pages.
+// formatted numbers and sums printed onto some forty A4 pages, alone and as
+// the command line's whole render step.
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <filesystem>
 #include <string>
 
+#include "cli/options.h"
+#include "cli/render_target.h"
+#include "edit/session.h"
 #include "formula/engine.h"
 #include "layout/print_model.h"
 #include "model/workbook.h"
@@ -51,5 +56,17 @@ void BM_PrintRendererToPdf(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_PrintRendererToPdf)->Unit(benchmark::kMillisecond);
+
+// Fonts scanned, the model built, the pages drawn and the file written.
+void BM_RenderPdfSheet(benchmark::State& state) {
+    lumicel::model::Workbook book = lumicel::model::Workbook::createDefault("Libro");
+    fillSheet(book.sheetAt(0), 2000);
+    lumicel::edit::Session session(std::move(book), "");
+    const std::string path = (std::filesystem::temp_directory_path() / "lumicel-bench-render.pdf").string();
+    const lumicel::cli::ParsedArgs noOptions;
+    for (auto _ : state) benchmark::DoNotOptimize(lumicel::cli::renderOutput(session, path, noOptions));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_RenderPdfSheet)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "cli/console.h"
 #include "cli/date_options.h"
 #include "cli/render_target.h"
-#include "core/paths.h"
 
 namespace lumicel::cli {
 
@@ -29,14 +28,11 @@ int runConvert(const std::string* args, std::size_t count) {
     std::optional<OpenedInput> opened = openWithNow(parsed, in, exitCode);
     if (!opened) return exitCode;
     OpenedInput& input = *opened;
-    if (isRenderTarget(out)) return printNotAvailable(lowerExtension(core::pathFromUtf8(out)));
+    if (isRenderTarget(out)) return renderOutput(*input.session, out, parsed);
 
     if (const std::optional<std::string> name = optionValue(parsed, "--sheet")) {
-        const model::Sheet* sheet = input.session->workbook().sheetByName(*name);
-        if (!sheet) {
-            printError("no sheet called '" + *name + "'");
-            return 1;
-        }
+        const model::Sheet* sheet = sheetByName(*input.session, *name);
+        if (!sheet) return 1;
         input.session->setActiveSheet(sheet->id);
     }
     if (const auto failure = saveWorkbook(*input.session, out)) {

@@ -71,7 +71,7 @@ int runNew(const std::string* args, std::size_t count) {
     const std::unique_ptr<edit::Session>& session = std::get<std::unique_ptr<edit::Session>>(built);
     if (const std::optional<std::string> name = optionValue(parsed, "--name")) session->workbook().name = *name;
     setSessionClock(*session, moment);
-    if (isRenderTarget(out)) return printNotAvailable(lowerExtension(core::pathFromUtf8(out)));
+    if (isRenderTarget(out)) return renderOutput(*session, out, parsed);
 
     if (const auto failure = saveWorkbook(*session, out)) {
         printError(*failure);

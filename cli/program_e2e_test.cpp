@@ -19,6 +19,7 @@
 
 #include "core/json.h"
 #include "io/xlsx/xlsx_test_support.h"
+#include "render/pdf/pdf_test_support.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(Program, EntryPointAnswersHelpVersionAndUnknownWords) {
         {{"inf"}, "", "error: unknown command 'inf'\n" + kHint, 2},
         {{""}, "", "error: unknown command ''\n" + kHint, 2},
         {{"recalc", "--help"}, "", "error: unknown option '--help'\n" + kHint, 2},
-        {{"render", "book.lumicel", "x.pdf"}, "", "error: 'render' is not available yet\n", 1},
+        {{"render", "book.lumicel", "x.pdf"}, "x.pdf: 2 pages\n", "", 0},
     });
 }
 
@@ -448,7 +449,7 @@ TEST_F(Program, ConvertWritesTheOtherFormat) {
         {{"convert", "book.lumicel", "x.json", "--sheet", "Nope"}, "", "error: no sheet called 'Nope'\n", 1},
         {{"convert", "book.lumicel", "x.json", "--range", "A1:B2", "--scale", "2", "--fit"}, "book.lumicel -> x.json\n",
          "", 0},
-        {{"convert", "book.lumicel", "x.PDF"}, "", "error: '.pdf' is not available yet\n", 1},
+        {{"convert", "book.lumicel", "x.PDF", "--sheet", "VENTAS 2024", "--fit"}, "x.PDF: 1 page\n", "", 0},
         {{"convert", "book.lumicel", "x.doc"}, "", "error: Formato no soportado: use .lumicel, .json, .xlsx, .xml o .csv\n",
          1},
         {{"convert", "book.lumicel", "x.json", "--now", "2024-01-01T10:00:5"}, "",
@@ -456,7 +457,7 @@ TEST_F(Program, ConvertWritesTheOtherFormat) {
         {{"convert", "nada.lumicel", "x.json"}, "", "error: file not found: nada.lumicel\n", 1},
     });
     EXPECT_FALSE(fs::exists(directory / "x.pdf"));
-    EXPECT_FALSE(fs::exists(directory / "x.PDF"));
+    EXPECT_TRUE(fs::exists(directory / "x.PDF"));
 }
 
 TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
@@ -715,6 +716,93 @@ TEST_F(Program, NewFromATemplateTakesTheDateTheNameAndTheOutputRules) {
     EXPECT_FALSE(fs::exists(directory / "otro.json"));
     EXPECT_FALSE(fs::exists(directory / "otro.doc"));
     EXPECT_FALSE(fs::exists(directory / "otro.png"));
+}
+
+// A workbook of one sheet holding the given cells, written as a native file.
+void writeBook(const fs::path& path, const std::string& name, const std::string& sheetMembers) {
+    std::ofstream(path) << R"({"version":1,"name":")" << name << R"(","sheets":[{"id":"s1","name":"Hoja1",)"
+                        << sheetMembers << "}]}";
+}
+
+TEST_F(Program, RenderPrintsTheVisibleSheetsToPdf) {
+    lumicel::render::test::requireTools({"qpdf", "pdfinfo", "pdftotext"});
+    if (HasFatalFailure()) return;
+    std::string wide = R"("cells":{)";
+    for (int column = 0; column < 30; ++column)
+        wide += std::string(column ? "," : "") + "\"" + (column < 26 ? "" : "A") + char('A' + column % 26) + "1\":{\"t\":\"n\",\"v\":1}";
+    writeBook(directory / "ancho.lumicel", "Ancho.xlsx", wide + "}");
+    const std::string usage = "error: usage: lumicel-cli render <file> <out.pdf|out.png>\n" + kHint;
+    expectAll({
+        {{"render", "book.lumicel", "todo.pdf"}, "todo.pdf: 2 pages\n", "", 0},
+        {{"render", "book.lumicel", "oculta.Pdf", "--sheet", " ventas 2024 ", "--headers"}, "oculta.Pdf: 1 page\n", "",
+         0},
+        {{"render", "--now", "2024-03-05", "book.lumicel", "fecha.pdf"}, "fecha.pdf: 2 pages\n", "", 0},
+        {{"render", "ancho.lumicel", "ancho.pdf"}, "ancho.pdf: 3 pages\n", "", 0},
+        {{"render", "ancho.lumicel", "ajustado.pdf", "--fit", "--range", "A1:B2", "--scale", "3"},
+         "ajustado.pdf: 1 page\n", "", 0},
+        {{"convert", "book.lumicel", "convertido.pdf"}, "convertido.pdf: 2 pages\n", "", 0},
+        {{"new", "nuevo.PDF"}, "nuevo.PDF: 3 pages\n", "", 0},
+        {{"new", "factura.pdf", "--template", "factura", "--name", "Factura 7"}, "factura.pdf: 2 pages\n", "", 0},
+        {{"render", "book.lumicel", "x.pdf", "--sheet", "Nope"}, "", "error: no sheet called 'Nope'\n", 1},
+        {{"render", "nada.lumicel", "b.xlsx"}, "", "error: render writes .pdf or .png\n" + kHint, 2},
+        {{"render", "book.lumicel"}, "", usage, 2},
+        {{"render", "book.lumicel", "x.pdf", "y.pdf"}, "", usage, 2},
+        {{"render", "book.lumicel", "x.pdf", "--fit=1"}, "", "error: option '--fit' takes no value\n" + kHint, 2},
+        {{"render", "nada.lumicel", "x.pdf"}, "", "error: file not found: nada.lumicel\n", 1},
+        {{"render", "book.lumicel", "x.pdf", "--now", "ayer"}, "",
+         "error: invalid --now 'ayer' (use YYYY-MM-DD or YYYY-MM-DDTHH:MM)\n" + kHint, 2},
+        {{"render", "book.lumicel", "falta/x.pdf"}, "", "error: No se pudo crear el archivo PDF.\n", 1},
+    });
+    EXPECT_FALSE(fs::exists(directory / "x.pdf"));
+
+    for (const char* file : {"todo.pdf", "oculta.Pdf", "ancho.pdf", "convertido.pdf", "nuevo.PDF", "factura.pdf"}) {
+        const std::string path = "'" + (directory / file).string() + "'";
+        EXPECT_NE(lumicel::render::test::runTool("qpdf --check " + path).find("No syntax or stream encoding errors found"),
+                  std::string::npos)
+            << file;
+        const std::string info = lumicel::render::test::runTool("pdfinfo " + path);
+        for (const char* line : {"Author:          Lumicel\n", "Creator:         Lumicel\n",
+                                 "Producer:        Lumicel 0.1.0\n"})
+            EXPECT_NE(info.find(line), std::string::npos) << file << ": " << line;
+        EXPECT_EQ(info.find("Subject:"), std::string::npos) << file;
+        EXPECT_EQ(info.find("CreationDate:"), std::string::npos) << file;
+    }
+    const auto pdfText = [&](const char* file) {
+        return lumicel::render::test::runTool("pdftotext -layout '" + (directory / file).string() + "' -");
+    };
+    const std::string all = pdfText("todo.pdf");
+    for (const char* text : {"0,25", "VERDADERO", "#DIV/0!", "#N/A", "hola"})
+        EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
+    EXPECT_EQ(all.find("CIRCULAR"), std::string::npos) << "the hidden sheet is not printed";
+    const std::string hidden = pdfText("oculta.Pdf");
+    EXPECT_NE(hidden.find("#\xC2\xA1" "CIRCULAR!"), std::string::npos) << hidden;
+    EXPECT_NE(hidden.find("A       B"), std::string::npos) << "column headings\n" << hidden;
+    EXPECT_EQ(all.find("A       B"), std::string::npos);
+    EXPECT_NE(lumicel::render::test::runTool("pdfinfo '" + (directory / "todo.pdf").string() + "'")
+                  .find("Title:           Ventas.xlsx\n"),
+              std::string::npos);
+    EXPECT_NE(lumicel::render::test::runTool("pdfinfo '" + (directory / "factura.pdf").string() + "'")
+                  .find("Title:           Factura 7\n"),
+              std::string::npos);
+}
+
+TEST_F(Program, RenderWritesNoPdfWithoutPagesOrOverThePageCap) {
+    writeBook(directory / "oculto.lumicel", "Oculto.xlsx", R"("state":"hidden","cells":{"A1":{"t":"n","v":1}})");
+    std::string widths = R"("colWidths":{)";
+    for (int column = 1; column <= 256; ++column) widths += (column > 1 ? ",\"" : "\"") + std::to_string(column) + "\":800";
+    writeBook(directory / "enorme.lumicel", "Enorme.xlsx",
+              widths + R"(},"cells":{"A1":{"t":"n","v":1},"XFD1048576":{"t":"n","v":2}})");
+    { std::ofstream(directory / "previo.pdf") << "previo"; }
+    expectAll({
+        {{"render", "oculto.lumicel", "previo.pdf"}, "", "error: no visible sheet to print (use --sheet NAME)\n", 1},
+        {{"convert", "oculto.lumicel", "o.pdf"}, "", "error: no visible sheet to print (use --sheet NAME)\n", 1},
+        {{"render", "enorme.lumicel", "previo.pdf"}, "",
+         "error: El documento tendría 53504 páginas; el máximo es 10000. Reduzca el área de impresión, la escala o los "
+         "márgenes.\n",
+         1},
+        {{"render", "oculto.lumicel", "o.pdf", "--sheet", "HOJA1"}, "o.pdf: 1 page\n", "", 0},
+    });
+    EXPECT_EQ(readFile(directory / "previo.pdf"), "previo");
 }
 
 // Results are buffered, so a failed write shows when the program flushes at

@@ -1,13 +1,114 @@
 #include "cli/render_target.h"
 
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "cli/command_files.h"
+#include "cli/console.h"
+#include "cli/date_options.h"
 #include "core/paths.h"
+#include "layout/print_model.h"
+#include "model/model_dates.h"
+#include "render/font_cache.h"
+#include "render/print_renderer.h"
 
 namespace lumicel::cli {
+
+namespace {
+
+// Every visible sheet in workbook order, or the one "--sheet" names whatever
+// its visibility; empty after printing the error when that name is unknown.
+std::optional<std::vector<const model::Sheet*>> chosenSheets(edit::Session& session, const ParsedArgs& parsed) {
+    if (const std::optional<std::string> name = optionValue(parsed, "--sheet")) {
+        const model::Sheet* sheet = sheetByName(session, *name);
+        if (!sheet) return std::nullopt;
+        return std::vector<const model::Sheet*>{sheet};
+    }
+    std::vector<const model::Sheet*> sheets;
+    for (const model::Sheet* sheet : session.workbook().sheets())
+        if (sheet->state == model::SheetVisibility::Visible) sheets.push_back(sheet);
+    return sheets;
+}
+
+// Today at 00:00, or the day "--now" gives, for the "&D" of headers and footers.
+double headerDateSerial(const ParsedArgs& parsed) {
+    if (const std::optional<std::string> now = optionValue(parsed, "--now"))
+        if (const std::optional<core::LocalTime> moment = parseDateTime(*now))
+            return model::todaySerial([moment] { return *moment; });
+    return model::todaySerial(model::systemClock());
+}
+
+int renderPdf(edit::Session& session, const std::filesystem::path& path, const ParsedArgs& parsed) {
+    const std::optional<std::vector<const model::Sheet*>> sheets = chosenSheets(session, parsed);
+    if (!sheets) return 1;
+    // A document without pages is one no PDF reader opens.
+    if (sheets->empty()) {
+        printError("no visible sheet to print (use --sheet NAME)");
+        return 1;
+    }
+    const core::Json settings =
+        parsed.hasFlag("--fit") ? core::Json::object({{"fitToWidth", core::Json(true)}}) : core::Json::object({});
+
+    // Every page stays in memory until the file is written: cap the whole
+    // document before anything is laid out.
+    std::int64_t expectedPages = 0;
+    for (const model::Sheet* sheet : *sheets)
+        expectedPages += std::max<std::int64_t>(1, layout::countPrintPages(*sheet, settings));
+    if (expectedPages > layout::kMaxPrintPages) {
+        printError(layout::printPageLimitText(expectedPages));
+        return 1;
+    }
+
+    render::FontCache fonts = render::FontCache::loadSystemFamilies();
+    const render::PrintRenderOptions options{parsed.hasFlag("--headers"), true, true, headerDateSerial(parsed)};
+    render::PdfDocument document(true);
+    const model::Workbook& workbook = session.workbook();
+    const formula::Engine& engine = session.engine();
+    std::int64_t pageCount = 0;
+    for (const model::Sheet* sheet : *sheets) {
+        // One sheet's model and renderer at a time.
+        const layout::PrintModel model = layout::buildPrintModel(*sheet, &engine, settings);
+        render::PrintRenderer renderer(fonts, model, *sheet, &workbook, &engine, options);
+        renderer.renderToPdf(document);
+        pageCount += std::max<std::int64_t>(1, static_cast<std::int64_t>(renderer.pageList().size()));
+    }
+
+    if (const std::optional<std::string> failure =
+            document.writeToFile(path, {workbook.name, "Lumicel", "", "es-ES", ""})) {
+        printError(*failure);
+        return 1;
+    }
+    std::printf("%s: %lld page%s\n", core::pathToUtf8(path).c_str(), static_cast<long long>(pageCount),
+                pageCount == 1 ? "" : "s");
+    return 0;
+}
+
+}  // namespace
 
 bool isRenderTarget(std::string_view path) {
     const std::string extension = lowerExtension(core::pathFromUtf8(path));
     return extension == ".pdf" || extension == ".png";
+}
+
+model::Sheet* sheetByName(edit::Session& session, std::string_view name) {
+    model::Sheet* sheet = session.workbook().sheetByName(name);
+    if (!sheet) printError("no sheet called '" + std::string(name) + "'");
+    return sheet;
+}
+
+int renderOutput(edit::Session& session, std::string_view path, const ParsedArgs& parsed) {
+    // Fonts and images need JUCE's GUI side; it is torn down, with its font
+    // and image caches, when the step ends.
+    const juce::ScopedJuceInitialiser_GUI graphics;
+    const std::filesystem::path target = core::pathFromUtf8(path);
+    const std::string extension = lowerExtension(target);
+    if (extension == ".pdf") return renderPdf(session, target, parsed);
+    if (extension == ".png") return printNotAvailable(extension);
+    printError("render writes .pdf or .png, not '" + extension + "'");
+    return 1;
 }
 
 }  // namespace lumicel::cli
