@@ -82,9 +82,16 @@ std::vector<std::uint8_t> PdfDocument::finish(const PdfDocumentInfo& info) {
     if (finished) return {};
     finished = true;
 
+    std::vector<std::string_view> contents;
+    contents.reserve(pages.size());
+    for (const Page& page : pages) contents.emplace_back(page.canvas->contentText());
+    // Level-9 Flate of the pages is most of the work; the pages compress independently.
+    const std::vector<std::string> compressed = objects->compressAll(contents);
+
     std::string kids;
-    for (const Page& page : pages) {
-        const int content = objects->addStream({}, page.canvas->contentText(), {});
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const Page& page = pages[i];
+        const int content = objects->addCompressedStream(contents[i], compressed[i]);
         std::string body = "<< /Type /Page /Parent " + objectReference(pagesObject) + " /MediaBox [0 0 ";
         appendPdfNumber(body, kPointsPerPixel * page.widthPx);
         body += ' ';

@@ -2,6 +2,7 @@
 
 #include "io/gzip.h"
 #include "render/pdf/pdf_hash.h"
+#include "render/pdf/pdf_parallel.h"
 #include "render/pdf/pdf_syntax.h"
 
 #include <charconv>
@@ -98,6 +99,21 @@ int PdfObjectTable::addStream(const std::string& dictionaryExtras, std::string_v
     const int number = allocate();
     setStream(number, dictionaryExtras, data, filter);
     return number;
+}
+
+std::vector<std::string> PdfObjectTable::compressAll(const std::vector<std::string_view>& data) const {
+    std::vector<std::size_t> packable;
+    if (compressStreams)
+        for (std::size_t i = 0; i < data.size(); ++i)
+            if (data[i].size() > kLargestPlainStream) packable.push_back(i);
+    std::vector<std::string> packed(data.size());
+    runInParallel(packable.size(), [&](std::size_t k) { packed[packable[k]] = flateCompress(data[packable[k]]); });
+    return packed;
+}
+
+int PdfObjectTable::addCompressedStream(std::string_view data, const std::string& compressed) {
+    // Compressed data is never empty: it starts with the zlib header.
+    return compressed.empty() ? addStream({}, data, {}) : addStream({}, compressed, "/FlateDecode");
 }
 
 std::vector<std::uint8_t> PdfObjectTable::serialise(int rootNumber, int infoNumber) const {

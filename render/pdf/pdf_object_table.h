@@ -23,6 +23,11 @@ public:
     // and it is longer than 32 bytes; `filter` is a name with its slash.
     void setStream(int number, const std::string& dictionaryExtras, std::string_view data, std::string_view filter);
     int addStream(const std::string& dictionaryExtras, std::string_view data, std::string_view filter);
+    // The Flate forms of the data addStream would compress, made side by side;
+    // empty for data it would store as it is.
+    std::vector<std::string> compressAll(const std::vector<std::string_view>& data) const;
+    // The same object as addStream({}, data, {}), from the data's compressAll form.
+    int addCompressedStream(std::string_view data, const std::string& compressed);
 
     // Header, objects, cross-reference table and trailer.
     std::vector<std::uint8_t> serialise(int rootNumber, int infoNumber) const;

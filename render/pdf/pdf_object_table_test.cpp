@@ -56,6 +56,25 @@ TEST(PdfObjectTable, CompressesOnlyStreamsLongerThanThirtyTwoBytesWithoutFilter)
     }
 }
 
+TEST(PdfObjectTable, StreamsCompressedSideBySideGiveTheSameFile) {
+    std::string page;
+    for (int i = 0; i < 4000; ++i) page += "q 1 0 0 1 " + std::to_string(i % 97) + " 20 cm /F1 11 Tf <0041> Tj Q\n";
+    const std::vector<std::string> data = {"", std::string(32, 'a'), std::string(33, 'b'), page, page.substr(7),
+                                           page.substr(0, 900)};
+    const std::vector<std::string_view> views(data.begin(), data.end());
+    for (const bool compress : {true, false}) {
+        PdfObjectTable oneByOne(compress), sideBySide(compress);
+        for (const std::string& text : data) oneByOne.addStream({}, text, {});
+        const std::vector<std::string> packed = sideBySide.compressAll(views);
+        ASSERT_EQ(packed.size(), data.size());
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            EXPECT_EQ(packed[i].empty(), !compress || data[i].size() <= 32) << i;
+            sideBySide.addCompressedStream(views[i], packed[i]);
+        }
+        EXPECT_EQ(sideBySide.serialise(1, 2), oneByOne.serialise(1, 2)) << compress;
+    }
+}
+
 TEST(PdfObjectTable, CrossReferenceRowsPointAtTheirObjects) {
     PdfObjectTable table(true);
     for (int i = 0; i < 12; ++i) table.add(std::string(static_cast<std::size_t>(i * 37), 'x'));

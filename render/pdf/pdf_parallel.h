@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace lumicel::render {
+
+// Runs task(0) ... task(count - 1), each exactly once, on up to a few threads
+// (the calling one included) and returns when all are done. Tasks must be
+// independent; the first exception a task throws is rethrown here.
+void runInParallel(std::size_t count, const std::function<void(std::size_t)>& task);
+
+}  // namespace lumicel::render
