@@ -152,7 +152,7 @@ TEST_F(Program, EntryPointAnswersHelpVersionAndUnknownWords) {
         {{"inf"}, "", "error: unknown command 'inf'\n" + kHint, 2},
         {{""}, "", "error: unknown command ''\n" + kHint, 2},
         {{"recalc", "--help"}, "", "error: unknown option '--help'\n" + kHint, 2},
-        {{"render", "book.lumicel", "x.pdf"}, "x.pdf: 2 pages\n", "", 0},
+        {{"render", "book.lumicel", "x.pdf"}, "x.pdf: 3 pages\n", "", 0},
     });
 }
 
@@ -731,16 +731,17 @@ TEST_F(Program, RenderPrintsTheVisibleSheetsToPdf) {
     for (int column = 0; column < 30; ++column)
         wide += std::string(column ? "," : "") + "\"" + (column < 26 ? "" : "A") + char('A' + column % 26) + "1\":{\"t\":\"n\",\"v\":1}";
     writeBook(directory / "ancho.lumicel", "Ancho.xlsx", wide + "}");
+    // Hoja1's chart lies right of its cells: the printed range grows to cover it, over two pages.
     const std::string usage = "error: usage: lumicel-cli render <file> <out.pdf|out.png>\n" + kHint;
     expectAll({
-        {{"render", "book.lumicel", "todo.pdf"}, "todo.pdf: 2 pages\n", "", 0},
+        {{"render", "book.lumicel", "todo.pdf"}, "todo.pdf: 3 pages\n", "", 0},
         {{"render", "book.lumicel", "oculta.Pdf", "--sheet", " ventas 2024 ", "--headers"}, "oculta.Pdf: 1 page\n", "",
          0},
-        {{"render", "--now", "2024-03-05", "book.lumicel", "fecha.pdf"}, "fecha.pdf: 2 pages\n", "", 0},
+        {{"render", "--now", "2024-03-05", "book.lumicel", "fecha.pdf"}, "fecha.pdf: 3 pages\n", "", 0},
         {{"render", "ancho.lumicel", "ancho.pdf"}, "ancho.pdf: 3 pages\n", "", 0},
         {{"render", "ancho.lumicel", "ajustado.pdf", "--fit", "--range", "A1:B2", "--scale", "3"},
          "ajustado.pdf: 1 page\n", "", 0},
-        {{"convert", "book.lumicel", "convertido.pdf"}, "convertido.pdf: 2 pages\n", "", 0},
+        {{"convert", "book.lumicel", "convertido.pdf"}, "convertido.pdf: 3 pages\n", "", 0},
         {{"new", "nuevo.PDF"}, "nuevo.PDF: 3 pages\n", "", 0},
         {{"new", "factura.pdf", "--template", "factura", "--name", "Factura 7"}, "factura.pdf: 2 pages\n", "", 0},
         {{"render", "book.lumicel", "x.pdf", "--sheet", "Nope"}, "", "error: no sheet called 'Nope'\n", 1},

@@ -12,6 +12,7 @@
 #include "core/paths.h"
 #include "layout/print_model.h"
 #include "model/model_dates.h"
+#include "render/chart_frames.h"
 #include "render/font_cache.h"
 #include "render/print_renderer.h"
 
@@ -54,9 +55,12 @@ int renderPdf(edit::Session& session, const std::filesystem::path& path, const P
 
     // Every page stays in memory until the file is written: cap the whole
     // document before anything is laid out.
+    const model::Workbook& workbook = session.workbook();
     std::int64_t expectedPages = 0;
-    for (const model::Sheet* sheet : *sheets)
-        expectedPages += std::max<std::int64_t>(1, layout::countPrintPages(*sheet, settings));
+    for (const model::Sheet* sheet : *sheets) {
+        const std::optional<model::CellRange> charts = render::chartCellExtent(workbook, *sheet);
+        expectedPages += std::max<std::int64_t>(1, layout::countPrintPages(*sheet, settings, charts));
+    }
     if (expectedPages > layout::kMaxPrintPages) {
         printError(layout::printPageLimitText(expectedPages));
         return 1;
@@ -65,12 +69,12 @@ int renderPdf(edit::Session& session, const std::filesystem::path& path, const P
     render::FontCache fonts = render::FontCache::loadSystemFamilies();
     const render::PrintRenderOptions options{parsed.hasFlag("--headers"), true, true, headerDateSerial(parsed)};
     render::PdfDocument document(true);
-    const model::Workbook& workbook = session.workbook();
     const formula::Engine& engine = session.engine();
     std::int64_t pageCount = 0;
     for (const model::Sheet* sheet : *sheets) {
-        // One sheet's model and renderer at a time.
-        const layout::PrintModel model = layout::buildPrintModel(*sheet, &engine, settings);
+        // One sheet's model and renderer at a time; the printed range reaches the cells under charts.
+        const layout::PrintModel model =
+            layout::buildPrintModel(*sheet, &engine, settings, render::chartCellExtent(workbook, *sheet));
         render::PrintRenderer renderer(fonts, model, *sheet, &workbook, &engine, options);
         renderer.renderToPdf(document);
         pageCount += std::max<std::int64_t>(1, static_cast<std::int64_t>(renderer.pageList().size()));
