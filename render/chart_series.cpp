@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "core/number_text.h"
 #include "formula/engine.h"
@@ -77,20 +78,61 @@ std::variant<SheetRange, std::string> resolveRange(const model::Workbook& workbo
     return SheetRange{sheet, readableRange(*sheet, qualified.range)};
 }
 
-RangeGrid readGrid(const model::Sheet& sheet, const model::CellRange& range) {
-    RangeGrid grid;
-    grid.reserve(static_cast<std::size_t>(range.row2 - range.row1 + 1));
-    for (std::int32_t r = range.row1; r <= range.row2; ++r) {
-        std::vector<RangeCell>& row = grid.emplace_back();
-        row.reserve(static_cast<std::size_t>(range.col2 - range.col1 + 1));
-        for (std::int32_t c = range.col1; c <= range.col2; ++c) row.push_back({sheet.valueAt(r, c), r, c});
-    }
-    return grid;
-}
+// The range read in place, rows and columns swapped when transposed: no
+// value is copied before it is needed.
+class RangeView {
+public:
+    RangeView(const model::Sheet& sheet, const model::CellRange& range, bool transposed)
+        : sheet(sheet), range(range), transposed(transposed) {}
 
-ChartData chartDataOf(const RangeGrid& grid, const formula::Engine* engine, const model::Sheet& sheet) {
-    const std::size_t rows = grid.size();
-    const std::size_t columns = grid.front().size();
+    std::size_t rows() const { return transposed ? columnCount() : rowCount(); }
+    std::size_t columns() const { return transposed ? rowCount() : columnCount(); }
+    void transpose() { transposed = !transposed; }
+
+    const model::CellValue& value(std::size_t row, std::size_t column) const {
+        static const model::CellValue none;
+        const auto [r, c] = position(row, column);
+        const model::Cell* cell = sheet.findCell(r, c);
+        return cell ? cell->value : none;
+    }
+    RangeCell cell(std::size_t row, std::size_t column) const {
+        const auto [r, c] = position(row, column);
+        return {value(row, column), r, c};
+    }
+    // Every stored cell of the range with its (row, column) in the view,
+    // column by column of the sheet: empty positions cost nothing.
+    template <typename Visit>
+    void forEachStored(Visit visit) const {
+        for (std::int32_t c = range.col1; c <= range.col2; ++c) {
+            const model::CellMap::ColumnCells stored = sheet.cells.columnCells(c, range.row1, range.row2);
+            const auto j = static_cast<std::size_t>(c - range.col1);
+            for (std::size_t k = 0; k < stored.size(); ++k) {
+                const auto i = static_cast<std::size_t>(stored.row(k) - range.row1);
+                if (transposed) {
+                    visit(j, i, stored.cell(k).value);
+                } else {
+                    visit(i, j, stored.cell(k).value);
+                }
+            }
+        }
+    }
+
+private:
+    std::size_t rowCount() const { return static_cast<std::size_t>(range.row2 - range.row1 + 1); }
+    std::size_t columnCount() const { return static_cast<std::size_t>(range.col2 - range.col1 + 1); }
+    std::pair<std::int32_t, std::int32_t> position(std::size_t row, std::size_t column) const {
+        if (transposed) std::swap(row, column);
+        return {range.row1 + static_cast<std::int32_t>(row), range.col1 + static_cast<std::int32_t>(column)};
+    }
+
+    const model::Sheet& sheet;
+    model::CellRange range;
+    bool transposed;
+};
+
+ChartData chartDataOf(const RangeView& grid, const formula::Engine* engine, const model::Sheet& sheet) {
+    const std::size_t rows = grid.rows();
+    const std::size_t columns = grid.columns();
     ChartData data;
     if (columns == 0) return data;
 
@@ -99,11 +141,11 @@ ChartData chartDataOf(const RangeGrid& grid, const formula::Engine* engine, cons
     if (rows > 1) {
         const std::size_t firstLooked = columns == 1 ? 0 : 1;
         headerRow = isHeader(firstLooked, columns, [&](std::size_t c) -> const model::CellValue& {
-            return grid[0][c].value;
+            return grid.value(0, c);
         });
         if (columns > 1) {
             headerColumn = isHeader(1, rows, [&](std::size_t r) -> const model::CellValue& {
-                return grid[r][0].value;
+                return grid.value(r, 0);
             });
         }
     }
@@ -112,28 +154,24 @@ ChartData chartDataOf(const RangeGrid& grid, const formula::Engine* engine, cons
 
     data.categories.reserve(rows - firstRow);
     for (std::size_t r = firstRow; r < rows; ++r) {
-        data.categories.push_back(headerColumn ? cellLabelText(engine, &sheet, grid[r][0])
+        data.categories.push_back(headerColumn ? cellLabelText(engine, &sheet, grid.cell(r, 0))
                                                : std::to_string(r - firstRow + 1));
     }
 
-    data.series.reserve(columns - firstColumn);
+    data.series.resize(columns - firstColumn);
     for (std::size_t c = firstColumn; c < columns; ++c) {
-        ChartSeries& series = data.series.emplace_back();
-        if (headerRow && !isBlank(grid[0][c].value)) {
-            series.name = cellLabelText(engine, &sheet, grid[0][c]);
+        ChartSeries& series = data.series[c - firstColumn];
+        if (headerRow && !isBlank(grid.value(0, c))) {
+            series.name = cellLabelText(engine, &sheet, grid.cell(0, c));
         } else {
             series.name = "Serie" + std::to_string(c - firstColumn + 1);
         }
-        series.values.reserve(rows - firstRow);
-        for (std::size_t r = firstRow; r < rows; ++r) {
-            const model::CellValue& value = grid[r][c].value;
-            if (isNumberCell(value)) {
-                series.values.push_back({std::get<double>(value), true});
-            } else {
-                series.values.push_back({});
-            }
-        }
+        series.values.resize(rows - firstRow);
     }
+    grid.forEachStored([&](std::size_t r, std::size_t c, const model::CellValue& value) {
+        if (r < firstRow || c < firstColumn || !isNumberCell(value)) return;
+        data.series[c - firstColumn].values[r - firstRow] = {std::get<double>(value), true};
+    });
     return data;
 }
 
@@ -172,10 +210,8 @@ std::variant<ChartData, std::string> collectChartSeries(const model::Workbook& w
     if (auto* message = std::get_if<std::string>(&resolved)) return std::move(*message);
     const auto& [sheet, range] = std::get<SheetRange>(resolved);
 
-    RangeGrid grid = readGrid(*sheet, range);
-    if (options.switchRC) grid = transposeGrid(grid);
-    if (grid.empty()) return ChartData{};
-    if (grid.size() == 1 && grid.front().size() > 1) grid = transposeGrid(grid);
+    RangeView grid(*sheet, range, options.switchRC);
+    if (grid.rows() == 1 && grid.columns() > 1) grid.transpose();
     return chartDataOf(grid, engine, *sheet);
 }
 

@@ -1,0 +1,102 @@
+// Charts as printing draws them: data read from the sheet, then the chart
+// drawn without hit regions into its raster at three pixels per px.
+#include <sys/resource.h>
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <variant>
+
+#include "model/workbook.h"
+#include "render/chart_draw_context.h"
+#include "render/chart_series.h"
+#include "render/font_cache.h"
+
+namespace {
+
+using namespace lumicel;
+using model::Cell;
+
+// Values that jump across the whole scale from one category to the next,
+// the hardest case for a stroke, or that follow a slow wave.
+double jumping(int row, int series) {
+    return (row * 7 + series * 13) % 101;
+}
+double wave(int row, int series) {
+    return 50 + 40 * std::sin(row / 300.0 + series) + row % 5;
+}
+
+// A1 empty, the series names along row 1, category texts down column A and
+// numbers below the names.
+model::Workbook chartSheet(int rows, int series, double (*value)(int, int) = jumping) {
+    model::Workbook book = model::Workbook::createDefault("Libro");
+    model::Sheet& sheet = book.sheetAt(0);
+    for (int s = 0; s < series; ++s) sheet.setCell(1, s + 2, Cell::makeString("S" + std::to_string(s + 1), 0));
+    for (int r = 0; r < rows; ++r) {
+        sheet.setCell(r + 2, 1, Cell::makeString("C" + std::to_string(r + 1), 0));
+        for (int s = 0; s < series; ++s) sheet.setCell(r + 2, s + 2, Cell::makeNumber(value(r, s), 0));
+    }
+    return book;
+}
+
+double residentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * 4096 / 1048576;
+}
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+void drawIntoPrintRaster(benchmark::State& state, const model::Workbook& book, const core::Json& chart) {
+    render::FontCache fonts = render::FontCache::loadSystemFamilies();
+    const render::ChartPainter painter(fonts);
+    juce::Image image(juce::Image::ARGB, 1440, 900, true);
+    const double before = residentMegabytes();
+    for (auto _ : state) {
+        juce::Graphics graphics(image);
+        graphics.addTransform(juce::AffineTransform::scale(3.0f));
+        graphics.fillAll(juce::Colours::white);
+        const render::ChartRenderResult result = painter.drawChart(graphics, book, nullptr, chart, false);
+        benchmark::DoNotOptimize(result.status);
+    }
+    state.counters["peakMBBeyondWorkbook"] = peakMegabytes() - before;
+}
+
+core::Json chartOf(const char* type, const char* range) {
+    return core::Json::object({{"type", type}, {"range", range}, {"pos", core::Json::object({{"w", 480}, {"h", 300}})}});
+}
+
+void BM_ChartLineTenThousandPoints(benchmark::State& state) {
+    const juce::ScopedJuceInitialiser_GUI juceRuntime;
+    const model::Workbook book = chartSheet(10000, 1, state.range(0) == 0 ? wave : jumping);
+    drawIntoPrintRaster(state, book, chartOf("line", "A1:B10001"));
+}
+// 0: a wave, 1: every point jumping.
+BENCHMARK(BM_ChartLineTenThousandPoints)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ChartColumnMillionBars(benchmark::State& state) {
+    const juce::ScopedJuceInitialiser_GUI juceRuntime;
+    const model::Workbook book = chartSheet(10000, 100);
+    drawIntoPrintRaster(state, book, chartOf("column", "A1:CW10001"));
+}
+BENCHMARK(BM_ChartColumnMillionBars)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ChartCollectWideRange(benchmark::State& state) {
+    const model::Workbook book = chartSheet(10000, 254);
+    for (auto _ : state) {
+        auto data = render::collectChartSeries(book, nullptr, "A1:IU10001", {});
+        benchmark::DoNotOptimize(std::get<render::ChartData>(data).series.size());
+    }
+}
+BENCHMARK(BM_ChartCollectWideRange)->Unit(benchmark::kMillisecond);
+
+}  // namespace
