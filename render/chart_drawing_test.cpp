@@ -165,6 +165,38 @@ TEST_F(DrawChartTest, NothingIsDrawnOutsideTheFrame) {
     EXPECT_EQ(inkColumns(80, image.getHeight()).second, -1);
 }
 
+TEST(DrawChartBody, DegenerateDataDrawsEveryKindWithoutFailing) {
+    const auto column = [](std::initializer_list<double> values) {
+        ChartSeries series{"S", {}};
+        for (double v : values) series.values.push_back({v, true});
+        return series;
+    };
+    std::vector<ChartData> cases(5);
+    cases[0].series = {column({0, 0, 0}), column({0, 0, 0})};
+    cases[1].series = {column({42})};
+    cases[2].series = {column({0, 5e-324}), column({5e-324, 0})};
+    cases[3].series = {column({1.7e308, -1.7e308}), column({-1.7e308, 1.7e308})};
+    for (int s = 0; s < 100; ++s) {
+        ChartSeries& series = cases[4].series.emplace_back();
+        for (int r = 0; r < 1000; ++r) series.values.push_back({static_cast<double>((r * 7 + s) % 23), true});
+    }
+    for (ChartData& data : cases) {
+        for (std::size_t i = 0; i < data.series.front().values.size(); ++i) data.categories.push_back("C");
+    }
+    ChartCanvas canvas(240, 150);
+    for (int type = 0; type <= 6; ++type) {
+        for (std::size_t c = 0; c < cases.size(); ++c) {
+            const ChartSpec spec{static_cast<ChartType>(type), 240, 150, "T"};
+            const ChartRenderResult result = drawChartBody(canvas.painter, canvas.graphics, cases[c], spec, false);
+            // Only a pie of zeros has nothing to draw.
+            const bool pie = spec.type == ChartType::Pie || spec.type == ChartType::Doughnut;
+            EXPECT_EQ(result.status, pie && c == 0 ? ChartRenderStatus::NoData : ChartRenderStatus::Drawn)
+                << type << " " << c;
+            EXPECT_TRUE(result.regions.empty());
+        }
+    }
+}
+
 TEST(LayoutAndDrawText, DrawsWhatTheCellTextRendererLaysOut) {
     ChartCanvas canvas(200, 60);
     TextRequest request;

@@ -87,7 +87,9 @@ PrintRenderer::PrintRenderer(FontCache& fonts, const layout::PrintModel& model, 
       engine(engine),
       options(options),
       pages(layout::buildPageList(model)),
-      textRenderer(fonts) {
+      textRenderer(fonts),
+      chartPainter(fonts),
+      charts(chartPainter, workbook, engine, sheet, model) {
     edit::makeCfCache(cfCache);
 }
 
@@ -285,8 +287,20 @@ void PrintRenderer::drawPageCells(Surface& surface, const layout::PrintPage& pag
     }
 }
 
-void PrintRenderer::drawCharts(Surface&, const layout::PrintPage&) {
-    // Charts join the printed pages with chart drawing; until then the charts option draws nothing.
+void PrintRenderer::drawCharts(Surface& surface, const layout::PrintPage& page) {
+    const juce::Rectangle<float> body = PrintedCharts::bodyArea(page);
+    const juce::Colour line(kChartFrameLine);
+    for (const PlacedChart& chart : charts.onPage(page, surface.rasterScale())) {
+        const juce::Rectangle<float>& f = chart.frame;
+        surface.saveState();
+        surface.clipToRectangle(body);
+        if (chart.image.isValid()) surface.drawImage(chart.image, f);
+        surface.drawLine(line, {}, f.getX(), f.getY(), f.getRight(), f.getY(), 1);
+        surface.drawLine(line, {}, f.getX(), f.getBottom(), f.getRight(), f.getBottom(), 1);
+        surface.drawLine(line, {}, f.getX(), f.getY(), f.getX(), f.getBottom(), 1);
+        surface.drawLine(line, {}, f.getRight(), f.getY(), f.getRight(), f.getBottom(), 1);
+        surface.restoreState();
+    }
 }
 
 void PrintRenderer::drawBorderSide(Surface& surface, const layout::BorderSide& side, float x1, float y1, float x2,

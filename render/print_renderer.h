@@ -7,6 +7,8 @@
 #include "layout/print_pages.h"
 #include "model/sheet.h"
 #include "model/workbook.h"
+#include "render/chart_draw_context.h"
+#include "render/chart_print_layer.h"
 #include "render/drawing_surface.h"
 #include "render/font_cache.h"
 #include "render/pdf/pdf_document.h"
@@ -63,6 +65,8 @@ public:
 
     std::string headerText(int index) const;
     std::string footerText(int index) const;
+    // Charts of every renderer printing into one document draw on one budget.
+    void shareChartBudget(ChartBudget& budget) { charts.shareBudget(budget); }
 
 private:
     void drawHeadings(Surface& surface, const layout::PrintPage& page);
@@ -81,6 +85,8 @@ private:
     PrintRenderOptions options;
     std::vector<layout::PrintPage> pages;
     TextRenderer textRenderer;
+    ChartPainter chartPainter;
+    PrintedCharts charts;
     std::unique_ptr<edit::CfCache> cfCache;
 };
 
