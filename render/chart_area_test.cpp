@@ -7,17 +7,10 @@
 namespace lumicel::render {
 namespace {
 
-constexpr ChartValue absent{0, false};
 using Values = std::vector<std::vector<ChartValue>>;
 
-std::vector<ChartValue> present(std::initializer_list<double> values) {
-    std::vector<ChartValue> out;
-    for (double v : values) out.push_back({v, true});
-    return out;
-}
-
 TEST(AreaChartLayout, OneRunClosesDownToTheZeroLine) {
-    const Values one{present({1, 2, 3})};
+    const Values one{presentValues({1, 2, 3})};
     const AreaChartLayout layout = areaChartLayout(3, one, false, 1, 480, 300);
     EXPECT_DOUBLE_EQ(layout.plot.x, 46);
     EXPECT_DOUBLE_EQ(layout.plot.y, 10);
@@ -37,7 +30,7 @@ TEST(AreaChartLayout, OneRunClosesDownToTheZeroLine) {
 }
 
 TEST(AreaChartLayout, GapsSplitAreasAndNegativesHangFromZero) {
-    const Values split{{{1, true}, absent, {3, true}}, present({-2, -1})};
+    const Values split{{{1, true}, kAbsentValue, {3, true}}, presentValues({-2, -1})};
     const AreaChartLayout layout = areaChartLayout(3, split, true, 1, 480, 300);
     EXPECT_DOUBLE_EQ(layout.plot.y, 32);
     EXPECT_DOUBLE_EQ(layout.scale.min, -2);
@@ -50,8 +43,8 @@ TEST(AreaChartLayout, GapsSplitAreasAndNegativesHangFromZero) {
     EXPECT_GT(layout.areas[2].polygon[1].y, zero);  // below the zero line
 
     // Values past the categories are not plotted.
-    EXPECT_EQ(areaChartLayout(2, Values{present({1, 2, 3})}, false, 1, 480, 300).areas[0].points.size(), 2u);
-    EXPECT_TRUE(areaChartLayout(2, Values{{absent}}, false, 1, 480, 300).areas.empty());
+    EXPECT_EQ(areaChartLayout(2, Values{presentValues({1, 2, 3})}, false, 1, 480, 300).areas[0].points.size(), 2u);
+    EXPECT_TRUE(areaChartLayout(2, Values{{kAbsentValue}}, false, 1, 480, 300).areas.empty());
 }
 
 class AreaChartPaint : public ::testing::TestWithParam<float>, protected ChartCanvas {
@@ -66,7 +59,7 @@ protected:
 TEST_P(AreaChartPaint, BandsAreTheSeriesColourAtSixtyPercent) {
     ChartData data;
     data.categories = {"Ene", "Feb", "Mar"};
-    data.series = {{"Ventas", present({1, 2, 3})}};
+    data.series = {{"Ventas", presentValues({1, 2, 3})}};
     context.drawAreaChart(data, ChartSpec{ChartType::Area, 480, 300, ""});
     const AreaChartLayout layout = areaChartLayout(3, seriesValueLists(data), false, 1, 480, 300);
     const LinePoint& middle = layout.areas[0].points[1];
@@ -87,7 +80,7 @@ TEST_P(AreaChartPaint, BandsAreTheSeriesColourAtSixtyPercent) {
 TEST_P(AreaChartPaint, LaterSeriesPaintOverEarlierOnesWithALegend) {
     ChartData data;
     data.categories = {"A", "B"};
-    data.series = {{"Alto", present({10, 10})}, {"Bajo", present({4, 4})}};
+    data.series = {{"Alto", presentValues({10, 10})}, {"Bajo", presentValues({4, 4})}};
     context.drawAreaChart(data, ChartSpec{ChartType::Area, 480, 300, ""});
     const LegendLayout legend = layoutLegend(painter, seriesNames(data), 480, 300);
     const AreaChartLayout layout = areaChartLayout(2, seriesValueLists(data), false, legend.rows, 480, 300);
@@ -107,7 +100,7 @@ TEST_P(AreaChartPaint, LaterSeriesPaintOverEarlierOnesWithALegend) {
 TEST_P(AreaChartPaint, SinglePointRunsPaintNoOutline) {
     ChartData data;
     data.categories = {"A", "B", "C"};
-    data.series = {{"S", {{1, true}, absent, {3, true}}}};
+    data.series = {{"S", {{1, true}, kAbsentValue, {3, true}}}};
     context.buildHitRegions = false;
     context.drawAreaChart(data, ChartSpec{ChartType::Area, 480, 300, ""});
     EXPECT_TRUE(result.regions.empty());

@@ -10,12 +10,6 @@ namespace {
 
 using Values = std::vector<std::vector<ChartValue>>;
 
-std::vector<ChartValue> present(std::initializer_list<double> values) {
-    std::vector<ChartValue> out;
-    for (double v : values) out.push_back({v, true});
-    return out;
-}
-
 TEST(ColumnChartLayout, ColumnsStandOnTheBaselineAndSkipAbsentValues) {
     const Values values{{{10, true}, {-5, true}, {99, false}, {20, true}}};
     const CategoryChartLayout layout = columnChartLayout(4, values, false, 1, 480, 300);
@@ -41,13 +35,13 @@ TEST(ColumnChartLayout, ColumnsStandOnTheBaselineAndSkipAbsentValues) {
 }
 
 TEST(ColumnChartLayout, BaselineFollowsTheSignOfTheValues) {
-    const Values positive{present({3, 0, 8})};
+    const Values positive{presentValues({3, 0, 8})};
     const CategoryChartLayout up = columnChartLayout(3, positive, true, 1, 480, 300);
     EXPECT_DOUBLE_EQ(up.plot.y, 32);
     EXPECT_DOUBLE_EQ(up.baselinePos, up.plot.y + up.plot.height);
     EXPECT_DOUBLE_EQ(up.bars[1].height, 0.5);  // a value on the baseline still shows
 
-    const Values negative{present({-3, -7})};
+    const Values negative{presentValues({-3, -7})};
     const CategoryChartLayout down = columnChartLayout(2, negative, false, 1, 480, 300);
     EXPECT_DOUBLE_EQ(down.baselinePos, down.plot.y);
     EXPECT_DOUBLE_EQ(down.bars[1].y, down.plot.y);
@@ -56,7 +50,7 @@ TEST(ColumnChartLayout, BaselineFollowsTheSignOfTheValues) {
 
 TEST(ColumnChartLayout, GroupsShareTheSlotAndThinBarsKeepHalfAPixel) {
     // A 458-pixel chart gives a 400-pixel plot.
-    const Values two{present({1, 2, 3, 4}), present({4, 3, 2, 1})};
+    const Values two{presentValues({1, 2, 3, 4}), presentValues({4, 3, 2, 1})};
     const CategoryChartLayout layout = columnChartLayout(4, two, false, 1, 458, 300);
     EXPECT_TRUE(layout.hasLegend);
     EXPECT_DOUBLE_EQ(layout.plot.width, 400);
@@ -65,12 +59,12 @@ TEST(ColumnChartLayout, GroupsShareTheSlotAndThinBarsKeepHalfAPixel) {
     EXPECT_DOUBLE_EQ(layout.bars[0].width, 39);
     EXPECT_EQ(layout.bars[4].seriesIndex, 1u);
 
-    const Values many(400, present({1}));
+    const Values many(400, presentValues({1}));
     for (const BarRect& bar : columnChartLayout(1, many, false, 1, 480, 300).bars) EXPECT_EQ(bar.width, 0.5);
 }
 
 TEST(BarChartLayout, BarsGrowSidewaysWithCategoryZeroOnTop) {
-    const Values two{present({-4, 6}), present({2, 9})};
+    const Values two{presentValues({-4, 6}), presentValues({2, 9})};
     const CategoryChartLayout layout = barChartLayout(2, two, false, 1, 480, 300);
     EXPECT_EQ(layout.ticks.size(), axisTicks(niceScale(8, true, -4, 9)).size());
     EXPECT_DOUBLE_EQ(layout.baselinePos, layout.scale.valueToX(layout.plot, 0));
@@ -88,7 +82,7 @@ class BarChartPaint : public ::testing::Test, protected ChartCanvas {
 protected:
     BarChartPaint() {
         data.categories = {"Ene", "Feb"};
-        data.series = {{"Ventas", present({10, 20})}, {"Coste", present({5, 15})}};
+        data.series = {{"Ventas", presentValues({10, 20})}, {"Coste", presentValues({5, 15})}};
     }
 
     juce::uint32 pixelInside(const BarRect& bar) const {
@@ -132,7 +126,7 @@ TEST_F(BarChartPaint, BarsWithoutHitRegionsForPrinting) {
 
 TEST_F(BarChartPaint, OverflowingSpansDrawClippedOnTheUnitScale) {
     // The span of ±1.7e308 overflows, so the scale is 0 .. 1 and the bars run far off it.
-    data.series = {{"Grande", present({1.7e308, -1.7e308})}};
+    data.series = {{"Grande", presentValues({1.7e308, -1.7e308})}};
     context.drawBarChart(data, ChartSpec{}, false);
     ASSERT_EQ(result.regions.size(), 2u);
     for (const ChartHitRegion& region : result.regions) {

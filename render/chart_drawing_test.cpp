@@ -55,12 +55,11 @@ TEST(ChartClipExtent, WholePixelsWithinTheBound) {
 }
 
 TEST(HasDrawableData, EachKindAsksForWhatItDraws) {
-    const ChartValue absent{0, false};
     const ChartData none;
     ChartData negative;
-    negative.series = {{"S", {{-2, true}, absent}}};
+    negative.series = {{"S", {{-2, true}, kAbsentValue}}};
     ChartData xOnly;
-    xOnly.series = {{"X", {{1, true}, {2, true}}}, {"Y", {absent, absent}}};
+    xOnly.series = {{"X", {{1, true}, {2, true}}}, {"Y", {kAbsentValue, kAbsentValue}}};
     struct Case {
         const ChartData* data;
         ChartType type;
@@ -166,11 +165,7 @@ TEST_F(DrawChartTest, NothingIsDrawnOutsideTheFrame) {
 }
 
 TEST(DrawChartBody, DegenerateDataDrawsEveryKindWithoutFailing) {
-    const auto column = [](std::initializer_list<double> values) {
-        ChartSeries series{"S", {}};
-        for (double v : values) series.values.push_back({v, true});
-        return series;
-    };
+    const auto column = [](std::initializer_list<double> values) { return ChartSeries{"S", presentValues(values)}; };
     std::vector<ChartData> cases(5);
     cases[0].series = {column({0, 0, 0}), column({0, 0, 0})};
     cases[1].series = {column({42})};

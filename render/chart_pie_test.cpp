@@ -10,16 +10,8 @@
 namespace lumicel::render {
 namespace {
 
-constexpr ChartValue absent{0, false};
-
-std::vector<ChartValue> present(std::initializer_list<double> values) {
-    std::vector<ChartValue> out;
-    for (double v : values) out.push_back({v, true});
-    return out;
-}
-
 TEST(PieSlices, SharesAndAnglesFollowTheCountedValues) {
-    const std::vector<PieSlice> slices = pieSlices(present({1, 1, 2}));
+    const std::vector<PieSlice> slices = pieSlices(presentValues({1, 1, 2}));
     ASSERT_EQ(slices.size(), 3u);
     const double shares[] = {0.25, 0.25, 0.5};
     const double starts[] = {0, 90, 180};
@@ -35,9 +27,9 @@ TEST(PieSlices, SharesAndAnglesFollowTheCountedValues) {
     EXPECT_DOUBLE_EQ(slices[2].isLargeArc().sweep, 180);
     EXPECT_FALSE(slices[2].isLargeArc().large);
 
-    // Negative, absent and non-finite values keep their place with no extent.
-    std::vector<ChartValue> mixed = present({5, -3});
-    mixed.push_back(absent);
+    // Negative, kAbsentValue and non-finite values keep their place with no extent.
+    std::vector<ChartValue> mixed = presentValues({5, -3});
+    mixed.push_back(kAbsentValue);
     mixed.push_back({std::numeric_limits<double>::infinity(), true});
     mixed.push_back({5, true});
     const std::vector<PieSlice> kept = pieSlices(mixed);
@@ -51,7 +43,7 @@ TEST(PieSlices, SharesAndAnglesFollowTheCountedValues) {
 }
 
 TEST(PieSlices, NothingPositiveOrAnOverflowingTotalGivesNoSlices) {
-    const std::vector<ChartValue> cases[] = {{}, present({0, 0}), present({-1, -2}), {absent}, present({1.7e308, 1.7e308})};
+    const std::vector<ChartValue> cases[] = {{}, presentValues({0, 0}), presentValues({-1, -2}), {kAbsentValue}, presentValues({1.7e308, 1.7e308})};
     for (const auto& values : cases) EXPECT_TRUE(pieSlices(values).empty()) << values.size();
 }
 
@@ -68,7 +60,7 @@ TEST(PieGeometry, PolarPointsTurnClockwiseFromTwelve) {
 }
 
 TEST(PieGeometry, PlotRadiiAndInsideLabels) {
-    const PieChartLayout pie = pieChartLayout(present({1, 1, 2}), false, false, 1, 480, 300);
+    const PieChartLayout pie = pieChartLayout(presentValues({1, 1, 2}), false, false, 1, 480, 300);
     EXPECT_DOUBLE_EQ(pie.plot.x, 10);
     EXPECT_DOUBLE_EQ(pie.plot.y, 10);
     EXPECT_DOUBLE_EQ(pie.plot.width, 458);
@@ -90,7 +82,7 @@ TEST(PieGeometry, PlotRadiiAndInsideLabels) {
         EXPECT_DOUBLE_EQ(label.anchorY, p.y + 4);
     }
 
-    const PieChartLayout ring = pieChartLayout(present({1, 1, 2}), true, true, 2, 480, 300);
+    const PieChartLayout ring = pieChartLayout(presentValues({1, 1, 2}), true, true, 2, 480, 300);
     EXPECT_DOUBLE_EQ(ring.plot.y, 32);
     EXPECT_DOUBLE_EQ(ring.plot.height, 300 - 32 - 40);
     EXPECT_DOUBLE_EQ(ring.innerRadius, 0.55 * ring.outerRadius);
@@ -98,12 +90,12 @@ TEST(PieGeometry, PlotRadiiAndInsideLabels) {
         polarPoint(ring.centreX, ring.centreY, (ring.outerRadius + ring.innerRadius) / 2, ring.slices[2].midAngle);
     EXPECT_DOUBLE_EQ(ring.labels[2].anchorY, half.y + 4);
 
-    EXPECT_DOUBLE_EQ(pieChartLayout(present({1}), true, false, 1, 60, 40).outerRadius, 10);
+    EXPECT_DOUBLE_EQ(pieChartLayout(presentValues({1}), true, false, 1, 60, 40).outerRadius, 10);
 }
 
 TEST(PieGeometry, SmallSharesAreLabelledOutsideOnTheirSide) {
     // 5 % exactly is outside, 5.1 % inside.
-    const PieChartLayout five = pieChartLayout(present({5, 95}), false, false, 1, 480, 300);
+    const PieChartLayout five = pieChartLayout(presentValues({5, 95}), false, false, 1, 480, 300);
     ASSERT_EQ(five.labels.size(), 2u);
     const PieLabel& small = five.labels[0];
     EXPECT_FALSE(small.inside);
@@ -117,20 +109,20 @@ TEST(PieGeometry, SmallSharesAreLabelledOutsideOnTheirSide) {
     EXPECT_DOUBLE_EQ(small.leader[2].x, elbow.x + 6);
     EXPECT_DOUBLE_EQ(small.anchorX, elbow.x + 9);
     EXPECT_DOUBLE_EQ(small.anchorY, elbow.y + 3.5);
-    EXPECT_TRUE(pieChartLayout(present({5.1, 94.9}), false, false, 1, 480, 300).labels[0].inside);
+    EXPECT_TRUE(pieChartLayout(presentValues({5.1, 94.9}), false, false, 1, 480, 300).labels[0].inside);
 
     // A small last slice sits on the left: its text ends 3 px before the leader's end.
-    const PieLabel left = pieChartLayout(present({95, 5}), false, false, 1, 480, 300).labels[1];
+    const PieLabel left = pieChartLayout(presentValues({95, 5}), false, false, 1, 480, 300).labels[1];
     EXPECT_FALSE(left.inside);
     EXPECT_FALSE(left.rightSide);
     EXPECT_DOUBLE_EQ(left.leader[2].x, left.leader[1].x - 6);
     EXPECT_DOUBLE_EQ(left.anchorX, left.leader[2].x - 3);
 
-    EXPECT_EQ(pieChartLayout(present({1, 7}), false, false, 1, 480, 300).labels[0].text, "13%");
+    EXPECT_EQ(pieChartLayout(presentValues({1, 7}), false, false, 1, 480, 300).labels[0].text, "13%");
 }
 
 TEST(PieGeometry, OneSliceNearlyWholeFillsTheCircle) {
-    std::vector<ChartValue> single{absent, {4, true}, {0, true}};
+    std::vector<ChartValue> single{kAbsentValue, {4, true}, {0, true}};
     const PieChartLayout alone = pieChartLayout(single, false, false, 1, 480, 300);
     EXPECT_EQ(alone.fullCircleSlice, std::optional<std::size_t>(1));
     ASSERT_EQ(alone.labels.size(), 1u);
@@ -138,7 +130,7 @@ TEST(PieGeometry, OneSliceNearlyWholeFillsTheCircle) {
     EXPECT_TRUE(alone.labels[0].inside);
     EXPECT_GT(alone.labels[0].anchorY, alone.centreY);  // mid angle 180: below the centre
 
-    const PieChartLayout tiny = pieChartLayout(present({1, 100000}), false, false, 1, 480, 300);
+    const PieChartLayout tiny = pieChartLayout(presentValues({1, 100000}), false, false, 1, 480, 300);
     EXPECT_EQ(tiny.fullCircleSlice, std::optional<std::size_t>(1));
     ASSERT_EQ(tiny.labels.size(), 2u);
     EXPECT_EQ(tiny.labels[0].text, "0%");
@@ -167,8 +159,8 @@ protected:
 };
 
 TEST_P(PieChartPaint, SlicesTakeThePaletteColourOfTheirPosition) {
-    std::vector<ChartValue> values = present({5, -3});
-    values.push_back(absent);
+    std::vector<ChartValue> values = presentValues({5, -3});
+    values.push_back(kAbsentValue);
     values.push_back({5, true});
     const ChartData d = data({"Norte", "Sur", "Este", "Oeste"}, values);
     context.drawPieChart(d, ChartSpec{ChartType::Pie, 480, 300, "Reparto"}, false);
@@ -192,7 +184,7 @@ TEST_P(PieChartPaint, SlicesTakeThePaletteColourOfTheirPosition) {
 }
 
 TEST_P(PieChartPaint, OutsideLabelsDrawTheirLeaderInTheSecondaryColour) {
-    const ChartData d = data({"A", "B"}, present({5, 95}));
+    const ChartData d = data({"A", "B"}, presentValues({5, 95}));
     context.drawPieChart(d, ChartSpec{ChartType::Pie, 480, 300, ""}, false);
     const LegendLayout legend = layoutLegend(painter, d.categories, 480, 300);
     const PieLabel small = pieChartLayout(d.series[0].values, false, false, legend.rows, 480, 300).labels[0];
@@ -202,7 +194,7 @@ TEST_P(PieChartPaint, OutsideLabelsDrawTheirLeaderInTheSecondaryColour) {
 }
 
 TEST_P(PieChartPaint, ADoughnutRingLeavesItsHoleWhite) {
-    const ChartData d = data({"Solo"}, present({7}));
+    const ChartData d = data({"Solo"}, presentValues({7}));
     context.drawPieChart(d, ChartSpec{ChartType::Doughnut, 480, 300, ""}, true);
     const PieChartLayout layout = pieChartLayout(d.series[0].values, false, true, 1, 480, 300);
     EXPECT_EQ(pixel(layout.centreX, layout.centreY), kCanvasWhite);
@@ -216,7 +208,7 @@ TEST_P(PieChartPaint, ADoughnutRingLeavesItsHoleWhite) {
 
 TEST_P(PieChartPaint, ANearlyWholeSliceIsOneDiscInItsColour) {
     // More values than categories: the extra slice is named by its position.
-    const ChartData d = data({"Poco"}, present({1, 100000}));
+    const ChartData d = data({"Poco"}, presentValues({1, 100000}));
     context.drawPieChart(d, ChartSpec{ChartType::Pie, 480, 300, ""}, false);
     const LegendLayout legend = layoutLegend(painter, {"Poco"}, 480, 300);
     const PieChartLayout layout = pieChartLayout(d.series[0].values, false, false, legend.rows, 480, 300);

@@ -9,14 +9,7 @@
 namespace lumicel::render {
 namespace {
 
-constexpr ChartValue absent{0, false};
 using Values = std::vector<std::vector<ChartValue>>;
-
-std::vector<ChartValue> present(std::initializer_list<double> values) {
-    std::vector<ChartValue> out;
-    for (double v : values) out.push_back({v, true});
-    return out;
-}
 
 std::vector<std::pair<double, double>> pairs(const ScatterSeries& series) {
     std::vector<std::pair<double, double>> out;
@@ -29,13 +22,13 @@ using Pairs = std::vector<std::pair<double, double>>;
 TEST(ScatterSeries, PairingRules) {
     EXPECT_TRUE(scatterSeries(Values{}).empty());
 
-    const std::vector<ScatterSeries> alone = scatterSeries(Values{{{5, true}, absent, {7, true}}});
+    const std::vector<ScatterSeries> alone = scatterSeries(Values{{{5, true}, kAbsentValue, {7, true}}});
     ASSERT_EQ(alone.size(), 1u);
     EXPECT_EQ(alone[0].seriesIndex, 0u);
     EXPECT_EQ(pairs(alone[0]), (Pairs{{1, 5}, {3, 7}}));
-    EXPECT_TRUE(scatterSeries(Values{{absent}}).at(0).points.empty());
+    EXPECT_TRUE(scatterSeries(Values{{kAbsentValue}}).at(0).points.empty());
 
-    const Values xy{present({1, 2, 3}), {{10, true}, absent, {30, true}}};
+    const Values xy{presentValues({1, 2, 3}), {{10, true}, kAbsentValue, {30, true}}};
     const std::vector<ScatterSeries> one = scatterSeries(xy);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].seriesIndex, 1u);
@@ -43,7 +36,7 @@ TEST(ScatterSeries, PairingRules) {
 
     // Pairs stop at the shorter list; a missing or non-finite x drops the pair.
     const Values uneven{{{1, true}, {std::numeric_limits<double>::quiet_NaN(), true}, {3, true}},
-                        present({4, 5, 6, 7}), present({8})};
+                        presentValues({4, 5, 6, 7}), presentValues({8})};
     const std::vector<ScatterSeries> two = scatterSeries(uneven);
     ASSERT_EQ(two.size(), 2u);
     EXPECT_EQ(pairs(two[0]), (Pairs{{1, 4}, {3, 6}}));
@@ -52,7 +45,7 @@ TEST(ScatterSeries, PairingRules) {
 }
 
 TEST(ScatterChartLayout, AxesFollowTheDataWithoutZero) {
-    const Values far{present({1000, 1005, 1010}), present({1000, 1002, 1010})};
+    const Values far{presentValues({1000, 1005, 1010}), presentValues({1000, 1002, 1010})};
     const ScatterChartLayout layout = scatterChartLayout(far, false, 1, 480, 300);
     EXPECT_DOUBLE_EQ(layout.plot.height, 300 - 10 - 8 - 18);  // one plotted series: no legend
     EXPECT_GE(layout.xScale.min, 1000);
@@ -65,18 +58,18 @@ TEST(ScatterChartLayout, AxesFollowTheDataWithoutZero) {
     EXPECT_DOUBLE_EQ(layout.markers[0][1].y, layout.yScale.valueToY(layout.plot, 1002));
 
     // All x equal: the markers share one column.
-    const Values column{present({5, 5, 5}), present({1, 2, 3})};
+    const Values column{presentValues({5, 5, 5}), presentValues({1, 2, 3})};
     const ScatterChartLayout same = scatterChartLayout(column, false, 1, 480, 300);
     EXPECT_DOUBLE_EQ(same.markers[0][0].x, same.markers[0][2].x);
     EXPECT_TRUE(std::isfinite(same.markers[0][0].x));
 
     // No point at all: both axes 0 .. 1.
-    const ScatterChartLayout empty = scatterChartLayout(Values{{absent}}, true, 1, 480, 300);
+    const ScatterChartLayout empty = scatterChartLayout(Values{{kAbsentValue}}, true, 1, 480, 300);
     EXPECT_DOUBLE_EQ(empty.xScale.min, 0);
     EXPECT_DOUBLE_EQ(empty.xScale.max, 1);
     EXPECT_DOUBLE_EQ(empty.yScale.max, 1);
 
-    const Values three{present({1, 2}), present({3, 4}), present({5, 6})};
+    const Values three{presentValues({1, 2}), presentValues({3, 4}), presentValues({5, 6})};
     EXPECT_DOUBLE_EQ(scatterChartLayout(three, false, 1, 480, 300).plot.height, 300 - 10 - 26 - 18);
 }
 
@@ -88,7 +81,7 @@ protected:
 TEST_P(ScatterChartPaint, MarkersTakeTheColourOfTheirPlottedPosition) {
     ChartData data;
     data.categories = {"1", "2", "3"};
-    data.series = {{"X", present({1, 2, 3})}, {"B", present({2, 4, 6})}, {"C", present({6, 4, 2})}};
+    data.series = {{"X", presentValues({1, 2, 3})}, {"B", presentValues({2, 4, 6})}, {"C", presentValues({6, 4, 2})}};
     context.drawScatterChart(data, ChartSpec{ChartType::Scatter, 480, 300, "Dispersión"});
     const LegendLayout legend = layoutLegend(painter, {"B", "C"}, 480, 300);
     const ScatterChartLayout layout = scatterChartLayout(seriesValueLists(data), true, legend.rows, 480, 300);
@@ -109,7 +102,7 @@ TEST_P(ScatterChartPaint, MarkersTakeTheColourOfTheirPlottedPosition) {
 
 TEST_P(ScatterChartPaint, VerticalGridlinesStandOnTheXTicks) {
     ChartData data;
-    data.series = {{"S", present({0.5, 1.5, 2.5, 3.5})}};
+    data.series = {{"S", presentValues({0.5, 1.5, 2.5, 3.5})}};
     context.drawScatterChart(data, ChartSpec{ChartType::Scatter, 480, 300, ""});
     const ScatterChartLayout layout = scatterChartLayout(seriesValueLists(data), false, 1, 480, 300);
     ASSERT_GE(layout.xTicks.size(), 2u);

@@ -9,6 +9,7 @@
 #include <limits>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -18,6 +19,14 @@
 namespace lumicel::render {
 
 inline constexpr juce::uint32 kCanvasWhite = 0xffffffffu;
+inline constexpr ChartValue kAbsentValue{0, false};
+
+// One present value per number, as a series read from number cells holds them.
+inline std::vector<ChartValue> presentValues(std::initializer_list<double> values) {
+    std::vector<ChartValue> out;
+    for (double v : values) out.push_back({v, true});
+    return out;
+}
 
 class ChartCanvas {
 public:
