@@ -54,18 +54,31 @@ protected:
         return path;
     }
 
-    // "width height" of every image pdfimages lists, in order.
-    static std::vector<std::string> imageSizes(const fs::path& pdf) {
+    // "page width height object" of every image pdfimages lists, in order.
+    static std::vector<std::string> imageRows(const fs::path& pdf) {
         std::istringstream lines(test::runTool("pdfimages -list '" + pdf.string() + "'"));
-        std::vector<std::string> sizes;
+        std::vector<std::string> rows;
         std::string line;
         for (int header = 0; header < 2 && std::getline(lines, line); ++header) {
         }
         while (std::getline(lines, line)) {
             std::istringstream fields(line);
-            std::string page, number, type, width, height;
-            fields >> page >> number >> type >> width >> height;
-            if (type == "image") sizes.push_back(width + " " + height);
+            std::string page, number, type, width, height, colour, components, bits, encoding, interpolate, object;
+            fields >> page >> number >> type >> width >> height >> colour >> components >> bits >> encoding >>
+                interpolate >> object;
+            if (type == "image") rows.push_back(page + " " + width + " " + height + " " + object);
+        }
+        return rows;
+    }
+
+    // "width height" of every image pdfimages lists, in order.
+    static std::vector<std::string> imageSizes(const fs::path& pdf) {
+        std::vector<std::string> sizes;
+        for (const std::string& row : imageRows(pdf)) {
+            std::istringstream fields(row);
+            std::string page, width, height;
+            fields >> page >> width >> height;
+            sizes.push_back(width + " " + height);
         }
         return sizes;
     }
@@ -105,6 +118,16 @@ TEST_F(ChartsInPdf, AChartBelowTheCellsPrints) {
     // The cells end at row 5 (100 px); the chart starts at y 420.
     addChart("line", 0, 420, 480, 300);
     EXPECT_EQ(imageSizes(print()), (std::vector<std::string>{"1440 900"}));
+}
+
+TEST_F(ChartsInPdf, AChartAcrossTwoPagesIsStoredOnce) {
+    // The body of an A4 page with normal margins is about 980 px high.
+    addChart("pie", 0, 800, 300, 400);
+    const std::vector<std::string> rows = imageRows(print());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].substr(0, 10), "1 900 1200");
+    EXPECT_EQ(rows[1].substr(0, 10), "2 900 1200");
+    EXPECT_EQ(rows[0].substr(10), rows[1].substr(10));  // the same object
 }
 
 TEST_F(ChartsInPdf, ChartsOutsideAValidPrintAreaDoNotPrint) {
