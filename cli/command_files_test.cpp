@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "io/test_files.h"
+
 namespace lumicel::cli {
 namespace {
 
@@ -29,21 +31,14 @@ TEST(PrintJson, WritesIndentedTextAndANewline) {
 
 class OpenInput : public testing::Test {
 protected:
-    void SetUp() override {
-        directory = std::filesystem::temp_directory_path() /
-                    ("cli_open_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(directory);
-        std::filesystem::create_directories(directory);
-    }
-    void TearDown() override { std::filesystem::remove_all(directory); }
-
     std::string write(const std::string& name, const std::string& text) {
         const std::filesystem::path path = directory / name;
         std::ofstream(path, std::ios::binary) << text;
         return path.string();
     }
 
-    std::filesystem::path directory;
+    io::testsupport::ScratchDir scratch;
+    const std::filesystem::path& directory = scratch.root;
 };
 
 TEST_F(OpenInput, NamesMissingAndNonRegularPathsAsTyped) {

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "core/json.h"
+#include "io/test_files.h"
 #include "io/xlsx/xlsx_test_support.h"
 #include "render/pdf/pdf_test_support.h"
 
@@ -114,16 +115,10 @@ std::string joined(const std::vector<std::string>& args) {
 class Program : public testing::Test {
 protected:
     void SetUp() override {
-        directory = fs::temp_directory_path() /
-                    ("lumicel_cli_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(directory);
-        fs::create_directories(directory);
         for (const auto& entry : fs::directory_iterator(kFixtures)) {
             fs::copy_file(entry.path(), directory / entry.path().filename());
         }
     }
-    void TearDown() override { fs::remove_all(directory); }
-
     Outcome run(const std::vector<std::string>& args) { return runProgram(directory, args); }
 
     // In table order: later rows may see the files earlier rows wrote.
@@ -136,7 +131,8 @@ protected:
         }
     }
 
-    fs::path directory;
+    lumicel::io::testsupport::ScratchDir scratch;  // unique per run, so concurrent test runs never share files
+    const fs::path& directory = scratch.root;
 };
 
 TEST_F(Program, EntryPointAnswersHelpVersionAndUnknownWords) {

@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "edit/session.h"
 #include "io/exchange_formats.h"
+#include "io/test_files.h"
 
 namespace lumicel::cli {
 namespace {
@@ -100,10 +101,6 @@ TEST(InPlaceSaveRefusal, OnlyWholeWorkbookFormatsAreSavedOverTheirInput) {
 class RecalcOfDelimitedText : public testing::Test {
 protected:
     void SetUp() override {
-        directory = std::filesystem::temp_directory_path() /
-                    ("cli_recalc_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(directory);
-        std::filesystem::create_directories(directory);
         saved = io::exchangeFormats().readCsvFile;
         io::exchangeFormats().readCsvFile = [](const std::filesystem::path&, const io::DataImportLimits&) {
             model::Workbook workbook = model::Workbook::createDefault("datos.csv");
@@ -114,7 +111,6 @@ protected:
     }
     void TearDown() override {
         io::exchangeFormats().readCsvFile = saved;
-        std::filesystem::remove_all(directory);
     }
 
     int recalc(std::vector<std::string> words) { return runRecalc(words.data(), words.size()); }
@@ -125,7 +121,8 @@ protected:
         return text.str();
     }
 
-    std::filesystem::path directory;
+    io::testsupport::ScratchDir scratch;
+    const std::filesystem::path& directory = scratch.root;
     std::function<io::ImportResult(const std::filesystem::path&, const io::DataImportLimits&)> saved;
 };
 
