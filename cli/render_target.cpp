@@ -71,11 +71,13 @@ int renderPdf(edit::Session& session, const std::filesystem::path& path, const P
     render::PdfDocument document(true);
     const formula::Engine& engine = session.engine();
     std::int64_t pageCount = 0;
+    render::ChartBudget chartBudget;  // the pixel and cell caps hold for the whole document, not per sheet
     for (const model::Sheet* sheet : *sheets) {
         // One sheet's model and renderer at a time; the printed range reaches the cells under charts.
         const layout::PrintModel model =
             layout::buildPrintModel(*sheet, &engine, settings, render::chartCellExtent(workbook, *sheet));
         render::PrintRenderer renderer(fonts, model, *sheet, &workbook, &engine, options);
+        renderer.shareChartBudget(chartBudget);
         renderer.renderToPdf(document);
         pageCount += std::max<std::int64_t>(1, static_cast<std::int64_t>(renderer.pageList().size()));
     }
