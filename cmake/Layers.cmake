@@ -9,6 +9,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND LUMICEL_WARNINGS -Wno-restrict)
 endif()
 
+# The warnings are kept at zero under GCC; clang, used for the fuzz build
+# only, warns about other things, which are shown but do not stop it.
+if(LUMICEL_FUZZ)
+  list(REMOVE_ITEM LUMICEL_WARNINGS -Werror)
+endif()
+
 function(lumicel_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "" "DIRS;DEPS")
   set(sources)

@@ -194,10 +194,9 @@ std::size_t StyleTable::append(const Json& patch, bool reuseEqual) {
     const std::size_t start = patches.size();
     if (patch.isObject()) patch.write(patches, -1, 0);
     const std::string_view text = std::string_view(patches).substr(start);
-    scratchKey.clear();
-    appendCanonicalStyleKey(scratchKey, completeStyle(patch));
-    const std::size_t hash = std::hash<std::string_view>{}(scratchKey);
-    if (const auto existing = findKey(scratchKey, hash, text)) {
+    const std::string key = canonicalStyleKey(completeStyle(patch));
+    const std::size_t hash = std::hash<std::string_view>{}(key);
+    if (const auto existing = findKey(key, hash, text)) {
         if (reuseEqual) {
             patches.resize(start);
             return *existing;

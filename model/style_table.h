@@ -73,7 +73,6 @@ private:
     std::vector<Slot> slots;
     std::size_t indexed = 0;
     mutable std::vector<std::unique_ptr<const core::Json>> completed;  // by id, filled when read
-    std::string scratchKey;
 };
 
 }  // namespace lumicel::model

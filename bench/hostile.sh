@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Hostile inputs: generates files built to cost time or memory out of
+# proportion to their size, runs the commands on each under a memory and a
+# time limit, and fails on a crash, a signal, a hang, a run past the time or
+# memory figure, a non-zero exit without a message, or a zero exit with a
+# message of failure. Needs python3 and GNU time.
+# usage: bench/hostile.sh [build dir] [seconds per run, default 2] [max MB, default 500]
+set -uo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build/dev}
+seconds=${2:-2}
+max_mb=${3:-500}
+program="$build/bin/lumicel-cli"
+[ -x "$program" ] || { echo "no program at $program" >&2; exit 2; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+python3 - "$work" <<'PY'
+import gzip, io, os, sys, zipfile, zlib
+out = sys.argv[1]
+
+def write(name, text):
+    with open(os.path.join(out, name), "wb") as f:
+        f.write(text.encode() if isinstance(text, str) else text)
+
+def native(sheets, extra=""):
+    return '{"version":1,"sheets":[' + ",".join(sheets) + "]" + extra + "}"
+
+def sheet(i, cells="{}", rest=""):
+    return '{"id":"s%d","name":"H%d","cells":%s%s}' % (i, i, cells, rest)
+
+n = 3000000
+write("empty_entries.json", '{"version":1,"sheets":[' + ",".join(["{}"] * n) + "]}")
+write("many_sheets.json", native(sheet(i) for i in range(1, 100001)))
+write("formula_sheets.json", native(sheet(i, '{"A1":{"f":"=A2+%d"}}' % i) for i in range(1, 100001)))
+styles = ",".join('{"font":{"size":%d}}' % i for i in range(1000000))
+write("many_styles.json", native([sheet(1, '{"A1":{"v":1,"s":7}}', ',"styles":[' + styles + "]")]))
+write("deep_nesting.json", native([sheet(1, "{}", ',"extra":' + "[" * 200000 + "]" * 200000)]))
+write("huge_string.json", native([sheet(1, '{"A1":{"t":"s","v":"' + "x" * 20000000 + '"}}')]))
+write("far_cells.json", native([sheet(1, '{"XFD1048576":{"v":1},"A1":{"f":"=SUMA(A2:XFD1048576)"}}')]))
+names = ",".join('"N%d":"=H1!$A$%d"' % (i, i % 1000 + 1) for i in range(400000))
+write("many_names.json", native([sheet(1, '{"A1":{"f":"=N5+1"}}')], ',"definedNames":{' + names + "}"))
+cells = ",".join('"A%d":{"f":"=A%d+1"}' % (i, i + 1) for i in range(1, 400001))
+write("formula_chain.json", native([sheet(1, "{" + cells + "}")]))
+write("crafted_sizes.json", native([sheet(1, "{}", ',"colWidths":{"16383":1e308},"rowHeights":{"1048575":-1},'
+                                      '"merged":["A1:XFD1048576"],"freeze":{"rows":2147483647,"cols":-5}')]))
+
+def gzip_bomb(inflated, trailer=None):
+    packer = zlib.compressobj(9, zlib.DEFLATED, 31)
+    chunk, parts = b" " * (1 << 20), []
+    for _ in range(inflated >> 20):
+        parts.append(packer.compress(chunk))
+    data = b"".join(parts) + packer.flush()
+    if trailer is not None:
+        data = data[:-4] + trailer.to_bytes(4, "little")
+    return data
+
+write("gzip_bomb.lumicel", gzip_bomb(1100 << 20))
+write("gzip_bomb_forged.lumicel", gzip_bomb(1100 << 20, 1 << 30))
+
+write("wide.csv", "," * 5000000 + "\n")
+write("tall.csv", "1\n" * 5000000)
+write("one_field.csv", '"' + "x" * 20000000 + '"\n')
+write("open_quote.csv", '"' + "a,b\n" * 2000000)
+write("deep.xml", "<a>" * 1000000 + "</a>" * 1000000)
+write("entities.xml", '<?xml version="1.0"?><!DOCTYPE r [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">'
+      '<!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;"><!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;">]><r><x>&d;&d;&d;</x></r>')
+write("many_rows.xml", "<r>" + "<row><a>1</a><b>x</b></row>" * 700000 + "</r>")
+write("many_attributes.xml", "<r><row " + " ".join('a%d="%d"' % (i, i) for i in range(300000)) + "/></r>")
+
+def package(sheet_xml, extra=()):
+    buffer = io.BytesIO()
+    with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml", '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+                   '<Default Extension="xml" ContentType="application/xml"/>'
+                   '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/></Types>')
+        z.writestr("_rels/.rels", '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                   '<Relationship Id="r1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>')
+        z.writestr("xl/workbook.xml", '<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+                   'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="H1" sheetId="1" r:id="r1"/></sheets></workbook>')
+        z.writestr("xl/_rels/workbook.xml.rels", '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                   '<Relationship Id="r1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+        z.writestr("xl/worksheets/sheet1.xml", sheet_xml)
+        for name, data in extra:
+            z.writestr(name, data)
+    return buffer.getvalue()
+
+head = '<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+write("zip_bomb.xlsx", package(head + "<sheetData>" + " " * (1200 << 20) + "</sheetData></worksheet>"))
+write("crafted_dimension.xlsx", package(head + '<dimension ref="A1:XFD1048576"/><cols>' +
+                                        '<col min="1" max="16384" width="9"/>' * 50000 + '</cols><sheetData/></worksheet>'))
+write("deep.xlsx", package(head + "<sheetData>" + "<row>" * 100000 + "</sheetData></worksheet>"))
+write("many_cells.xlsx", package(head + "<sheetData>" + "".join('<row r="%d"><c r="A%d"><v>1</v></c></row>' % (i, i)
+                                                                  for i in range(1, 400001)) + "</sheetData></worksheet>"))
+write("many_entries.xlsx", package(head + "<sheetData/></worksheet>", [("xl/media/m%d.bin" % i, b"") for i in range(60000)]))
+PY
+
+failures=0
+run() {
+  local file=$1
+  shift
+  local log="$work/run.log" stats="$work/time.txt"
+  ( ulimit -v $(( (max_mb * 4) * 1024 )); /usr/bin/time -f "%e %M" -o "$stats" \
+      timeout --signal=KILL $(( seconds * 10 )) "$program" "$@" >/dev/null 2>"$log" )
+  local status=$?
+  local elapsed rss_mb message verdict=ok
+  read -r elapsed rss_kb < <(tail -1 "$stats" 2>/dev/null || echo "0 0")
+  rss_mb=$(( ${rss_kb:-0} / 1024 ))
+  message=$(head -c 200 "$log" | tr '\n' ' ')
+  if [ $status -ge 124 ]; then verdict="killed or crashed (status $status)"
+  elif [ $status -ne 0 ] && [ -z "$message" ]; then verdict="failed without a message"
+  elif [ $status -eq 0 ] && grep -qiE "error|no se pudo|fall[oó]" "$log"; then verdict="succeeded with a failure message"
+  elif awk -v e="$elapsed" -v s="$seconds" 'BEGIN { exit !(e > s) }'; then verdict="took ${elapsed}s"
+  elif [ $rss_mb -gt "$max_mb" ]; then verdict="used ${rss_mb} MB"
+  fi
+  printf '%-28s %-34s exit %-3s %6ss %5s MB  %s\n' "$file" "$*" "$status" "$elapsed" "$rss_mb" "${message:0:70}"
+  if [ "$verdict" != ok ]; then
+    echo "  FAILED: $verdict"
+    failures=$((failures + 1))
+  fi
+}
+
+cd "$work"
+for file in *.json *.lumicel *.csv *.xml *.xlsx; do
+  run "$file" info "$file"
+  run "$file" eval "$file" A1
+  case $file in
+    *.csv | *.xml | *.xlsx) run "$file" convert "$file" "$work/out.json" ;;
+    *) run "$file" convert "$file" "$work/out.csv" ;;
+  esac
+done
+echo "$failures failed"
+[ $failures -eq 0 ]
