@@ -26,11 +26,11 @@ struct Fixture {
         engine = std::make_unique<lumicel::formula::Engine>(book);
         engine->setClock([] { return lumicel::core::LocalTime{2024, 3, 15, 5, 12, 30, 0}; });
         const char* inputs[] = {"1", "2,5", "-3", "texto", "VERDADERO", "=1/0", "", "=A1+A2", "15/03/2024", "ABC"};
-        int row = 0;
+        int row = 1;  // rows and columns count from 1
         for (const char* input : inputs) {
-            engine->setCellInput(*sheet, row, 0, CellValue(std::string(input)));
-            engine->setCellInput(*sheet, row, 1, CellValue(static_cast<double>(row * row)));
-            engine->setCellInput(*other, row, 0, CellValue(std::string(input)));
+            engine->setCellInput(*sheet, row, 1, CellValue(std::string(input)));
+            engine->setCellInput(*sheet, row, 2, CellValue(static_cast<double>(row * row)));
+            engine->setCellInput(*other, row, 1, CellValue(std::string(input)));
             ++row;
         }
     }

@@ -1,8 +1,10 @@
-// The JSON parser and writer on any bytes: a parsed value writes back to a
-// text that parses to the same value.
+// The JSON parser and writer on any bytes: the text a parsed value writes
+// parses back to a value that writes the same text (a number too large for
+// a double is read as infinite and written as null, so the values may differ).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "core/json.h"
@@ -13,9 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto* value = std::get_if<lumicel::core::Json>(&parsed);
     if (!value) return 0;
     for (int indent : {-1, 2}) {
-        auto again = lumicel::core::Json::parse(value->dump(indent));
+        const std::string written = value->dump(indent);
+        auto again = lumicel::core::Json::parse(written);
         const auto* reread = std::get_if<lumicel::core::Json>(&again);
-        if (!reread || !(*reread == *value)) std::abort();
+        if (!reread || reread->dump(indent) != written) std::abort();
     }
     return 0;
 }
