@@ -1,8 +1,8 @@
 #include "render/pdf/pdf_object_table.h"
 
+#include "core/parallel_tasks.h"
 #include "io/gzip.h"
 #include "render/pdf/pdf_hash.h"
-#include "render/pdf/pdf_parallel.h"
 #include "render/pdf/pdf_syntax.h"
 
 #include <charconv>
@@ -107,7 +107,7 @@ std::vector<std::string> PdfObjectTable::compressAll(const std::vector<std::stri
         for (std::size_t i = 0; i < data.size(); ++i)
             if (data[i].size() > kLargestPlainStream) packable.push_back(i);
     std::vector<std::string> packed(data.size());
-    runInParallel(packable.size(), [&](std::size_t k) { packed[packable[k]] = flateCompress(data[packable[k]]); });
+    core::runInParallel(packable.size(), [&](std::size_t k) { packed[packable[k]] = flateCompress(data[packable[k]]); });
     return packed;
 }
 

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <functional>
 
-namespace lumicel::render {
+namespace lumicel::core {
 
 // Runs task(0) ... task(count - 1), each exactly once, on up to a few threads
 // (the calling one included) and returns when all are done. Tasks must be
 // independent; the first exception a task throws is rethrown here.
 void runInParallel(std::size_t count, const std::function<void(std::size_t)>& task);
 
-}  // namespace lumicel::render
+}  // namespace lumicel::core

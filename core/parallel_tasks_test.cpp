@@ -1,4 +1,4 @@
-#include "render/pdf/pdf_parallel.h"
+#include "core/parallel_tasks.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace lumicel::render {
+namespace lumicel::core {
 namespace {
 
 TEST(RunInParallel, RunsEveryTaskExactlyOnce) {
@@ -29,4 +29,4 @@ TEST(RunInParallel, AFailingTaskStopsNothingElseAndIsRethrown) {
 }
 
 }  // namespace
-}  // namespace lumicel::render
+}  // namespace lumicel::core

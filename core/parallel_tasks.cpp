@@ -1,4 +1,4 @@
-#include "render/pdf/pdf_parallel.h"
+#include "core/parallel_tasks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace lumicel::render {
+namespace lumicel::core {
 
 namespace {
 
@@ -47,4 +47,4 @@ void runInParallel(std::size_t count, const std::function<void(std::size_t)>& ta
     if (failure) std::rethrow_exception(failure);
 }
 
-}  // namespace lumicel::render
+}  // namespace lumicel::core
