@@ -1,6 +1,6 @@
 // The print renderer with the PDF writer: a 2,000 x 8 sheet of texts,
 // formatted numbers and sums printed onto some forty A4 pages, alone and as
-// the command line's whole render step.
+// the command line's whole render step, and a 50 x 20 range painted to PNG.
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -68,5 +68,25 @@ void BM_RenderPdfSheet(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_RenderPdfSheet)->Unit(benchmark::kMillisecond);
+
+// 50 rows of 20 numbers and texts under a three-colour scale, painted to PNG.
+void BM_RenderPngRange(benchmark::State& state) {
+    lumicel::model::Workbook book = lumicel::model::Workbook::createDefault("Libro");
+    lumicel::model::Sheet& sheet = book.sheetAt(0);
+    for (int row = 1; row <= 50; ++row)
+        for (int col = 1; col <= 20; ++col)
+            sheet.setCell(row, col,
+                          col <= 16 ? Cell::makeNumber((row * 31 + col * 17) % 1000, 0)
+                                    : Cell::makeString("texto " + std::to_string(row * col), 0));
+    sheet.conditionalFormatting = std::get<Json>(Json::parse(
+        R"([{"type":"colorScale","ranges":["A1:P50"],"colors":["#F8696B","#FFEB84","#63BE7B"]}])"));
+    lumicel::edit::Session session(std::move(book), "");
+    const std::string path = (std::filesystem::temp_directory_path() / "lumicel-bench-render.png").string();
+    lumicel::cli::ParsedArgs range;
+    range.values["--range"] = "A1:T50";
+    for (auto _ : state) benchmark::DoNotOptimize(lumicel::cli::renderOutput(session, path, range));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_RenderPngRange)->Unit(benchmark::kMillisecond);
 
 }  // namespace

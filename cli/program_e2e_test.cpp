@@ -22,6 +22,8 @@
 #include "io/xlsx/xlsx_test_support.h"
 #include "render/pdf/pdf_test_support.h"
 
+#include <juce_graphics/juce_graphics.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -544,7 +546,7 @@ TEST_F(Program, NewCreatesBlankWorkbooksWithoutReplacingFiles) {
          "created nuevo.lumicel\n", "", 0},
         {{"new", "otro.json", "--date", "2024-5-6"}, "", "error: invalid --date '2024-5-6' (use YYYY-MM-DD)\n" + kHint,
          2},
-        {{"new", "otro.png"}, "", "error: '.png' is not available yet\n", 1},
+        {{"new", "otro.png"}, "otro.png: A1, 64x20 px\n", "", 0},
         {{"new", "otro.doc"}, "", "error: Formato no soportado: use .lumicel, .json, .xlsx, .xml o .csv\n", 1},
     });
     EXPECT_NE(run({"info", "nuevo.lumicel"}).out.find("name:    Caja.xlsx\n"), std::string::npos);
@@ -706,12 +708,11 @@ TEST_F(Program, NewFromATemplateTakesTheDateTheNameAndTheOutputRules) {
          "error: invalid --date '2024-13-01' (use YYYY-MM-DD)\n" + kHint, 2},
         {{"new", "otro.doc", "--template", "factura"}, "",
          "error: Formato no soportado: use .lumicel, .json, .xlsx, .xml o .csv\n", 1},
-        {{"new", "otro.png", "--template", "factura"}, "", "error: '.png' is not available yet\n", 1},
+        {{"new", "otro.png", "--template", "factura"}, "otro.png: A1:F23, 710x478 px\n", "", 0},
     });
     EXPECT_NE(run({"info", "factura.lumicel"}).out.find("\n  Compra  [visible]"), std::string::npos);
     EXPECT_FALSE(fs::exists(directory / "otro.json"));
     EXPECT_FALSE(fs::exists(directory / "otro.doc"));
-    EXPECT_FALSE(fs::exists(directory / "otro.png"));
 }
 
 // A workbook of one sheet holding the given cells, written as a native file.
@@ -800,6 +801,50 @@ TEST_F(Program, RenderWritesNoPdfWithoutPagesOrOverThePageCap) {
         {{"render", "oculto.lumicel", "o.pdf", "--sheet", "HOJA1"}, "o.pdf: 1 page\n", "", 0},
     });
     EXPECT_EQ(readFile(directory / "previo.pdf"), "previo");
+}
+
+// The pixel at (x, y) of a PNG file as 0xRRGGBB, decoded by JUCE's libpng reader.
+std::uint32_t pngPixel(const fs::path& path, int x, int y) {
+    juce::FileInputStream stream(juce::File(path.string()));
+    const juce::Image image = juce::PNGImageFormat().decodeImage(stream);
+    return image.isValid() ? image.getPixelAt(x, y).getARGB() & 0xFFFFFF : 0x1000000;
+}
+
+TEST_F(Program, RenderPaintsASheetOrARangeToPng) {
+    writeBook(directory / "colores.lumicel", "Colores.xlsx",
+              R"("styles":[{},{"fill":{"type":"solid","color":"#FF0000"}}],)"
+              R"("conditionalFormatting":[{"type":"cellIs","operator":"equal","values":[7],"ranges":["B1"],)"
+              R"("format":{"fill":"#00B050"}}],)"
+              R"("cells":{"A1":{"t":"n","v":1,"s":1},"B1":{"t":"n","v":7},"D2":{"t":"s","v":"fin"}})");
+    const auto scaleError = [](const std::string& text) {
+        return Case{{"render", "book.lumicel", "s.png", "--scale", text}, "", "error: invalid --scale '" + text + "'\n" + kHint, 2};
+    };
+    expectAll({
+        {{"render", "book.lumicel", "x.png"}, "x.png: A1:C3, 192x60 px\n", "", 0},
+        {{"render", "book.lumicel", "h.Png", "--headers", "--scale", "2", "--range", "A1:B2"},
+         "h.Png: A1:B2, 348x122 px\n", "", 0},
+        {{"render", "book.lumicel", "col.png", "--range", "A:A"}, "col.png: A1:A3, 64x60 px\n", "", 0},
+        {{"render", "book.lumicel", "s.png", "--scale", " 1"}, "s.png: A1:C3, 192x60 px\n", "", 0},
+        {{"render", "book.lumicel", "s.png", "--scale", "inf"}, "s.png: A1:C3, 192x60 px\n", "", 0},
+        {{"render", "book.lumicel", "s.png", "--scale", "1e1"}, "s.png: A1:C3, 768x240 px\n", "", 0},
+        {{"convert", "book.lumicel", "vacia.PNG", "--sheet", " vacia"}, "vacia.PNG: A1, 64x20 px\n", "", 0},
+        {{"render", "colores.lumicel", "colores.png"}, "colores.png: A1:D2, 256x40 px\n", "", 0},
+        scaleError("0"),
+        scaleError("-1"),
+        scaleError("2x"),
+        scaleError("nan"),
+        scaleError("1 "),
+        {{"render", "book.lumicel", "r.png", "--range", "%"}, "", "error: invalid --range '%'\n" + kHint, 2},
+        {{"render", "book.lumicel", "r.png", "--range", "%", "--scale", "0"}, "", "error: invalid --range '%'\n" + kHint, 2},
+        {{"render", "book.lumicel", "r.png", "--sheet", "Nope", "--range", "%"}, "", "error: no sheet called 'Nope'\n", 1},
+    });
+    EXPECT_FALSE(fs::exists(directory / "r.png"));
+    const struct {
+        int x, y;
+        std::uint32_t rgb;
+    } probes[] = {{5, 5, 0xFF0000}, {69, 5, 0x00B050}, {160, 10, 0xFFFFFF}};
+    for (const auto& probe : probes)
+        EXPECT_EQ(pngPixel(directory / "colores.png", probe.x, probe.y), probe.rgb) << probe.x << "," << probe.y;
 }
 
 // Results are buffered, so a failed write shows when the program flushes at

@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,12 @@
 #include "cli/date_options.h"
 #include "core/paths.h"
 #include "layout/print_model.h"
+#include "model/cell_address.h"
+#include "model/cell_range.h"
 #include "model/model_dates.h"
 #include "render/chart_frames.h"
 #include "render/font_cache.h"
+#include "render/png_export.h"
 #include "render/print_renderer.h"
 
 namespace lumicel::cli {
@@ -92,6 +96,48 @@ int renderPdf(edit::Session& session, const std::filesystem::path& path, const P
     return 0;
 }
 
+// The whole text as a C number, blanks before it allowed; above 0 (NaN is
+// not, infinity is).
+std::optional<double> parseScale(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !(value > 0)) return std::nullopt;
+    return value;
+}
+
+int renderPng(edit::Session& session, std::string_view path, const ParsedArgs& parsed) {
+    // Empty: the session's active sheet.
+    std::string sheetId;
+    if (const std::optional<std::string> name = optionValue(parsed, "--sheet")) {
+        const model::Sheet* sheet = sheetByName(session, *name);
+        if (!sheet) return 1;
+        sheetId = sheet->id;
+    }
+    render::PngExportOptions options;
+    options.headers = parsed.hasFlag("--headers");
+    if (const std::optional<std::string> text = optionValue(parsed, "--range")) {
+        const model::Checked<model::CellRange> range = model::parseRangeChecked(*text);
+        if (!std::holds_alternative<model::CellRange>(range)) return usageError("invalid --range '" + *text + "'");
+        options.range = std::get<model::CellRange>(range);
+    }
+    if (const std::optional<std::string> text = optionValue(parsed, "--scale")) {
+        const std::optional<double> scale = parseScale(*text);
+        if (!scale) return usageError("invalid --scale '" + *text + "'");
+        options.scale = *scale;
+    }
+    const std::variant<render::PngExportInfo, std::string> result =
+        render::exportSheetPng(session, sheetId, std::string(path), options);
+    if (const std::string* failure = std::get_if<std::string>(&result)) {
+        printError(*failure);
+        return 1;
+    }
+    const render::PngExportInfo& image = std::get<render::PngExportInfo>(result);
+    std::printf("%.*s: %s, %dx%d px\n", static_cast<int>(path.size()), path.data(),
+                model::describeRange(image.range).c_str(), static_cast<int>(image.width),
+                static_cast<int>(image.height));
+    return 0;
+}
+
 }  // namespace
 
 bool isRenderTarget(std::string_view path) {
@@ -112,7 +158,7 @@ int renderOutput(edit::Session& session, std::string_view path, const ParsedArgs
     const std::filesystem::path target = core::pathFromUtf8(path);
     const std::string extension = lowerExtension(target);
     if (extension == ".pdf") return renderPdf(session, target, parsed);
-    if (extension == ".png") return printNotAvailable(extension);
+    if (extension == ".png") return renderPng(session, path, parsed);
     printError("render writes .pdf or .png, not '" + extension + "'");
     return 1;
 }

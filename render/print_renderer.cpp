@@ -5,6 +5,7 @@
 #include "model/cell_address.h"
 #include "model/model_dates.h"
 #include "render/cell_text_style.h"
+#include "render/png_export.h"
 #include "render/text_measure.h"
 
 #include <cmath>
@@ -19,9 +20,6 @@ constexpr double kPxPerCm = 37.79527559055118;
 constexpr float kHeaderFooterInsetPx = 15.118111f;
 constexpr float kColumnHeadingHeight = 18;
 constexpr float kRowHeadingWidth = 32;
-// The image limits of PNG output.
-constexpr double kMaxImageSide = 32768;
-constexpr double kMaxImagePixels = 100'000'000;
 
 const juce::Colour kPaper{0xffffffff};
 const juce::Colour kGridline{0xffbfbfbf};
@@ -142,7 +140,9 @@ juce::Image PrintRenderer::renderPageImage(int index, double scale) {
     const juce::Rectangle<float> size = pageSizePx();
     const double width = std::max(1.0, std::round(size.getWidth() * scale));
     const double height = std::max(1.0, std::round(size.getHeight() * scale));
-    if (!(width <= kMaxImageSide && height <= kMaxImageSide && width * height <= kMaxImagePixels)) return {};
+    // The limits of PNG output.
+    if (!(width <= kMaxImageSide && height <= kMaxImageSide && width * height <= static_cast<double>(kMaxImagePixels)))
+        return {};
     juce::Image image(juce::Image::RGB, std::max(1, juce::roundToInt(size.getWidth() * scale)),
                       std::max(1, juce::roundToInt(size.getHeight() * scale)), true, juce::SoftwareImageType());
     juce::Graphics graphics(image);
