@@ -8,10 +8,10 @@ constexpr float kAreaAlpha = 0.6f;
 
 }  // namespace
 
-void ChartDrawContext::drawAreaChart(const ChartData& data, const ChartSpec& spec) {
-    const ChartFrame frame = prepareFrame(data, spec);
+void ChartDrawContext::drawAreaChart(const ChartData& data, const ChartSpec& request) {
+    const ChartFrame frame = prepareFrame(data, request);
     const AreaChartLayout layout = areaChartLayout(data.categories.size(), frame.values, frame.hasTitle,
-                                                   frame.legendRows, spec.width, spec.height);
+                                                   frame.legendRows, request.width, request.height);
     drawCategoryAxes(layout.plot, layout.scale, layout.ticks, data.categories);
 
     for (const AreaRun& area : layout.areas) {
@@ -36,7 +36,7 @@ void ChartDrawContext::drawAreaChart(const ChartData& data, const ChartSpec& spe
             region.label = chartPointLabel(name, data.categories, point.categoryIndex, point.value);
         }
     }
-    finishFrame(spec, frame);
+    finishFrame(request, frame);
 }
 
 }  // namespace lumicel::render

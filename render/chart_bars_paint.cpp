@@ -32,13 +32,13 @@ juce::Rectangle<float> barArea(const BarRect& bar) {
 
 }  // namespace
 
-void ChartDrawContext::drawBarChart(const ChartData& data, const ChartSpec& spec, bool horizontal) {
-    const ChartFrame frame = prepareFrame(data, spec);
+void ChartDrawContext::drawBarChart(const ChartData& data, const ChartSpec& request, bool horizontal) {
+    const ChartFrame frame = prepareFrame(data, request);
     const std::size_t categories = data.categories.size();
     const CategoryChartLayout layout =
-        horizontal ? barChartLayout(categories, frame.values, frame.hasTitle, frame.legendRows, spec.width, spec.height)
-                   : columnChartLayout(categories, frame.values, frame.hasTitle, frame.legendRows, spec.width,
-                                       spec.height);
+        horizontal ? barChartLayout(categories, frame.values, frame.hasTitle, frame.legendRows, request.width, request.height)
+                   : columnChartLayout(categories, frame.values, frame.hasTitle, frame.legendRows, request.width,
+                                       request.height);
     if (horizontal) {
         drawBarAxes(*this, layout, data);
     } else {
@@ -54,7 +54,7 @@ void ChartDrawContext::drawBarChart(const ChartData& data, const ChartSpec& spec
         region.shape.addRectangle(area);
         region.label = chartPointLabel(frame.names[bar.seriesIndex], data.categories, bar.categoryIndex, bar.value);
     }
-    finishFrame(spec, frame);
+    finishFrame(request, frame);
 }
 
 }  // namespace lumicel::render

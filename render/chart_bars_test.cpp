@@ -94,8 +94,8 @@ protected:
 };
 
 TEST_F(BarChartPaint, ColumnsTakeTheirSeriesColourAndReportRegions) {
-    const ChartSpec spec{ChartType::Column, 480, 300, "Resumen"};
-    context.drawBarChart(data, spec, false);
+    const ChartSpec request{ChartType::Column, 480, 300, "Resumen"};
+    context.drawBarChart(data, request, false);
     const LegendLayout legend = layoutLegend(painter, seriesNames(data), 480, 300);
     const Values values = seriesValueLists(data);
     const CategoryChartLayout layout = columnChartLayout(2, values, true, legend.rows, 480, 300);

@@ -113,22 +113,22 @@ void ChartDrawContext::drawCategoryAxes(const PlotRect& plot, const AxisScale& s
     }
 }
 
-ChartFrame ChartDrawContext::prepareFrame(const ChartData& data, const ChartSpec& spec) const {
+ChartFrame ChartDrawContext::prepareFrame(const ChartData& data, const ChartSpec& request) const {
     ChartFrame frame;
     frame.names = seriesNames(data);
-    if (data.series.size() > 1) frame.legend = layoutLegend(painter, frame.names, spec.width, spec.height);
+    if (data.series.size() > 1) frame.legend = layoutLegend(painter, frame.names, request.width, request.height);
     frame.values = seriesValueLists(data);
     frame.legendRows = std::max(frame.legend.rows, 1);
-    frame.hasTitle = !spec.title.empty();
+    frame.hasTitle = !request.title.empty();
     return frame;
 }
 
-void ChartDrawContext::drawTitle(const ChartSpec& spec) {
-    drawLabel(spec.title, juce::Colour(kChartTitleText), ChartTextAlign::Centre, spec.width * 0.5, 20, 14);
+void ChartDrawContext::drawTitle(const ChartSpec& request) {
+    drawLabel(request.title, juce::Colour(kChartTitleText), ChartTextAlign::Centre, request.width * 0.5, 20, 14);
 }
 
-void ChartDrawContext::finishFrame(const ChartSpec& spec, const ChartFrame& frame) {
-    drawTitle(spec);
+void ChartDrawContext::finishFrame(const ChartSpec& request, const ChartFrame& frame) {
+    drawTitle(request);
     if (frame.names.size() > 1) drawLegend(frame.names, frame.legend);
 }
 

@@ -90,21 +90,21 @@ public:
     // columns across the plot first.
     void strokeLineRun(const LineRun& run, const PlotRect& plot, float thickness,
                        juce::PathStrokeType::EndCapStyle ends);
-    ChartFrame prepareFrame(const ChartData& data, const ChartSpec& spec) const;
+    ChartFrame prepareFrame(const ChartData& data, const ChartSpec& request) const;
     // Centred at the top; nothing for an empty title.
-    void drawTitle(const ChartSpec& spec);
+    void drawTitle(const ChartSpec& request);
     // Title and, for more than one series, the legend: drawn over the plot.
-    void finishFrame(const ChartSpec& spec, const ChartFrame& frame);
+    void finishFrame(const ChartSpec& request, const ChartFrame& frame);
 
     // Columns (categories along the bottom) or, when horizontal, bars.
-    void drawBarChart(const ChartData& data, const ChartSpec& spec, bool horizontal);
-    void drawLineChart(const ChartData& data, const ChartSpec& spec);
+    void drawBarChart(const ChartData& data, const ChartSpec& request, bool horizontal);
+    void drawLineChart(const ChartData& data, const ChartSpec& request);
     // The first series as slices of a circle; with a hole when `doughnut`.
-    void drawPieChart(const ChartData& data, const ChartSpec& spec, bool doughnut);
+    void drawPieChart(const ChartData& data, const ChartSpec& request, bool doughnut);
     // Each series filled from the baseline up to its line, later ones over earlier ones.
-    void drawAreaChart(const ChartData& data, const ChartSpec& spec);
+    void drawAreaChart(const ChartData& data, const ChartSpec& request);
     // Points placed by two values; several series take the first as their x values.
-    void drawScatterChart(const ChartData& data, const ChartSpec& spec);
+    void drawScatterChart(const ChartData& data, const ChartSpec& request);
 
     juce::Graphics& graphics;
     const ChartPainter& painter;

@@ -24,15 +24,15 @@ const std::string& textMember(const core::Json& chart, std::string_view key) {
     return value.isString() ? value.asString() : none;
 }
 
-void paintChart(ChartDrawContext& context, const ChartData& data, const ChartSpec& spec) {
-    switch (spec.type) {
-        case ChartType::Column: return context.drawBarChart(data, spec, false);
-        case ChartType::Bar: return context.drawBarChart(data, spec, true);
-        case ChartType::Line: return context.drawLineChart(data, spec);
-        case ChartType::Pie: return context.drawPieChart(data, spec, false);
-        case ChartType::Doughnut: return context.drawPieChart(data, spec, true);
-        case ChartType::Area: return context.drawAreaChart(data, spec);
-        case ChartType::Scatter: return context.drawScatterChart(data, spec);
+void paintChart(ChartDrawContext& context, const ChartData& data, const ChartSpec& request) {
+    switch (request.type) {
+        case ChartType::Column: return context.drawBarChart(data, request, false);
+        case ChartType::Bar: return context.drawBarChart(data, request, true);
+        case ChartType::Line: return context.drawLineChart(data, request);
+        case ChartType::Pie: return context.drawPieChart(data, request, false);
+        case ChartType::Doughnut: return context.drawPieChart(data, request, true);
+        case ChartType::Area: return context.drawAreaChart(data, request);
+        case ChartType::Scatter: return context.drawScatterChart(data, request);
     }
 }
 
@@ -91,19 +91,19 @@ void drawChartMessage(const ChartPainter& painter, juce::Graphics& graphics, std
 }
 
 ChartRenderResult drawChartBody(const ChartPainter& painter, juce::Graphics& graphics, const ChartData& data,
-                                const ChartSpec& spec, bool hitRegions) {
+                                const ChartSpec& request, bool hitRegions) {
     ChartRenderResult result;
-    if (!hasDrawableData(data, spec.type)) {
+    if (!hasDrawableData(data, request.type)) {
         result.status = ChartRenderStatus::NoData;
         result.message = "Sin datos";
-        drawChartMessage(painter, graphics, result.message, spec.width, spec.height);
+        drawChartMessage(painter, graphics, result.message, request.width, request.height);
         return result;
     }
     juce::Graphics::ScopedSaveState saved(graphics);
-    graphics.reduceClipRegion(0, 0, chartClipExtent(spec.width), chartClipExtent(spec.height));
+    graphics.reduceClipRegion(0, 0, chartClipExtent(request.width), chartClipExtent(request.height));
     ChartDrawContext context(graphics, painter, result);
     context.buildHitRegions = hitRegions;
-    paintChart(context, data, spec);
+    paintChart(context, data, request);
     return result;
 }
 
@@ -122,9 +122,9 @@ ChartRenderResult ChartPainter::drawChart(juce::Graphics& graphics, const model:
         return result;
     }
     const core::Json& type = chart.get("type");
-    const ChartSpec spec{parseChartType(type.isString() ? type.asString() : std::string_view{}), frame.getWidth(),
+    const ChartSpec request{parseChartType(type.isString() ? type.asString() : std::string_view{}), frame.getWidth(),
                          frame.getHeight(), textMember(chart, "title")};
-    return drawChartBody(*this, graphics, std::get<ChartData>(collected), spec, hitRegions);
+    return drawChartBody(*this, graphics, std::get<ChartData>(collected), request, hitRegions);
 }
 
 }  // namespace lumicel::render

@@ -30,7 +30,7 @@ void drawChartMessage(const ChartPainter& painter, juce::Graphics& graphics, std
                       double height);
 // What drawChart does once the data is collected.
 ChartRenderResult drawChartBody(const ChartPainter& painter, juce::Graphics& graphics, const ChartData& data,
-                                const ChartSpec& spec, bool hitRegions = true);
+                                const ChartSpec& request, bool hitRegions = true);
 // A clip side: the size rounded up to whole pixels, within 0 .. 1,000,000.
 int chartClipExtent(double size);
 

@@ -181,10 +181,10 @@ TEST(DrawChartBody, DegenerateDataDrawsEveryKindWithoutFailing) {
     ChartCanvas canvas(240, 150);
     for (int type = 0; type <= 6; ++type) {
         for (std::size_t c = 0; c < cases.size(); ++c) {
-            const ChartSpec spec{static_cast<ChartType>(type), 240, 150, "T"};
-            const ChartRenderResult result = drawChartBody(canvas.painter, canvas.graphics, cases[c], spec, false);
+            const ChartSpec request{static_cast<ChartType>(type), 240, 150, "T"};
+            const ChartRenderResult result = drawChartBody(canvas.painter, canvas.graphics, cases[c], request, false);
             // Only a pie of zeros has nothing to draw.
-            const bool pie = spec.type == ChartType::Pie || spec.type == ChartType::Doughnut;
+            const bool pie = request.type == ChartType::Pie || request.type == ChartType::Doughnut;
             EXPECT_EQ(result.status, pie && c == 0 ? ChartRenderStatus::NoData : ChartRenderStatus::Drawn)
                 << type << " " << c;
             EXPECT_TRUE(result.regions.empty());

@@ -38,10 +38,10 @@ void ChartDrawContext::strokeLineRun(const LineRun& run, const PlotRect& plot, f
     }
 }
 
-void ChartDrawContext::drawLineChart(const ChartData& data, const ChartSpec& spec) {
-    const ChartFrame frame = prepareFrame(data, spec);
+void ChartDrawContext::drawLineChart(const ChartData& data, const ChartSpec& request) {
+    const ChartFrame frame = prepareFrame(data, request);
     const LineChartLayout layout = lineChartLayout(data.categories.size(), frame.values, frame.hasTitle,
-                                                   frame.legendRows, spec.width, spec.height, std::nullopt);
+                                                   frame.legendRows, request.width, request.height, std::nullopt);
     drawCategoryAxes(layout.plot, layout.scale, layout.ticks, data.categories);
 
     for (std::size_t s = 0; s < layout.seriesRuns.size(); ++s) {
@@ -61,7 +61,7 @@ void ChartDrawContext::drawLineChart(const ChartData& data, const ChartSpec& spe
             }
         }
     }
-    finishFrame(spec, frame);
+    finishFrame(request, frame);
 }
 
 }  // namespace lumicel::render

@@ -30,14 +30,14 @@ std::string sliceRegionLabel(const std::vector<std::string>& categories, const P
 
 }  // namespace
 
-void ChartDrawContext::drawPieChart(const ChartData& data, const ChartSpec& spec, bool doughnut) {
+void ChartDrawContext::drawPieChart(const ChartData& data, const ChartSpec& request, bool doughnut) {
     static const std::vector<ChartValue> noValues;
     const std::vector<ChartValue>& values = data.series.empty() ? noValues : data.series.front().values;
     const std::size_t named = std::min(data.categories.size(), values.size());
     const std::vector<std::string> names(data.categories.begin(), data.categories.begin() + named);
-    const LegendLayout legend = layoutLegend(painter, names, spec.width, spec.height);
+    const LegendLayout legend = layoutLegend(painter, names, request.width, request.height);
     const PieChartLayout layout =
-        pieChartLayout(values, !spec.title.empty(), doughnut, std::max(legend.rows, 1), spec.width, spec.height);
+        pieChartLayout(values, !request.title.empty(), doughnut, std::max(legend.rows, 1), request.width, request.height);
 
     const juce::PathStrokeType outline(1.5f);
     const juce::Colour outlineColour(0xffffffff);
@@ -87,7 +87,7 @@ void ChartDrawContext::drawPieChart(const ChartData& data, const ChartSpec& spec
                   label.anchorX, label.anchorY, kLabelTextSize);
     }
 
-    drawTitle(spec);
+    drawTitle(request);
     drawLegend(names, legend);
 }
 

@@ -4,14 +4,14 @@
 
 namespace lumicel::render {
 
-void ChartDrawContext::drawScatterChart(const ChartData& data, const ChartSpec& spec) {
+void ChartDrawContext::drawScatterChart(const ChartData& data, const ChartSpec& request) {
     const std::vector<std::vector<ChartValue>> values = seriesValueLists(data);
     std::vector<std::string> names;
     for (const ScatterSeries& series : scatterSeries(values)) names.push_back(data.series[series.seriesIndex].name);
     const bool hasLegend = names.size() > 1;
-    const LegendLayout legend = hasLegend ? layoutLegend(painter, names, spec.width, spec.height) : LegendLayout{};
+    const LegendLayout legend = hasLegend ? layoutLegend(painter, names, request.width, request.height) : LegendLayout{};
     const ScatterChartLayout layout =
-        scatterChartLayout(values, !spec.title.empty(), std::max(legend.rows, 1), spec.width, spec.height);
+        scatterChartLayout(values, !request.title.empty(), std::max(legend.rows, 1), request.width, request.height);
 
     drawValueAxis(layout.plot, layout.yScale, layout.yTicks);
     drawValueAxisBelow(layout.plot, layout.xScale, layout.xTicks);
@@ -33,7 +33,7 @@ void ChartDrawContext::drawScatterChart(const ChartData& data, const ChartSpec& 
                                                              chartValueText(points[j].y) + ")"});
         }
     }
-    drawTitle(spec);
+    drawTitle(request);
     if (hasLegend) drawLegend(names, legend);
 }
 
