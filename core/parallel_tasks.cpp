@@ -16,7 +16,7 @@ constexpr std::size_t kMaxThreads = 8;
 
 }  // namespace
 
-void runInParallel(std::size_t count, const std::function<void(std::size_t)>& task) {
+void runInParallel(std::size_t count, const std::function<void(std::size_t)>& task, std::size_t maxThreads) {
     std::atomic<std::size_t> next{0};
     std::mutex failureLock;
     std::exception_ptr failure;
@@ -31,8 +31,9 @@ void runInParallel(std::size_t count, const std::function<void(std::size_t)>& ta
         }
     };
 
-    const std::size_t available = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t helpers = std::min({count, available, kMaxThreads}) - (count > 0 ? 1 : 0);
+    const std::size_t available =
+        maxThreads > 0 ? maxThreads : std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), kMaxThreads);
+    const std::size_t helpers = std::min(count, available) - (count > 0 ? 1 : 0);
     std::vector<std::thread> threads;
     threads.reserve(helpers);
     for (std::size_t i = 0; i < helpers; ++i) {

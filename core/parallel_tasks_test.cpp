@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace lumicel::core {
@@ -15,6 +16,20 @@ TEST(RunInParallel, RunsEveryTaskExactlyOnce) {
         runInParallel(count, [&](std::size_t i) { ++runs[i]; });
         for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(runs[i].load(), 1) << count << " tasks, task " << i;
     }
+}
+
+TEST(RunInParallel, OneThreadRunsEveryTaskInOrderOnTheCaller) {
+    std::vector<std::size_t> order;
+    const std::thread::id caller = std::this_thread::get_id();
+    runInParallel(
+        50,
+        [&](std::size_t i) {
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+            order.push_back(i);
+        },
+        1);
+    ASSERT_EQ(order.size(), 50u);
+    for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i);
 }
 
 TEST(RunInParallel, AFailingTaskStopsNothingElseAndIsRethrown) {

@@ -3,11 +3,10 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <stdexcept>
 #include <string_view>
-#include <thread>
 
+#include "core/parallel_tasks.h"
 #include "io/package/zip_part_order.h"
 
 namespace lumicel::io::xlsx {
@@ -57,28 +56,14 @@ Entry deflateChunked(std::string_view text, const ArchiveOptions& options, int l
     const std::size_t count = (text.size() + chunk - 1) / chunk;
     std::vector<std::string> pieces(count);
     std::vector<std::uint32_t> crcs(count);
-    std::atomic<std::size_t> next{0};
-    std::exception_ptr failure;
-    std::atomic<bool> failed{false};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < count; i = next++) {
-            try {
-                const std::string_view piece = text.substr(i * chunk, chunk);
-                pieces[i] = deflatePiece(piece, level, i + 1 == count);
-                crcs[i] = crcOf(piece);
-            } catch (...) {
-                if (!failed.exchange(true)) failure = std::current_exception();
-                return;
-            }
-        }
-    };
-    unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
-    threads = static_cast<unsigned>(std::min<std::size_t>(threads, count));
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
-    for (std::thread& thread : pool) thread.join();
-    if (failure) std::rethrow_exception(failure);
+    core::runInParallel(
+        count,
+        [&](std::size_t i) {
+            const std::string_view piece = text.substr(i * chunk, chunk);
+            pieces[i] = deflatePiece(piece, level, i + 1 == count);
+            crcs[i] = crcOf(piece);
+        },
+        options.threads);
     Entry entry;
     entry.size = text.size();
     std::size_t total = 0;

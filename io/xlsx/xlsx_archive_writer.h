@@ -18,7 +18,7 @@ struct ArchiveOptions {
     std::size_t chunkBytes = 1 << 20;
     // Smaller parts are deflated in one piece.
     std::size_t parallelFromBytes = 4u << 20;
-    unsigned threads = 0;  // 0: the machine's cores
+    unsigned threads = 0;  // 0: the machine's cores, up to eight
 };
 
 // None when the archive would outgrow the format: more than 65,535 entries,
