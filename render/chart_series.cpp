@@ -192,17 +192,6 @@ std::string cellLabelText(const formula::Engine* engine, const model::Sheet* she
     return core::numberToString(*number);
 }
 
-RangeGrid transposeGrid(const RangeGrid& grid) {
-    if (grid.empty()) return {};
-    const std::size_t rows = grid.size();
-    RangeGrid result(grid.front().size());
-    for (std::size_t j = 0; j < result.size(); ++j) {
-        result[j].reserve(rows);
-        for (std::size_t i = 0; i < rows; ++i) result[j].push_back(grid[i][j]);
-    }
-    return result;
-}
-
 std::variant<ChartData, std::string> collectChartSeries(const model::Workbook& workbook,
                                                         const formula::Engine* engine, std::string_view rangeText,
                                                         const ChartSourceOptions& options) {

@@ -58,8 +58,6 @@ struct RangeCell {
     std::int32_t column = 1;
 };
 
-using RangeGrid = std::vector<std::vector<RangeCell>>;
-
 inline constexpr std::int32_t kChartMaxRows = 10000;
 inline constexpr std::int32_t kChartMaxColumns = 255;
 
@@ -72,7 +70,6 @@ std::int64_t chartRangeCellCount(const model::Workbook& workbook, std::string_vi
                                  const ChartSourceOptions& options);
 // Numbers through the engine's display text when there is one.
 std::string cellLabelText(const formula::Engine* engine, const model::Sheet* sheet, const RangeCell& cell);
-RangeGrid transposeGrid(const RangeGrid& grid);
 
 // Accessors the painters read the data through.
 std::vector<std::string> seriesNames(const ChartData& data);

@@ -148,17 +148,6 @@ TEST_F(ChartSeriesTest, RangesOfMissingSheetsAndBadTextsFail) {
     EXPECT_NE(message("no es rango"), "(data)");
 }
 
-TEST(ChartGrid, TransposeKeepsSheetPositions) {
-    const RangeGrid grid{{{1.0, 1, 1}, {2.0, 1, 2}}, {{3.0, 2, 1}, {4.0, 2, 2}}, {{5.0, 3, 1}, {6.0, 3, 2}}};
-    const RangeGrid flipped = transposeGrid(grid);
-    ASSERT_EQ(flipped.size(), 2u);
-    ASSERT_EQ(flipped[1].size(), 3u);
-    EXPECT_EQ(std::get<double>(flipped[1][2].value), 6.0);
-    EXPECT_EQ(flipped[1][2].row, 3);
-    EXPECT_EQ(flipped[1][2].column, 2);
-    EXPECT_TRUE(transposeGrid({}).empty());
-}
-
 TEST(ChartDataAccess, NamesValuesAndCategoryLabels) {
     ChartData data;
     data.categories = {"Ene", "Feb"};
