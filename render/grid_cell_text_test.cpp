@@ -1,5 +1,6 @@
 #include "render/grid_paint_test_support.h"
 #include "render/pixel_rect.h"
+#include "render/text_request_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,7 @@ const juce::Rectangle<int> kD1{192, 0, 63, 19};
 class GridCellTextTest : public ::testing::Test, protected GridFixture {
 protected:
     TextRequest request(std::string text, juce::Rectangle<float> box) const {
-        TextRequest r;
-        r.text = std::move(text);
-        r.fontFamily = "Liberation Sans";
-        r.box = box;
-        r.colour = juce::Colours::black;
-        return r;
+        return testing::plainTextRequest(std::move(text), box);
     }
 };
 

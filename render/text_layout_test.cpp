@@ -1,6 +1,7 @@
 #include "render/text_layout.h"
 
 #include "render/text_measure.h"
+#include "render/text_request_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,7 @@ protected:
     const float lineHeight = 14.67f * 1.25f;
 
     TextRequest request(std::string text, juce::Rectangle<float> box = {10, 20, 200, 40}) const {
-        TextRequest r;
-        r.text = std::move(text);
-        r.fontFamily = "Liberation Sans";
-        r.box = box;
-        r.colour = juce::Colours::black;
-        return r;
+        return testing::plainTextRequest(std::move(text), box);
     }
 
     static juce::StringArray texts(const TextLayout& layout) {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "render/text_layout.h"
+
+#include <string>
+#include <utility>
+
+namespace lumicel::render::testing {
+
+// Black Liberation Sans text in a box, everything else at its default.
+inline TextRequest plainTextRequest(std::string text, juce::Rectangle<float> box) {
+    TextRequest r;
+    r.text = std::move(text);
+    r.fontFamily = "Liberation Sans";
+    r.box = box;
+    r.colour = juce::Colours::black;
+    return r;
+}
+
+}  // namespace lumicel::render::testing
