@@ -784,6 +784,24 @@ TEST_F(Program, RenderPrintsTheVisibleSheetsToPdf) {
               std::string::npos);
 }
 
+// The template's only chart lies below its cells and across the page break:
+// one image of three times its 520 x 260 frame, on both pages.
+TEST_F(Program, NewPrintsTheCashFlowTemplateWithItsChart) {
+    lumicel::render::test::requireTools({"qpdf", "pdfimages"});
+    if (HasFatalFailure()) return;
+    expectAll({{{"new", "flujo.pdf", "--template", "flujo-caja"}, "flujo.pdf: 2 pages\n", "", 0}});
+    const fs::path pdf = directory / "flujo.pdf";
+    EXPECT_NE(lumicel::render::test::runTool("qpdf --check '" + pdf.string() + "'")
+                  .find("No syntax or stream encoding errors found"),
+              std::string::npos);
+    const std::vector<std::string> images = lumicel::render::test::pdfImageRows(pdf);
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0].substr(0, 10), "1 1560 780");
+    EXPECT_EQ(images[1].substr(0, 10), "2 1560 780");
+    EXPECT_EQ(images[0].substr(10), images[1].substr(10)) << "the same image object";
+    EXPECT_TRUE(lumicel::render::test::pdfImageHolds(pdf, directory, 0, juce::Colour(0xff4472c4))) << "the bars";
+}
+
 TEST_F(Program, RenderWritesNoPdfWithoutPagesOrOverThePageCap) {
     writeBook(directory / "oculto.lumicel", "Oculto.xlsx", R"("state":"hidden","cells":{"A1":{"t":"n","v":1}})");
     std::string widths = R"("colWidths":{)";

@@ -54,27 +54,10 @@ protected:
         return path;
     }
 
-    // "page width height object" of every image pdfimages lists, in order.
-    static std::vector<std::string> imageRows(const fs::path& pdf) {
-        std::istringstream lines(test::runTool("pdfimages -list '" + pdf.string() + "'"));
-        std::vector<std::string> rows;
-        std::string line;
-        for (int header = 0; header < 2 && std::getline(lines, line); ++header) {
-        }
-        while (std::getline(lines, line)) {
-            std::istringstream fields(line);
-            std::string page, number, type, width, height, colour, components, bits, encoding, interpolate, object;
-            fields >> page >> number >> type >> width >> height >> colour >> components >> bits >> encoding >>
-                interpolate >> object;
-            if (type == "image") rows.push_back(page + " " + width + " " + height + " " + object);
-        }
-        return rows;
-    }
-
     // "width height" of every image pdfimages lists, in order.
     static std::vector<std::string> imageSizes(const fs::path& pdf) {
         std::vector<std::string> sizes;
-        for (const std::string& row : imageRows(pdf)) {
+        for (const std::string& row : test::pdfImageRows(pdf)) {
             std::istringstream fields(row);
             std::string page, width, height;
             fields >> page >> width >> height;
@@ -83,18 +66,8 @@ protected:
         return sizes;
     }
 
-    // Whether the i-th image that pdfimages writes holds the colour.
     bool imageHolds(const fs::path& pdf, int index, juce::Colour colour) const {
-        test::runTool("pdfimages -png '" + pdf.string() + "' '" + (base / "img").string() + "'");
-        char name[32];
-        std::snprintf(name, sizeof name, "img-%03d.png", index);
-        const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File((base / name).string()));
-        for (int y = 0; y < image.getHeight(); ++y) {
-            for (int x = 0; x < image.getWidth(); ++x) {
-                if (image.getPixelAt(x, y).withAlpha(1.0f) == colour) return true;
-            }
-        }
-        return false;
+        return test::pdfImageHolds(pdf, base, index, colour);
     }
 
     FontCache fonts = FontCache::loadSystemFamilies();
@@ -123,7 +96,7 @@ TEST_F(ChartsInPdf, AChartBelowTheCellsPrints) {
 TEST_F(ChartsInPdf, AChartAcrossTwoPagesIsStoredOnce) {
     // The body of an A4 page with normal margins is about 980 px high.
     addChart("pie", 0, 800, 300, 400);
-    const std::vector<std::string> rows = imageRows(print());
+    const std::vector<std::string> rows = test::pdfImageRows(print());
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].substr(0, 10), "1 900 1200");
     EXPECT_EQ(rows[1].substr(0, 10), "2 900 1200");

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,6 +113,38 @@ inline void expectSoundStructure(const std::string& file) {
     const std::size_t trailer = file.rfind("trailer\n");
     const std::string id = expectedIdentifier(std::string_view(file).substr(0, trailer));
     EXPECT_NE(file.find("/ID [<" + id + "> <" + id + ">]", trailer), std::string::npos);
+}
+
+// "page width height object" of every image pdfimages lists, in order.
+inline std::vector<std::string> pdfImageRows(const std::filesystem::path& pdf) {
+    std::istringstream lines(runTool("pdfimages -list '" + pdf.string() + "'"));
+    std::vector<std::string> rows;
+    std::string line;
+    for (int header = 0; header < 2 && std::getline(lines, line); ++header) {
+    }
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string page, number, type, width, height, colour, components, bits, encoding, interpolate, object;
+        fields >> page >> number >> type >> width >> height >> colour >> components >> bits >> encoding >>
+            interpolate >> object;
+        if (type == "image") rows.push_back(page + " " + width + " " + height + " " + object);
+    }
+    return rows;
+}
+
+// Whether the i-th image that pdfimages writes into the directory holds the colour.
+inline bool pdfImageHolds(const std::filesystem::path& pdf, const std::filesystem::path& directory, int index,
+                          juce::Colour colour) {
+    runTool("pdfimages -png '" + pdf.string() + "' '" + (directory / "img").string() + "'");
+    char name[32];
+    std::snprintf(name, sizeof name, "img-%03d.png", index);
+    const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File((directory / name).string()));
+    for (int y = 0; y < image.getHeight(); ++y) {
+        for (int x = 0; x < image.getWidth(); ++x) {
+            if (image.getPixelAt(x, y).withAlpha(1.0f) == colour) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace lumicel::render::test
