@@ -132,8 +132,7 @@ TEST(ReadCsv, StopsReadingAtTheRowCap) {
 TEST(ReadCsv, LongFieldsAreCutToACell) {
     const std::string text = "a,\"" + std::string(40000, 'x') + "\xC3\xA9" + std::string(200000, 'y') + "\n";
     const DelimitedImport imported = importOf(readCsv(text, "x.csv", {}));
-    const std::string& cut = std::get<std::string>(valueAt(imported, 1, 2));
-    EXPECT_EQ(cut, std::string(32767, 'x'));
+    EXPECT_EQ(valueAt(imported, 1, 2), model::CellValue(std::string(32767, 'x')));
     EXPECT_EQ(imported.warnings,
               std::vector<std::string>{"Algunos campos tenían más de 32.767 caracteres y se han recortado"});
 
