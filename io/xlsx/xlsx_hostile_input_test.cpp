@@ -71,6 +71,29 @@ TEST(XlsxHostileInputTest, ADamagedWorksheetIsDroppedAndTheImportMarkedIncomplet
     }
 }
 
+TEST(XlsxHostileInputTest, AWorkbookLeftWithoutSheetsByDamageNamesTheCause) {
+    const std::string none = "El libro no contiene ninguna hoja de cálculo utilizable: ";
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<row>";
+    struct Case {
+        std::string label;
+        std::string worksheet;
+        std::uint64_t entryBudget;  // 0: the reader's own
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"deep nesting", sheetXml("<sheetData>" + deep + "</sheetData>"), 0, none + "Hoja \"Rota\": XML inválido, descartada"},
+        {"over the entry budget", rowsXml("<row><c><v>" + std::string(4000, '1') + "</v></c></row>"), 2000,
+         none + "Hoja \"Rota\": parte xl/worksheets/sheet1.xml no se pudo leer (dañada o demasiado grande), descartada"},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = storedPackage(workbookParts({{"Rota", c.worksheet}}));
+        const ImportResult result = c.entryBudget != 0 ? importWithEntryBudget(bytes, c.entryBudget) : readXlsxBytes(bytes, {});
+        ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.label;
+        EXPECT_EQ(std::get<std::string>(result), c.error) << c.label;
+    }
+}
+
 TEST(XlsxHostileInputTest, DamagedSharedStringsOrStylesBlankTheirCellsWithAWarning) {
     const std::string strings = "Los textos compartidos (xl/sharedStrings.xml) no se pudieron leer: las celdas de texto se importan vacías";
     const std::string styles = "Los estilos (xl/styles.xml) no se pudieron leer: se usan los estilos por defecto y las fechas "

@@ -96,12 +96,14 @@ private:
                                            const Relationships& relationships, model::Workbook& workbook);
     void importDefinedNames(const xml::Node& workbookElement, model::Workbook& workbook);
     void chooseActiveSheet(int activeTab, std::size_t positions, model::Workbook& workbook) const;
+    void dropDamagedSheet(std::string warning);
 
     zip::Archive& archive_;
     const XlsxReadOptions& options_;
     std::int64_t maxCells_;
     WarningList warnings_;
     bool incomplete_ = false;
+    std::string firstDamage_;  // why the first damaged sheet was dropped, for a workbook left with none
     std::vector<std::string> sharedStrings_;
     bool sharedStringsRead_ = true;
     ThemeColors theme_ = defaultThemeColors();
@@ -200,19 +202,17 @@ std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, 
     const std::string& path = target->second;
     auto text = archive_.readText(path);
     if (!text) {
-        incomplete_ = true;
         if (archive_.hasEntry(path))
-            warnings_.add("Hoja " + inQuotes(entry.writtenName) + ": parte " + path +
-                          " no se pudo leer (dañada o demasiado grande), descartada");
+            dropDamagedSheet("Hoja " + inQuotes(entry.writtenName) + ": parte " + path +
+                             " no se pudo leer (dañada o demasiado grande), descartada");
         else
-            warnings_.add("Hoja " + inQuotes(entry.writtenName) + ": parte " + path + " no encontrada en el ZIP");
+            dropDamagedSheet("Hoja " + inQuotes(entry.writtenName) + ": parte " + path + " no encontrada en el ZIP");
         return std::nullopt;
     }
     const ParsedPart part = parsePart(*text, path, warnings_, maxNodes());
     text.reset();  // the tree holds its own copy; the inflated text need not outlive the parse
     if (part.root() == nullptr) {
-        incomplete_ = true;
-        warnings_.add("Hoja " + inQuotes(entry.writtenName) + ": XML inválido, descartada");
+        dropDamagedSheet("Hoja " + inQuotes(entry.writtenName) + ": XML inválido, descartada");
         return std::nullopt;
     }
     auto sheet = std::make_unique<model::Sheet>("s" + std::to_string(workbook.ownedSheets.size() + 1), entry.name);
@@ -232,6 +232,12 @@ std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, 
     positions_[position] = workbook.ownedSheets.size();
     workbook.adoptSheet(std::move(sheet));
     return std::nullopt;
+}
+
+void WorkbookReader::dropDamagedSheet(std::string warning) {
+    incomplete_ = true;
+    if (firstDamage_.empty()) firstDamage_ = warning;
+    warnings_.add(std::move(warning));
 }
 
 void WorkbookReader::importDefinedNames(const xml::Node& workbookElement, model::Workbook& workbook) {
@@ -318,7 +324,10 @@ ImportResult WorkbookReader::read() {
     positions_.assign(entries.size(), std::nullopt);
     for (std::size_t p = 0; p < entries.size(); ++p)
         if (auto error = importSheet(entries[p], p, relationships, workbook)) return std::move(*error);
-    if (workbook.ownedSheets.empty()) return std::string("El libro no contiene ninguna hoja de cálculo utilizable");
+    if (workbook.ownedSheets.empty()) {
+        const std::string none = "El libro no contiene ninguna hoja de cálculo utilizable";
+        return firstDamage_.empty() ? none : none + ": " + firstDamage_;
+    }
 
     importDefinedNames(workbookElement, workbook);
     chooseActiveSheet(activeTab, entries.size(), workbook);
