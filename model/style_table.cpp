@@ -129,7 +129,17 @@ std::string canonicalStyleKey(const Json& value) {
     return key;
 }
 
-StyleTable::StyleTable() { append(Json(Json::Type::Object), true); }
+namespace {
+
+// Every sheet starts with this table: its key is made once, not per sheet.
+const StyleTable& defaultOnlyTable() {
+    static const StyleTable table(Json::Array{});
+    return table;
+}
+
+}  // namespace
+
+StyleTable::StyleTable() : StyleTable(defaultOnlyTable()) {}
 
 StyleTable::StyleTable(const Json::Array& list) {
     if (list.empty()) {
@@ -176,7 +186,7 @@ std::optional<std::size_t> StyleTable::findKey(std::string_view key, std::size_t
 
 void StyleTable::indexId(std::size_t hash, std::size_t id) {
     if ((indexed + 1) * 2 > slots.size()) {
-        std::vector<Slot> old = std::exchange(slots, std::vector<Slot>(std::max<std::size_t>(16, slots.size() * 2)));
+        std::vector<Slot> old = std::exchange(slots, std::vector<Slot>(std::max<std::size_t>(4, slots.size() * 2)));
         indexed = 0;
         for (const Slot& slot : old) {
             if (slot.id != kFree) indexId(slot.hash, slot.id);
