@@ -52,8 +52,9 @@ private:
 }  // namespace
 
 bool readCellMembers(core::JsonReader& reader, model::CellMap& cells) {
-    // Sized once for all members, so that the table is not rebuilt as it grows.
-    cells.reserve(cells.size() + reader.countMembers());
+    // Sized once for all members, so that the table is not rebuilt as it
+    // grows; an empty object (as in a sheet of nothing) allocates nothing.
+    if (const std::size_t members = reader.countMembers(); members > 0) cells.reserve(cells.size() + members);
     CellSpellings spellings;
     // One value reused for every cell keeps its member list allocated.
     core::Json value;

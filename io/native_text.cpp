@@ -16,7 +16,9 @@ bool readSheet(core::JsonReader& reader, core::Json& sheet, std::unique_ptr<mode
         if (reader.peek() != '{') return reader.readValue(value);
         value = core::Json(core::Json::Type::Object);
         cells = std::make_unique<model::CellMap>();
-        return readCellMembers(reader, *cells);
+        if (!readCellMembers(reader, *cells)) return false;
+        if (cells->empty()) cells.reset();  // the sheet's own empty map will do
+        return true;
     });
 }
 
