@@ -92,13 +92,25 @@ void BM_XlsxWriteTable(benchmark::State& state) {
     writeOnce(state, workbook);
 }
 
-// The part texts alone, before the archive is deflated.
+// The part texts alone, made as the archive would ask for them but not deflated.
 void BM_XlsxPackagePartsTable(benchmark::State& state) {
     static const Workbook workbook = tableWorkbook();
+    std::size_t bytes = 0;
     for (auto _ : state) {
-        auto parts = lumicel::io::xlsx::writeXlsxPackage(workbook, nullptr, benchOptions());
-        benchmark::DoNotOptimize(parts);
+        auto package = lumicel::io::xlsx::writeXlsxPackage(workbook, nullptr, benchOptions());
+        if (package.index() != 0) state.SkipWithError("export failed");
+        bytes = 0;
+        std::string piece;
+        for (const auto& part : std::get<0>(package).streamed) {
+            for (bool more = true; more;) {
+                more = part.produce(piece);
+                bytes += piece.size();
+                piece.clear();
+            }
+        }
+        benchmark::DoNotOptimize(package);
     }
+    state.counters["streamed_bytes"] = static_cast<double>(bytes);
 }
 
 Workbook craftedWorkbook(int kind, int count) {
@@ -151,7 +163,8 @@ void BM_XlsxWriteCrafted(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_XlsxWriteTable)->Unit(benchmark::kMillisecond);
+// CPU of every thread, the deflating ones included: pinned to one core it is the one-core figure.
+BENCHMARK(BM_XlsxWriteTable)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XlsxPackagePartsTable)->Unit(benchmark::kMillisecond);
 // 100,000 rules of distinct unsupported types, 30,000 tables named "Tabla",
 // 16,384 columns named "x", 200,000 merges, 100,000 notes.

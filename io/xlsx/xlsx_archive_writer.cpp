@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 #include <string_view>
 
@@ -17,66 +18,118 @@ constexpr std::size_t kMaxNameBytes = 65535;
 constexpr std::uint64_t kMaxField = 0xFFFFFFFFu;  // all ones would ask for Zip64
 constexpr std::uint16_t kDosDate = (20 << 9) | (1 << 5) | 1;  // 2000-01-01
 constexpr std::uint16_t kVersionNeeded = 20;
+constexpr std::size_t kLocalHeaderBytes = 30;
+// Chunks of a streamed part deflated together; bounds the text held.
+constexpr std::size_t kChunksInFlight = 8;
 
 struct Entry {
-    std::string compressed;
     std::uint32_t crc = 0;
     std::uint64_t size = 0;
+    std::uint64_t compressedSize = 0;
 };
 
-// Raw deflate of one piece; all but the last end on a byte boundary without
-// a final block, so pieces joined in order form one stream.
-std::string deflatePiece(std::string_view text, int level, bool last) {
+// One raw deflate stream, reset between pieces so its buffers are made once.
+class Deflater {
+public:
+    explicit Deflater(int level) {
+        if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+    ~Deflater() { deflateEnd(&stream); }
+
+    // Appends the piece to `out`; all but the last end on a byte boundary
+    // without a final block, so pieces joined in order form one stream.
+    void deflatePiece(std::string_view text, bool last, std::string& out) {
+        if (deflateReset(&stream) != Z_OK) throw std::runtime_error("deflate failed");
+        const std::size_t start = out.size();
+        out.resize(start + deflateBound(&stream, static_cast<uLong>(text.size())) + 16);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+        stream.avail_in = static_cast<uInt>(text.size());
+        stream.next_out = reinterpret_cast<Bytef*>(out.data() + start);
+        stream.avail_out = static_cast<uInt>(out.size() - start);
+        const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+        if (result != (last ? Z_STREAM_END : Z_OK)) throw std::runtime_error("deflate failed");
+        out.resize(out.size() - stream.avail_out);
+    }
+
+private:
     z_stream stream{};
-    if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
-    std::string out(deflateBound(&stream, static_cast<uLong>(text.size())) + 16, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-    const std::size_t written = out.size() - stream.avail_out;
-    deflateEnd(&stream);
-    if (result != (last ? Z_STREAM_END : Z_OK)) throw std::runtime_error("deflate failed");
-    out.resize(written);
-    return out;
-}
+};
 
 std::uint32_t crcOf(std::string_view text) {
     return static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(text.data()), text.size()));
 }
 
-Entry deflateWhole(std::string_view text, int level) {
-    return Entry{deflatePiece(text, level, true), crcOf(text), text.size()};
+void appendBytes(std::vector<std::uint8_t>& out, std::string_view bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
+
+void addCrc(Entry& entry, std::uint32_t crc, std::size_t length) {
+    entry.crc = entry.size == 0 ? crc
+                                : static_cast<std::uint32_t>(crc32_combine(entry.crc, crc, static_cast<z_off_t>(length)));
+    entry.size += length;
 }
 
-// Chunks deflated on a small pool; their CRCs combined as zlib documents.
-Entry deflateChunked(std::string_view text, const ArchiveOptions& options, int level) {
+// Deflates the first `count` chunks of `text` on a small pool and appends
+// them in order; the CRCs are combined as zlib documents.
+void deflateChunks(std::string_view text, std::size_t count, bool last, const ArchiveOptions& options, int level,
+                   Entry& entry, std::vector<std::uint8_t>& out) {
     const std::size_t chunk = std::max<std::size_t>(options.chunkBytes, 1);
-    const std::size_t count = (text.size() + chunk - 1) / chunk;
     std::vector<std::string> pieces(count);
     std::vector<std::uint32_t> crcs(count);
     core::runInParallel(
         count,
         [&](std::size_t i) {
             const std::string_view piece = text.substr(i * chunk, chunk);
-            pieces[i] = deflatePiece(piece, level, i + 1 == count);
+            Deflater(level).deflatePiece(piece, last && i + 1 == count, pieces[i]);
             crcs[i] = crcOf(piece);
         },
         options.threads);
-    Entry entry;
-    entry.size = text.size();
-    std::size_t total = 0;
-    for (const std::string& piece : pieces) total += piece.size();
-    entry.compressed.reserve(total);
     for (std::size_t i = 0; i < count; ++i) {
-        entry.compressed += pieces[i];
+        appendBytes(out, pieces[i]);
+        entry.compressedSize += pieces[i].size();
         std::string().swap(pieces[i]);
-        const std::size_t length = std::min(chunk, text.size() - i * chunk);
-        entry.crc = i == 0 ? crcs[0]
-                           : static_cast<std::uint32_t>(crc32_combine(entry.crc, crcs[i], static_cast<z_off_t>(length)));
+        addCrc(entry, crcs[i], std::min(chunk, text.size() - i * chunk));
     }
-    return entry;
+}
+
+void deflateText(std::string_view text, const ArchiveOptions& options, int level, Deflater& whole, Entry& entry,
+                 std::vector<std::uint8_t>& out) {
+    if (text.size() < options.parallelFromBytes) {
+        std::string piece;
+        whole.deflatePiece(text, true, piece);
+        appendBytes(out, piece);
+        entry.compressedSize = piece.size();
+        addCrc(entry, crcOf(text), text.size());
+        return;
+    }
+    const std::size_t chunk = std::max<std::size_t>(options.chunkBytes, 1);
+    deflateChunks(text, (text.size() + chunk - 1) / chunk, true, options, level, entry, out);
+}
+
+// Chunks are cut at the same places as in the whole text, so the bytes
+// match; a batch is deflated only once text beyond it shows it is not last.
+bool deflateStreamed(const PartProducer& produce, const ArchiveOptions& options, int level, Deflater& whole,
+                     Entry& entry, std::vector<std::uint8_t>& out) {
+    std::string pending;
+    bool done = false;
+    const auto fill = [&](std::size_t target) {
+        while (!done && pending.size() < target) done = !produce(pending);
+    };
+    fill(options.parallelFromBytes);
+    if (pending.size() < options.parallelFromBytes) {
+        deflateText(pending, options, level, whole, entry, out);
+        return true;
+    }
+    const std::size_t chunk = std::max<std::size_t>(options.chunkBytes, 1);
+    const std::size_t batch = kChunksInFlight * chunk;
+    for (;;) {
+        fill(batch + 1);
+        const std::size_t count = done ? (pending.size() + chunk - 1) / chunk : kChunksInFlight;
+        deflateChunks(pending, count, done, options, level, entry, out);
+        if (entry.size >= kMaxField || entry.compressedSize >= kMaxField) return false;
+        if (done) return true;
+        pending.erase(0, batch);
+    }
 }
 
 void put16(std::vector<std::uint8_t>& out, std::uint64_t value) {
@@ -89,8 +142,6 @@ void put32(std::vector<std::uint8_t>& out, std::uint64_t value) {
     put16(out, (value >> 16) & 0xFFFF);
 }
 
-void putBytes(std::vector<std::uint8_t>& out, std::string_view bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
-
 // The fields a local header and a directory record share, from "version needed" on.
 void commonFields(std::vector<std::uint8_t>& out, const Entry& entry, std::size_t nameBytes) {
     put16(out, kVersionNeeded);
@@ -99,36 +150,53 @@ void commonFields(std::vector<std::uint8_t>& out, const Entry& entry, std::size_
     put16(out, 0);  // 00:00:00
     put16(out, kDosDate);
     put32(out, entry.crc);
-    put32(out, entry.compressed.size());
+    put32(out, entry.compressedSize);
     put32(out, entry.size);
     put16(out, nameBytes);
     put16(out, 0);  // extra field
 }
 
+// One archive entry: its text, or the producer that makes it.
+struct Source {
+    std::string_view name;
+    std::string* text = nullptr;
+    const PartProducer* produce = nullptr;
+};
+
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> writeArchive(std::vector<PackagePart> parts, const ArchiveOptions& options) {
-    if (parts.size() > kMaxEntries) return std::nullopt;
-    std::stable_sort(parts.begin(), parts.end(), [](const PackagePart& a, const PackagePart& b) {
-        return zip::partRank(a.first) < zip::partRank(b.first);
-    });
+std::optional<std::vector<std::uint8_t>> writeArchive(PackageContents contents, const ArchiveOptions& options) {
+    std::vector<Source> sources;
+    sources.reserve(contents.parts.size() + contents.streamed.size());
+    for (PackagePart& part : contents.parts) sources.push_back({part.first, &part.second, nullptr});
+    for (const StreamedPart& part : contents.streamed) sources.push_back({part.name, nullptr, &part.produce});
+    if (sources.size() > kMaxEntries) return std::nullopt;
+    std::stable_sort(sources.begin(), sources.end(),
+                     [](const Source& a, const Source& b) { return zip::partRank(a.name) < zip::partRank(b.name); });
     const int level = std::clamp(options.level, 0, 9);
+    Deflater whole(level);
     std::vector<std::uint8_t> out;
     std::vector<std::uint8_t> directory;
-    std::uint64_t total = 0;
-    for (PackagePart& part : parts) {
-        const std::string& name = part.first;
-        if (name.size() > kMaxNameBytes || part.second.size() >= kMaxField) return std::nullopt;
-        Entry entry = part.second.size() >= options.parallelFromBytes ? deflateChunked(part.second, options, level)
-                                                                      : deflateWhole(part.second, level);
-        std::string().swap(part.second);
+    for (const Source& source : sources) {
+        const std::string_view name = source.name;
+        if (name.size() > kMaxNameBytes) return std::nullopt;
         const std::uint64_t offset = out.size();
-        total += 30 + 46 + 2 * name.size() + entry.compressed.size();
-        if (offset >= kMaxField || total + 22 >= kMaxField) return std::nullopt;
-        put32(out, 0x04034b50);
-        commonFields(out, entry, name.size());
-        putBytes(out, name);
-        putBytes(out, entry.compressed);
+        if (offset >= kMaxField) return std::nullopt;
+        // The header's sizes are filled in once the data is written after it.
+        out.resize(offset + kLocalHeaderBytes);
+        appendBytes(out, name);
+        Entry entry;
+        if (source.produce) {
+            if (!deflateStreamed(*source.produce, options, level, whole, entry, out)) return std::nullopt;
+        } else {
+            if (source.text->size() >= kMaxField) return std::nullopt;
+            deflateText(*source.text, options, level, whole, entry, out);
+            std::string().swap(*source.text);
+        }
+        std::vector<std::uint8_t> header;
+        put32(header, 0x04034b50);
+        commonFields(header, entry, name.size());
+        std::copy(header.begin(), header.end(), out.begin() + static_cast<std::ptrdiff_t>(offset));
 
         put32(directory, 0x02014b50);
         put16(directory, kVersionNeeded);  // made by
@@ -138,15 +206,16 @@ std::optional<std::vector<std::uint8_t>> writeArchive(std::vector<PackagePart> p
         put16(directory, 0);  // internal attributes
         put32(directory, 0);  // external attributes
         put32(directory, offset);
-        putBytes(directory, name);
+        appendBytes(directory, name);
+        if (out.size() + directory.size() + 22 >= kMaxField) return std::nullopt;
     }
     const std::uint64_t directoryOffset = out.size();
     out.insert(out.end(), directory.begin(), directory.end());
     put32(out, 0x06054b50);
     put16(out, 0);
     put16(out, 0);
-    put16(out, parts.size());
-    put16(out, parts.size());
+    put16(out, sources.size());
+    put16(out, sources.size());
     put32(out, directory.size());
     put32(out, directoryOffset);
     put16(out, 0);

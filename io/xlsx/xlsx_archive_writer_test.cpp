@@ -23,7 +23,7 @@ TEST(XlsxArchiveWriterTest, ChunkedAndWholeEntriesReadBackInPartOrder) {
         options.chunkBytes = 70000;  // the last chunk is shorter than the others
         options.parallelFromBytes = 100000;
         options.threads = threads;
-        const auto archive = writeArchive(parts, options);
+        const auto archive = writeArchive({parts, {}}, options);
         ASSERT_TRUE(archive);
         testsupport::ScratchDir dir;
         const auto file = dir.write("a.zip", std::string(archive->begin(), archive->end()));
@@ -37,12 +37,59 @@ TEST(XlsxArchiveWriterTest, ChunkedAndWholeEntriesReadBackInPartOrder) {
     }
 }
 
+// A producer giving the text in pieces of `step` bytes.
+PartProducer piecesOf(const std::string& text, std::size_t step) {
+    return [&text, step, at = std::size_t{0}](std::string& out) mutable {
+        out.append(text, at, step);
+        at += step;
+        return at < text.size();
+    };
+}
+
+TEST(XlsxArchiveWriterTest, StreamedPartsGiveTheBytesOfWholeOnes) {
+    ArchiveOptions options;
+    options.chunkBytes = 10000;
+    options.parallelFromBytes = 25000;
+    options.threads = 3;
+    // Below the parallel size, on it, a whole number of chunks, one batch of
+    // chunks plus a byte, and several batches.
+    for (std::size_t size : {0, 100, 24999, 25000, 60000, 80001, 300017}) {
+        const std::string text = sample(size).substr(0, size);
+        const auto whole = writeArchive({{{"_rels/.rels", "<r/>"}, {"xl/worksheets/sheet1.xml", text}}, {}}, options);
+        for (std::size_t step : {1000, 7777, 50000}) {
+            PackageContents contents;
+            contents.parts.emplace_back("_rels/.rels", "<r/>");
+            contents.streamed.push_back({"xl/worksheets/sheet1.xml", piecesOf(text, step)});
+            const auto streamed = writeArchive(std::move(contents), options);
+            ASSERT_TRUE(whole && streamed);
+            EXPECT_EQ(*whole, *streamed) << size << " in pieces of " << step;
+        }
+    }
+}
+
 TEST(XlsxArchiveWriterTest, TooManyEntriesGiveNoArchive) {
     std::vector<PackagePart> parts(65536, PackagePart{"x.xml", ""});
     for (std::size_t i = 0; i < parts.size(); ++i) parts[i].first = "p" + std::to_string(i);
-    EXPECT_FALSE(writeArchive(parts, {}));
+    EXPECT_FALSE(writeArchive({parts, {}}, {}));
     parts.pop_back();
-    EXPECT_TRUE(writeArchive(std::move(parts), {}));
+    EXPECT_TRUE(writeArchive({std::move(parts), {}}, {}));
+}
+
+// Produced and deflated for real: the smallest size the format cannot hold,
+// whose zeros shrink to a few MiB at level 1.
+TEST(XlsxArchiveWriterTest, PartOfFourGibibytesGivesNoArchive) {
+    const std::string zeros(1 << 20, '0');
+    const std::uint64_t size = 0xFFFFFFFFu;
+    PackageContents contents;
+    contents.streamed.push_back({"xl/worksheets/sheet1.xml", [&zeros, size, made = std::uint64_t{0}](std::string& out) mutable {
+                                     const std::uint64_t step = std::min<std::uint64_t>(zeros.size(), size - made);
+                                     out.append(zeros, 0, step);
+                                     made += step;
+                                     return made < size;
+                                 }});
+    ArchiveOptions options;
+    options.level = 1;
+    EXPECT_FALSE(writeArchive(std::move(contents), options));
 }
 
 }  // namespace

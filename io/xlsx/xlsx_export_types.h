@@ -4,7 +4,9 @@
 // with, namespaces, the workbook-wide part counters and the per-sheet record
 // of the parts that belong to one sheet.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,24 @@ inline constexpr std::string_view kPackageRelationshipsNamespace =
     "http://schemas.openxmlformats.org/package/2006/relationships";
 
 using PackagePart = std::pair<std::string, std::string>;
+
+// Appends the next piece of a part's text to `out`; false once the text is
+// complete. Large parts are made this way while the archive is written, so
+// their whole text is never held.
+using PartProducer = std::function<bool(std::string& out)>;
+
+// What a producer appends per call, about.
+inline constexpr std::size_t kStreamPieceBytes = 64 << 10;
+
+struct StreamedPart {
+    std::string name;
+    PartProducer produce;
+};
+
+struct PackageContents {
+    std::vector<PackagePart> parts;
+    std::vector<StreamedPart> streamed;
+};
 
 struct PartCounters {
     std::int32_t nextTableId = 1;

@@ -1,7 +1,6 @@
 #include "io/xlsx/xlsx_shared_strings_writer.h"
 
 #include "io/package/xml_escape.h"
-#include "io/xlsx/xlsx_export_types.h"
 
 namespace lumicel::io::xlsx {
 
@@ -13,17 +12,27 @@ std::size_t SharedStringTable::add(std::string_view text) {
     return position;
 }
 
-std::string writeSharedStrings(const SharedStringTable& table) {
-    std::string out(kXmlDeclaration);
-    out += "<sst xmlns=\"" + std::string(kSpreadsheetNamespace) + "\" count=\"" + std::to_string(table.count) +
-           "\" uniqueCount=\"" + std::to_string(table.texts.size()) + "\">";
-    for (const std::string& text : table.texts) {
-        out += xml::needsSpacePreserve(text) ? "<si><t xml:space=\"preserve\">" : "<si><t>";
-        out += escapeCellText(text);
-        out += "</t></si>";
-    }
-    out += "</sst>";
-    return out;
+PartProducer sharedStringsProducer(std::shared_ptr<const SharedStringTable> table) {
+    std::size_t next = 0;
+    bool started = false;
+    return [table = std::move(table), next, started](std::string& out) mutable {
+        if (!started) {
+            started = true;
+            out += kXmlDeclaration;
+            out += "<sst xmlns=\"" + std::string(kSpreadsheetNamespace) + "\" count=\"" + std::to_string(table->count) +
+                   "\" uniqueCount=\"" + std::to_string(table->texts.size()) + "\">";
+        }
+        const std::size_t full = out.size() + kStreamPieceBytes;
+        for (; next < table->texts.size() && out.size() < full; ++next) {
+            const std::string& text = table->texts[next];
+            out += xml::needsSpacePreserve(text) ? "<si><t xml:space=\"preserve\">" : "<si><t>";
+            out += escapeCellText(text);
+            out += "</t></si>";
+        }
+        if (next < table->texts.size()) return true;
+        out += "</sst>";
+        return false;
+    };
 }
 
 }  // namespace lumicel::io::xlsx

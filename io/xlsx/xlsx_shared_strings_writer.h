@@ -4,10 +4,13 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "io/xlsx/xlsx_export_types.h"
 
 namespace lumicel::io::xlsx {
 
@@ -20,6 +23,8 @@ struct SharedStringTable {
     std::size_t add(std::string_view text);
 };
 
-std::string writeSharedStrings(const SharedStringTable& table);
+// The shared-strings part, a few tens of KiB per call, for a complete table
+// that lives as long as the producer.
+PartProducer sharedStringsProducer(std::shared_ptr<const SharedStringTable> table);
 
 }  // namespace lumicel::io::xlsx

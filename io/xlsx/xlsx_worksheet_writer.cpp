@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <unordered_map>
 
 #include "formula/value.h"
@@ -73,22 +75,85 @@ void appendNumber(std::string& out, double value) {
     out.append(buffer.data(), result.ptr);
 }
 
+char* put(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+char* putInt(char* at, std::uint64_t value) { return std::to_chars(at, at + 20, value).ptr; }
+
+// The text a cell is written with as a shared string, or null when it is not.
+const std::string* sharedText(const model::Cell& cell) {
+    if (cell.kind == model::CellKind::Boolean || cell.kind == model::CellKind::Error) return nullptr;
+    if (cell.formula && !cell.formula->empty()) return nullptr;
+    const std::string* text = std::get_if<std::string>(&cell.value);
+    return text && !text->empty() ? text : nullptr;
+}
+
+// A header cell keeps its content only when it already shows the name.
+const model::Cell& shownHeader(const model::Cell& cell, const std::string& name, model::Cell& scratch) {
+    const std::string* text = std::get_if<std::string>(&cell.value);
+    const bool showsName = text && *text == name &&
+                           (cell.kind == model::CellKind::String || cell.kind == model::CellKind::Number ||
+                            cell.kind == model::CellKind::Empty || cell.kind == model::CellKind::Date);
+    if (showsName) return cell;
+    scratch = model::Cell();
+    scratch.kind = model::CellKind::String;
+    scratch.value = name;
+    scratch.style = cell.style;
+    return scratch;
+}
+
 class CellWriter {
 public:
     explicit CellWriter(WorksheetWriteContext& context) : context(context) {}
 
-    void write(std::string& out, int row, int col, const model::Cell& cell) {
-        const std::string formula = formulaElement(cell);
-        out += "<c r=\"";
-        out += model::columnLetters(col);
-        appendInt(out, row);
-        out += '"';
-        const std::size_t style = styleOf(cell);
-        if (style != 0) {
-            out += " s=\"";
-            appendInt(out, static_cast<std::int64_t>(style));
-            out += '"';
+    // First pass, in row order: the style and any shared text, whose index
+    // the second pass writes.
+    void registerCell(const model::Cell& cell) {
+        const std::pair<int, bool> key = styleKey(cell);
+        if (!context.styleCache.contains(key)) {
+            context.styleCache.emplace(key, styleIndex(*context.styles,
+                                                       context.sheet->styles.style(static_cast<std::size_t>(key.first)),
+                                                       key.second));
         }
+        if (const std::string* text = sharedText(cell)) {
+            stringIds.push_back(static_cast<std::uint32_t>(context.strings->add(*text)));
+        }
+    }
+
+    void startRow(int row) { rowDigits.assign(row > 0 ? std::to_string(row) : std::string("0")); }
+
+    // Number and shared-text cells, most of a sheet, go through one buffer.
+    void write(std::string& out, int col, const model::Cell& cell) {
+        char buffer[128];
+        char* at = put(buffer, "<c r=\"");
+        at = put(at, letters(col));
+        at = put(at, rowDigits);
+        *at++ = '"';
+        if (const std::size_t style = cachedStyle(cell); style != 0) {
+            at = put(at, " s=\"");
+            at = putInt(at, style);
+            *at++ = '"';
+        }
+        if (sharedText(cell)) {
+            at = put(at, " t=\"s\"><v>");
+            at = putInt(at, stringIds[nextString++]);
+            out.append(buffer, put(at, "</v></c>"));
+            return;
+        }
+        const bool plain = cell.kind != model::CellKind::Boolean && cell.kind != model::CellKind::Error &&
+                           cell.kind != model::CellKind::String && !(cell.formula && !cell.formula->empty());
+        const double* number = std::get_if<double>(&cell.value);
+        if (plain && number && std::isfinite(*number)) {
+            at = put(at, "><v>");
+            if (*number == 0) *at++ = '0';
+            else at = std::to_chars(at, at + 32, *number).ptr;
+            out.append(buffer, put(at, "</v></c>"));
+            return;
+        }
+        out.append(buffer, at);
+        const std::string formula = formulaElement(cell);
         const std::string* text = std::get_if<std::string>(&cell.value);
         switch (cell.kind) {
             case model::CellKind::Boolean:
@@ -104,32 +169,25 @@ public:
         }
     }
 
-    // A header cell keeps its content only when it already shows the name.
-    void writeHeader(std::string& out, int row, int col, const model::Cell& cell, const std::string& name) {
-        const std::string* text = std::get_if<std::string>(&cell.value);
-        const bool showsName = text && *text == name &&
-                               (cell.kind == model::CellKind::String || cell.kind == model::CellKind::Number ||
-                                cell.kind == model::CellKind::Empty || cell.kind == model::CellKind::Date);
-        if (showsName) return write(out, row, col, cell);
-        model::Cell header;
-        header.kind = model::CellKind::String;
-        header.value = name;
-        header.style = cell.style;
-        write(out, row, col, header);
+private:
+    static std::pair<int, bool> styleKey(const model::Cell& cell) {
+        return {std::max(cell.style, 0), cell.kind == model::CellKind::Date};
     }
 
-private:
-    std::size_t styleOf(const model::Cell& cell) {
-        const std::pair<int, bool> key{std::max(cell.style, 0), cell.kind == model::CellKind::Date};
+    // Every key was registered in the first pass.
+    std::size_t cachedStyle(const model::Cell& cell) {
+        const std::pair<int, bool> key = styleKey(cell);
         if (lastStyle && lastStyle->first == key) return lastStyle->second;
-        auto found = context.styleCache.find(key);
-        if (found == context.styleCache.end()) {
-            const std::size_t index = styleIndex(
-                *context.styles, context.sheet->styles.style(static_cast<std::size_t>(key.first)), key.second);
-            found = context.styleCache.emplace(key, index).first;
-        }
-        lastStyle = std::make_pair(key, found->second);
-        return found->second;
+        const std::size_t index = context.styleCache.at(key);
+        lastStyle = std::make_pair(key, index);
+        return index;
+    }
+
+    const std::string& letters(int col) {
+        const std::size_t at = static_cast<std::size_t>(col);
+        if (at >= columnNames.size()) columnNames.resize(at + 1);
+        if (columnNames[at].empty()) columnNames[at] = model::columnLetters(col);
+        return columnNames[at];
     }
 
     std::string formulaElement(const model::Cell& cell) const {
@@ -181,22 +239,17 @@ private:
         closed(out, "e", formula, literal);
     }
 
-    void writeText(std::string& out, const std::string& formula, const model::CellValue& value) {
-        if (!formula.empty()) {
-            std::string text;
-            if (const std::string* stored = std::get_if<std::string>(&value)) text = escapeCellText(*stored);
-            else if (const double* number = std::get_if<double>(&value)) text = cellNumberText(*number);
-            else if (const bool* flag = std::get_if<bool>(&value)) text = *flag ? "1" : "";
-            return closed(out, "str", formula, text);
-        }
-        const std::string* stored = std::get_if<std::string>(&value);
-        if (!stored || stored->empty()) {
+    // Texts with a formula, or none: shared texts never come here.
+    static void writeText(std::string& out, const std::string& formula, const model::CellValue& value) {
+        if (formula.empty()) {
             out += "/>";
             return;
         }
-        open(out, "s", formula);
-        appendInt(out, static_cast<std::int64_t>(context.strings->add(*stored)));
-        out += "</v></c>";
+        std::string text;
+        if (const std::string* stored = std::get_if<std::string>(&value)) text = escapeCellText(*stored);
+        else if (const double* number = std::get_if<double>(&value)) text = cellNumberText(*number);
+        else if (const bool* flag = std::get_if<bool>(&value)) text = *flag ? "1" : "";
+        closed(out, "str", formula, text);
     }
 
     static void writePlain(std::string& out, const std::string& formula, const model::CellValue& value) {
@@ -216,91 +269,76 @@ private:
 
     WorksheetWriteContext& context;
     std::optional<std::pair<std::pair<int, bool>, std::size_t>> lastStyle;
+    std::vector<std::uint32_t> stringIds;
+    std::size_t nextString = 0;
+    std::string rowDigits;
+    std::vector<std::string> columnNames;
 };
 
-using HeaderNames = std::unordered_map<std::int64_t, const std::string*>;
+using HeaderNames = std::unordered_map<std::int64_t, std::string>;
 using PlacedCell = std::pair<model::CellKey, const model::Cell*>;
 
 std::int64_t positionKey(int row, int col) { return static_cast<std::int64_t>(row) << 16 | col; }
 
-// The cells in row order, with the table header positions that hold none.
-std::vector<PlacedCell> placedCells(const model::Sheet& sheet, const HeaderNames& headers) {
-    std::vector<PlacedCell> cells;
-    cells.reserve(sheet.cells.size() + headers.size());
-    bool ordered = true;
-    for (const auto& [key, cell] : sheet.cells) {
-        if (!insideSheet(key)) continue;
-        if (!cells.empty() && !(cells.back().first < key)) ordered = false;
-        cells.emplace_back(key, &cell);
-    }
-    for (const auto& [position, name] : headers) {
-        const model::CellKey key{static_cast<int>(position >> 16), static_cast<int>(position & 0xFFFF)};
-        if (sheet.findCell(key.row, key.col)) continue;
-        cells.emplace_back(key, nullptr);
-        ordered = false;
-    }
-    // Readers store row by row, so the sort is usually skipped.
-    if (!ordered) {
-        std::sort(cells.begin(), cells.end(), [](const PlacedCell& a, const PlacedCell& b) { return a.first < b.first; });
-    }
-    return cells;
-}
-
-void writeSheetData(WorksheetWriteContext& context, std::string& out) {
-    const model::Sheet& sheet = *context.sheet;
-    // Table header cells show their column's name, stored or not.
-    HeaderNames headers;
-    for (const TableHeaderCell& header : context.parts->tableHeaders) {
-        if (insideSheet({header.row, header.col})) headers.emplace(positionKey(header.row, header.col), &header.name);
-    }
-    const std::vector<PlacedCell> cells = placedCells(sheet, headers);
-    std::map<int, double> heights;
-    for (const auto& [key, pixels] : sheet.rowHeights) {
-        if (const int row = rowOfHeightKey(key); row >= 1) heights[row] = pixels;
-    }
-    std::vector<int> bareRows;
-    bareRows.reserve(heights.size() + sheet.hiddenRows.size());
-    for (const auto& entry : heights) bareRows.push_back(entry.first);
-    for (int row : sheet.hiddenRows) {
-        if (row >= 1 && row <= model::kMaxRows) bareRows.push_back(row);
-    }
-    std::sort(bareRows.begin(), bareRows.end());
-    bareRows.erase(std::unique(bareRows.begin(), bareRows.end()), bareRows.end());
-
-    CellWriter writer(context);
-    const model::Cell blank;
-    out += "<sheetData>";
-    std::size_t next = 0, nextBare = 0;
-    while (next < cells.size() || nextBare < bareRows.size()) {
-        int row = next < cells.size() ? cells[next].first.row : model::kMaxRows + 1;
-        if (nextBare < bareRows.size() && bareRows[nextBare] <= row) row = bareRows[nextBare++];
-        out += "<row r=\"";
-        appendInt(out, row);
-        out += '"';
-        if (!heights.empty()) {
-            if (auto height = heights.find(row); height != heights.end()) {
-                out += " ht=\"" + numberText(0.75 * height->second) + "\" customHeight=\"1\"";
+// The cells in row order with the table header positions that hold none:
+// the store itself when it is in that order already, as readers store it,
+// else a sorted list of them.
+class RowOrderCells {
+public:
+    RowOrderCells(const model::Sheet& sheet, const HeaderNames& headers) : cells(sheet.cells) {
+        bool ordered = true;
+        const model::CellKey* last = nullptr;
+        for (const auto& [key, cell] : cells) {
+            if (!insideSheet(key)) continue;
+            if (last && !(*last < key)) ordered = false;
+            last = &key;
+        }
+        std::vector<model::CellKey> missing;
+        for (const auto& [position, name] : headers) {
+            const model::CellKey key{static_cast<int>(position >> 16), static_cast<int>(position & 0xFFFF)};
+            if (!sheet.findCell(key.row, key.col)) missing.push_back(key);
+        }
+        direct = ordered && missing.empty();
+        if (!direct) {
+            placed.reserve(cells.size() + missing.size());
+            for (const auto& [key, cell] : cells) {
+                if (insideSheet(key)) placed.emplace_back(key, &cell);
             }
+            for (const model::CellKey& key : missing) placed.emplace_back(key, nullptr);
+            std::sort(placed.begin(), placed.end(),
+                      [](const PlacedCell& a, const PlacedCell& b) { return a.first < b.first; });
         }
-        if (!sheet.hiddenRows.empty() && sheet.hiddenRows.count(row)) out += " hidden=\"1\"";
-        if (next >= cells.size() || cells[next].first.row != row) {
-            out += "/>";
-            continue;
-        }
-        out += '>';
-        for (; next < cells.size() && cells[next].first.row == row; ++next) {
-            const auto& [key, cell] = cells[next];
-            const auto header = headers.empty() ? headers.end() : headers.find(positionKey(key.row, key.col));
-            if (header == headers.end()) {
-                writer.write(out, key.row, key.col, *cell);
-            } else {
-                writer.writeHeader(out, key.row, key.col, cell ? *cell : blank, *header->second);
-            }
-        }
-        out += "</row>";
+        restart();
     }
-    out += "</sheetData>";
-}
+
+    void restart() {
+        index = 0;
+        at = cells.begin();
+        skipOutside();
+    }
+    bool done() const { return direct ? at == cells.end() : index == placed.size(); }
+    PlacedCell current() const { return direct ? PlacedCell(at->first, &at->second) : placed[index]; }
+    void advance() {
+        if (!direct) {
+            ++index;
+            return;
+        }
+        ++at;
+        skipOutside();
+    }
+
+private:
+    void skipOutside() {
+        if (!direct) return;
+        while (at != cells.end() && !insideSheet(at->first)) ++at;
+    }
+
+    const model::CellMap& cells;
+    bool direct = true;
+    model::CellMap::const_iterator at;
+    std::vector<PlacedCell> placed;
+    std::size_t index = 0;
+};
 
 void writeMergeCells(WorksheetWriteContext& context, std::string& out) {
     std::vector<std::string> refs = exportableMergedRanges(context.sheet->merged.items(), context.warnings);
@@ -341,43 +379,153 @@ std::string cellNumberText(double value) {
     return text;
 }
 
-std::string writeWorksheet(WorksheetWriteContext& context) {
-    const model::Sheet& sheet = *context.sheet;
-    const SheetParts& parts = *context.parts;
-    WorksheetExtrasXml extras =
-        writeWorksheetExtras(sheet, *context.styles, context.warnings, context.options->clock, context.sheetRenames);
-    context.filterRef = filterRefOf(extras.autoFilter);
-    if (overlapsTable(context.filterRef, parts.tableRanges)) {
-        addWarningOnce(context.warnings, "El autofiltro de la hoja se superpone a una tabla; se exporta solo el de la tabla");
-        extras.autoFilter.clear();
-        context.filterRef.clear();
+struct WorksheetStream::State {
+    explicit State(WorksheetWriteContext given) : context(std::move(given)), writer(context) {}
+
+    void registerCells() {
+        for (; !cells->done(); cells->advance()) writer.registerCell(shown(cells->current()));
+        cells->restart();
     }
-    std::string out(kXmlDeclaration);
-    out.reserve(sheet.cells.size() * 40 + 1024);
-    out += "<worksheet xmlns=\"" + std::string(kSpreadsheetNamespace) + "\" xmlns:r=\"" +
-           std::string(kRelationshipsNamespace) + "\">";
+
+    const model::Cell& shown(const PlacedCell& placed) {
+        const model::Cell& cell = placed.second ? *placed.second : blank;
+        if (headers.empty()) return cell;
+        const auto header = headers.find(positionKey(placed.first.row, placed.first.col));
+        return header == headers.end() ? cell : shownHeader(cell, header->second, scratch);
+    }
+
+    // Rows until the piece is full; true once the last row is written.
+    bool writeRows(std::string& out) {
+        const model::Sheet& sheet = *context.sheet;
+        const std::size_t full = out.size() + kStreamPieceBytes;
+        while (out.size() < full) {
+            const bool moreCells = !cells->done();
+            if (!moreCells && nextBare >= bareRows.size()) return true;
+            int row = moreCells ? cells->current().first.row : model::kMaxRows + 1;
+            if (nextBare < bareRows.size() && bareRows[nextBare] <= row) row = bareRows[nextBare++];
+            out += "<row r=\"";
+            appendInt(out, row);
+            out += '"';
+            if (!heights.empty()) {
+                if (auto height = heights.find(row); height != heights.end()) {
+                    out += " ht=\"" + numberText(0.75 * height->second) + "\" customHeight=\"1\"";
+                }
+            }
+            if (!sheet.hiddenRows.empty() && sheet.hiddenRows.count(row)) out += " hidden=\"1\"";
+            if (cells->done() || cells->current().first.row != row) {
+                out += "/>";
+                continue;
+            }
+            out += '>';
+            writer.startRow(row);
+            for (; !cells->done() && cells->current().first.row == row; cells->advance()) {
+                const PlacedCell placed = cells->current();
+                writer.write(out, placed.first.col, shown(placed));
+            }
+            out += "</row>";
+        }
+        return false;
+    }
+
+    WorksheetWriteContext context;
+    CellWriter writer;
+    // Table header cells show their column's name, stored or not.
+    HeaderNames headers;
+    std::optional<RowOrderCells> cells;
+    std::map<int, double> heights;
+    // Rows written for their height or hiding, with or without cells.
+    std::vector<int> bareRows;
+    std::size_t nextBare = 0;
+    std::string head;
+    std::string tail;
+    bool headWritten = false;
+    bool rowsWritten = false;
+    const model::Cell blank;
+    model::Cell scratch;
+};
+
+WorksheetStream::WorksheetStream(WorksheetWriteContext context) : state(std::make_unique<State>(std::move(context))) {
+    WorksheetWriteContext& c = state->context;
+    const model::Sheet& sheet = *c.sheet;
+    const SheetParts& parts = *c.parts;
+    WorksheetExtrasXml extras = writeWorksheetExtras(sheet, *c.styles, c.warnings, c.options->clock, c.sheetRenames);
+    c.filterRef = filterRefOf(extras.autoFilter);
+    if (overlapsTable(c.filterRef, parts.tableRanges)) {
+        addWarningOnce(c.warnings, "El autofiltro de la hoja se superpone a una tabla; se exporta solo el de la tabla");
+        extras.autoFilter.clear();
+        c.filterRef.clear();
+    }
+    std::string& head = state->head;
+    head = kXmlDeclaration;
+    head += "<worksheet xmlns=\"" + std::string(kSpreadsheetNamespace) + "\" xmlns:r=\"" +
+            std::string(kRelationshipsNamespace) + "\">";
     const bool hasTab = sheet.tabColor && !sheet.tabColor->empty();
     if (hasTab || !parts.pageSetUpPr.empty()) {
-        out += "<sheetPr>";
-        if (hasTab) out += "<tabColor rgb=\"" + argbColor(*sheet.tabColor) + "\"/>";
-        out += parts.pageSetUpPr + "</sheetPr>";
+        head += "<sheetPr>";
+        if (hasTab) head += "<tabColor rgb=\"" + argbColor(*sheet.tabColor) + "\"/>";
+        head += parts.pageSetUpPr + "</sheetPr>";
     }
-    out += "<dimension ref=\"" + dimensionRef(sheet) + "\"/>";
-    writeSheetViews(context, out);
-    out += "<sheetFormatPr defaultColWidth=\"" + numberText(pixelsToColumnWidth(sheet.defaultColWidth)) +
-           "\" defaultRowHeight=\"" + numberText(0.75 * sheet.defaultRowHeight) + "\"/>";
-    writeCols(context, out);
-    writeSheetData(context, out);
-    out += extras.autoFilter;
-    writeMergeCells(context, out);
-    out += extras.conditionalFormatting + extras.dataValidations;
+    head += "<dimension ref=\"" + dimensionRef(sheet) + "\"/>";
+    writeSheetViews(c, head);
+    head += "<sheetFormatPr defaultColWidth=\"" + numberText(pixelsToColumnWidth(sheet.defaultColWidth)) +
+            "\" defaultRowHeight=\"" + numberText(0.75 * sheet.defaultRowHeight) + "\"/>";
+    writeCols(c, head);
+    head += "<sheetData>";
+
+    for (const TableHeaderCell& header : parts.tableHeaders) {
+        if (insideSheet({header.row, header.col})) {
+            state->headers.emplace(positionKey(header.row, header.col), header.name);
+        }
+    }
+    state->cells.emplace(sheet, state->headers);
+    for (const auto& [key, pixels] : sheet.rowHeights) {
+        if (const int row = rowOfHeightKey(key); row >= 1) state->heights[row] = pixels;
+    }
+    std::vector<int>& bareRows = state->bareRows;
+    bareRows.reserve(state->heights.size() + sheet.hiddenRows.size());
+    for (const auto& entry : state->heights) bareRows.push_back(entry.first);
+    for (int row : sheet.hiddenRows) {
+        if (row >= 1 && row <= model::kMaxRows) bareRows.push_back(row);
+    }
+    std::sort(bareRows.begin(), bareRows.end());
+    bareRows.erase(std::unique(bareRows.begin(), bareRows.end()), bareRows.end());
+    state->registerCells();
+
+    std::string& tail = state->tail;
+    tail = "</sheetData>" + extras.autoFilter;
+    writeMergeCells(c, tail);
+    tail += extras.conditionalFormatting + extras.dataValidations;
     if (parts.pageSetupXml.empty()) {
-        out += "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>";
+        tail += "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>";
     } else {
-        out += parts.pageSetupXml;
+        tail += parts.pageSetupXml;
     }
-    out += parts.legacyDrawing + parts.tableParts + "</worksheet>";
-    return out;
+    tail += parts.legacyDrawing + parts.tableParts + "</worksheet>";
+    c.styles = nullptr;
+    c.strings = nullptr;
+    c.warnings = nullptr;
+    c.options = nullptr;
+    c.parts = nullptr;
+}
+
+WorksheetStream::~WorksheetStream() = default;
+
+const std::string& WorksheetStream::filterRef() const { return state->context.filterRef; }
+
+bool WorksheetStream::next(std::string& out) {
+    if (!state->headWritten) {
+        out += state->head;
+        std::string().swap(state->head);
+        state->headWritten = true;
+        return true;
+    }
+    if (!state->rowsWritten) {
+        state->rowsWritten = state->writeRows(out);
+        return true;
+    }
+    out += state->tail;
+    std::string().swap(state->tail);
+    return false;
 }
 
 }  // namespace lumicel::io::xlsx

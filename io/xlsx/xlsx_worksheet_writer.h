@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,8 @@ namespace lumicel::io::xlsx {
 struct WorksheetWriteContext {
     const model::Sheet* sheet = nullptr;
     bool isActive = false;
+    // Used only while the stream is made: the sheet's styles and texts are
+    // registered then, and its warnings given.
     StyleRegistry* styles = nullptr;
     SharedStringTable* strings = nullptr;
     WarningList* warnings = nullptr;
@@ -32,7 +35,26 @@ struct WorksheetWriteContext {
     const SheetRenames* sheetRenames = nullptr;
 };
 
-std::string writeWorksheet(WorksheetWriteContext& context);
+// One sheet's worksheet part in two steps, since the styles and shared
+// strings precede it in the package: made, it registers the sheet's styles
+// and texts in row order and writes what surrounds the cells; `next` then
+// gives the text piece by piece.
+class WorksheetStream {
+public:
+    explicit WorksheetStream(WorksheetWriteContext context);
+    WorksheetStream(const WorksheetStream&) = delete;
+    WorksheetStream& operator=(const WorksheetStream&) = delete;
+    ~WorksheetStream();
+
+    const std::string& filterRef() const;
+    // Appends the next few tens of KiB; false once the part is complete.
+    bool next(std::string& out);
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};
+
 // Shortest round-trip text, plain or with an exponent; "0" for -0, empty
 // when not finite.
 std::string cellNumberText(double value);

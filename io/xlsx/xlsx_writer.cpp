@@ -1,6 +1,7 @@
 #include "io/xlsx/xlsx_writer.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "io/xlsx/xlsx_archive_writer.h"
 #include "io/xlsx/xlsx_fixed_parts.h"
@@ -15,10 +16,20 @@
 namespace lumicel::io {
 namespace xlsx {
 
-std::variant<std::vector<PackagePart>, std::string> writeXlsxPackage(const model::Workbook& workbook,
-                                                                     std::vector<std::string>* warnings,
-                                                                     const XlsxExportOptions& options) {
-    using Result = std::variant<std::vector<PackagePart>, std::string>;
+namespace {
+
+// What the streamed parts read while the archive is written.
+struct StreamedState {
+    PackageSheetNames names;
+    SharedStringTable strings;
+};
+
+}  // namespace
+
+std::variant<PackageContents, std::string> writeXlsxPackage(const model::Workbook& workbook,
+                                                            std::vector<std::string>* warnings,
+                                                            const XlsxExportOptions& options) {
+    using Result = std::variant<PackageContents, std::string>;
     const std::size_t sheetCount = workbook.ownedSheets.size();
     if (sheetCount == 0) return Result(std::in_place_index<1>, "El libro no tiene hojas");
     std::size_t activeTab = 0;
@@ -28,9 +39,10 @@ std::variant<std::vector<PackagePart>, std::string> writeXlsxPackage(const model
     WarningList warningList;
     const std::size_t given = warnings ? warnings->size() : 0;
     for (std::size_t i = 0; i < given; ++i) warningList.add((*warnings)[i]);
-    const PackageSheetNames names = packageSheetNames(workbook, &warningList);
+    auto shared = std::make_shared<StreamedState>();
+    shared->names = packageSheetNames(workbook, &warningList);
+    const PackageSheetNames& names = shared->names;
     StyleRegistry styles;
-    SharedStringTable strings;
     PartCounters counters;
     // Table names must differ from each other and from every defined name.
     UniqueNames tableNames;
@@ -42,7 +54,7 @@ std::variant<std::vector<PackagePart>, std::string> writeXlsxPackage(const model
     for (const auto& sheet : workbook.ownedSheets) claimDefinedNames(sheet->definedNames);
     std::vector<SheetParts> records;
     records.reserve(sheetCount);
-    std::vector<std::string> worksheets;
+    std::vector<std::shared_ptr<WorksheetStream>> worksheets;
     std::vector<std::string> filterRefs;
     worksheets.reserve(sheetCount);
     filterRefs.reserve(sheetCount);
@@ -53,13 +65,13 @@ std::variant<std::vector<PackagePart>, std::string> writeXlsxPackage(const model
         context.sheet = &sheet;
         context.isActive = workbook.activeSheetId && sheet.id == *workbook.activeSheetId;
         context.styles = &styles;
-        context.strings = &strings;
+        context.strings = &shared->strings;
         context.warnings = &warningList;
         context.options = &options;
         context.parts = &records[i];
         context.sheetRenames = &names.renames;
-        worksheets.push_back(writeWorksheet(context));
-        filterRefs.push_back(std::move(context.filterRef));
+        worksheets.push_back(std::make_shared<WorksheetStream>(std::move(context)));
+        filterRefs.push_back(worksheets.back()->filterRef());
     }
     const core::Json& charts = workbook.charts;
     if ((charts.isArray() || charts.isObject()) && charts.size() > 0) {
@@ -70,9 +82,9 @@ std::variant<std::vector<PackagePart>, std::string> writeXlsxPackage(const model
         warnings->insert(warnings->end(), texts.begin() + static_cast<std::ptrdiff_t>(given), texts.end());
     }
 
-    const bool hasStrings = !strings.texts.empty();
-    std::vector<PackagePart> parts;
-    parts.reserve(sheetCount + 9);
+    const bool hasStrings = !shared->strings.texts.empty();
+    PackageContents contents;
+    std::vector<PackagePart>& parts = contents.parts;
     parts.emplace_back("[Content_Types].xml", writeContentTypes(sheetCount, hasStrings, records));
     parts.emplace_back("_rels/.rels", writeRootRels());
     parts.emplace_back("docProps/core.xml", writeCoreProperties(workbook, options));
@@ -80,10 +92,17 @@ std::variant<std::vector<PackagePart>, std::string> writeXlsxPackage(const model
     parts.emplace_back("xl/workbook.xml", writeWorkbookXml(workbook, names, activeTab, filterRefs, records));
     parts.emplace_back("xl/_rels/workbook.xml.rels", writeWorkbookRels(sheetCount, hasStrings));
     parts.emplace_back("xl/styles.xml", writeStyles(styles));
-    if (hasStrings) parts.emplace_back("xl/sharedStrings.xml", writeSharedStrings(strings));
     parts.emplace_back("xl/theme/theme1.xml", writeTheme());
+    if (hasStrings) {
+        contents.streamed.push_back(
+            {"xl/sharedStrings.xml",
+             sharedStringsProducer(std::shared_ptr<const SharedStringTable>(shared, &shared->strings))});
+    }
     for (std::size_t i = 0; i < sheetCount; ++i) {
-        parts.emplace_back("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml", std::move(worksheets[i]));
+        contents.streamed.push_back({"xl/worksheets/sheet" + std::to_string(i + 1) + ".xml",
+                                     [sheet = std::move(worksheets[i]), shared](std::string& out) {
+                                         return sheet->next(out);
+                                     }});
     }
     for (std::size_t i = 0; i < sheetCount; ++i) {
         SheetParts& record = records[i];
@@ -93,7 +112,7 @@ std::variant<std::vector<PackagePart>, std::string> writeXlsxPackage(const model
         }
         for (PackagePart& part : record.parts) parts.push_back(std::move(part));
     }
-    return Result(std::in_place_index<0>, std::move(parts));
+    return Result(std::in_place_index<0>, std::move(contents));
 }
 
 }  // namespace xlsx

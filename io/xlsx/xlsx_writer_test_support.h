@@ -3,6 +3,7 @@
 // Workbooks for the writer's tests and the external check every written
 // package must pass: unzip's CRC test and xmllint on each XML part.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "io/native_document.h"
+#include "io/package/zip_part_order.h"
 #include "io/test_files.h"
 #include "io/xlsx/xlsx_writer.h"
 
@@ -39,11 +41,26 @@ inline XlsxExportOptions fixedTimeOptions() {
     return options;
 }
 
+inline std::string producedText(const xlsx::PartProducer& produce) {
+    std::string text;
+    while (produce(text)) {
+    }
+    return text;
+}
+
+// Every part with its whole text, in package order.
 inline std::vector<xlsx::PackagePart> packageParts(const model::Workbook& workbook,
                                                    std::vector<std::string>* warnings = nullptr) {
-    auto parts = xlsx::writeXlsxPackage(workbook, warnings, fixedTimeOptions());
-    EXPECT_EQ(parts.index(), 0u);
-    return parts.index() == 0 ? std::get<0>(parts) : std::vector<xlsx::PackagePart>{};
+    auto package = xlsx::writeXlsxPackage(workbook, warnings, fixedTimeOptions());
+    EXPECT_EQ(package.index(), 0u);
+    if (package.index() != 0) return {};
+    xlsx::PackageContents& contents = std::get<0>(package);
+    std::vector<xlsx::PackagePart> parts = std::move(contents.parts);
+    for (const xlsx::StreamedPart& part : contents.streamed) parts.emplace_back(part.name, producedText(part.produce));
+    std::stable_sort(parts.begin(), parts.end(), [](const xlsx::PackagePart& a, const xlsx::PackagePart& b) {
+        return zip::partRank(a.first) < zip::partRank(b.first);
+    });
+    return parts;
 }
 
 inline std::string partText(const std::vector<xlsx::PackagePart>& parts, std::string_view name) {
