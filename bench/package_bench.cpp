@@ -58,6 +58,21 @@ void BM_XmlParseWorksheet(benchmark::State& state) {
 }
 BENCHMARK(BM_XmlParseWorksheet)->Unit(benchmark::kMillisecond);
 
+// One start tag with 400,000 distinct attributes: interning names and feeding a
+// token longer than the parser's pieces must stay linear.
+void BM_XmlParseWideElement(benchmark::State& state) {
+    std::string text = "<r";
+    for (int i = 0; i < 400000; ++i) text += " a" + std::to_string(i) + "=\"v\"";
+    text += "/>";
+    for (auto _ : state) {
+        xml::ParseResult result = xml::parse(text, xml::ParseOptions{512, true, 0});
+        if (result.status != xml::ParseStatus::Ok) state.SkipWithError(result.message.c_str());
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_XmlParseWideElement)->Unit(benchmark::kMillisecond);
+
 std::string entryName(int i) { return "xl/worksheets/sheet" + std::to_string(i) + ".xml"; }
 
 void BM_ZipFindEntry(benchmark::State& state) {

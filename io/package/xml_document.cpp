@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
-#include <unordered_map>
 
 #include "io/package/memory_advice.h"
+#include "io/package/xml_document_index.h"
 
 namespace lumicel::io::xml {
 namespace {
@@ -170,14 +170,9 @@ std::size_t Document::ownedBytes() const {
 // ---- DocumentBuilder ----
 
 struct DocumentBuilder::Interning {
-    struct QualifiedName {
-        Document::Span span;
-        std::uint32_t localStart;
-    };
-    std::unordered_map<std::string, NamespaceId> namespaces;
-    std::unordered_map<std::string, std::uint32_t> qualifiedNameIndex;
-    std::vector<QualifiedName> qualifiedNames;
-    std::unordered_map<std::uint64_t, NameId> names;
+    StringIndex namespaces;  // an id plus one is the namespace's id
+    StringIndex names;       // keyed by the namespace id's four bytes and the qualified name
+    std::string key;
 };
 
 DocumentBuilder::DocumentBuilder()
@@ -196,36 +191,29 @@ void DocumentBuilder::reserve(std::size_t attributes, std::size_t textBytes, std
 
 NamespaceId DocumentBuilder::internNamespace(std::string_view uri) {
     if (uri.empty()) return 0;
-    auto [found, added] = interning_->namespaces.try_emplace(std::string(uri), 0);
-    if (added) {
+    const StringIndex::Interned found = interning_->namespaces.intern(uri);
+    if (found.added) {
         Document& doc = *document_;
-        found->second = static_cast<NamespaceId>(doc.namespaces_.size());
         doc.namespaces_.push_back({static_cast<std::uint32_t>(doc.names_.size()), static_cast<std::uint32_t>(uri.size())});
         doc.names_ += uri;
     }
-    return found->second;
+    return found.id + 1;
 }
 
 NameId DocumentBuilder::internName(NamespaceId namespaceId, std::string_view qualifiedName) {
-    Document& doc = *document_;
-    auto [qualified, addedQualified] =
-        interning_->qualifiedNameIndex.try_emplace(std::string(qualifiedName), 0);
-    if (addedQualified) {
-        qualified->second = static_cast<std::uint32_t>(interning_->qualifiedNames.size());
+    std::string& key = interning_->key;
+    key.assign(reinterpret_cast<const char*>(&namespaceId), sizeof namespaceId);
+    key += qualifiedName;
+    const StringIndex::Interned found = interning_->names.intern(key);
+    if (found.added) {
+        Document& doc = *document_;
         const std::size_t colon = qualifiedName.find(':');
-        interning_->qualifiedNames.push_back(
+        doc.nameRecords_.push_back(
             {{static_cast<std::uint32_t>(doc.names_.size()), static_cast<std::uint32_t>(qualifiedName.size())},
-             colon == std::string_view::npos ? 0u : static_cast<std::uint32_t>(colon + 1)});
+             colon == std::string_view::npos ? 0u : static_cast<std::uint32_t>(colon + 1), namespaceId});
         doc.names_ += qualifiedName;
     }
-    const std::uint64_t key = static_cast<std::uint64_t>(namespaceId) << 32 | qualified->second;
-    auto [name, addedName] = interning_->names.try_emplace(key, 0);
-    if (addedName) {
-        name->second = static_cast<NameId>(doc.nameRecords_.size());
-        const Interning::QualifiedName& q = interning_->qualifiedNames[qualified->second];
-        doc.nameRecords_.push_back({q.span, q.localStart, namespaceId});
-    }
-    return name->second;
+    return found.id;
 }
 
 Node* DocumentBuilder::attach(const Node* parent) {

@@ -6,9 +6,9 @@
 #include <array>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
+#include "io/package/xml_document_index.h"
 #include "io/package/xml_prescan.h"
 
 namespace lumicel::io::xml {
@@ -40,6 +40,7 @@ public:
         : parser_(parser), text_(text), options_(options) {
         builder_.reserve(scan.attributes, scan.textBytes, scan.nodes);
         xmlNamespace_ = builder_.internNamespace(kXmlNamespace);
+        recent_.fill(kNoIndex);
         bindings_.push_back(0);             // prefix slot 0: the default namespace
         prefixSlot("xml");                  // slot 1
         bindings_[1] = xmlNamespace_;
@@ -84,15 +85,10 @@ private:
     // A qualified name as written, with its prefix slot and the name id last
     // resolved for it (names keep their namespace almost always).
     struct WrittenName {
-        std::uint32_t prefixSlot;  // kNoIndex when unprefixed
-        bool declaration;          // "xmlns" or "xmlns:..."
+        std::uint32_t prefixSlot;   // kNoIndex when unprefixed
+        std::uint32_t declaredSlot; // for "xmlns" and "xmlns:...": the slot they bind; otherwise kNoIndex
         NamespaceId resolvedNamespace = kNoIndex;
         NameId resolvedName = 0;
-        std::string_view declaredPrefix;  // for declarations: the prefix they bind ("" for the default)
-    };
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
     };
 
     void stop(ParseStatus status, std::string_view message) {
@@ -104,12 +100,9 @@ private:
 
     std::uint32_t prefixSlot(std::string_view prefix) {
         if (prefix.empty()) return 0;
-        auto [found, added] = prefixSlots_.try_emplace(std::string(prefix), 0);
-        if (added) {
-            found->second = static_cast<std::uint32_t>(bindings_.size());
-            bindings_.push_back(0);
-        }
-        return found->second;
+        const StringIndex::Interned found = prefixSlots_.intern(prefix);
+        if (found.added) bindings_.push_back(0);
+        return found.id + 1;
     }
 
     WrittenName& writtenName(const char* name) {
@@ -117,21 +110,20 @@ private:
         const std::uint32_t mixed = static_cast<std::uint32_t>(view.size()) * 0x9E3779B1u ^
                                     static_cast<unsigned char>(view.front()) * 0x85EBCA77u ^
                                     static_cast<unsigned char>(view.back()) * 0xC2B2AE3Du;
-        const std::size_t slot = (mixed >> 24) % recent_.size();
-        if (WrittenName* cached = recent_[slot]; cached != nullptr && recentNames_[slot] == view) return *cached;
-        auto found = writtenNames_.find(view);
-        if (found == writtenNames_.end()) {
-            WrittenName written{};
+        std::uint32_t& recent = recent_[(mixed >> 24) % recent_.size()];
+        if (recent != kNoIndex && writtenNameIndex_.key(recent) == view) return writtenNames_[recent];
+        const StringIndex::Interned found = writtenNameIndex_.intern(view);
+        if (found.added) {
             const std::size_t colon = view.find(':');
-            written.declaration = isNamespaceDeclarationName(view);
+            WrittenName written{};
             written.prefixSlot = colon == std::string_view::npos ? kNoIndex : prefixSlot(view.substr(0, colon));
-            found = writtenNames_.emplace(std::string(view), written).first;
-            if (written.declaration)
-                found->second.declaredPrefix = std::string_view(found->first).substr(std::min<std::size_t>(6, view.size()));
+            written.declaredSlot = isNamespaceDeclarationName(view)
+                                       ? prefixSlot(view.substr(std::min<std::size_t>(6, view.size())))
+                                       : kNoIndex;
+            writtenNames_.push_back(written);
         }
-        recent_[slot] = &found->second;
-        recentNames_[slot] = found->first;
-        return found->second;
+        recent = found.id;
+        return writtenNames_[found.id];
     }
 
     NameId resolve(WrittenName& written, std::string_view qualifiedName, NamespaceId namespaceId) {
@@ -143,7 +135,7 @@ private:
     }
 
     NamespaceId attributeNamespace(const WrittenName& written) const {
-        if (written.prefixSlot == kNoIndex || written.declaration) return 0;
+        if (written.prefixSlot == kNoIndex || written.declaredSlot != kNoIndex) return 0;
         if (written.prefixSlot == 1) return xmlNamespace_;
         return bindings_[written.prefixSlot];
     }
@@ -172,9 +164,8 @@ private:
         const std::size_t mark = scope_.size();
         for (const XML_Char** attribute = attributes; *attribute != nullptr; attribute += 2) {
             if (std::strncmp(attribute[0], "xmlns", 5) != 0) continue;
-            const WrittenName& written = writtenName(attribute[0]);
-            if (!written.declaration) continue;
-            const std::uint32_t slot = prefixSlot(written.declaredPrefix);
+            const std::uint32_t slot = writtenName(attribute[0]).declaredSlot;
+            if (slot == kNoIndex) continue;
             scope_.push_back({slot, bindings_[slot]});
             bindings_[slot] = builder_.internNamespace(attribute[1]);
         }
@@ -280,10 +271,10 @@ private:
     std::uint64_t openDepth_ = 0;
     std::vector<NamespaceId> bindings_;  // current namespace per prefix slot
     std::vector<ScopedBinding> scope_;
-    std::unordered_map<std::string, std::uint32_t> prefixSlots_;
-    std::unordered_map<std::string, WrittenName, NameHash, std::equal_to<>> writtenNames_;
-    std::array<WrittenName*, 256> recent_{};
-    std::array<std::string_view, 256> recentNames_{};
+    StringIndex prefixSlots_;  // an id plus one is the prefix's slot
+    StringIndex writtenNameIndex_;
+    std::vector<WrittenName> writtenNames_;
+    std::array<std::uint32_t, 256> recent_;
 
     bool inRun_ = false;
     bool inCdata_ = false;
@@ -321,8 +312,9 @@ ParseResult tokenize(std::string_view text, const ParseOptions& options, const M
     XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
 
     std::size_t offset = 0;
+    std::size_t piece = kFeedBytes;
     do {
-        const std::size_t chunk = std::min(kFeedBytes, text.size() - offset);
+        const std::size_t chunk = std::min(piece, text.size() - offset);
         const bool last = offset + chunk == text.size();
         // Fill expat's buffer directly.
         void* buffer = XML_GetBuffer(parser.get(), static_cast<int>(chunk));
@@ -332,6 +324,9 @@ ParseResult tokenize(std::string_view text, const ParseOptions& options, const M
         if (tree.stopped()) return tree.stoppedResult();
         if (status != XML_STATUS_OK) return failure(ParseStatus::Malformed, expatMessage(parser.get()));
         offset += chunk;
+        // expat tokenizes an unfinished token again with every piece: doubling
+        // the pieces while one is pending keeps a token of any length linear.
+        if (offset - static_cast<std::size_t>(XML_GetCurrentByteIndex(parser.get())) > piece / 2) piece *= 2;
     } while (offset < text.size());
     if (tree.root() == nullptr) return failure(ParseStatus::Malformed, kInvalidStructure);
 
