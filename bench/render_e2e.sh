@@ -54,14 +54,16 @@ step() {
     local times=()
     for ((i = 0; i < runs; i++)); do
         local start end
-        start=$(date +%s%N)
+        # The shell's own clock, in microseconds (its decimal point as the locale
+        # writes it): a date(1) process for each stamp would be timed too.
+        start=${EPOCHREALTIME//[.,]/}
         if ! "$cli" "$@" > /dev/null 2> "$work/err"; then
             printf '%-44s failed: %s\n' "$label" "$(head -1 "$work/err")"
             status=1
             return
         fi
-        end=$(date +%s%N)
-        times+=($(( (end - start) / 1000 )))
+        end=${EPOCHREALTIME//[.,]/}
+        times+=($((end - start)))
     done
     local median
     median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { print (NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2) / 1e6 }')

@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/console.h"
+#include "cli/process_memory.h"
 #include "core/version.h"
 #include "io/xlsx/xlsx_formats.h"
 
@@ -19,8 +20,8 @@ constexpr std::array<CommandSpec, 8> kCommands = {{
     {"convert", "convert <in> <out>", "convert between .lumicel, .json, .xlsx, .xml, .csv, .pdf and .png", runConvert},
     {"eval", "eval <formula> | <file> <cell>", "evaluate a formula or a cell", runEval},
     {"recalc", "recalc <file> [--out FILE]", "recalculate every formula of a workbook", runRecalc},
-    {"functions", "functions [--search Q] [--json]", "list the supported functions", runFunctions},
-    {"templates", "templates [--json]", "list the built-in templates", runTemplates},
+    {"functions", "functions [--search Q] [--json]", "list the supported functions", runFunctions, false},
+    {"templates", "templates [--json]", "list the built-in templates", runTemplates, false},
     {"new", "new <out> [--template ID]", "create a blank workbook or one from a template", runNew},
     {"render", "render <file> <out.pdf|out.png>", "print a workbook to PDF or a sheet to PNG", runRender},
 }};
@@ -44,7 +45,10 @@ int dispatch(const std::vector<std::string>& args) {
         printHelp(stdout);
         return 0;
     }
-    if (const CommandSpec* command = findCommand(word)) return command->handler(args.data() + 1, args.size() - 1);
+    if (const CommandSpec* command = findCommand(word)) {
+        if (command->opensWorkbooks) tuneHeapForOneRun();
+        return command->handler(args.data() + 1, args.size() - 1);
+    }
     return usageError((word.starts_with("-") ? "unknown option '" : "unknown command '") + word + "'");
 }
 

@@ -17,6 +17,8 @@ struct CommandSpec {
     std::string_view usage;
     std::string_view summary;
     CommandHandler handler;
+    // Listings of built-in tables open no workbook and skip the heap set-up.
+    bool opensWorkbooks = true;
 };
 
 std::span<const CommandSpec> commandTable();

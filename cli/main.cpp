@@ -1,7 +1,3 @@
 #include "cli/command_table.h"
-#include "cli/process_memory.h"
 
-int main(int argc, char** argv) {
-    lumicel::cli::tuneHeapForOneRun();
-    return lumicel::cli::runProgram(argc, argv);
-}
+int main(int argc, char** argv) { return lumicel::cli::runProgram(argc, argv); }

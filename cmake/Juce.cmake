@@ -12,6 +12,16 @@ find_package(JPEG REQUIRED)
 find_package(Freetype REQUIRED)
 find_package(Fontconfig REQUIRED)
 find_package(Threads REQUIRED)
+# Archives name no dependencies of their own: FreeType reads PNG, zlib and
+# Brotli compressed fonts, fontconfig parses its configuration with expat.
+if(CMAKE_FIND_LIBRARY_SUFFIXES STREQUAL ".a")
+  find_library(LUMICEL_BROTLIDEC brotlidec REQUIRED)
+  find_library(LUMICEL_BROTLICOMMON brotlicommon REQUIRED)
+  set_property(TARGET Freetype::Freetype APPEND PROPERTY INTERFACE_LINK_LIBRARIES
+    PNG::PNG ZLIB::ZLIB ${LUMICEL_BROTLIDEC} ${LUMICEL_BROTLICOMMON})
+  set_property(TARGET Fontconfig::Fontconfig APPEND PROPERTY INTERFACE_LINK_LIBRARIES
+    Freetype::Freetype EXPAT::EXPAT)
+endif()
 
 add_library(juce STATIC
   cmake/juce/juce_core.cpp
