@@ -3,16 +3,31 @@
 
 #include "render/chart_draw_context.h"
 #include "render/chart_lines.h"
+#include "render/chart_stroke_band.h"
 
 namespace lumicel::render {
 namespace {
 
-// JUCE strokes long paths slowly; pieces of a few segments paint the same
-// pixels as one round-jointed stroke once their meeting points are round.
+// JUCE strokes long paths slowly. A round stroke along a run drawn left to
+// right is filled as its band; other strokes go in pieces of a few segments,
+// which paint the same pixels as one round-jointed stroke once their meeting
+// points are round.
 constexpr std::size_t kSegmentsPerStroke = 16;
+// Where the band of a round stroke is sampled, and the width of the pieces
+// it is filled in, in device pixels.
+constexpr double kBandStep = 1.0 / 3.0;
+constexpr double kBandPieceWidth = 32;
 
 juce::Point<float> devicePoint(const LinePoint& p) {
     return {chartCoordinate(p.x), chartCoordinate(p.y)};
+}
+
+LineRun boundedRun(LineRun run) {
+    for (LinePoint& p : run) {
+        p.x = chartCoordinate(p.x);
+        p.y = chartCoordinate(p.y);
+    }
+    return run;
 }
 
 }  // namespace
@@ -23,6 +38,12 @@ void ChartDrawContext::strokeLineRun(const LineRun& run, const PlotRect& plot, f
     const double pixelScale = graphics.getInternalContext().getPhysicalPixelScaleFactor();
     const auto deviceColumns = static_cast<std::size_t>(std::max(1.0, std::ceil(plot.width * pixelScale)));
     const LineRun points = thinRun(run, pixelScale, deviceColumns);
+    if (ends == juce::PathStrokeType::rounded && isLeftToRight(points)) {
+        const StrokeBand band = strokeBand(boundedRun(points), thickness / 2.0, kBandStep / pixelScale);
+        for (const juce::Path& piece : bandPieces(band, kBandPieceWidth / pixelScale, pixelScale))
+            graphics.fillPath(piece);
+        return;
+    }
     const juce::PathStrokeType stroke(thickness, juce::PathStrokeType::curved, ends);
     for (std::size_t start = 0; start + 1 < points.size(); start += kSegmentsPerStroke) {
         const std::size_t end = std::min(start + kSegmentsPerStroke, points.size() - 1);
