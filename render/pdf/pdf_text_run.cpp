@@ -61,6 +61,13 @@ void PdfCanvas::drawGlyphs(const std::vector<PdfGlyph>& run, std::uint32_t argb)
     setFillColour(argb);
 
     bool haveGlyph = false;
+    // Neighbouring codes share one hexadecimal string: "<41><42>" is "<4142>"
+    // in half the bytes, and the repeated "><" is what makes Flate slow.
+    bool hexOpen = false;
+    const auto closeArray = [&] {
+        content += hexOpen ? ">] TJ\n" : "] TJ\n";
+        hexOpen = false;
+    };
     double penX = 0.0;
     double lineY = 0.0;
     double currentSize = -1.0;
@@ -79,9 +86,9 @@ void PdfCanvas::drawGlyphs(const std::vector<PdfGlyph>& run, std::uint32_t argb)
 
         if (haveGlyph && std::abs(lineY - y) <= kSameBaseline) {
             y = lineY;
-            if (fontChanges) content += "] TJ\n";
+            if (fontChanges) closeArray();
         } else {
-            if (haveGlyph) content += "] TJ\n";
+            if (haveGlyph) closeArray();
             content += "1 0 0 -1 ";
             appendPdfNumber(content, x);
             content += ' ';
@@ -100,16 +107,18 @@ void PdfCanvas::drawGlyphs(const std::vector<PdfGlyph>& run, std::uint32_t argb)
 
         lineY = y;
         if (std::abs(x - penX) > kPenTolerance) {
+            if (hexOpen) content += '>';
             appendPdfNumber(content, (x - penX) * -1000.0 / size);
-            content += ' ';
+            hexOpen = false;
         }
-        content += '<';
+        if (!hexOpen) content += '<';
+        hexOpen = true;
         appendHex(content, static_cast<std::uint64_t>(ref.code) & 0xFF, 2);
-        content += '>';
         penX = x + size * ref.advance / 1000.0;
         haveGlyph = true;
     }
-    content += "] TJ\nET\n";
+    closeArray();
+    content += "ET\n";
     if (opened) content += "Q\n";
 }
 

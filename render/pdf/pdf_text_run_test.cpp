@@ -28,12 +28,12 @@ TEST_F(PdfTextRuns, GlyphsStayWhereTheLayoutPutThem) {
         float secondBaseline;
         const char* text;
     } cases[] = {
-        {"on the pen", 16, 20, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<00><01>] TJ\n"},
-        {"half a pixel on", 16.5f, 20, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<00>-50 <01>] TJ\n"},
-        {"left of the pen", 15, 20, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<00>100 <01>] TJ\n"},
-        {"within the tolerance", 16.0009f, 20, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<00><01>] TJ\n"},
-        {"beyond the tolerance", 16.0011f, 20, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<00>-0.1101 <01>] TJ\n"},
-        {"baseline nearly equal", 16, 20.0004f, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<00><01>] TJ\n"},
+        {"on the pen", 16, 20, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<0001>] TJ\n"},
+        {"half a pixel on", 16.5f, 20, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<00>-50<01>] TJ\n"},
+        {"left of the pen", 15, 20, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<00>100<01>] TJ\n"},
+        {"within the tolerance", 16.0009f, 20, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<0001>] TJ\n"},
+        {"beyond the tolerance", 16.0011f, 20, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<00>-0.1101<01>] TJ\n"},
+        {"baseline nearly equal", 16, 20.0004f, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<0001>] TJ\n"},
         {"baseline moved", 16, 20.0006f,
          "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<00>] TJ\n1 0 0 -1 16 20.0006 Tm\n[<01>] TJ\n"},
     };
@@ -62,8 +62,8 @@ TEST_F(PdfTextRuns, ANewSizeOrFontOnTheBaselineChangesFontWithoutATextMatrix) {
                        glyph(dejaVu(20), 'Z', 19, 20, 12)},
                       kBlack);
     EXPECT_EQ(drawn(),
-              "BT\n0 0 0 rg\n1 0 0 -1 0 20 Tm\n/F1 10 Tf\n[<0A><FF>] TJ\n/F2 10 Tf\n[<00>] TJ\n/F2 20 Tf\n"
-              "[-50 <00>] TJ\nET\n");
+              "BT\n0 0 0 rg\n1 0 0 -1 0 20 Tm\n/F1 10 Tf\n[<0AFF>] TJ\n/F2 10 Tf\n[<00>] TJ\n/F2 20 Tf\n"
+              "[-50<00>] TJ\nET\n");
 }
 
 TEST_F(PdfTextRuns, InvisibleOrEmptyTextWritesNothingAndTranslucentTextIsWrapped) {
