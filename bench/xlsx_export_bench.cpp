@@ -101,8 +101,8 @@ void BM_XlsxPackagePartsTable(benchmark::State& state) {
         if (package.index() != 0) state.SkipWithError("export failed");
         bytes = 0;
         std::string piece;
-        for (const auto& part : std::get<0>(package).streamed) {
-            for (bool more = true; more;) {
+        for (const auto& part : std::get<0>(package)) {
+            for (bool more = static_cast<bool>(part.produce); more;) {
                 more = part.produce(piece);
                 bytes += piece.size();
                 piece.clear();

@@ -156,29 +156,19 @@ void commonFields(std::vector<std::uint8_t>& out, const Entry& entry, std::size_
     put16(out, 0);  // extra field
 }
 
-// One archive entry: its text, or the producer that makes it.
-struct Source {
-    std::string_view name;
-    std::string* text = nullptr;
-    const PartProducer* produce = nullptr;
-};
-
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> writeArchive(PackageContents contents, const ArchiveOptions& options) {
-    std::vector<Source> sources;
-    sources.reserve(contents.parts.size() + contents.streamed.size());
-    for (PackagePart& part : contents.parts) sources.push_back({part.first, &part.second, nullptr});
-    for (const StreamedPart& part : contents.streamed) sources.push_back({part.name, nullptr, &part.produce});
-    if (sources.size() > kMaxEntries) return std::nullopt;
-    std::stable_sort(sources.begin(), sources.end(),
-                     [](const Source& a, const Source& b) { return zip::partRank(a.name) < zip::partRank(b.name); });
+std::optional<std::vector<std::uint8_t>> writeArchive(std::vector<PackageEntry> parts, const ArchiveOptions& options) {
+    if (parts.size() > kMaxEntries) return std::nullopt;
+    std::stable_sort(parts.begin(), parts.end(), [](const PackageEntry& a, const PackageEntry& b) {
+        return zip::partRank(a.name) < zip::partRank(b.name);
+    });
     const int level = std::clamp(options.level, 0, 9);
     Deflater whole(level);
     std::vector<std::uint8_t> out;
     std::vector<std::uint8_t> directory;
-    for (const Source& source : sources) {
-        const std::string_view name = source.name;
+    for (PackageEntry& part : parts) {
+        const std::string_view name = part.name;
         if (name.size() > kMaxNameBytes) return std::nullopt;
         const std::uint64_t offset = out.size();
         if (offset >= kMaxField) return std::nullopt;
@@ -186,12 +176,13 @@ std::optional<std::vector<std::uint8_t>> writeArchive(PackageContents contents, 
         out.resize(offset + kLocalHeaderBytes);
         appendBytes(out, name);
         Entry entry;
-        if (source.produce) {
-            if (!deflateStreamed(*source.produce, options, level, whole, entry, out)) return std::nullopt;
+        if (part.produce) {
+            if (!deflateStreamed(part.produce, options, level, whole, entry, out)) return std::nullopt;
+            part.produce = nullptr;
         } else {
-            if (source.text->size() >= kMaxField) return std::nullopt;
-            deflateText(*source.text, options, level, whole, entry, out);
-            std::string().swap(*source.text);
+            if (part.text.size() >= kMaxField) return std::nullopt;
+            deflateText(part.text, options, level, whole, entry, out);
+            std::string().swap(part.text);
         }
         std::vector<std::uint8_t> header;
         put32(header, 0x04034b50);
@@ -214,8 +205,8 @@ std::optional<std::vector<std::uint8_t>> writeArchive(PackageContents contents, 
     put32(out, 0x06054b50);
     put16(out, 0);
     put16(out, 0);
-    put16(out, sources.size());
-    put16(out, sources.size());
+    put16(out, parts.size());
+    put16(out, parts.size());
     put32(out, directory.size());
     put32(out, directoryOffset);
     put16(out, 0);

@@ -22,9 +22,9 @@ struct ArchiveOptions {
 };
 
 // None when the archive would outgrow the format: more than 65,535 entries,
-// a name over 65,535 bytes, or a size or offset of 4 GiB. Streamed parts are
+// a name over 65,535 bytes, or a size or offset of 4 GiB. Produced parts are
 // produced while they are deflated, holding a few chunks of text at a time;
 // the bytes equal those of the same texts given whole.
-std::optional<std::vector<std::uint8_t>> writeArchive(PackageContents contents, const ArchiveOptions& options);
+std::optional<std::vector<std::uint8_t>> writeArchive(std::vector<PackageEntry> parts, const ArchiveOptions& options);
 
 }  // namespace lumicel::io::xlsx

@@ -16,14 +16,16 @@ std::string sample(std::size_t bytes) {
 
 TEST(XlsxArchiveWriterTest, ChunkedAndWholeEntriesReadBackInPartOrder) {
     const std::string big = sample(300000);
-    std::vector<PackagePart> parts{{"xl/worksheets/sheet2.xml", big}, {"docProps/app.xml", "<a/>"},
-                                   {"xl/worksheets/sheet1.xml", std::string()}, {"[Content_Types].xml", "<b/>"}};
+    const std::vector<PackageEntry> parts{{"xl/worksheets/sheet2.xml", big},
+                                          {"docProps/app.xml", "<a/>"},
+                                          {"xl/worksheets/sheet1.xml", std::string()},
+                                          {"[Content_Types].xml", "<b/>"}};
     for (unsigned threads : {1u, 3u}) {
         ArchiveOptions options;
         options.chunkBytes = 70000;  // the last chunk is shorter than the others
         options.parallelFromBytes = 100000;
         options.threads = threads;
-        const auto archive = writeArchive({parts, {}}, options);
+        const auto archive = writeArchive(parts, options);
         ASSERT_TRUE(archive);
         testsupport::ScratchDir dir;
         const auto file = dir.write("a.zip", std::string(archive->begin(), archive->end()));
@@ -55,12 +57,10 @@ TEST(XlsxArchiveWriterTest, StreamedPartsGiveTheBytesOfWholeOnes) {
     // chunks plus a byte, and several batches.
     for (std::size_t size : {0, 100, 24999, 25000, 60000, 80001, 300017}) {
         const std::string text = sample(size).substr(0, size);
-        const auto whole = writeArchive({{{"_rels/.rels", "<r/>"}, {"xl/worksheets/sheet1.xml", text}}, {}}, options);
+        const auto whole = writeArchive({{"xl/worksheets/sheet1.xml", text}, {"_rels/.rels", "<r/>"}}, options);
         for (std::size_t step : {1000, 7777, 50000}) {
-            PackageContents contents;
-            contents.parts.emplace_back("_rels/.rels", "<r/>");
-            contents.streamed.push_back({"xl/worksheets/sheet1.xml", piecesOf(text, step)});
-            const auto streamed = writeArchive(std::move(contents), options);
+            const auto streamed = writeArchive(
+                {{"xl/worksheets/sheet1.xml", std::string(), piecesOf(text, step)}, {"_rels/.rels", "<r/>"}}, options);
             ASSERT_TRUE(whole && streamed);
             EXPECT_EQ(*whole, *streamed) << size << " in pieces of " << step;
         }
@@ -68,11 +68,11 @@ TEST(XlsxArchiveWriterTest, StreamedPartsGiveTheBytesOfWholeOnes) {
 }
 
 TEST(XlsxArchiveWriterTest, TooManyEntriesGiveNoArchive) {
-    std::vector<PackagePart> parts(65536, PackagePart{"x.xml", ""});
-    for (std::size_t i = 0; i < parts.size(); ++i) parts[i].first = "p" + std::to_string(i);
-    EXPECT_FALSE(writeArchive({parts, {}}, {}));
+    std::vector<PackageEntry> parts(65536, PackageEntry{"x.xml", ""});
+    for (std::size_t i = 0; i < parts.size(); ++i) parts[i].name = "p" + std::to_string(i);
+    EXPECT_FALSE(writeArchive(parts, {}));
     parts.pop_back();
-    EXPECT_TRUE(writeArchive({std::move(parts), {}}, {}));
+    EXPECT_TRUE(writeArchive(std::move(parts), {}));
 }
 
 // Produced and deflated for real: the smallest size the format cannot hold,
@@ -80,16 +80,15 @@ TEST(XlsxArchiveWriterTest, TooManyEntriesGiveNoArchive) {
 TEST(XlsxArchiveWriterTest, PartOfFourGibibytesGivesNoArchive) {
     const std::string zeros(1 << 20, '0');
     const std::uint64_t size = 0xFFFFFFFFu;
-    PackageContents contents;
-    contents.streamed.push_back({"xl/worksheets/sheet1.xml", [&zeros, size, made = std::uint64_t{0}](std::string& out) mutable {
-                                     const std::uint64_t step = std::min<std::uint64_t>(zeros.size(), size - made);
-                                     out.append(zeros, 0, step);
-                                     made += step;
-                                     return made < size;
-                                 }});
+    const PartProducer produce = [&zeros, size, made = std::uint64_t{0}](std::string& out) mutable {
+        const std::uint64_t step = std::min<std::uint64_t>(zeros.size(), size - made);
+        out.append(zeros, 0, step);
+        made += step;
+        return made < size;
+    };
     ArchiveOptions options;
     options.level = 1;
-    EXPECT_FALSE(writeArchive(std::move(contents), options));
+    EXPECT_FALSE(writeArchive({{"xl/worksheets/sheet1.xml", std::string(), produce}}, options));
 }
 
 }  // namespace

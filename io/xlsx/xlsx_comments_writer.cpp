@@ -1,7 +1,8 @@
 #include "io/xlsx/xlsx_comments_writer.h"
 
 #include <algorithm>
-#include <map>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "io/package/xml_escape.h"
@@ -36,60 +37,114 @@ std::string commentAuthor(const core::Json& item) {
     return author.empty() ? std::string("Lumicel") : author;
 }
 
-std::string writeCommentsPart(const core::Json& comments, bool* repliesFolded) {
-    std::vector<NoteEntry> notes = noteEntries(comments);
+PartProducer commentsPartProducer(const core::Json& comments, bool* repliesFolded) {
+    struct State {
+        std::vector<NoteEntry> notes;
+        std::vector<std::size_t> authorIds;
+        std::string head;
+        std::size_t next = 0;
+    };
+    auto state = std::make_shared<State>();
+    std::vector<NoteEntry>& notes = state->notes;
+    notes = noteEntries(comments);
     std::stable_sort(notes.begin(), notes.end(), [](const NoteEntry& a, const NoteEntry& b) {
         return a.row != b.row ? a.row < b.row : a.col < b.col;
     });
+    // The authors precede the comments that refer to them.
     std::vector<std::string> authors;
-    std::map<std::string, std::size_t> authorIds;
-    std::string list;
+    std::unordered_map<std::string, std::size_t> ids;
+    state->authorIds.reserve(notes.size());
     for (const NoteEntry& entry : notes) {
-        const std::string author = commentAuthor(*entry.note);
-        const auto [found, added] = authorIds.emplace(author, authors.size());
-        if (added) authors.push_back(author);
-        std::string text = textMember(*entry.note, "text");
-        if (const core::Json& replies = entry.note->get("replies"); replies.isArray()) {
-            for (const core::Json& reply : replies.asArray()) {
-                if (repliesFolded) *repliesFolded = true;
-                text += "\n" + commentAuthor(reply) + ": " + textMember(reply, "text");
-            }
-        }
-        const bool preserve = xml::needsSpacePreserve(text) || text.find('\n') != std::string::npos;
-        list += "<comment ref=\"" + model::columnLetters(entry.col) + std::to_string(entry.row) + "\" authorId=\"" +
-                std::to_string(found->second) +
-                "\"><text><r><rPr><sz val=\"9\"/><rFont val=\"Tahoma\"/></rPr><t" +
-                (preserve ? " xml:space=\"preserve\"" : "") + ">" + escapeCellText(text) + "</t></r></text></comment>";
+        std::string author = commentAuthor(*entry.note);
+        const auto [found, added] = ids.emplace(author, authors.size());
+        if (added) authors.push_back(std::move(author));
+        state->authorIds.push_back(found->second);
+        const core::Json& replies = entry.note->get("replies");
+        if (repliesFolded && replies.isArray() && replies.size() > 0) *repliesFolded = true;
     }
-    std::string out(kXmlDeclaration);
-    out += "<comments xmlns=\"" + std::string(kSpreadsheetNamespace) + "\"><authors>";
-    for (const std::string& author : authors) out += "<author>" + xml::escape(author, false) + "</author>";
-    out += "</authors><commentList>" + list + "</commentList></comments>";
-    return out;
+    std::string& head = state->head;
+    head = kXmlDeclaration;
+    head += "<comments xmlns=\"" + std::string(kSpreadsheetNamespace) + "\"><authors>";
+    for (const std::string& author : authors) head += "<author>" + xml::escape(author, false) + "</author>";
+    head += "</authors><commentList>";
+    return [state](std::string& out) {
+        out += state->head;
+        std::string().swap(state->head);
+        const std::size_t full = out.size() + kStreamPieceBytes;
+        for (; state->next < state->notes.size() && out.size() < full; ++state->next) {
+            const NoteEntry& entry = state->notes[state->next];
+            std::string text = textMember(*entry.note, "text");
+            if (const core::Json& replies = entry.note->get("replies"); replies.isArray()) {
+                for (const core::Json& reply : replies.asArray()) {
+                    text += "\n" + commentAuthor(reply) + ": " + textMember(reply, "text");
+                }
+            }
+            const bool preserve = xml::needsSpacePreserve(text) || text.find('\n') != std::string::npos;
+            out += "<comment ref=\"";
+            out += model::columnLetters(entry.col);
+            appendDecimal(out, entry.row);
+            out += "\" authorId=\"";
+            appendDecimal(out, static_cast<std::int64_t>(state->authorIds[state->next]));
+            out += "\"><text><r><rPr><sz val=\"9\"/><rFont val=\"Tahoma\"/></rPr><t";
+            if (preserve) out += " xml:space=\"preserve\"";
+            out += '>';
+            out += escapeCellText(text);
+            out += "</t></r></text></comment>";
+        }
+        if (state->next < state->notes.size()) return true;
+        out += "</commentList></comments>";
+        return false;
+    };
 }
 
-std::string writeNoteDrawing(const core::Json& comments, int number) {
-    std::string out =
+PartProducer noteDrawingProducer(const core::Json& comments, int number) {
+    static constexpr std::string_view kShape =
+        "\" type=\"#_x0000_t202\" style=\"position:absolute;margin-left:59.25pt;margin-top:1.5pt;"
+        "width:108pt;height:59.25pt;z-index:1;visibility:hidden\" fillcolor=\"#ffffe1\" "
+        "o:insetmode=\"auto\"><v:fill color2=\"#ffffe1\"/><v:shadow on=\"t\" color=\"black\" obscured=\"t\"/>"
+        "<v:path o:connecttype=\"none\"/><v:textbox style=\"mso-direction-alt:auto\"><div "
+        "style=\"text-align:left\"></div></v:textbox><x:ClientData ObjectType=\"Note\"><x:MoveWithCells/>"
+        "<x:SizeWithCells/><x:Anchor>";
+    struct State {
+        std::vector<NoteEntry> notes;
+        std::string head;
+        std::size_t next = 0;
+        std::int64_t firstId = 0;
+    };
+    auto state = std::make_shared<State>();
+    state->notes = noteEntries(comments);
+    state->firstId = static_cast<std::int64_t>(number) * 1024 + 1;
+    state->head =
         "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
         "xmlns:x=\"urn:schemas-microsoft-com:office:excel\"><o:shapelayout v:ext=\"edit\"><o:idmap v:ext=\"edit\" "
         "data=\"" + std::to_string(number) + "\"/></o:shapelayout>"
         "<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" path=\"m,l,21600r21600,l21600,xe\">"
         "<v:stroke joinstyle=\"miter\"/><v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/></v:shapetype>";
-    std::int64_t id = static_cast<std::int64_t>(number) * 1024 + 1;
-    for (const NoteEntry& entry : noteEntries(comments)) {
-        const int row = entry.row, col = entry.col;
-        out += "<v:shape id=\"_x0000_s" + std::to_string(id++) +
-               "\" type=\"#_x0000_t202\" style=\"position:absolute;margin-left:59.25pt;margin-top:1.5pt;"
-               "width:108pt;height:59.25pt;z-index:1;visibility:hidden\" fillcolor=\"#ffffe1\" "
-               "o:insetmode=\"auto\"><v:fill color2=\"#ffffe1\"/><v:shadow on=\"t\" color=\"black\" obscured=\"t\"/>"
-               "<v:path o:connecttype=\"none\"/><v:textbox style=\"mso-direction-alt:auto\"><div "
-               "style=\"text-align:left\"></div></v:textbox><x:ClientData ObjectType=\"Note\"><x:MoveWithCells/>"
-               "<x:SizeWithCells/><x:Anchor>" + std::to_string(col) + ", 15, " + std::to_string(std::max(row - 2, 0)) +
-               ", 2, " + std::to_string(col + 2) + ", 15, " + std::to_string(row + 2) +
-               ", 16</x:Anchor><x:AutoFill>False</x:AutoFill><x:Row>" + std::to_string(row - 1) +
-               "</x:Row><x:Column>" + std::to_string(col - 1) + "</x:Column></x:ClientData></v:shape>";
-    }
-    return out + "</xml>";
+    return [state](std::string& out) {
+        out += state->head;
+        std::string().swap(state->head);
+        const std::size_t full = out.size() + kStreamPieceBytes;
+        for (; state->next < state->notes.size() && out.size() < full; ++state->next) {
+            const NoteEntry& entry = state->notes[state->next];
+            const std::int64_t row = entry.row, col = entry.col;
+            out += "<v:shape id=\"_x0000_s";
+            appendDecimal(out, state->firstId + static_cast<std::int64_t>(state->next));
+            out += kShape;
+            for (const std::int64_t value : {col, std::int64_t{15}, std::max<std::int64_t>(row - 2, 0),
+                                             std::int64_t{2}, col + 2, std::int64_t{15}, row + 2}) {
+                appendDecimal(out, value);
+                out += ", ";
+            }
+            out += "16</x:Anchor><x:AutoFill>False</x:AutoFill><x:Row>";
+            appendDecimal(out, row - 1);
+            out += "</x:Row><x:Column>";
+            appendDecimal(out, col - 1);
+            out += "</x:Column></x:ClientData></v:shape>";
+        }
+        if (state->next < state->notes.size()) return true;
+        out += "</xml>";
+        return false;
+    };
 }
 
 }  // namespace lumicel::io::xlsx

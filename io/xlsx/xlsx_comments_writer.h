@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "io/xlsx/xlsx_export_types.h"
 
 namespace lumicel::io::xlsx {
 
@@ -21,10 +22,12 @@ struct NoteEntry {
 // several members naming one cell only the first.
 std::vector<NoteEntry> noteEntries(const core::Json& comments);
 
-// Sets `*repliesFolded` when a reply was folded into a note's text.
-std::string writeCommentsPart(const core::Json& comments, bool* repliesFolded);
+// The parts are produced piece by piece from `comments`, which must outlive
+// the producers. Sets `*repliesFolded` when a reply is folded into a note's
+// text.
+PartProducer commentsPartProducer(const core::Json& comments, bool* repliesFolded);
 // The item's author, "Lumicel" when it has none.
 std::string commentAuthor(const core::Json& item);
-std::string writeNoteDrawing(const core::Json& comments, int number);
+PartProducer noteDrawingProducer(const core::Json& comments, int number);
 
 }  // namespace lumicel::io::xlsx

@@ -1,6 +1,7 @@
 #include "io/xlsx/xlsx_export_types.h"
 
 #include <cctype>
+#include <charconv>
 
 #include "io/package/xml_escape.h"
 
@@ -16,6 +17,11 @@ bool startsEscape(std::string_view text, std::size_t at) {
 }
 
 }  // namespace
+
+void appendDecimal(std::string& out, std::int64_t value) {
+    char buffer[24];
+    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
 
 std::optional<std::string> cellFormRange(const model::CellRange& range) {
     model::Checked<std::string> text = model::formatRangeChecked(range, true);

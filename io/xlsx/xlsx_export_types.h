@@ -25,8 +25,6 @@ inline constexpr std::string_view kRelationshipsNamespace =
 inline constexpr std::string_view kPackageRelationshipsNamespace =
     "http://schemas.openxmlformats.org/package/2006/relationships";
 
-using PackagePart = std::pair<std::string, std::string>;
-
 // Appends the next piece of a part's text to `out`; false once the text is
 // complete. Large parts are made this way while the archive is written, so
 // their whole text is never held.
@@ -35,14 +33,14 @@ using PartProducer = std::function<bool(std::string& out)>;
 // What a producer appends per call, about.
 inline constexpr std::size_t kStreamPieceBytes = 64 << 10;
 
-struct StreamedPart {
-    std::string name;
-    PartProducer produce;
-};
+// A part of the package: its text, or the producer that makes it.
+struct PackageEntry {
+    PackageEntry(std::string name, std::string text, PartProducer produce = {})
+        : name(std::move(name)), text(std::move(text)), produce(std::move(produce)) {}
 
-struct PackageContents {
-    std::vector<PackagePart> parts;
-    std::vector<StreamedPart> streamed;
+    std::string name;
+    std::string text;
+    PartProducer produce;
 };
 
 struct PartCounters {
@@ -63,7 +61,7 @@ struct SheetParts {
     std::string legacyDrawing;
     std::string tableParts;
     std::vector<std::string> tableRanges;
-    std::vector<PackagePart> parts;
+    std::vector<PackageEntry> parts;
     std::vector<std::pair<std::string, std::string>> contentTypeOverrides;
     std::string relationshipsXml;
     std::optional<std::string> printArea;
@@ -77,6 +75,8 @@ struct SheetParts {
 inline void addWarningOnce(WarningList* warnings, std::string text) {
     if (warnings) warnings->add(std::move(text));
 }
+
+void appendDecimal(std::string& out, std::int64_t value);
 
 // A range in A1 form with whole columns and rows written up to their last
 // cell: other programs refuse "A:C" in merges, sqrefs and filters.

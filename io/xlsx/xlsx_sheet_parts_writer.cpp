@@ -35,9 +35,10 @@ void addNotes(const model::Sheet& sheet, PartCounters& counters, WarningList& wa
               SheetParts& parts, RelationshipList& relationships) {
     const std::string number = std::to_string(counters.nextCommentsNumber);
     bool repliesFolded = false;
-    parts.parts.emplace_back("xl/comments" + number + ".xml", writeCommentsPart(sheet.comments, &repliesFolded));
-    parts.parts.emplace_back("xl/drawings/vmlDrawing" + number + ".vml",
-                             writeNoteDrawing(sheet.comments, counters.nextCommentsNumber));
+    parts.parts.emplace_back("xl/comments" + number + ".xml", std::string(),
+                             commentsPartProducer(sheet.comments, &repliesFolded));
+    parts.parts.emplace_back("xl/drawings/vmlDrawing" + number + ".vml", std::string(),
+                             noteDrawingProducer(sheet.comments, counters.nextCommentsNumber));
     ++counters.nextCommentsNumber;
     parts.contentTypeOverrides.emplace_back("/xl/comments" + number + ".xml", std::string(kOfficeTypes) + "comments+xml");
     parts.usesVml = true;

@@ -54,7 +54,7 @@ TEST(XlsxCommentsWriterTest, NotesSortedAuthorsNumberedOncePerCell) {
         R"("B1":{"text":"Total","replies":[{"author":"Contable","text":"Revisado"},{"text":"ok"}]},)"
         R"("Total":{"text":"no"},"A2":"texto"," a1":{"text":"repetida"},"$A$1":{"text":"otra"}})");
     bool folded = false;
-    const std::string part = writeCommentsPart(comments, &folded);
+    const std::string part = testsupport::producedText(commentsPartProducer(comments, &folded));
     EXPECT_TRUE(folded);
     EXPECT_EQ(part.substr(part.find("<authors>")),
               "<authors><author>Contable</author><author>Lumicel</author><author>Revisor</author></authors>"
@@ -66,7 +66,7 @@ TEST(XlsxCommentsWriterTest, NotesSortedAuthorsNumberedOncePerCell) {
               "<comment ref=\"C5\" authorId=\"2\"><text><r><rPr><sz val=\"9\"/><rFont val=\"Tahoma\"/></rPr>"
               "<t xml:space=\"preserve\"> inicio</t></r></text></comment></commentList></comments>");
 
-    const std::string drawing = writeNoteDrawing(comments, 2);
+    const std::string drawing = testsupport::producedText(noteDrawingProducer(comments, 2));
     EXPECT_EQ(drawing.find("<?xml"), std::string::npos);
     EXPECT_NE(drawing.find("<o:idmap v:ext=\"edit\" data=\"2\"/>"), std::string::npos);
     // Member order, one shape per cell: C5, A1, B1.
@@ -82,7 +82,9 @@ TEST(XlsxCommentsWriterTest, NotesSortedAuthorsNumberedOncePerCell) {
     EXPECT_NE(drawing.find("<x:Row>4</x:Row><x:Column>2</x:Column>"), std::string::npos);
 
     bool none = false;
-    EXPECT_NE(writeCommentsPart(json(R"({"x":{}})"), &none).find("<authors></authors><commentList></commentList>"),
+    const core::Json invalid = json(R"({"x":{}})");
+    EXPECT_NE(testsupport::producedText(commentsPartProducer(invalid, &none))
+                  .find("<authors></authors><commentList></commentList>"),
               std::string::npos);
     EXPECT_FALSE(none);
 }
@@ -195,7 +197,7 @@ TEST(XlsxSheetPartsWriterTest, NumberingAcrossSheets) {
     notes.pageSetup = json(R"({"fitToWidth":true,"printArea":"A:C","titleRows":"1:2"})");
     const SheetParts parts = writeSheetParts(notes, counters, warnings, names);
     std::vector<std::string> names_;
-    for (const auto& part : parts.parts) names_.push_back(part.first);
+    for (const auto& part : parts.parts) names_.push_back(part.name);
     EXPECT_EQ(names_, (std::vector<std::string>{"xl/comments1.xml", "xl/drawings/vmlDrawing1.vml",
                                                 "xl/tables/table1.xml", "xl/tables/table2.xml"}));
     EXPECT_EQ(parts.contentTypeOverrides.size(), 3u);
@@ -213,7 +215,7 @@ TEST(XlsxSheetPartsWriterTest, NumberingAcrossSheets) {
     EXPECT_NE(parts.relationshipsXml.find(R"(Id="rId4" Type="http://schemas.openxmlformats.org/officeDocument/)"
                                           R"(2006/relationships/table" Target="../tables/table2.xml"/>)"),
               std::string::npos);
-    EXPECT_NE(parts.parts[3].second.find(R"(id="2" name="Tabla_2")"), std::string::npos);
+    EXPECT_NE(parts.parts[3].text.find(R"(id="2" name="Tabla_2")"), std::string::npos);
     EXPECT_EQ(warnings.texts(), (std::vector<std::string>{"Una tabla con un rango no válido no se exporta: Mala",
                                                   "Una tabla con un rango no válido no se exporta: ?",
                                                   "La tabla \"Tabla\" se exporta con el nombre \"Tabla_2\""}));

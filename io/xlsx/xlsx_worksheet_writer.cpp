@@ -58,12 +58,6 @@ int rowOfHeightKey(std::string_view key) {
     return row <= model::kMaxRows ? static_cast<int>(row) : 0;
 }
 
-void appendInt(std::string& out, std::int64_t value) {
-    std::array<char, 24> buffer{};
-    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    out.append(buffer.data(), result.ptr);
-}
-
 // Shortest round-trip text; the caller has checked that it is finite.
 void appendNumber(std::string& out, double value) {
     if (value == 0) {
@@ -404,7 +398,7 @@ struct WorksheetStream::State {
             int row = moreCells ? cells->current().first.row : model::kMaxRows + 1;
             if (nextBare < bareRows.size() && bareRows[nextBare] <= row) row = bareRows[nextBare++];
             out += "<row r=\"";
-            appendInt(out, row);
+            appendDecimal(out, row);
             out += '"';
             if (!heights.empty()) {
                 if (auto height = heights.find(row); height != heights.end()) {

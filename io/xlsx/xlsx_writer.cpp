@@ -26,10 +26,10 @@ struct StreamedState {
 
 }  // namespace
 
-std::variant<PackageContents, std::string> writeXlsxPackage(const model::Workbook& workbook,
-                                                            std::vector<std::string>* warnings,
-                                                            const XlsxExportOptions& options) {
-    using Result = std::variant<PackageContents, std::string>;
+std::variant<std::vector<PackageEntry>, std::string> writeXlsxPackage(const model::Workbook& workbook,
+                                                                      std::vector<std::string>* warnings,
+                                                                      const XlsxExportOptions& options) {
+    using Result = std::variant<std::vector<PackageEntry>, std::string>;
     const std::size_t sheetCount = workbook.ownedSheets.size();
     if (sheetCount == 0) return Result(std::in_place_index<1>, "El libro no tiene hojas");
     std::size_t activeTab = 0;
@@ -83,8 +83,7 @@ std::variant<PackageContents, std::string> writeXlsxPackage(const model::Workboo
     }
 
     const bool hasStrings = !shared->strings.texts.empty();
-    PackageContents contents;
-    std::vector<PackagePart>& parts = contents.parts;
+    std::vector<PackageEntry> parts;
     parts.emplace_back("[Content_Types].xml", writeContentTypes(sheetCount, hasStrings, records));
     parts.emplace_back("_rels/.rels", writeRootRels());
     parts.emplace_back("docProps/core.xml", writeCoreProperties(workbook, options));
@@ -92,17 +91,14 @@ std::variant<PackageContents, std::string> writeXlsxPackage(const model::Workboo
     parts.emplace_back("xl/workbook.xml", writeWorkbookXml(workbook, names, activeTab, filterRefs, records));
     parts.emplace_back("xl/_rels/workbook.xml.rels", writeWorkbookRels(sheetCount, hasStrings));
     parts.emplace_back("xl/styles.xml", writeStyles(styles));
-    parts.emplace_back("xl/theme/theme1.xml", writeTheme());
     if (hasStrings) {
-        contents.streamed.push_back(
-            {"xl/sharedStrings.xml",
-             sharedStringsProducer(std::shared_ptr<const SharedStringTable>(shared, &shared->strings))});
+        parts.emplace_back("xl/sharedStrings.xml", std::string(),
+                           sharedStringsProducer(std::shared_ptr<const SharedStringTable>(shared, &shared->strings)));
     }
+    parts.emplace_back("xl/theme/theme1.xml", writeTheme());
     for (std::size_t i = 0; i < sheetCount; ++i) {
-        contents.streamed.push_back({"xl/worksheets/sheet" + std::to_string(i + 1) + ".xml",
-                                     [sheet = std::move(worksheets[i]), shared](std::string& out) {
-                                         return sheet->next(out);
-                                     }});
+        parts.emplace_back("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml", std::string(),
+                           [sheet = std::move(worksheets[i]), shared](std::string& out) { return sheet->next(out); });
     }
     for (std::size_t i = 0; i < sheetCount; ++i) {
         SheetParts& record = records[i];
@@ -110,9 +106,9 @@ std::variant<PackageContents, std::string> writeXlsxPackage(const model::Workboo
             parts.emplace_back("xl/worksheets/_rels/sheet" + std::to_string(i + 1) + ".xml.rels",
                                std::move(record.relationshipsXml));
         }
-        for (PackagePart& part : record.parts) parts.push_back(std::move(part));
+        for (PackageEntry& part : record.parts) parts.push_back(std::move(part));
     }
-    return Result(std::in_place_index<0>, std::move(contents));
+    return Result(std::in_place_index<0>, std::move(parts));
 }
 
 }  // namespace xlsx

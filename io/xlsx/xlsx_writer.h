@@ -19,11 +19,11 @@ std::variant<std::vector<uint8_t>, std::string> writeXlsx(const model::Workbook&
 
 namespace xlsx {
 
-// The package's parts; the worksheets and shared strings are streamed, made
-// as they are read, and read the workbook, which must outlive them.
-std::variant<PackageContents, std::string> writeXlsxPackage(const model::Workbook& workbook,
-                                                            std::vector<std::string>* warnings,
-                                                            const XlsxExportOptions& options);
+// The package's parts; the large ones are produced as they are read and
+// read the workbook, which must outlive them.
+std::variant<std::vector<PackageEntry>, std::string> writeXlsxPackage(const model::Workbook& workbook,
+                                                                      std::vector<std::string>* warnings,
+                                                                      const XlsxExportOptions& options);
 
 }  // namespace xlsx
 }  // namespace lumicel::io

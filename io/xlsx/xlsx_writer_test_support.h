@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -41,6 +42,9 @@ inline XlsxExportOptions fixedTimeOptions() {
     return options;
 }
 
+// A part's name and whole text.
+using PackagePart = std::pair<std::string, std::string>;
+
 inline std::string producedText(const xlsx::PartProducer& produce) {
     std::string text;
     while (produce(text)) {
@@ -49,21 +53,23 @@ inline std::string producedText(const xlsx::PartProducer& produce) {
 }
 
 // Every part with its whole text, in package order.
-inline std::vector<xlsx::PackagePart> packageParts(const model::Workbook& workbook,
+inline std::vector<PackagePart> packageParts(const model::Workbook& workbook,
                                                    std::vector<std::string>* warnings = nullptr) {
     auto package = xlsx::writeXlsxPackage(workbook, warnings, fixedTimeOptions());
     EXPECT_EQ(package.index(), 0u);
     if (package.index() != 0) return {};
-    xlsx::PackageContents& contents = std::get<0>(package);
-    std::vector<xlsx::PackagePart> parts = std::move(contents.parts);
-    for (const xlsx::StreamedPart& part : contents.streamed) parts.emplace_back(part.name, producedText(part.produce));
-    std::stable_sort(parts.begin(), parts.end(), [](const xlsx::PackagePart& a, const xlsx::PackagePart& b) {
-        return zip::partRank(a.first) < zip::partRank(b.first);
+    std::vector<xlsx::PackageEntry>& entries = std::get<0>(package);
+    std::stable_sort(entries.begin(), entries.end(), [](const xlsx::PackageEntry& a, const xlsx::PackageEntry& b) {
+        return zip::partRank(a.name) < zip::partRank(b.name);
     });
+    std::vector<PackagePart> parts;
+    for (xlsx::PackageEntry& entry : entries) {
+        parts.emplace_back(entry.name, entry.produce ? producedText(entry.produce) : std::move(entry.text));
+    }
     return parts;
 }
 
-inline std::string partText(const std::vector<xlsx::PackagePart>& parts, std::string_view name) {
+inline std::string partText(const std::vector<PackagePart>& parts, std::string_view name) {
     for (const auto& [partName, text] : parts) {
         if (partName == name) return text;
     }
