@@ -233,12 +233,12 @@ TEST_F(EngineTest, DisplayTextFollowsKindFormatAndAlignment) {
         {model::Cell::makeNumber(1234.5, grouped), "1.234,50", "right"},
         {model::Cell::makeNumber(1234.5, centred), "1234,5", "center"},
         {model::Cell::makeBoolean(true, general), "VERDADERO", "center"},
-        {{CellKind::Boolean, 2.0, std::nullopt, 0}, "VERDADERO", "center"},
-        {{CellKind::Boolean, std::nan(""), std::nullopt, 0}, "FALSO", "center"},
+        {{CellKind::Boolean, 0, 2.0, std::nullopt}, "VERDADERO", "center"},
+        {{CellKind::Boolean, 0, std::nan(""), std::nullopt}, "FALSO", "center"},
         {model::Cell::makeError("#VALUE!", 0), "#VALUE!", "center"},
-        {{CellKind::Number, std::string("abc"), std::nullopt, 0}, "abc", "right"},
-        {{CellKind::String, 0.1, std::nullopt, 0}, "0.1", "left"},
-        {{CellKind::String, CellValue(), std::nullopt, 0}, "", "left"},
+        {{CellKind::Number, 0, std::string("abc"), std::nullopt}, "abc", "right"},
+        {{CellKind::String, 0, 0.1, std::nullopt}, "0.1", "left"},
+        {{CellKind::String, 0, CellValue(), std::nullopt}, "", "left"},
     };
     for (const DisplayCase& c : cases) {
         first().setCell(4, 4, c.cell);

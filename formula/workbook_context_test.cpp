@@ -19,8 +19,8 @@ model::Cell randomCell(std::mt19937& random) {
         case 3: return model::Cell::makeError("#N/D", 0);
         case 4: return model::Cell::makeEmpty(3);
         case 5: return model::Cell::makeDate(45000, 0);
-        case 6: return model::Cell{model::CellKind::Error, 7.0, std::nullopt, 0};
-        default: return model::Cell{model::CellKind::Number, std::string("12"), std::nullopt, 0};
+        case 6: return model::Cell{model::CellKind::Error, 0, 7.0, std::nullopt};
+        default: return model::Cell{model::CellKind::Number, 0, std::string("12"), std::nullopt};
     }
 }
 

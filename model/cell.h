@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "core/json.h"
+#include "model/cell_formula.h"
 
 namespace lumicel::model {
 
@@ -18,12 +19,13 @@ enum class CellKind : std::int32_t { Empty = 0, String = 1, Number = 2, Boolean 
 
 using CellValue = std::variant<std::monostate, bool, double, std::string>;
 
-// Kind and value are independent: nothing here makes them agree.
+// Kind and value are independent: nothing here makes them agree. Style
+// sits beside kind so that the cell packs into 56 bytes.
 struct Cell {
     CellKind kind = CellKind::Empty;
-    CellValue value;
-    std::optional<std::string> formula;
     std::int32_t style = 0;
+    CellValue value;
+    CellFormula formula;
 
     static Cell makeString(std::string text, int style);
     static Cell makeNumber(double number, int style);

@@ -225,7 +225,7 @@ private:
         if (type == "b") return model::Cell::makeBoolean(value == "1" || value == "true", style);
         if (type == "e") return model::Cell::makeError(value.value_or("#VALUE!"), style);
         if (type == "d") {
-            if (!value) return model::Cell{model::CellKind::Date, {}, std::nullopt, style};
+            if (!value) return model::Cell{model::CellKind::Date, style, {}, std::nullopt};
             if (const auto serial = core::parseIsoDateTime(*value)) return model::Cell::makeDate(*serial, style);
             return model::Cell::makeString(cellText(*value), style);
         }

@@ -64,7 +64,7 @@ TEST(XlsxWorksheetWriterTest, FormulasInEnglishWithStoredResults) {
         "B1":{"t":"n","v":4.5,"f":"=SUMA(A1;2,5)"},"C1":{"t":"s","v":"x","f":"=\"x\""},
         "D1":{"t":"n","v":1,"f":"==A1"}})J"));
     workbook.sheetAt(0).cells[model::Sheet::cellKey(1, 5)] =
-        model::Cell{model::CellKind::Error, std::string("#¡CIRCULAR!"), std::string("=E1+1"), 0};
+        model::Cell{model::CellKind::Error, 0, std::string("#¡CIRCULAR!"), std::string("=E1+1")};
     const std::string sheet = partText(packageParts(workbook), "xl/worksheets/sheet1.xml");
     for (const char* element : {R"J(<c r="B1"><f>SUM(A1,2.5)</f><v>4.5</v></c>)J",
                                 R"(<c r="C1" t="str"><f>&quot;x&quot;</f><v>x</v></c>)",
