@@ -214,6 +214,8 @@ std::string numberToText(double x) {
 
 double normalizeTo15Digits(double x) {
     if (x == 0 || !std::isfinite(x)) return x;
+    // Whole numbers of up to 15 digits come back unchanged; most sums and counts are such.
+    if (x == std::trunc(x) && std::fabs(x) < 1e15) return x;
     return roundTrip15(x);
 }
 

@@ -137,7 +137,7 @@ void DependencyGraph::setPrecedents(const CellKey& cell, const std::vector<Sheet
     unregister(formulaNode);
     const std::uint64_t stamp = nextSequence;
     pendingCells.clear();
-    bool hasRanges = false;
+    pendingRanges.clear();
     for (const SheetRange& reference : references) {
         if (reference.sheetId.empty()) continue;
         const std::uint32_t sheet = internSheet(reference.sheetId);
@@ -155,36 +155,37 @@ void DependencyGraph::setPrecedents(const CellKey& cell, const std::vector<Sheet
                 }
             }
         } else {
-            hasRanges = true;
-            const std::uint64_t sequence = watch(formulaKey, formulaNode, sheet, r);
-            rangePrecedents[formulaKey].push_back({sheet, r, sequence});
+            const std::uint64_t sequence = watch(pendingRanges, formulaNode, sheet, r);
+            pendingRanges.push_back({sheet, r, sequence});
         }
     }
-    if (pendingCells.empty() && !hasRanges) {
+    if (pendingCells.empty() && pendingRanges.empty()) {
         releaseIfUnused(formulaNode);
         return;
     }
     const std::uint32_t formula = takeSlot(formulas, freeFormulas);
     formulas[formula].stamp = stamp;
     formulas[formula].cells = {kNone, kNone};
+    formulas[formula].ranges = kNone;
     storeCells(formulas[formula], pendingCells);
+    if (!pendingRanges.empty()) {
+        const std::uint32_t list = takeSlot(rangeLists, freeRangeLists);
+        rangeLists[list].assign(pendingRanges.begin(), pendingRanges.end());
+        formulas[formula].ranges = list;
+    }
     nodes[formulaNode].formula = formula;
     for (const std::uint32_t precedent : pendingCells) addDependent(precedent, formulaNode, stamp);
 }
 
-std::uint64_t DependencyGraph::watch(const PackedCellKey& cell, std::uint32_t formulaNode, std::uint32_t sheet,
-                                     const model::CellRange& range) {
+std::uint64_t DependencyGraph::watch(const std::vector<LargeRange>& earlier, std::uint32_t formulaNode,
+                                     std::uint32_t sheet, const model::CellRange& range) {
     auto& sheetIndex = sheetIndexes[sheet];
     if (!sheetIndex) sheetIndex = std::make_unique<SheetIndex>();
     // The formula's ranges on one sheet are one watch, with one sequence.
-    const LargeRange* sameSheet = nullptr;
-    if (const std::vector<LargeRange>* earlier = rangePrecedents.find(cell)) {
-        const auto found = std::find_if(earlier->begin(), earlier->end(),
-                                        [&](const LargeRange& large) { return large.sheet == sheet; });
-        if (found != earlier->end()) sameSheet = &*found;
-    }
+    const auto sameSheet =
+        std::find_if(earlier.begin(), earlier.end(), [&](const LargeRange& large) { return large.sheet == sheet; });
     std::uint64_t sequence = nextSequence;
-    if (sameSheet) {
+    if (sameSheet != earlier.end()) {
         sequence = sameSheet->sequence;
     } else {
         ++nextSequence;
@@ -226,14 +227,20 @@ void DependencyGraph::unregister(std::uint32_t node) {
         precedentLists[list] = {};
         freePrecedentLists.push_back(list);
     }
+    unwatch(registration);
     nodes[node].formula = kNone;
     freeFormulas.push_back(formula);
-    unwatch(index.key(node));
 }
 
-void DependencyGraph::unwatch(const PackedCellKey& cell) {
-    const std::vector<LargeRange>* ranges = rangePrecedents.find(cell);
-    if (!ranges) return;
+const std::vector<DependencyGraph::LargeRange>* DependencyGraph::rangesOf(std::uint32_t node) const {
+    const std::uint32_t formula = nodes[node].formula;
+    if (formula == kNone || formulas[formula].ranges == kNone) return nullptr;
+    return &rangeLists[formulas[formula].ranges];
+}
+
+void DependencyGraph::unwatch(const Formula& formula) {
+    if (formula.ranges == kNone) return;
+    const std::vector<LargeRange>* ranges = &rangeLists[formula.ranges];
     for (auto large = ranges->begin(); large != ranges->end(); ++large) {
         const auto indexIt = sheetIndexes.find(large->sheet);
         if (indexIt == sheetIndexes.end()) continue;
@@ -247,7 +254,8 @@ void DependencyGraph::unwatch(const PackedCellKey& cell) {
         });
         if (firstOnSheet && --sheetIndex.watchCount == 0) sheetIndexes.erase(indexIt);
     }
-    rangePrecedents.erase(cell);
+    rangeLists[formula.ranges].clear();
+    freeRangeLists.push_back(formula.ranges);
 }
 
 void DependencyGraph::removeSheet(std::string_view sheetId) {

@@ -68,13 +68,15 @@ private:
     // started at, which orders them against other formulas' edges. Single
     // cells read: `cells` holds up to two node ids (kNone for none), or
     // kListBit and a precedent list in cells[0].
+    // Large ranges read: `ranges` is a range list number, or kNone.
     struct Formula {
         std::uint64_t stamp = 0;
         std::array<std::uint32_t, 2> cells{kNone, kNone};
+        std::uint32_t ranges = kNone;
     };
     static constexpr std::size_t kBands = 512;
     struct SheetIndex {
-        // Formulas watching the sheet; their ranges are in rangePrecedents.
+        // Formulas watching the sheet; their ranges are in their range lists.
         std::uint64_t watchCount = 0;
         std::array<WatchList, kBands> bands;
     };
@@ -96,10 +98,13 @@ private:
     void addDependent(std::uint32_t precedent, std::uint32_t formula, std::uint64_t stamp);
     void dropDependent(std::uint32_t precedent, std::uint32_t formula, std::uint64_t stamp);
     void unregister(std::uint32_t node);
-    void unwatch(const PackedCellKey& cell);
-    // Returns the sequence of the formula's watch on the sheet.
-    std::uint64_t watch(const PackedCellKey& cell, std::uint32_t formulaNode, std::uint32_t sheet,
+    void unwatch(const Formula& formula);
+    // Returns the sequence of the formula's watch on the sheet; `earlier`
+    // holds the formula's ranges watched before this one.
+    std::uint64_t watch(const std::vector<LargeRange>& earlier, std::uint32_t formulaNode, std::uint32_t sheet,
                         const model::CellRange& range);
+    // The large ranges of a formula node, or null.
+    const std::vector<LargeRange>* rangesOf(std::uint32_t node) const;
     // Node ids of the formulas reading the cell; `node` is the cell's id or kNone.
     void dependentsOfNode(std::uint32_t node, const PackedCellKey& cell, std::vector<std::uint32_t>& out);
     void appendRangeDependents(const PackedCellKey& cell, std::vector<std::uint32_t>& out);
@@ -117,10 +122,12 @@ private:
     std::vector<std::uint32_t> freeDependentLists;
     std::vector<std::vector<std::uint32_t>> precedentLists;
     std::vector<std::uint32_t> freePrecedentLists;
-    FlatCellMap<std::vector<LargeRange>> rangePrecedents;
+    std::vector<std::vector<LargeRange>> rangeLists;
+    std::vector<std::uint32_t> freeRangeLists;
     std::unordered_map<std::uint32_t, std::unique_ptr<SheetIndex>> sheetIndexes;
 
     std::vector<std::uint32_t> pendingCells;
+    std::vector<LargeRange> pendingRanges;
     std::vector<std::uint32_t> directScratch;
     // Node number of each graph node during recalculationOrder, else kNone.
     std::vector<std::uint32_t> recalcNumbers;

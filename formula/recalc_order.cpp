@@ -100,8 +100,8 @@ RecalcOrder DependencyGraph::recalculationOrder(const std::vector<CellKey>& star
         return &it->second;
     };
     const auto dropFromSearches = [&](std::uint32_t graphNode) {
-        if (searches.empty() || graphNode == kNoNode || nodes[graphNode].formula == kNone) return;
-        const std::vector<LargeRange>* ranges = rangePrecedents.find(index.key(graphNode));
+        if (searches.empty() || graphNode == kNoNode) return;
+        const std::vector<LargeRange>* ranges = rangesOf(graphNode);
         if (!ranges) return;
         for (const LargeRange& large : *ranges) {
             for (std::size_t band = bandOfColumn(large.range.col1); band <= bandOfColumn(large.range.col2); ++band) {
