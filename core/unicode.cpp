@@ -1,6 +1,7 @@
 #include "core/unicode.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace lumicel::core {
 namespace {
@@ -87,7 +88,12 @@ std::u32string utf8ToUtf32(std::string_view text) {
 bool isValidUtf8(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
-        // Most text is ASCII: those bytes need no decoding.
+        // Most text is ASCII: those bytes need no decoding, and eight at a time show it.
+        std::uint64_t word;
+        while (pos + sizeof word <= text.size() &&
+               (std::memcpy(&word, text.data() + pos, sizeof word), (word & 0x8080808080808080u) == 0))
+            pos += sizeof word;
+        if (pos == text.size()) break;
         if (static_cast<unsigned char>(text[pos]) < 0x80) {
             ++pos;
             continue;

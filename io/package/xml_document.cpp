@@ -13,7 +13,7 @@ namespace {
 // Nodes live in aligned blocks whose first slot names the document, so a node
 // finds its document from its own address without a pointer of its own.
 constexpr std::size_t kBlockBytes = 65536;
-constexpr std::size_t kSlotsPerBlock = kBlockBytes / 24;
+constexpr std::size_t kSlotsPerBlock = kBlockBytes / 20;
 constexpr std::size_t kNodesPerBlock = kSlotsPerBlock - 1;
 constexpr std::size_t kBlocksPerChunk = 64;
 constexpr std::size_t kMaxKeptNameBytes = std::size_t{1} << 20;
@@ -24,7 +24,7 @@ constexpr std::string_view kXmlnsPrefix = "xmlns:";
 
 }  // namespace
 
-static_assert(sizeof(Node) == 24, "node records stay at six 32-bit words");
+static_assert(sizeof(Node) == 20, "node records stay at five 32-bit words");
 
 // The first slot of every node block.
 struct Document::Block {
@@ -76,7 +76,13 @@ const Document& Node::document() const { return Document::owner(this); }
 
 const Node* Node::next() const { return nextSibling_ == kNoIndex ? nullptr : document().node(nextSibling_); }
 
-const Node* Node::firstChild() const { return firstChild_ == kNoIndex ? nullptr : document().node(firstChild_); }
+const Node* Node::firstChild() const {
+    if ((bits_ & kHasChildrenBit) == 0) return nullptr;
+    const Document& doc = document();
+    const std::uint32_t index = Document::indexOf(this);
+    if ((bits_ & kDistantChildBit) != 0) return doc.node(doc.distantFirstChildren_.at(index));
+    return doc.node(index + 1);
+}
 
 const Node* Node::parent() const { return parent_ == kNoIndex ? nullptr : document().node(parent_); }
 
@@ -105,7 +111,7 @@ std::string_view Node::namespaceUri() const {
 
 AttributeList Node::attributes() const {
     if (kind() != NodeKind::Element) return AttributeList(&document(), 0, 0);
-    return AttributeList(&document(), second_, bits_);
+    return AttributeList(&document(), second_, bits_ & Node::kCountMask);
 }
 
 ChildList Node::children() const { return ChildList(firstChild()); }
@@ -164,6 +170,8 @@ std::size_t Document::ownedBytes() const {
     bytes += (chunks_.empty() ? 0 : kBlockBytes + (chunks_.size() - 1) * kBlocksPerChunk * kBlockBytes);
     bytes += attributes_.capacity() * sizeof(AttributeRecord) + nameRecords_.capacity() * sizeof(NameRecord);
     bytes += namespaces_.capacity() * sizeof(Span) + names_.capacity() + text_.capacity();
+    // The map's nodes hold a key, a value and a link (an estimate: they are allocated one by one).
+    bytes += distantFirstChildren_.bucket_count() * sizeof(void*) + distantFirstChildren_.size() * 3 * sizeof(void*);
     return bytes;
 }
 
@@ -181,7 +189,6 @@ DocumentBuilder::DocumentBuilder()
 DocumentBuilder::~DocumentBuilder() = default;
 
 void DocumentBuilder::reserve(std::size_t attributes, std::size_t textBytes, std::size_t nodes) {
-    lastChild_.reserve(nodes);
     document_->blocks_.reserve(nodes / kNodesPerBlock + 1);
     document_->attributes_.reserve(attributes);
     document_->text_.reserve(textBytes);
@@ -219,6 +226,11 @@ NameId DocumentBuilder::internName(NamespaceId namespaceId, std::string_view qua
 Node* DocumentBuilder::attach(const Node* parent) {
     Document& doc = *document_;
     if (parent == nullptr && doc.nodeCount_ != 0) return nullptr;
+    if (lastChild_.size() != doc.nodeCount_) {
+        lastChild_.assign(doc.nodeCount_, kNoIndex);
+        for (std::uint32_t i = 0; i < doc.nodeCount_; ++i)
+            if (const std::uint32_t up = doc.node(i)->parent_; up != kNoIndex) lastChild_[up] = i;
+    }
     const std::uint32_t parentIndex = parent == nullptr ? kNoIndex : Document::indexOf(parent);
     Node* node = doc.newNode();
     const auto index = static_cast<std::uint32_t>(doc.nodeCount_ - 1);
@@ -226,19 +238,54 @@ Node* DocumentBuilder::attach(const Node* parent) {
     if (parent != nullptr) {
         node->parent_ = parentIndex;
         std::uint32_t& last = lastChild_[parentIndex];
-        if (last == kNoIndex) const_cast<Node*>(parent)->firstChild_ = index;
+        if (last == kNoIndex) linkFirstChild(parent, parentIndex, index);
         else const_cast<Node*>(doc.node(last))->nextSibling_ = index;
         last = index;
     }
     return node;
 }
 
+Node* DocumentBuilder::attachAfter(const Node* parent, const Node* previousSibling) {
+    Document& doc = *document_;
+    const std::uint32_t parentIndex = Document::indexOf(parent);
+    Node* node = doc.newNode();
+    const auto index = static_cast<std::uint32_t>(doc.nodeCount_ - 1);
+    node->parent_ = parentIndex;
+    if (previousSibling == nullptr) linkFirstChild(parent, parentIndex, index);
+    else const_cast<Node*>(previousSibling)->nextSibling_ = index;
+    return node;
+}
+
+void DocumentBuilder::linkFirstChild(const Node* parent, std::uint32_t parentIndex, std::uint32_t index) {
+    auto* target = const_cast<Node*>(parent);
+    target->bits_ |= Node::kHasChildrenBit;
+    if (index == parentIndex + 1) return;
+    target->bits_ |= Node::kDistantChildBit;
+    document_->distantFirstChildren_[parentIndex] = index;
+}
+
+void DocumentBuilder::makeElement(Node* node, NameId name, std::size_t firstAttribute) {
+    node->first_ = name;
+    node->second_ = static_cast<std::uint32_t>(firstAttribute);
+}
+
+void DocumentBuilder::makeText(Node* node, std::size_t offset) {
+    node->bits_ = Node::kTextBit;
+    node->first_ = static_cast<std::uint32_t>(offset);
+    node->second_ = static_cast<std::uint32_t>(document_->text_.size() - offset);
+}
+
 const Node* DocumentBuilder::appendElement(const Node* parent, NameId name) {
     if (parent != nullptr && parent->kind() != NodeKind::Element) return nullptr;
     Node* node = attach(parent);
     if (node == nullptr) return nullptr;
-    node->first_ = name;
-    node->second_ = static_cast<std::uint32_t>(document_->attributes_.size());
+    makeElement(node, name, document_->attributes_.size());
+    return node;
+}
+
+const Node* DocumentBuilder::appendElementAfter(const Node* parent, const Node* previousSibling, NameId name) {
+    Node* node = attachAfter(parent, previousSibling);
+    makeElement(node, name, document_->attributes_.size());
     return node;
 }
 
@@ -251,11 +298,13 @@ bool DocumentBuilder::appendAttribute(const Node* element, NameId name, std::str
     Document& doc = *document_;
     if (element->kind() != NodeKind::Element || doc.text_.size() + value.size() > kMaxPoolBytes) return false;
     auto* target = const_cast<Node*>(element);
+    const std::uint32_t count = target->bits_ & Node::kCountMask;
+    if (count == Node::kCountMask) return false;
     // An element's attributes stay contiguous: move them to the end when others came after.
-    if (target->second_ + target->bits_ != doc.attributes_.size()) {
+    if (target->second_ + count != doc.attributes_.size()) {
         const std::uint32_t first = target->second_;
         target->second_ = static_cast<std::uint32_t>(doc.attributes_.size());
-        for (std::uint32_t i = 0; i < target->bits_; ++i) doc.attributes_.push_back(doc.attributes_[first + i]);
+        for (std::uint32_t i = 0; i < count; ++i) doc.attributes_.push_back(doc.attributes_[first + i]);
     }
     doc.attributes_.push_back({name, static_cast<std::uint32_t>(doc.text_.size()), static_cast<std::uint32_t>(value.size())});
     doc.text_ += value;
@@ -271,12 +320,18 @@ bool DocumentBuilder::appendAttribute(const Node* element, std::string_view name
 std::string& DocumentBuilder::textPool() { return document_->text_; }
 
 const Node* DocumentBuilder::appendPooledText(const Node* parent, std::size_t offset) {
-    Document& doc = *document_;
-    if (parent == nullptr || parent->kind() != NodeKind::Element || doc.text_.size() > kMaxPoolBytes) return nullptr;
+    if (parent == nullptr || parent->kind() != NodeKind::Element || document_->text_.size() > kMaxPoolBytes)
+        return nullptr;
     Node* node = attach(parent);
-    node->bits_ = Node::kTextBit;
-    node->first_ = static_cast<std::uint32_t>(offset);
-    node->second_ = static_cast<std::uint32_t>(doc.text_.size() - offset);
+    makeText(node, offset);
+    return node;
+}
+
+const Node* DocumentBuilder::appendPooledTextAfter(const Node* parent, const Node* previousSibling,
+                                                   std::size_t offset) {
+    if (document_->text_.size() > kMaxPoolBytes) return nullptr;
+    Node* node = attachAfter(parent, previousSibling);
+    makeText(node, offset);
     return node;
 }
 
@@ -295,6 +350,7 @@ void DocumentBuilder::clear() {
     doc.nodeCount_ = 0;
     doc.attributes_.clear();
     doc.text_.clear();
+    doc.distantFirstChildren_.clear();
     lastChild_.clear();
     if (doc.names_.size() > kMaxKeptNameBytes) {
         doc.nameRecords_.clear();

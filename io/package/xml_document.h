@@ -1,7 +1,7 @@
 #pragma once
 
 // A parsed XML document held in one arena: fixed-size node and attribute
-// records linked by 32-bit indices, every name and namespace URI interned once,
+// records linked by 32-bit indices and kept in the order they were made, every name and namespace URI interned once,
 // and every text and value a slice of one pool of decoded bytes. Node is the
 // record itself, reached by pointer; its accessors and queries return views
 // into the document, valid while the document lives.
@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace lumicel::io::xml {
@@ -157,6 +158,10 @@ private:
     friend class ChildList;
 
     static constexpr std::uint32_t kTextBit = 0x80000000u;
+    static constexpr std::uint32_t kHasChildrenBit = 0x40000000u;
+    // The first child is not the next node; Document::distantFirstChildren_ holds it.
+    static constexpr std::uint32_t kDistantChildBit = 0x20000000u;
+    static constexpr std::uint32_t kCountMask = kDistantChildBit - 1;
 
     const Document& document() const;
     const Node* next() const;
@@ -164,10 +169,10 @@ private:
     // The node after this one in document order within the subtree of `top`, or null.
     const Node* nextInPreOrder(const Node* top) const;
 
+    // No first-child link: a first child is nearly always the node made next.
     std::uint32_t parent_ = kNoIndex;
     std::uint32_t nextSibling_ = kNoIndex;
-    std::uint32_t firstChild_ = kNoIndex;
-    std::uint32_t bits_ = 0;    // text bit, or the element's attribute count
+    std::uint32_t bits_ = 0;    // the bits above, and the element's attribute count
     std::uint32_t first_ = 0;   // element: name id; text: pool offset
     std::uint32_t second_ = 0;  // element: first attribute; text: length
 };
@@ -222,6 +227,7 @@ private:
     std::vector<AttributeRecord> attributes_;
     std::vector<NameRecord> nameRecords_;
     std::vector<Span> namespaces_;  // id 0 is the empty namespace
+    std::unordered_map<std::uint32_t, std::uint32_t> distantFirstChildren_;  // by parent index
     std::string names_;             // name and namespace bytes
     std::string text_;              // decoded texts and attribute values
 };
@@ -257,6 +263,12 @@ public:
     std::string& textPool();
     const Node* appendPooledText(const Node* parent, std::size_t offset);
 
+    // For readers that build in document order and keep each open element's
+    // last child themselves: the node goes after `previousSibling` (null: it
+    // becomes the first child), without the builder's per-node bookkeeping.
+    const Node* appendElementAfter(const Node* parent, const Node* previousSibling, NameId name);
+    const Node* appendPooledTextAfter(const Node* parent, const Node* previousSibling, std::size_t offset);
+
     std::size_t nodeCount() const;
     // Empties the document to build another in the same memory; every node
     // handed out before is gone. Interned names stay unless they grew large.
@@ -267,9 +279,15 @@ public:
 private:
     struct Interning;
     Node* attach(const Node* parent);
+    Node* attachAfter(const Node* parent, const Node* previousSibling);
+    void linkFirstChild(const Node* parent, std::uint32_t parentIndex, std::uint32_t index);
+    static void makeElement(Node* node, NameId name, std::size_t firstAttribute);
+    void makeText(Node* node, std::size_t offset);
 
     std::unique_ptr<Document> document_;
     std::unique_ptr<Interning> interning_;
+    // Each node's last child, for appends under any parent; rebuilt when the
+    // appends after a known sibling left it behind.
     std::vector<std::uint32_t> lastChild_;
 };
 

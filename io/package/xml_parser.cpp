@@ -75,6 +75,7 @@ public:
 private:
     struct OpenElement {
         const Node* node;
+        const Node* lastChild;
         std::size_t bindingMark;  // scope stack size before this element's declarations
         bool countsTowardsDepth;  // self-closing elements do not
     };
@@ -172,17 +173,24 @@ private:
 
         WrittenName& elementName = writtenName(name);
         const NamespaceId elementNamespace = bindings_[elementName.prefixSlot == kNoIndex ? 0 : elementName.prefixSlot];
-        const Node* parent = open_.empty() ? nullptr : open_.back().node;
-        const Node* element = builder_.appendElement(parent, resolve(elementName, name, elementNamespace));
-        if (element == nullptr) return stop(ParseStatus::Malformed, kInvalidStructure);
-        if (parent == nullptr) root_ = element;
+        const NameId id = resolve(elementName, name, elementNamespace);
+        const Node* element;
+        if (open_.empty()) {
+            element = builder_.appendElement(nullptr, id);
+            if (element == nullptr) return stop(ParseStatus::Malformed, kInvalidStructure);
+            root_ = element;
+        } else {
+            OpenElement& parent = open_.back();
+            element = builder_.appendElementAfter(parent.node, parent.lastChild, id);
+            parent.lastChild = element;
+        }
 
         for (const XML_Char** attribute = attributes; *attribute != nullptr; attribute += 2) {
             WrittenName& written = writtenName(attribute[0]);
             const NameId id = resolve(written, attribute[0], attributeNamespace(written));
             if (!builder_.appendAttribute(element, id, attribute[1])) return stop(ParseStatus::Malformed, kTooLarge);
         }
-        open_.push_back({element, mark, countsTowardsDepth});
+        open_.push_back({element, nullptr, mark, countsTowardsDepth});
         if (countsTowardsDepth) ++openDepth_;
         lastWasStartTag_ = true;
     }
@@ -241,7 +249,10 @@ private:
 
     void appendText(std::size_t offset) {
         if (!countNode()) return;
-        if (builder_.appendPooledText(open_.back().node, offset) == nullptr) stop(ParseStatus::Malformed, kTooLarge);
+        OpenElement& parent = open_.back();
+        const Node* text = builder_.appendPooledTextAfter(parent.node, parent.lastChild, offset);
+        if (text == nullptr) return stop(ParseStatus::Malformed, kTooLarge);
+        parent.lastChild = text;
     }
 
     void cdataStart() {
@@ -343,9 +354,9 @@ ParseResult parse(std::string_view input, const ParseOptions& options) {
     std::string decoded;
     const std::string_view text = decodeToUtf8(input, decoded);
     if (isBlankText(text)) return failure(ParseStatus::Empty);
-    if (declaresDoctype(text)) return failure(ParseStatus::Doctype);
     const MarkupScan scan = scanMarkup(text, options.maxDepth);
     switch (scan.verdict) {
+        case MarkupVerdict::Doctype: return failure(ParseStatus::Doctype);
         case MarkupVerdict::BadReference: return failure(ParseStatus::BadReference);
         case MarkupVerdict::InvalidStructure: return failure(ParseStatus::Malformed, kInvalidStructure);
         case MarkupVerdict::TooDeep: return failure(ParseStatus::TooDeep);

@@ -91,6 +91,23 @@ TEST(XmlParse, StatusesOfThePreScans) {
     }
 }
 
+// The markup walk that finds declarations also stops early at other faults;
+// a declaration anywhere after them must still win.
+TEST(XmlParse, DeclarationsOutrankEveryOtherFault) {
+    const std::vector<std::string> texts = {
+        "<a>&nbsp;</a><!DOCTYPE x>",        // a bad reference in text first
+        "<a b='&copy;'/><!ENTITY x 'y'>",   // a bad reference in a tag first
+        "<a <!DOCTYPE x>>",                 // "<" inside a tag
+        "<a b='<!doctype'/>",               // "<" inside a quoted value
+        "<a></a '<!DOCTYPE'>",              // a quote in an end tag
+        "<a><?p <!ENTITY x?></a>",          // inside a processing instruction
+        "<a><!-- left open <!DOCTYPE x>",   // inside an unclosed comment
+        "<a/><b/><!DOCTYPE x>",             // content outside the root first
+        "<a><b><c></c></b></a><!DOCTYPE x>",  // too deep first (limit 2 below)
+    };
+    for (const std::string& text : texts) EXPECT_EQ(parse(text, {2, true, 0}).status, ParseStatus::Doctype) << text;
+}
+
 TEST(XmlParse, DepthLimitCountsOpenElementsOnly) {
     const ParseOptions two{2, true, 0};
     EXPECT_EQ(parse("<a><b><c/></b></a>", two).status, ParseStatus::Ok);

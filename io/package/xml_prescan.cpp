@@ -1,6 +1,7 @@
 #include "io/package/xml_prescan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "core/unicode.h"
@@ -63,6 +64,18 @@ bool matchesWordIgnoringCase(std::string_view text, std::size_t pos, std::string
 
 enum class TagKind { Start, End, SelfClosing };
 
+// The bytes that end a stretch of name or blank inside a tag.
+constexpr auto kTagStops = [] {
+    std::array<bool, 256> stops{};
+    for (unsigned char c : std::string_view("<>=\"'&")) stops[c] = true;
+    return stops;
+}();
+
+MarkupVerdict finalVerdict(std::uint64_t deepest, std::uint64_t maxDepth, bool outside) {
+    if (deepest > maxDepth) return MarkupVerdict::TooDeep;
+    return outside ? MarkupVerdict::ContentOutsideRoot : MarkupVerdict::Ok;
+}
+
 }  // namespace
 
 bool declaresDoctype(std::string_view text) {
@@ -124,21 +137,23 @@ bool isBlankText(std::string_view text) { return std::all_of(text.begin(), text.
 
 MarkupScan scanMarkup(std::string_view text, std::uint64_t maxDepth) {
     MarkupScan scan;
-    const auto verdict = [&scan](MarkupVerdict found) {
-        scan.verdict = found;
+    const std::size_t size = text.size();
+    const char* const data = text.data();
+    // A declaration anywhere outranks what the walk finds: the rest of the text is searched before a verdict.
+    const auto verdict = [&](MarkupVerdict found, std::size_t searchedUpTo) {
+        scan.verdict = declaresDoctype(text.substr(std::min(searchedUpTo, size))) ? MarkupVerdict::Doctype : found;
         return scan;
     };
     std::uint64_t depth = 0;
     std::uint64_t deepest = 0;
     bool rootSeen = false;
     bool outside = false;
-    const std::size_t size = text.size();
     std::size_t pos = 0;
     while (pos < size) {
-        if (text[pos] != '<') {
-            const void* next = std::memchr(text.data() + pos, '<', size - pos);
-            const std::size_t end = next ? static_cast<const char*>(next) - text.data() : size;
-            if (checkEntityReferences(text, pos, end)) return verdict(MarkupVerdict::BadReference);
+        if (data[pos] != '<') {
+            const void* next = std::memchr(data + pos, '<', size - pos);
+            const std::size_t end = next ? static_cast<const char*>(next) - data : size;
+            if (checkEntityReferences(text, pos, end)) return verdict(MarkupVerdict::BadReference, end);
             if (depth == 0 && !isBlankText(text.substr(pos, end - pos))) outside = true;
             scan.textBytes += end - pos;
             ++scan.nodes;
@@ -146,37 +161,67 @@ MarkupScan scanMarkup(std::string_view text, std::uint64_t maxDepth) {
             continue;
         }
         std::size_t end;
-        if (startsWith(text, pos, "<!--")) {
-            end = pastNext(text, pos + 4, "-->");
-        } else if (startsWith(text, pos, "<![CDATA[")) {
-            end = pastNext(text, pos + 9, "]]>");
-            scan.textBytes += (end == std::string_view::npos ? size : end) - pos;
-            ++scan.nodes;
-        } else if (pos + 1 < size && (text[pos + 1] == '!' || text[pos + 1] == '?')) {
+        if (pos + 1 < size && data[pos + 1] == '!') {
+            if (matchesWordIgnoringCase(text, pos + 2, "DOCTYPE") || matchesWordIgnoringCase(text, pos + 2, "ENTITY")) {
+                scan.verdict = MarkupVerdict::Doctype;
+                return scan;
+            }
+            if (startsWith(text, pos, "<!--")) {
+                end = pastNext(text, pos + 4, "-->");
+            } else if (startsWith(text, pos, "<![CDATA[")) {
+                end = pastNext(text, pos + 9, "]]>");
+                scan.textBytes += (end == std::string_view::npos ? size : end) - pos;
+                ++scan.nodes;
+            } else {
+                end = pastNext(text, pos + 1, ">");
+            }
+            if (end == std::string_view::npos) return verdict(finalVerdict(deepest, maxDepth, outside), pos + 1);
+            if (declaresDoctype(text.substr(pos + 1, end - pos - 1))) {
+                scan.verdict = MarkupVerdict::Doctype;
+                return scan;
+            }
+        } else if (pos + 1 < size && data[pos + 1] == '?') {
             end = pastNext(text, pos + 1, ">");
+            if (end == std::string_view::npos) return verdict(finalVerdict(deepest, maxDepth, outside), pos + 1);
+            if (declaresDoctype(text.substr(pos + 1, end - pos - 1))) {
+                scan.verdict = MarkupVerdict::Doctype;
+                return scan;
+            }
         } else {
-            const bool endTag = pos + 1 < size && text[pos + 1] == '/';
-            char quote = 0;
+            const bool endTag = pos + 1 < size && data[pos + 1] == '/';
+            bool hasAmpersand = false;
             end = std::string_view::npos;
-            for (std::size_t i = pos + 1; i < size; ++i) {
-                const char c = text[i];
+            std::size_t i = pos + 1;
+            while (i < size) {
+                while (i < size && !kTagStops[static_cast<unsigned char>(data[i])]) ++i;
+                if (i == size) break;
+                const char c = data[i];
                 // XML forbids "<" in tags, quoted or not; tokenizers disagree on quotes in end tags.
-                if (c == '<' || (endTag && (c == '"' || c == '\''))) return verdict(MarkupVerdict::InvalidStructure);
-                if (quote != 0) {
-                    if (c == quote) quote = 0;
-                    else ++scan.textBytes;
-                } else if (c == '=') {
-                    ++scan.attributes;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
+                if (c == '<' || (endTag && (c == '"' || c == '\''))) return verdict(MarkupVerdict::InvalidStructure, i);
+                if (c == '>') {
                     end = i + 1;
                     break;
                 }
+                if (c == '=') {
+                    ++scan.attributes;
+                } else if (c == '&') {
+                    hasAmpersand = true;
+                } else {  // a quote: its value runs to the same quote
+                    const std::size_t open = i;
+                    ++i;
+                    while (i < size && data[i] != c) {
+                        if (data[i] == '<') return verdict(MarkupVerdict::InvalidStructure, i);
+                        hasAmpersand |= data[i] == '&';
+                        ++i;
+                    }
+                    scan.textBytes += i - open - 1;
+                    if (i == size) break;
+                }
+                ++i;
             }
             if (end == std::string_view::npos) break;
-            if (checkEntityReferences(text, pos, end)) return verdict(MarkupVerdict::BadReference);
-            const TagKind kind = endTag ? TagKind::End : text[end - 2] == '/' ? TagKind::SelfClosing : TagKind::Start;
+            if (hasAmpersand && checkEntityReferences(text, pos, end)) return verdict(MarkupVerdict::BadReference, end);
+            const TagKind kind = endTag ? TagKind::End : data[end - 2] == '/' ? TagKind::SelfClosing : TagKind::Start;
             if (kind == TagKind::End) {
                 if (depth > 0) --depth;
             } else {
@@ -186,11 +231,10 @@ MarkupScan scanMarkup(std::string_view text, std::uint64_t maxDepth) {
                 if (kind == TagKind::Start) deepest = std::max(deepest, ++depth);
             }
         }
-        if (end == std::string_view::npos) break;
         pos = end;
     }
-    if (deepest > maxDepth) return verdict(MarkupVerdict::TooDeep);
-    return verdict(outside ? MarkupVerdict::ContentOutsideRoot : MarkupVerdict::Ok);
+    scan.verdict = finalVerdict(deepest, maxDepth, outside);
+    return scan;
 }
 
 }  // namespace lumicel::io::xml

@@ -34,6 +34,7 @@ enum class MarkupVerdict {
     TooDeep,
     ContentOutsideRoot,
     InvalidStructure,  // a tag holding "<", or an end tag holding a quote
+    Doctype,           // what declaresDoctype finds, which outranks every other verdict
 };
 
 struct MarkupScan {
@@ -44,9 +45,10 @@ struct MarkupScan {
     std::uint64_t nodes = 0;  // elements and stretches of text
 };
 
-// One walk over the markup: references in texts and tags, the deepest nesting
-// of non-self-closing elements against `maxDepth`, and content outside the
-// document element. A construct left open ends the walk without a verdict.
+// One walk over the markup: declarations, references in texts and tags, the
+// deepest nesting of non-self-closing elements against `maxDepth`, and content
+// outside the document element. A construct left open ends the walk without a
+// verdict of its own.
 MarkupScan scanMarkup(std::string_view text, std::uint64_t maxDepth);
 
 }  // namespace lumicel::io::xml
