@@ -39,9 +39,8 @@ std::optional<uint32_t> gzipTrailerSize(std::string_view data) {
     return readLittleEndian32(data, data.size() - 4);
 }
 
-uint32_t crc32(std::string_view data) {
-    return static_cast<uint32_t>(
-        ::crc32_z(::crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()), data.size()));
+uint32_t crc32(std::string_view data, uint32_t previous) {
+    return static_cast<uint32_t>(::crc32_z(previous, reinterpret_cast<const Bytef*>(data.data()), data.size()));
 }
 
 std::uint64_t deflateExpansionLimit(std::uint64_t compressedSize) {

@@ -17,8 +17,8 @@ inline constexpr std::size_t kMaxInflatedSize = 1073741824;
 bool isGzip(std::string_view data);
 // ISIZE from the trailer of data of at least 18 bytes that starts with the gzip signature.
 std::optional<uint32_t> gzipTrailerSize(std::string_view data);
-// RFC 1952 CRC-32; 0 for empty data.
-uint32_t crc32(std::string_view data);
+// RFC 1952 CRC-32; 0 for empty data. `previous` continues the CRC of the bytes before.
+uint32_t crc32(std::string_view data, uint32_t previous = 0);
 // The most that Deflate data of this size can inflate to (1032:1), saturating.
 std::uint64_t deflateExpansionLimit(std::uint64_t compressedSize);
 // Bytes reserved up front for inflating the data: bounded by what its size can

@@ -237,10 +237,7 @@ private:
         if (stopped()) return;
         std::string& pool = builder_.textPool();
         const std::string_view run(pool.data() + runStart_, pool.size() - runStart_);
-        bool keep = !std::all_of(run.begin(), run.end(), isBlankByte);
-        // Whitespace-only content is kept only as an element's whole content, or when written as references.
-        if (!keep && options_.keepBlankText) keep = runHasReference_ || (runAfterStartTag_ && atEndTag);
-        if (!keep) {
+        if (!keepsTextRun(run, options_.keepBlankText, runHasReference_, runAfterStartTag_ && atEndTag)) {
             pool.resize(runStart_);
             return;
         }
@@ -349,6 +346,11 @@ ParseResult tokenize(std::string_view text, const ParseOptions& options, const M
 }
 
 }  // namespace
+
+bool keepsTextRun(std::string_view run, bool keepBlankText, bool hasReference, bool wholeContent) {
+    if (!std::all_of(run.begin(), run.end(), isBlankByte)) return true;
+    return keepBlankText && (hasReference || wholeContent);
+}
 
 ParseResult parse(std::string_view input, const ParseOptions& options) {
     std::string decoded;

@@ -34,6 +34,11 @@ struct ParseResult {
     std::string message;                 // only for Malformed
 };
 
+// The blank rule for one run of character data, shared with the streamed readers:
+// whitespace-only text stays only as an element's whole content or when written
+// as references, and then only with `keepBlankText`.
+bool keepsTextRun(std::string_view run, bool keepBlankText, bool hasReference, bool wholeContent);
+
 // Never throws for bad input; only allocation failures propagate.
 ParseResult parse(std::string_view text, const ParseOptions& options);
 

@@ -133,8 +133,15 @@ std::uint64_t Archive::remainingBudget() const {
     return remaining;
 }
 
-template <class Bytes>
-std::optional<Bytes> Archive::read(std::string_view name) {
+struct Archive::OpenedEntry {
+    std::unique_ptr<juce::InputStream> stream;
+    std::uint64_t declared = 0;
+    std::uint32_t crc = 0;
+    std::uint64_t compressedSize = 0;
+};
+
+// The declared size is checked against what is left of the budget before anything is inflated.
+std::optional<Archive::OpenedEntry> Archive::open(std::string_view name) const {
     const int index = findEntry(name);
     const juce::ZipFile::ZipEntry* entry = package_->reader.getEntry(index);
     if (entry == nullptr || entry->uncompressedSize < 0) return std::nullopt;
@@ -142,31 +149,53 @@ std::optional<Bytes> Archive::read(std::string_view name) {
     if (declared > remainingBudget()) return std::nullopt;
     const DirectoryRecord& record = package_->records[static_cast<std::size_t>(index)];
     if (!record.readable()) return std::nullopt;
-    const std::unique_ptr<juce::InputStream> stream(package_->reader.createStreamForEntry(index));
+    std::unique_ptr<juce::InputStream> stream(package_->reader.createStreamForEntry(index));
     if (stream == nullptr) return std::nullopt;
+    return OpenedEntry{std::move(stream), declared, record.crc, record.compressedSize};
+}
 
-    // A 22-byte record can declare far more than its data could inflate to.
-    const auto limit = static_cast<std::size_t>(declared);
-    const auto reserve =
-        static_cast<std::size_t>(std::min(declared, deflateExpansionLimit(record.compressedSize))) + kReadStep;
-    Bytes bytes;
-    bytes.reserve(reserve);
-    std::size_t length = 0;
+// A running count stops at the declared size; the entry is good only when it delivered exactly that, with its CRC.
+bool Archive::inflate(OpenedEntry& entry, const std::function<bool(std::string_view)>& sink) {
+    std::vector<char> block(kReadStep);
+    std::uint64_t length = 0;
+    std::uint32_t crc = 0;
     for (;;) {
-        bytes.resize(length + kReadStep);
-        const int got = stream->read(bytes.data() + length, static_cast<int>(kReadStep));
+        const int got = entry.stream->read(block.data(), static_cast<int>(block.size()));
         if (got <= 0) break;
-        if (length + static_cast<std::size_t>(got) > limit) {
+        if (length + static_cast<std::uint64_t>(got) > entry.declared) {
             bytesRead_ += length;
-            return std::nullopt;
+            return false;
         }
-        length += static_cast<std::size_t>(got);
+        length += static_cast<std::uint64_t>(got);
+        const std::string_view delivered(block.data(), static_cast<std::size_t>(got));
+        crc = crc32(delivered, crc);
+        if (!sink(delivered)) {
+            bytesRead_ += length;
+            return false;
+        }
     }
     bytesRead_ += length;
-    bytes.resize(length);
-    const std::string_view delivered(reinterpret_cast<const char*>(bytes.data()), length);
-    if (length != limit || crc32(delivered) != record.crc) return std::nullopt;
+    return length == entry.declared && crc == entry.crc;
+}
+
+template <class Bytes>
+std::optional<Bytes> Archive::read(std::string_view name) {
+    std::optional<OpenedEntry> entry = open(name);
+    if (!entry) return std::nullopt;
+    // A 22-byte record can declare far more than its data could inflate to.
+    Bytes bytes;
+    bytes.reserve(static_cast<std::size_t>(std::min(entry->declared, deflateExpansionLimit(entry->compressedSize))));
+    const bool whole = inflate(*entry, [&bytes](std::string_view block) {
+        bytes.insert(bytes.end(), block.begin(), block.end());
+        return true;
+    });
+    if (!whole) return std::nullopt;
     return bytes;
+}
+
+bool Archive::readStreamed(std::string_view name, const std::function<bool(std::string_view)>& sink) {
+    std::optional<OpenedEntry> entry = open(name);
+    return entry && inflate(*entry, sink);
 }
 
 std::optional<std::vector<std::uint8_t>> Archive::readBytes(std::string_view name) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,9 @@ public:
     std::uint64_t remainingBudget() const;
     std::optional<std::vector<std::uint8_t>> readBytes(std::string_view name);
     std::optional<std::string> readText(std::string_view name);
+    // The entry inflated block by block into `sink`, under readText's rules; false when it breaks
+    // them or the sink returns false. Blocks already handed over stay handed over.
+    bool readStreamed(std::string_view name, const std::function<bool(std::string_view)>& sink);
     std::vector<std::string> entryNames() const;
 
     const Limits& limits() const { return limits_; }
@@ -46,8 +50,12 @@ public:
     std::uint64_t bytesRead() const { return bytesRead_; }
 
 private:
+    struct OpenedEntry;
+
     template <class Bytes>
     std::optional<Bytes> read(std::string_view name);
+    std::optional<OpenedEntry> open(std::string_view name) const;
+    bool inflate(OpenedEntry& entry, const std::function<bool(std::string_view)>& sink);
 
     std::unique_ptr<Package> package_;
     Limits limits_;

@@ -4,7 +4,7 @@ namespace lumicel::io::xlsx {
 
 xml::ParseOptions partOptions(std::uint64_t maxNodes) {
     xml::ParseOptions options;
-    options.maxDepth = 512;
+    options.maxDepth = kPartMaxDepth;
     options.keepBlankText = true;
     options.maxNodes = maxNodes;
     return options;

@@ -16,7 +16,9 @@ struct ParsedPart {
     const xml::Node* root() const { return parsed.root; }
 };
 
-// Nesting 512 and blank text kept; maxNodes 0 leaves the node count unbounded.
+inline constexpr std::uint64_t kPartMaxDepth = 512;
+
+// Nesting kPartMaxDepth and blank text kept; maxNodes 0 leaves the node count unbounded.
 xml::ParseOptions partOptions(std::uint64_t maxNodes);
 
 // Null when the part is missing, over the budget, holds a DOCTYPE or does not parse.

@@ -18,6 +18,7 @@
 #include "io/xlsx/xlsx_sheet_parts_reader.h"
 #include "io/xlsx/xlsx_styles.h"
 #include "io/xlsx/xlsx_worksheet.h"
+#include "io/xlsx/xlsx_worksheet_stream.h"
 #include "model/sheet_name.h"
 
 namespace lumicel::io {
@@ -29,7 +30,6 @@ constexpr std::string_view kWorkbookPart = "xl/workbook.xml";
 constexpr std::string_view kWorkbookRels = "xl/_rels/workbook.xml.rels";
 constexpr std::int64_t kDefaultMaxCells = 3000000;
 constexpr std::size_t kMaxSheets = 10000;
-constexpr std::size_t kMaxSharedStrings = 16777216;
 
 struct UnsupportedPart {
     std::string_view prefix;
@@ -88,7 +88,7 @@ private:
                    : static_cast<std::uint64_t>(maxCells_) * 8;
     }
 
-    void readSharedStringTable(const Relationships& relationships);
+    std::optional<std::string> readSharedStringTable(const Relationships& relationships);
     void readThemeColors(const Relationships& relationships);
     void readStyleSheetPart(const Relationships& relationships);
     std::vector<SheetEntry> nameSheets(const std::vector<const xml::Node*>& elements);
@@ -115,27 +115,27 @@ private:
     std::vector<std::optional<std::size_t>> positions_;
 };
 
-void WorkbookReader::readSharedStringTable(const Relationships& relationships) {
+std::optional<std::string> WorkbookReader::readSharedStringTable(const Relationships& relationships) {
     const std::string path =
         relationships.sharedStringsPath.empty() ? "xl/sharedStrings.xml" : relationships.sharedStringsPath;
-    if (!archive_.hasEntry(path)) return;
-    const auto fail = [&] {
-        warnings_.add("Los textos compartidos (" + path + ") no se pudieron leer: las celdas de texto se importan vacías");
-        incomplete_ = true;
-        sharedStringsRead_ = false;
-    };
-    const auto text = archive_.readText(path);
-    if (!text) return fail();
-    if (xml::declaresDoctype(*text)) {
-        warnings_.add(doctypeWarning("sharedStrings.xml"));
-        return fail();
+    if (!archive_.hasEntry(path)) return std::nullopt;
+    SharedStrings read = readSharedStrings(archive_, path);
+    switch (read.outcome) {
+        case SharedStrings::Outcome::TooMany:
+            return std::string(
+                "La tabla de textos compartidos supera el límite de 16.777.216 textos; importación abortada");
+        case SharedStrings::Outcome::Doctype: warnings_.add(doctypeWarning("sharedStrings.xml")); [[fallthrough]];
+        case SharedStrings::Outcome::Unreadable:
+            warnings_.add("Los textos compartidos (" + path +
+                          ") no se pudieron leer: las celdas de texto se importan vacías");
+            incomplete_ = true;
+            sharedStringsRead_ = false;
+            return std::nullopt;
+        case SharedStrings::Outcome::Read: break;
     }
-    auto strings = readSharedStrings(*text);
-    if (!strings) return fail();
-    sharedStrings_ = std::move(*strings);
-    bool cut = false;
-    for (std::string& string : sharedStrings_) cut = cutCellText(string) || cut;
-    if (cut) warnings_.add("Textos de más de 32.767 caracteres recortados");
+    sharedStrings_ = std::move(read.strings);
+    if (read.cut) warnings_.add("Textos de más de 32.767 caracteres recortados");
+    return std::nullopt;
 }
 
 void WorkbookReader::readThemeColors(const Relationships& relationships) {
@@ -200,21 +200,6 @@ std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, 
         return std::nullopt;
     }
     const std::string& path = target->second;
-    auto text = archive_.readText(path);
-    if (!text) {
-        if (archive_.hasEntry(path))
-            dropDamagedSheet("Hoja " + inQuotes(entry.writtenName) + ": parte " + path +
-                             " no se pudo leer (dañada o demasiado grande), descartada");
-        else
-            dropDamagedSheet("Hoja " + inQuotes(entry.writtenName) + ": parte " + path + " no encontrada en el ZIP");
-        return std::nullopt;
-    }
-    const ParsedPart part = parsePart(*text, path, warnings_, maxNodes());
-    text.reset();  // the tree holds its own copy; the inflated text need not outlive the parse
-    if (part.root() == nullptr) {
-        dropDamagedSheet("Hoja " + inQuotes(entry.writtenName) + ": XML inválido, descartada");
-        return std::nullopt;
-    }
     auto sheet = std::make_unique<model::Sheet>("s" + std::to_string(workbook.ownedSheets.size() + 1), entry.name);
     sheet->state = model::visibilityFromName(element.attributeValue("state")).value_or(model::SheetVisibility::Visible);
 
@@ -226,8 +211,30 @@ std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, 
     context.date1904 = date1904_;
     context.maxCells = maxCells_;
     context.renames = &renames_;
-    if (auto error = readWorksheet(*part.root(), *sheet, context, totals_, warnings_)) return error;
-    readSheetParts(*part.root(), path, SheetPartsContext{&archive_, maxNodes(), &tableBudget_}, *sheet, warnings_);
+    // A sheet that is dropped leaves neither warnings nor counts behind.
+    const ImportTotals before = totals_;
+    WarningList sheetWarnings;
+    StreamedWorksheet part = streamWorksheet(archive_, path, *sheet, context, totals_, sheetWarnings, maxNodes());
+    const std::string dropped = "Hoja " + inQuotes(entry.writtenName) + ": ";
+    switch (part.outcome) {
+        case StreamedWorksheet::Outcome::Aborted: return std::move(part.error);
+        case StreamedWorksheet::Outcome::Unreadable:
+            dropDamagedSheet(dropped + "parte " + path +
+                             (archive_.hasEntry(path) ? " no se pudo leer (dañada o demasiado grande), descartada"
+                                                      : " no encontrada en el ZIP"));
+            break;
+        case StreamedWorksheet::Outcome::Doctype: warnings_.add(doctypeWarning(path)); [[fallthrough]];
+        case StreamedWorksheet::Outcome::Invalid: dropDamagedSheet(dropped + "XML inválido, descartada"); break;
+        case StreamedWorksheet::Outcome::Read: break;
+    }
+    if (part.outcome != StreamedWorksheet::Outcome::Read) {
+        totals_ = before;
+        return std::nullopt;
+    }
+    std::vector<std::string> cellWarnings = sheetWarnings.release();
+    warnings_.addAll(cellWarnings);
+    readWorksheetLayout(*part.rest.root, *sheet, context, warnings_);
+    readSheetParts(*part.rest.root, path, SheetPartsContext{&archive_, maxNodes(), &tableBudget_}, *sheet, warnings_);
 
     positions_[position] = workbook.ownedSheets.size();
     workbook.adoptSheet(std::move(sheet));
@@ -303,10 +310,7 @@ ImportResult WorkbookReader::read() {
         if (xml::declaresDoctype(*rels)) warnings_.add(doctypeWarning("workbook.xml.rels"));
         else relationships = readRelationships(*rels);
     }
-    readSharedStringTable(relationships);
-    if (sharedStrings_.size() > kMaxSharedStrings)
-        return std::string(
-            "La tabla de textos compartidos supera el límite de 16.777.216 textos; importación abortada");
+    if (auto error = readSharedStringTable(relationships)) return std::move(*error);
     readThemeColors(relationships);
     readStyleSheetPart(relationships);
 

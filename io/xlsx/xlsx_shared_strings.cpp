@@ -1,7 +1,10 @@
 #include "io/xlsx/xlsx_shared_strings.h"
 
-#include "io/package/xml_parser.h"
 #include "io/xlsx/xlsx_helpers.h"
+#include "io/xlsx/xlsx_part_tree.h"
+#include "io/xlsx/xlsx_rich_text_stream.h"
+#include "io/xlsx/xlsx_worksheet.h"
+#include "io/xlsx/xlsx_xml_stream.h"
 
 namespace lumicel::io::xlsx {
 namespace {
@@ -27,14 +30,75 @@ const xml::Node* chosenSelection(const xml::Node& view, std::string_view activeP
     return selections.empty() ? nullptr : selections.back();
 }
 
+// The "si" children of the root, each as the tree reader would give it.
+class SharedStringsStream : public StreamHandler {
+public:
+    explicit SharedStringsStream(std::size_t maxStrings) : maxStrings_(maxStrings) {}
+
+    void attach(XmlStream& stream) {
+        stream_ = &stream;
+        runs_.attach(stream);
+    }
+    bool tooMany() const { return tooMany_; }
+    SharedStrings release() { return std::move(result_); }
+
+    void startElement(const char* name, const char**, bool) override {
+        runs_.startTag();
+        ++depth_;
+        if (inItem_) return item_.startElement(localPart(name), runs_);
+        if (depth_ != 2 || localPart(name) != "si") return;
+        if (result_.strings.size() == maxStrings_) {
+            tooMany_ = true;
+            return stream_->stop();
+        }
+        inItem_ = true;
+        item_.begin();
+    }
+    void endElement(const char*) override {
+        runs_.endTag();
+        --depth_;
+        if (!inItem_ || item_.endElement(runs_)) return;
+        inItem_ = false;
+        std::string text = item_.text();
+        result_.cut = cutCellText(text) || result_.cut;
+        result_.strings.push_back(std::move(text));
+    }
+    void characters(std::string_view data, bool reference) override { runs_.characters(data, reference); }
+    void comment() override { runs_.comment(); }
+    void processingInstruction() override { runs_.processingInstruction(); }
+    void cdataStart() override { runs_.cdataStart(); }
+    void cdataEnd() override { runs_.cdataEnd(); }
+
+private:
+    std::size_t maxStrings_;
+    XmlStream* stream_ = nullptr;
+    TextRuns runs_;
+    RichTextStream item_;
+    SharedStrings result_;
+    int depth_ = 0;
+    bool inItem_ = false;
+    bool tooMany_ = false;
+};
+
 }  // namespace
 
-std::optional<std::vector<std::string>> readSharedStrings(std::string_view text) {
-    const xml::ParseResult parsed = xml::parse(text, xml::ParseOptions{});
-    if (parsed.root == nullptr) return std::nullopt;
-    std::vector<std::string> strings;
-    for (const xml::Node* item : parsed.root->children("si")) strings.push_back(inlineStringText(*item));
-    return strings;
+SharedStrings readSharedStrings(zip::Archive& archive, std::string_view path, std::size_t maxStrings) {
+    SharedStringsStream reader(maxStrings);
+    XmlStream stream(reader, kPartMaxDepth, 0);
+    reader.attach(stream);
+    // A part that stops parsing is still read to its end: an unreadable part is told apart from a malformed one.
+    const bool read = archive.readStreamed(path, [&](std::string_view block) {
+        stream.feed(block);
+        return !reader.tooMany();
+    });
+    SharedStrings result;
+    if (reader.tooMany()) result.outcome = SharedStrings::Outcome::TooMany;
+    else if (!read) result.outcome = SharedStrings::Outcome::Unreadable;
+    else if (const StreamStatus status = stream.finish(); status == StreamStatus::Doctype)
+        result.outcome = SharedStrings::Outcome::Doctype;
+    else if (status != StreamStatus::Ok) result.outcome = SharedStrings::Outcome::Unreadable;
+    else result = reader.release();
+    return result;
 }
 
 void readSheetViews(const xml::Node& root, model::Sheet& sheet) {

@@ -8,12 +8,24 @@
 #include <vector>
 
 #include "io/package/xml_document.h"
+#include "io/package/zip_archive.h"
 #include "model/sheet.h"
 
 namespace lumicel::io::xlsx {
 
-// Nothing when the part does not parse.
-std::optional<std::vector<std::string>> readSharedStrings(std::string_view text);
+inline constexpr std::size_t kMaxSharedStrings = 16777216;
+
+struct SharedStrings {
+    enum class Outcome { Read, Unreadable, Doctype, TooMany };
+    Outcome outcome = Outcome::Read;
+    std::vector<std::string> strings;  // each cut to the cell text limit
+    bool cut = false;
+};
+
+// Streamed from the archive: nothing is kept of a part that cannot be read,
+// does not parse, holds a DOCTYPE or lists more than `maxStrings` items.
+SharedStrings readSharedStrings(zip::Archive& archive, std::string_view path,
+                                std::size_t maxStrings = kMaxSharedStrings);
 
 void readSheetViews(const xml::Node& root, model::Sheet& sheet);
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// One worksheet part into a new sheet: views, sizes, cells, merges.
+// What a worksheet's cells are read with, and its other parts from its root:
+// views, sizes, merges, rules, validations and the autofilter.
 
 #include <cstdint>
 #include <optional>
@@ -38,9 +39,12 @@ struct ImportTotals {
     std::uint64_t maxTextBytes = kMaxCellTextBytes;
 };
 
-// An engaged result is the error that ends the import.
-std::optional<std::string> readWorksheet(const xml::Node& root, model::Sheet& sheet, const WorksheetContext& context,
-                                         ImportTotals& totals, WarningList& warnings);
+// Everything of the worksheet's root but its cells, which are streamed.
+void readWorksheetLayout(const xml::Node& root, model::Sheet& sheet, const WorksheetContext& context,
+                         WarningList& warnings);
+
+// UTF-16 units of UTF-8 text.
+std::size_t utf16Units(std::string_view text);
 
 // The text cut to the cell limit at a code point boundary; true when cut.
 bool cutCellText(std::string& text);

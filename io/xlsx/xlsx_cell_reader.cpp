@@ -1,0 +1,169 @@
+#include "io/xlsx/xlsx_cell_reader.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "core/iso_date_time.h"
+#include "model/cell_address.h"
+
+namespace lumicel::io::xlsx {
+namespace {
+
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+constexpr std::string_view kCutWarning = "Textos de más de 32.767 caracteres recortados";
+
+double leadingNumber(std::string_view text) {
+    text = trimXmlSpace(text);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    (void)end;
+    return error == std::errc() && std::isfinite(value) ? value : 0;
+}
+
+std::optional<std::string_view> written(const char* value) {
+    return value != nullptr ? std::optional<std::string_view>(value) : std::nullopt;
+}
+
+}  // namespace
+
+void CellMarkup::clear() {
+    hasReference = false;
+    reference.clear();
+    style.clear();
+    type.clear();
+    hasValue = false;
+    value.clear();
+    hasFormula = false;
+    formula.clear();
+    formulaKind.clear();
+    formulaIndex.clear();
+    hasInline = false;
+    inlineText.clear();
+}
+
+CellReader::CellReader(model::Sheet& sheet, const WorksheetContext& context, ImportTotals& totals,
+                       WarningList& warnings)
+    : sheet_(sheet), context_(context), totals_(totals), warnings_(warnings),
+      styleCache_(context.styles->xfStyles.size(), -1) {}
+
+void CellReader::startRow(const char* number, const char* customHeight, const char* height, const char* hidden) {
+    const int row = number != nullptr ? parseIntAttribute(number) : previousRow_ + 1;
+    column_ = 0;
+    rowNumber_ = row >= 1 && row <= kMaxRows ? row : 0;
+    if (rowNumber_ == 0) return;
+    if (parseBoolAttribute(written(customHeight)))
+        if (const auto points = parseNumberAttribute(height != nullptr ? height : ""))
+            sheet_.rowHeights[std::to_string(row)] = pointsToPixels(*points);
+    if (parseBoolAttribute(written(hidden))) sheet_.hiddenRows.insert(row);
+    previousRow_ = row;
+}
+
+std::optional<std::string> CellReader::readCell(const CellMarkup& cell) {
+    if (++cellCount_ > context_.maxCells)
+        return "La hoja \"" + sheet_.name + "\" supera el límite de " + groupThousands(context_.maxCells) +
+               " celdas; importación abortada";
+    if (++totals_.cells > totals_.maxCells)
+        return "El libro supera el límite de " + groupThousands(totals_.maxCells) + " celdas; importación abortada";
+    ++column_;
+    int row = rowNumber_;
+    bool ownAddress = false;
+    if (cell.hasReference) {
+        const auto address = model::parseCellAddressChecked(cell.reference);
+        if (const auto* parsed = std::get_if<model::CellAddress>(&address)) {
+            row = parsed->row;
+            column_ = parsed->col;
+            ownAddress = true;
+        }
+    }
+    if (column_ > kMaxColumns || (!ownAddress && row == 0)) return std::nullopt;
+
+    const int formatIndex = parseIntAttribute(cell.style);
+    const int style = styleId(formatIndex);
+    std::optional<std::string> formula = readFormula(cell, row, column_);
+    model::Cell stored = readValue(cell, formatIndex, style);
+    stored.formula = std::move(formula);
+    if (stored.kind == model::CellKind::Empty && !stored.formula && style == 0) return std::nullopt;
+    std::uint64_t bytes = stored.formula ? stored.formula->size() : 0;
+    if (const auto* text = std::get_if<std::string>(&stored.value)) bytes += text->size();
+    totals_.textBytes += bytes;
+    if (totals_.textBytes > totals_.maxTextBytes)
+        return std::string("El libro supera el límite de 1 GiB de texto en celdas; importación abortada");
+    sheet_.setCell(row, column_, std::move(stored));
+    return std::nullopt;
+}
+
+int CellReader::styleId(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= styleCache_.size()) return 0;
+    int& cached = styleCache_[static_cast<std::size_t>(index)];
+    if (cached < 0)
+        cached = static_cast<int>(sheet_.styles.intern(context_.styles->xfStyles[static_cast<std::size_t>(index)]));
+    return cached;
+}
+
+std::string CellReader::imported(std::string_view text) { return importFormula(text, warnings_, context_.renames); }
+
+std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int row, int column) {
+    if (!cell.hasFormula) return std::nullopt;
+    const std::string& text = cell.formula;
+    if (cell.formulaKind == "shared") {
+        if (!text.empty()) {
+            std::string converted = imported(text);
+            const bool shared = utf16Units(converted) <= kMaxSharedFormulaUnits;
+            std::string formula = "=" + converted;
+            masters_[cell.formulaIndex] = SharedMaster{std::move(converted), row, column, shared};
+            return formula;
+        }
+        const auto master = masters_.find(cell.formulaIndex);
+        if (master == masters_.end()) {
+            warnings_.add("Fórmula compartida sin maestro: celda importada solo con su valor");
+            return std::nullopt;
+        }
+        if (!master->second.shared) {
+            warnings_.add(
+                "Fórmula compartida de más de 8.192 caracteres: las celdas que la comparten se importan solo con su valor");
+            return std::nullopt;
+        }
+        return shiftSharedFormula(master->second.text, row - master->second.row, column - master->second.col);
+    }
+    if (cell.formulaKind == "array") warnings_.add("Fórmulas de matriz importadas como fórmulas normales");
+    if (text.empty()) return std::nullopt;
+    return "=" + imported(text);
+}
+
+std::string CellReader::cellText(std::string text) {
+    if (cutCellText(text)) warnings_.add(std::string(kCutWarning));
+    return text;
+}
+
+model::Cell CellReader::readValue(const CellMarkup& cell, int formatIndex, int style) {
+    const std::optional<std::string_view> value =
+        cell.hasValue ? std::optional<std::string_view>(cell.value) : std::nullopt;
+    const std::string_view type = cell.type;
+    if (type == "s") {
+        const std::vector<std::string>& strings = *context_.sharedStrings;
+        const int index = value ? parseIntAttribute(*value) : -1;
+        if (index >= 0 && static_cast<std::size_t>(index) < strings.size())
+            return model::Cell::makeString(strings[static_cast<std::size_t>(index)], style);
+        if (value && context_.sharedStringsRead) warnings_.add("Celdas con un texto compartido inexistente: se importan vacías");
+        return model::Cell::makeString("", style);
+    }
+    if (type == "str") return model::Cell::makeString(cellText(value ? decodeEscapes(*value) : ""), style);
+    if (type == "inlineStr") return model::Cell::makeString(cellText(cell.hasInline ? cell.inlineText : ""), style);
+    if (type == "b") return model::Cell::makeBoolean(value == "1" || value == "true", style);
+    if (type == "e") return model::Cell::makeError(std::string(value.value_or("#VALUE!")), style);
+    if (type == "d") {
+        if (!value) return model::Cell{model::CellKind::Date, style, {}, std::nullopt};
+        if (const auto serial = core::parseIsoDateTime(*value)) return model::Cell::makeDate(*serial, style);
+        return model::Cell::makeString(cellText(std::string(*value)), style);
+    }
+    if (!value || value->empty()) return model::Cell::makeEmpty(style);
+    const double number = parseNumberAttribute(*value).value_or(leadingNumber(*value));
+    const auto& isDate = context_.styles->xfIsDate;
+    if (formatIndex >= 0 && static_cast<std::size_t>(formatIndex) < isDate.size() &&
+        isDate[static_cast<std::size_t>(formatIndex)])
+        return model::Cell::makeDate(context_.date1904 ? number + 1462 : number, style);
+    return model::Cell::makeNumber(number, style);
+}
+
+}  // namespace lumicel::io::xlsx

@@ -1,0 +1,70 @@
+#pragma once
+
+// The rows and cells of one worksheet into its sheet, element by element as
+// the streamed reader meets them: values, formulas, styles and the caps.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "io/xlsx/xlsx_worksheet.h"
+
+namespace lumicel::io::xlsx {
+
+// One "c" element as written; its strings keep their capacity from cell to cell.
+struct CellMarkup {
+    bool hasReference = false;
+    std::string reference;  // "r"
+    std::string style;      // "s"
+    std::string type;       // "t"
+    bool hasValue = false;
+    std::string value;  // the first "v"
+    bool hasFormula = false;
+    std::string formula;  // the first "f"
+    std::string formulaKind;
+    std::string formulaIndex;
+    bool hasInline = false;
+    std::string inlineText;  // the first "is", escapes undone
+
+    void clear();
+};
+
+class CellReader {
+public:
+    CellReader(model::Sheet& sheet, const WorksheetContext& context, ImportTotals& totals, WarningList& warnings);
+
+    // A "row" start tag; a null attribute is one not written.
+    void startRow(const char* number, const char* customHeight, const char* height, const char* hidden);
+    // An engaged result is the error that ends the import.
+    std::optional<std::string> readCell(const CellMarkup& cell);
+
+private:
+    struct SharedMaster {
+        std::string text;  // native, without "="
+        int row = 0;
+        int col = 0;
+        bool shared = true;
+    };
+
+    int styleId(int index);
+    std::string imported(std::string_view text);
+    std::optional<std::string> readFormula(const CellMarkup& cell, int row, int column);
+    std::string cellText(std::string text);
+    model::Cell readValue(const CellMarkup& cell, int formatIndex, int style);
+
+    model::Sheet& sheet_;
+    const WorksheetContext& context_;
+    ImportTotals& totals_;
+    WarningList& warnings_;
+    std::vector<int> styleCache_;
+    std::unordered_map<std::string, SharedMaster> masters_;
+    std::int64_t cellCount_ = 0;
+    int previousRow_ = 0;
+    int rowNumber_ = 0;  // 0 for a row outside the sheet
+    int column_ = 0;
+};
+
+}  // namespace lumicel::io::xlsx

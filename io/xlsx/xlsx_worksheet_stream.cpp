@@ -1,0 +1,305 @@
+#include "io/xlsx/xlsx_worksheet_stream.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/unicode.h"
+#include "io/package/xml_escape.h"
+#include "io/xlsx/xlsx_cell_reader.h"
+#include "io/xlsx/xlsx_part_tree.h"
+#include "io/xlsx/xlsx_rich_text_stream.h"
+#include "io/xlsx/xlsx_xml_stream.h"
+#include "model/cell_address.h"
+
+namespace lumicel::io::xlsx {
+namespace {
+
+// The children of the root that the sheet's other readers use; the rest is skipped.
+constexpr std::array<std::string_view, 13> kGathered = {
+    "sheetPr", "sheetViews", "sheetFormatPr", "cols", "mergeCells", "conditionalFormatting", "dataValidations",
+    "autoFilter", "printOptions", "pageMargins", "pageSetup", "headerFooter", "tableParts"};
+
+// Depths from the root at 1.
+constexpr int kRootDepth = 1;
+constexpr int kChildDepth = 2;
+constexpr int kRowDepth = 3;
+constexpr int kCellDepth = 4;
+constexpr int kCellChildDepth = 5;
+
+bool isDeclaration(std::string_view name) { return name == "xmlns" || name.starts_with("xmlns:"); }
+
+void appendStartTag(std::string& out, const char* name, const char** attributes, bool selfClosing) {
+    out += '<';
+    out += name;
+    for (const char** attribute = attributes; *attribute != nullptr; attribute += 2) {
+        out += ' ';
+        out += attribute[0];
+        out += "=\"";
+        out += xml::escapeAttribute(attribute[1]);
+        out += '"';
+    }
+    out += selfClosing ? "/>" : ">";
+}
+
+// One bound a crafted dimension cannot inflate: its area within the cell limit and the part's size.
+std::int64_t cellReservation(const char* reference, std::int64_t maxCells, std::uint64_t partBytes) {
+    if (reference == nullptr) return 0;
+    const std::string_view ref(reference);
+    const std::size_t colon = ref.find(':');
+    const auto first = model::parseCellAddressChecked(ref.substr(0, colon));
+    const auto last = model::parseCellAddressChecked(colon == std::string_view::npos ? ref : ref.substr(colon + 1));
+    const auto* from = std::get_if<model::CellAddress>(&first);
+    const auto* to = std::get_if<model::CellAddress>(&last);
+    if (from == nullptr || to == nullptr) return 0;
+    const std::int64_t area = (std::int64_t{std::abs(to->row - from->row)} + 1) * (std::abs(to->col - from->col) + 1);
+    return std::min({area, maxCells, static_cast<std::int64_t>(partBytes / 16)});
+}
+
+class WorksheetStream : public StreamHandler {
+public:
+    WorksheetStream(model::Sheet& sheet, const WorksheetContext& context, ImportTotals& totals, WarningList& warnings,
+                    std::uint64_t partBytes)
+        : sheet_(sheet), context_(context), warnings_(warnings), partBytes_(partBytes),
+          reader_(sheet, context, totals, warnings) {}
+
+    void attach(XmlStream& stream) {
+        stream_ = &stream;
+        runs_.attach(stream);
+    }
+    const std::optional<std::string>& error() const { return error_; }
+    std::string gatheredDocument() {
+        if (rootName_.empty()) return {};
+        return std::move(gathered_) + "</" + rootName_ + ">";
+    }
+
+    void startElement(const char* name, const char** attributes, bool selfClosing) override {
+        runs_.startTag();
+        ++depth_;
+        if (depth_ == kRootDepth) {
+            rootName_ = name;
+            return appendStartTag(gathered_, name, attributes, false);
+        }
+        if (gathering_) return gatherStart(name, attributes, selfClosing);
+        const std::string_view local = localPart(name);
+        if (depth_ == kChildDepth) return startChild(local, name, attributes, selfClosing);
+        if (!inSheetData_) return;
+        if (depth_ == kRowDepth) {
+            inRow_ = local == "row";
+            if (inRow_)
+                reader_.startRow(findAttribute(attributes, "r"), findAttribute(attributes, "customHeight"),
+                                 findAttribute(attributes, "ht"), findAttribute(attributes, "hidden"));
+        } else if (depth_ == kCellDepth) {
+            inCell_ = inRow_ && local == "c";
+            if (inCell_) startCell(attributes);
+        } else if (inCell_ && depth_ == kCellChildDepth) {
+            startCellChild(local, attributes);
+        } else if (inInline_) {
+            inline_.startElement(local, runs_);
+        }
+    }
+
+    void endElement(const char* name) override {
+        runs_.endTag();
+        const int depth = depth_--;
+        if (depth == kRootDepth) return;
+        if (gathering_) {
+            gatherEnd(depth, name);
+            gathering_ = depth != kChildDepth;
+        } else if (depth == kChildDepth) {
+            inSheetData_ = false;
+        } else if (!inSheetData_) {
+            return;
+        } else if (depth == kRowDepth) {
+            inRow_ = false;
+        } else if (depth == kCellDepth) {
+            if (inCell_) endCell();
+        } else if (inCell_ && depth == kCellChildDepth) {
+            if (inInline_) {
+                inline_.endElement(runs_);
+                cell_.inlineText = inline_.text();
+                inInline_ = false;
+            }
+            runs_.capture(nullptr);
+        } else if (inInline_) {
+            inline_.endElement(runs_);
+        }
+    }
+
+    void characters(std::string_view data, bool reference) override {
+        runs_.characters(data, reference);
+        if (!gathering_ || fullDepth_ != 0) return;
+        if (!reference || inCdata_) {
+            gathered_.append(data);
+            return;
+        }
+        // Written back as a reference, so the tree keeps what a reference keeps.
+        for (const char32_t c : core::utf8ToUtf32(data)) gathered_ += "&#" + std::to_string(c) + ";";
+    }
+    void comment() override {
+        runs_.comment();
+        if (gathering_ && fullDepth_ == 0) gathered_ += "<!---->";
+    }
+    void processingInstruction() override {
+        runs_.processingInstruction();
+        if (gathering_ && fullDepth_ == 0) gathered_ += "<?p?>";
+    }
+    void cdataStart() override {
+        runs_.cdataStart();
+        inCdata_ = true;
+        if (gathering_ && fullDepth_ == 0) gathered_ += "<![CDATA[";
+    }
+    void cdataEnd() override {
+        runs_.cdataEnd();
+        inCdata_ = false;
+        if (gathering_ && fullDepth_ == 0) gathered_ += "]]>";
+    }
+
+private:
+    void startChild(std::string_view local, const char* name, const char** attributes, bool selfClosing) {
+        if (local == "sheetData" && !sheetDataSeen_) {
+            inSheetData_ = sheetDataSeen_ = true;
+        } else if (local == "dimension" && !dimensionSeen_) {
+            dimensionSeen_ = true;
+            if (const std::int64_t cells = cellReservation(findAttribute(attributes, "ref"), context_.maxCells, partBytes_))
+                sheet_.cells.reserve(static_cast<std::size_t>(cells));
+        } else if (std::find(kGathered.begin(), kGathered.end(), local) != kGathered.end()) {
+            gathering_ = true;
+            gatherStart(name, attributes, selfClosing);
+        }
+    }
+
+    // Attributes read in place: the first of each name counts.
+    void startCell(const char** attributes) {
+        cell_.clear();
+        bool hasStyle = false;
+        bool hasType = false;
+        for (const char** attribute = attributes; *attribute != nullptr; attribute += 2) {
+            const std::string_view name(attribute[0]);
+            if (isDeclaration(name)) continue;
+            const std::string_view local = localPart(name);
+            if (local.size() != 1) continue;
+            if (local[0] == 'r' && !cell_.hasReference) {
+                cell_.hasReference = true;
+                cell_.reference.assign(attribute[1]);
+            } else if (local[0] == 's' && !hasStyle) {
+                hasStyle = true;
+                cell_.style.assign(attribute[1]);
+            } else if (local[0] == 't' && !hasType) {
+                hasType = true;
+                cell_.type.assign(attribute[1]);
+            }
+        }
+    }
+
+    void startCellChild(std::string_view local, const char** attributes) {
+        if (local == "v" && !cell_.hasValue) {
+            cell_.hasValue = true;
+            runs_.capture(&cell_.value);
+        } else if (local == "f" && !cell_.hasFormula) {
+            cell_.hasFormula = true;
+            if (const char* kind = findAttribute(attributes, "t")) cell_.formulaKind.assign(kind);
+            if (const char* index = findAttribute(attributes, "si")) cell_.formulaIndex.assign(index);
+            runs_.capture(&cell_.formula);
+        } else if (local == "is" && !cell_.hasInline) {
+            cell_.hasInline = true;
+            inInline_ = true;
+            inline_.begin();
+        }
+    }
+
+    void endCell() {
+        inCell_ = false;
+        if (error_) return;
+        error_ = reader_.readCell(cell_);
+        if (error_) stream_->stop();
+    }
+
+    void gatherStart(const char* name, const char** attributes, bool selfClosing) {
+        if (fullDepth_ != 0) return;
+        if (++gatheredElements_ > kMaxOutsideElements) {
+            warnings_.add("Hoja \"" + sheet_.name + "\": más de 1.000.000 elementos fuera de las celdas; el resto se descarta");
+            fullDepth_ = depth_;
+            return;
+        }
+        appendStartTag(gathered_, name, attributes, selfClosing);
+        closedAtStart_ = selfClosing;
+    }
+
+    // Once the budget is spent, only the end tags of elements already written are.
+    void gatherEnd(int depth, const char* name) {
+        if (fullDepth_ != 0) {
+            if (depth >= fullDepth_) return;
+            fullDepth_ = depth;
+        }
+        if (std::exchange(closedAtStart_, false)) return;
+        gathered_ += "</";
+        gathered_ += name;
+        gathered_ += '>';
+    }
+
+    model::Sheet& sheet_;
+    const WorksheetContext& context_;
+    WarningList& warnings_;
+    std::uint64_t partBytes_;
+    CellReader reader_;
+    XmlStream* stream_ = nullptr;
+    TextRuns runs_;
+    CellMarkup cell_;
+    RichTextStream inline_;
+    std::optional<std::string> error_;
+    int depth_ = 0;
+    bool sheetDataSeen_ = false;
+    bool dimensionSeen_ = false;
+    bool inSheetData_ = false;
+    bool inRow_ = false;
+    bool inCell_ = false;
+    bool inInline_ = false;
+    bool inCdata_ = false;
+    std::string rootName_;
+    std::string gathered_;
+    bool gathering_ = false;
+    bool closedAtStart_ = false;
+    std::uint64_t gatheredElements_ = 0;
+    int fullDepth_ = 0;  // where the element budget ran out; 0 while it lasts
+};
+
+}  // namespace
+
+StreamedWorksheet streamWorksheet(zip::Archive& archive, std::string_view path, model::Sheet& sheet,
+                                  const WorksheetContext& context, ImportTotals& totals, WarningList& warnings,
+                                  std::uint64_t maxNodes) {
+    WorksheetStream reader(sheet, context, totals, warnings, archive.entrySize(path).value_or(0));
+    XmlStream stream(reader, kPartMaxDepth, maxNodes);
+    reader.attach(stream);
+    // A part that stops parsing is still read to its end: an unreadable part is told apart from a malformed one.
+    const bool read = archive.readStreamed(path, [&](std::string_view block) {
+        stream.feed(block);
+        return !reader.error();
+    });
+    StreamedWorksheet result;
+    if (reader.error()) {
+        result.outcome = StreamedWorksheet::Outcome::Aborted;
+        result.error = *reader.error();
+        return result;
+    }
+    if (!read) {
+        result.outcome = StreamedWorksheet::Outcome::Unreadable;
+        return result;
+    }
+    const StreamStatus status = stream.finish();
+    if (reader.error()) {
+        result.outcome = StreamedWorksheet::Outcome::Aborted;
+        result.error = *reader.error();
+        return result;
+    }
+    if (status != StreamStatus::Ok) {
+        result.outcome = status == StreamStatus::Doctype ? StreamedWorksheet::Outcome::Doctype
+                                                         : StreamedWorksheet::Outcome::Invalid;
+        return result;
+    }
+    result.rest = xml::parse(reader.gatheredDocument(), partOptions(maxNodes));
+    if (result.rest.root == nullptr) result.outcome = StreamedWorksheet::Outcome::Invalid;
+    return result;
+}
+
+}  // namespace lumicel::io::xlsx

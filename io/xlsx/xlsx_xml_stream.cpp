@@ -1,0 +1,289 @@
+#include "io/xlsx/xlsx_xml_stream.h"
+
+#include <expat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "core/unicode.h"
+#include "io/package/xml_parser.h"
+#include "io/package/xml_prescan.h"
+
+namespace lumicel::io::xlsx {
+namespace {
+
+constexpr std::size_t kLongestDeclaration = 9;  // "<!DOCTYPE"
+constexpr std::size_t kFeedBytes = std::size_t{1} << 20;
+
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Where an incomplete UTF-8 sequence at the end of the bytes begins; the size when there is none.
+std::size_t incompleteTail(std::string_view bytes) {
+    for (std::size_t back = 1; back <= std::min<std::size_t>(4, bytes.size()); ++back) {
+        const auto c = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if (isContinuation(c)) continue;
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return length > back ? bytes.size() - back : bytes.size();
+    }
+    return bytes.size();
+}
+
+}  // namespace
+
+struct XmlStream::Parser {
+    XML_Parser expat = nullptr;
+    ~Parser() {
+        if (expat != nullptr) XML_ParserFree(expat);
+    }
+};
+
+struct XmlStream::Callbacks {
+    static XmlStream& self(void* data) { return *static_cast<XmlStream*>(data); }
+    static bool running(XmlStream& stream) { return stream.status_ == StreamStatus::Ok; }
+
+    static bool selfClosingTag(XML_Parser parser) {
+        int offset = 0;
+        int size = 0;
+        const char* context = XML_GetInputContext(parser, &offset, &size);
+        const int count = XML_GetCurrentByteCount(parser);
+        return context != nullptr && count >= 2 && offset + count <= size && context[offset + count - 2] == '/';
+    }
+
+    static bool atReference(XML_Parser parser) {
+        int offset = 0;
+        int size = 0;
+        const char* context = XML_GetInputContext(parser, &offset, &size);
+        return context != nullptr && offset < size && context[offset] == '&';
+    }
+
+    static void XMLCALL start(void* data, const XML_Char* name, const XML_Char** attributes) {
+        XmlStream& stream = self(data);
+        if (!running(stream)) return;
+        const bool selfClosing = selfClosingTag(stream.parser_->expat);
+        if (!selfClosing && stream.openDepth_ + 1 > stream.maxDepth_) return stream.fail(StreamStatus::Malformed);
+        if (!stream.countNode()) return;
+        stream.openCounts_.push_back(selfClosing ? '\0' : '\1');
+        if (!selfClosing) ++stream.openDepth_;
+        stream.handler_.startElement(name, attributes, selfClosing);
+    }
+    static void XMLCALL end(void* data, const XML_Char* name) {
+        XmlStream& stream = self(data);
+        if (!running(stream) || stream.openCounts_.empty()) return;
+        if (stream.openCounts_.back() != '\0') --stream.openDepth_;
+        stream.openCounts_.pop_back();
+        stream.handler_.endElement(name);
+    }
+    static void XMLCALL characters(void* data, const XML_Char* text, int length) {
+        XmlStream& stream = self(data);
+        if (!running(stream)) return;
+        stream.handler_.characters(std::string_view(text, static_cast<std::size_t>(length)),
+                                   atReference(stream.parser_->expat));
+    }
+    static void XMLCALL comment(void* data, const XML_Char*) {
+        if (running(self(data))) self(data).handler_.comment();
+    }
+    static void XMLCALL processingInstruction(void* data, const XML_Char*, const XML_Char*) {
+        if (running(self(data))) self(data).handler_.processingInstruction();
+    }
+    static void XMLCALL cdataStart(void* data) {
+        if (running(self(data))) self(data).handler_.cdataStart();
+    }
+    static void XMLCALL cdataEnd(void* data) {
+        if (running(self(data))) self(data).handler_.cdataEnd();
+    }
+    static void XMLCALL doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+        self(data).fail(StreamStatus::Doctype);
+    }
+    static void XMLCALL entity(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
+                               const XML_Char*, const XML_Char*) {
+        self(data).fail(StreamStatus::Doctype);
+    }
+};
+
+XmlStream::XmlStream(StreamHandler& handler, std::uint64_t maxDepth, std::uint64_t maxNodes)
+    : parser_(std::make_unique<Parser>()), handler_(handler), maxDepth_(maxDepth), maxNodes_(maxNodes) {
+    XML_Parser expat = XML_ParserCreate("UTF-8");
+    if (expat == nullptr) throw std::bad_alloc();
+    parser_->expat = expat;
+    XML_SetUserData(expat, this);
+    XML_SetElementHandler(expat, Callbacks::start, Callbacks::end);
+    XML_SetCharacterDataHandler(expat, Callbacks::characters);
+    XML_SetCommentHandler(expat, Callbacks::comment);
+    XML_SetProcessingInstructionHandler(expat, Callbacks::processingInstruction);
+    XML_SetCdataSectionHandler(expat, Callbacks::cdataStart, Callbacks::cdataEnd);
+    XML_SetStartDoctypeDeclHandler(expat, Callbacks::doctype);
+    XML_SetEntityDeclHandler(expat, Callbacks::entity);
+    XML_SetParamEntityParsing(expat, XML_PARAM_ENTITY_PARSING_NEVER);
+}
+
+XmlStream::~XmlStream() = default;
+
+void XmlStream::fail(StreamStatus status) {
+    if (status_ != StreamStatus::Ok) return;
+    status_ = status;
+    XML_StopParser(parser_->expat, XML_FALSE);
+}
+
+void XmlStream::stop() { fail(StreamStatus::Stopped); }
+
+bool XmlStream::countNode() {
+    if (maxNodes_ != 0 && nodes_ >= maxNodes_) {
+        fail(StreamStatus::Malformed);
+        return false;
+    }
+    ++nodes_;
+    return true;
+}
+
+bool XmlStream::parse(std::string_view utf8, bool last) {
+    if (status_ != StreamStatus::Ok) return false;
+    const XML_Status parsed =
+        XML_Parse(parser_->expat, utf8.data(), static_cast<int>(utf8.size()), last ? XML_TRUE : XML_FALSE);
+    if (status_ != StreamStatus::Ok) return false;
+    if (parsed != XML_STATUS_OK) status_ = StreamStatus::Malformed;
+    return status_ == StreamStatus::Ok;
+}
+
+// Invalid UTF-8 is repaired piece by piece, an incomplete sequence waiting for the next piece unless `flush`.
+bool XmlStream::feedUtf8(std::string_view bytes, bool flush) {
+    std::string_view piece = bytes;
+    if (!partial_.empty()) {
+        partial_.append(bytes);
+        piece = partial_;
+    }
+    const std::size_t complete = flush ? piece.size() : incompleteTail(piece);
+    std::string carried(piece.substr(complete));
+    piece = piece.substr(0, complete);
+    bool fed = true;
+    if (core::isValidUtf8(piece)) {
+        fed = parse(piece, false);
+    } else {
+        repaired_ = core::utf32ToUtf8(core::utf8ToUtf32(piece));
+        fed = parse(repaired_, false);
+    }
+    partial_ = std::move(carried);
+    return fed;
+}
+
+bool XmlStream::feed(std::string_view bytes) {
+    if (status_ != StreamStatus::Ok) return false;
+    if (!headKnown_) {
+        head_.append(bytes);
+        if (head_.size() < 3) return true;
+        headKnown_ = true;
+        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(head_[i]); };
+        utf16_ = (byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF);
+        std::string head = std::move(head_);
+        head_.clear();
+        if (!utf16_ && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) head.erase(0, 3);
+        return feed(head);
+    }
+    if (utf16_) {
+        whole_.append(bytes);
+        return true;
+    }
+    // A declaration anywhere, in any letter case, refuses the part, as it does the tree parser's.
+    constexpr std::size_t kSeam = kLongestDeclaration - 1;
+    if (xml::declaresDoctype(doctypeTail_ + std::string(bytes.substr(0, kSeam))) || xml::declaresDoctype(bytes)) {
+        fail(StreamStatus::Doctype);
+        return false;
+    }
+    doctypeTail_ += bytes.substr(bytes.size() > kSeam ? bytes.size() - kSeam : 0);
+    if (doctypeTail_.size() > kSeam) doctypeTail_.erase(0, doctypeTail_.size() - kSeam);
+    return feedUtf8(bytes, false);
+}
+
+StreamStatus XmlStream::finish() {
+    if (status_ != StreamStatus::Ok) return status_;
+    if (!headKnown_) {
+        headKnown_ = true;
+        std::string head = std::move(head_);
+        head_.clear();
+        if (!feed(head)) return status_;
+    }
+    if (utf16_) {
+        std::string decoded;
+        const std::string_view text = xml::decodeToUtf8(whole_, decoded);
+        if (xml::declaresDoctype(text)) {
+            fail(StreamStatus::Doctype);
+            return status_;
+        }
+        for (std::size_t offset = 0; offset < text.size(); offset += kFeedBytes)
+            if (!parse(text.substr(offset, kFeedBytes), false)) return status_;
+    } else if (!feedUtf8({}, true)) {
+        return status_;
+    }
+    parse({}, true);
+    return status_;
+}
+
+std::string_view localPart(std::string_view qualifiedName) {
+    const std::size_t colon = qualifiedName.find(':');
+    return colon == std::string_view::npos ? qualifiedName : qualifiedName.substr(colon + 1);
+}
+
+const char* findAttribute(const char** attributes, std::string_view localName) {
+    for (const char** attribute = attributes; *attribute != nullptr; attribute += 2) {
+        const std::string_view name(attribute[0]);
+        if (localPart(name) != localName) continue;
+        if (name == "xmlns" || name.starts_with("xmlns:")) continue;
+        return attribute[1];
+    }
+    return nullptr;
+}
+
+void TextRuns::startTag() {
+    endRun(false);
+    lastWasStartTag_ = true;
+}
+
+void TextRuns::endTag() { endRun(true); }
+
+void TextRuns::characters(std::string_view data, bool reference) {
+    if (target_ == nullptr) return;
+    if (!inRun_) {
+        inRun_ = true;
+        runStart_ = target_->size();
+        runHasReference_ = false;
+        runAfterStartTag_ = lastWasStartTag_;
+    }
+    if (!inCdata_ && reference) runHasReference_ = true;
+    target_->append(data);
+}
+
+// A comment continues the run around it, but blanks beside it are no longer an element's whole content.
+void TextRuns::comment() {
+    if (inRun_) runAfterStartTag_ = false;
+    lastWasStartTag_ = false;
+}
+
+void TextRuns::cdataStart() {
+    endRun(false);
+    if (target_ == nullptr) return;
+    inCdata_ = true;
+    inRun_ = true;
+    runStart_ = target_->size();
+}
+
+void TextRuns::cdataEnd() {
+    if (!inCdata_) return;
+    inCdata_ = false;
+    inRun_ = false;
+    if (target_ != nullptr && target_->size() > runStart_ && stream_ != nullptr) stream_->countNode();
+}
+
+void TextRuns::endRun(bool atEndTag) {
+    lastWasStartTag_ = false;
+    if (!inRun_) return;
+    inRun_ = false;
+    if (target_ == nullptr) return;
+    const std::string_view run = std::string_view(*target_).substr(runStart_);
+    if (!xml::keepsTextRun(run, true, runHasReference_, runAfterStartTag_ && atEndTag)) {
+        target_->resize(runStart_);
+        return;
+    }
+    if (stream_ != nullptr) stream_->countNode();
+}
+
+}  // namespace lumicel::io::xlsx

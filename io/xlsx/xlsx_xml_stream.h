@@ -1,0 +1,110 @@
+#pragma once
+
+// Package parts too large to hold as trees, read through expat callback by
+// callback with the element tree parser's guards: a DOCTYPE anywhere refuses
+// the part, nesting and node counts are bounded, invalid UTF-8 is repaired and
+// a UTF-16 part is converted whole first, as the tree parser does.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace lumicel::io::xlsx {
+
+// What a streamed reader is told; element names are qualified names as written.
+class StreamHandler {
+public:
+    virtual ~StreamHandler() = default;
+    // `attributes` is expat's null-ended array of name, value pairs.
+    virtual void startElement(const char* name, const char** attributes, bool selfClosing) = 0;
+    virtual void endElement(const char* name) = 0;
+    // One piece of character data; `reference` when it was written as a reference.
+    virtual void characters(std::string_view data, bool reference) = 0;
+    virtual void comment() {}
+    virtual void processingInstruction() {}
+    virtual void cdataStart() {}
+    virtual void cdataEnd() {}
+};
+
+enum class StreamStatus { Ok, Doctype, Malformed, Stopped };
+
+class XmlStream {
+public:
+    // maxNodes 0 leaves the count unbounded.
+    XmlStream(StreamHandler& handler, std::uint64_t maxDepth, std::uint64_t maxNodes);
+    ~XmlStream();
+    XmlStream(const XmlStream&) = delete;
+    XmlStream& operator=(const XmlStream&) = delete;
+
+    // False once the part has failed or was stopped.
+    bool feed(std::string_view bytes);
+    StreamStatus finish();
+    // From a handler: ends the parse with Stopped.
+    void stop();
+    // Counts a node the handler keeps besides the elements; false (and the part fails) past the budget.
+    bool countNode();
+
+    struct Callbacks;
+
+private:
+    bool parse(std::string_view utf8, bool last);
+    bool feedUtf8(std::string_view bytes, bool flush);
+    void fail(StreamStatus status);
+
+    struct Parser;
+    std::unique_ptr<Parser> parser_;
+    StreamHandler& handler_;
+    std::uint64_t maxDepth_;
+    std::uint64_t maxNodes_;
+    std::uint64_t nodes_ = 0;
+    std::uint64_t openDepth_ = 0;
+    std::string openCounts_;  // per open element: 1 when it counts towards the depth
+    StreamStatus status_ = StreamStatus::Ok;
+    std::string head_;     // the first bytes, until the byte order mark is known
+    bool headKnown_ = false;
+    bool utf16_ = false;
+    std::string whole_;    // a UTF-16 part, gathered for conversion
+    std::string doctypeTail_;  // the last bytes fed, so a declaration across two pieces is seen
+    std::string partial_;  // an incomplete UTF-8 sequence at the end of the last piece
+    std::string repaired_;
+};
+
+// The local part of a qualified name.
+std::string_view localPart(std::string_view qualifiedName);
+
+// The value of the first attribute of that local name that is not a namespace declaration.
+const char* findAttribute(const char** attributes, std::string_view localName);
+
+// Applies the tree parser's blank rule to the text gathered under one element:
+// the reader points it at a target while inside that element. Each kept run
+// counts as a node of the stream.
+class TextRuns {
+public:
+    void attach(XmlStream& stream) { stream_ = &stream; }
+
+    // Text goes to `target` until it is set to null.
+    void capture(std::string* target) { target_ = target; }
+    bool capturing() const { return target_ != nullptr; }
+    void startTag();
+    void endTag();
+    void characters(std::string_view data, bool reference);
+    void comment();
+    void processingInstruction() { endRun(false); }
+    void cdataStart();
+    void cdataEnd();
+
+private:
+    void endRun(bool atEndTag);
+
+    XmlStream* stream_ = nullptr;
+    std::string* target_ = nullptr;
+    std::size_t runStart_ = 0;
+    bool inRun_ = false;
+    bool inCdata_ = false;
+    bool runHasReference_ = false;
+    bool runAfterStartTag_ = false;
+    bool lastWasStartTag_ = false;
+};
+
+}  // namespace lumicel::io::xlsx
