@@ -49,7 +49,22 @@ const std::string& libreOfficePackage() {
         std::string strings = "<sst count=\"" + std::to_string(kRows * 5) + "\" uniqueCount=\"" +
                               std::to_string(kDistinctTexts) + "\">";
         for (int i = 0; i < kDistinctTexts; ++i) strings += "<si><t xml:space=\"preserve\">texto " + std::to_string(i) + "</t></si>";
-        auto parts = workbookParts({{"Hoja1", rowsXml(rows)}});
+        // The header and footer around the rows as LibreOffice writes them, its dimension included.
+        const std::string sheet = sheetXml(
+            "<sheetPr filterMode=\"false\"><pageSetUpPr fitToPage=\"false\"/></sheetPr><dimension ref=\"A1:J" +
+            std::to_string(kRows) +
+            "\"/><sheetViews><sheetView showFormulas=\"false\" showGridLines=\"true\" tabSelected=\"true\" "
+            "zoomScale=\"100\" workbookViewId=\"0\"><selection pane=\"topLeft\" activeCell=\"A1\" "
+            "activeCellId=\"0\" sqref=\"A1\"/></sheetView></sheetViews><sheetFormatPr defaultColWidth=\"11.53515625\" "
+            "defaultRowHeight=\"12.8\" zeroHeight=\"false\" outlineLevelRow=\"0\" outlineLevelCol=\"0\"></sheetFormatPr>"
+            "<sheetData>" + rows + "</sheetData><printOptions headings=\"false\" gridLines=\"false\" "
+            "gridLinesSet=\"true\" horizontalCentered=\"false\" verticalCentered=\"false\"/><pageMargins "
+            "left=\"0.7875\" right=\"0.7875\" top=\"1.05277777777778\" bottom=\"1.05277777777778\" "
+            "header=\"0.7875\" footer=\"0.7875\"/><pageSetup paperSize=\"9\" scale=\"100\" orientation=\"portrait\"/>"
+            "<headerFooter differentFirst=\"false\" differentOddEven=\"false\"><oddHeader>&amp;C&amp;A</oddHeader>"
+            "<oddFooter>&amp;CPage &amp;P</oddFooter></headerFooter>");
+        rows.clear();
+        auto parts = workbookParts({{"Hoja1", sheet}});
         parts.emplace_back("xl/sharedStrings.xml", strings + "</sst>");
         parts[2].second.insert(parts[2].second.size() - std::string_view("</Relationships>").size(),
                                "<Relationship Id=\"rIdS\" Type=\"http://schemas.openxmlformats.org/officeDocument/"

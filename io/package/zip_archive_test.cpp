@@ -122,6 +122,45 @@ TEST(ZipArchive, DeclaredSizeMustMatchTheDeliveredBytes) {
     EXPECT_EQ(underrun->bytesRead(), content.size());
 }
 
+// The streamed read hands out the same bytes in pieces and keeps every rule of the whole read.
+TEST(ZipArchive, StreamedReadDeliversPiecesUnderTheSameRules) {
+    std::string content;
+    for (int i = 0; content.size() < 100000; ++i) content += "<c r=\"A" + std::to_string(i) + "\"><v>ñ</v></c>";
+    const std::string bytes = makeArchive({{"big.xml", content}, {"over", std::string(200001, 'y')}}, 6);
+    const auto archive = open(bytes, Limits{200000, kUnlimited, 0, 0});
+    ASSERT_NE(archive, nullptr);
+    std::string joined;
+    std::size_t pieces = 0;
+    const auto gather = [&](std::string_view piece) {
+        joined.append(piece);
+        ++pieces;
+        return true;
+    };
+    EXPECT_TRUE(archive->readStreamed("big.xml", gather));
+    EXPECT_EQ(joined, content);
+    EXPECT_GT(pieces, 1u);
+    EXPECT_EQ(archive->bytesRead(), content.size());
+
+    joined.clear();
+    EXPECT_FALSE(archive->readStreamed("over", gather));  // declared over the budget: nothing inflated
+    EXPECT_TRUE(joined.empty());
+    EXPECT_FALSE(archive->readStreamed("missing", gather));
+
+    std::size_t delivered = 0;
+    EXPECT_FALSE(archive->readStreamed("big.xml", [&](std::string_view piece) {
+        delivered += piece.size();
+        return false;  // the reader stops at the first piece
+    }));
+    EXPECT_GT(delivered, 0u);
+    EXPECT_LT(delivered, content.size());
+
+    const auto flipped = open(readFixture("flipped.zip"));
+    ASSERT_NE(flipped, nullptr);
+    joined.clear();
+    EXPECT_FALSE(flipped->readStreamed("stored.txt", gather));  // the CRC is known only at the end
+    EXPECT_EQ(joined.size(), kStoredText.size());
+}
+
 TEST(ZipArchive, UnknownMethodAndEncryptedEntriesReadNothing) {
     const std::string archive = makeArchive({{"a.txt", "abc"}}, 0);
     const std::size_t record = firstDirectoryRecord(archive);

@@ -29,6 +29,7 @@ struct WorksheetContext {
     bool date1904 = false;
     std::int64_t maxCells = 3000000;
     const SheetRenames* renames = nullptr;
+    std::uint64_t maxOutsideElements = 1000000;  // gathered outside the cells, per worksheet
 };
 
 // What one import counts over all its worksheets.

@@ -128,7 +128,7 @@ public:
     void characters(std::string_view data, bool reference) override {
         runs_.characters(data, reference);
         if (!gathering_ || fullDepth_ != 0) return;
-        if (!reference || inCdata_) {
+        if (!reference) {
             gathered_.append(data);
             return;
         }
@@ -145,12 +145,10 @@ public:
     }
     void cdataStart() override {
         runs_.cdataStart();
-        inCdata_ = true;
         if (gathering_ && fullDepth_ == 0) gathered_ += "<![CDATA[";
     }
     void cdataEnd() override {
         runs_.cdataEnd();
-        inCdata_ = false;
         if (gathering_ && fullDepth_ == 0) gathered_ += "]]>";
     }
 
@@ -216,8 +214,9 @@ private:
 
     void gatherStart(const char* name, const char** attributes, bool selfClosing) {
         if (fullDepth_ != 0) return;
-        if (++gatheredElements_ > kMaxOutsideElements) {
-            warnings_.add("Hoja \"" + sheet_.name + "\": más de 1.000.000 elementos fuera de las celdas; el resto se descarta");
+        if (++gatheredElements_ > context_.maxOutsideElements) {
+            warnings_.add("Hoja \"" + sheet_.name + "\": más de " + groupThousands(static_cast<std::int64_t>(context_.maxOutsideElements)) +
+                          " elementos fuera de las celdas; el resto se descarta");
             fullDepth_ = depth_;
             return;
         }
@@ -254,7 +253,6 @@ private:
     bool inRow_ = false;
     bool inCell_ = false;
     bool inInline_ = false;
-    bool inCdata_ = false;
     std::string rootName_;
     std::string gathered_;
     bool gathering_ = false;

@@ -14,8 +14,6 @@
 
 namespace lumicel::io::xlsx {
 
-inline constexpr std::uint64_t kMaxOutsideElements = 1000000;
-
 struct StreamedWorksheet {
     enum class Outcome { Read, Unreadable, Doctype, Invalid, Aborted };
     Outcome outcome = Outcome::Read;

@@ -13,7 +13,8 @@
 namespace lumicel::io::xlsx {
 namespace {
 
-constexpr std::size_t kLongestDeclaration = 9;  // "<!DOCTYPE"
+// The declarations are at most 9 bytes ("<!DOCTYPE"): 8 held back let the scan see one whole before expat does.
+constexpr std::size_t kSeam = 8;
 constexpr std::size_t kFeedBytes = std::size_t{1} << 20;
 
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
@@ -78,7 +79,7 @@ struct XmlStream::Callbacks {
         XmlStream& stream = self(data);
         if (!running(stream)) return;
         stream.handler_.characters(std::string_view(text, static_cast<std::size_t>(length)),
-                                   atReference(stream.parser_->expat));
+                                   !stream.inCdata_ && atReference(stream.parser_->expat));
     }
     static void XMLCALL comment(void* data, const XML_Char*) {
         if (running(self(data))) self(data).handler_.comment();
@@ -87,9 +88,11 @@ struct XmlStream::Callbacks {
         if (running(self(data))) self(data).handler_.processingInstruction();
     }
     static void XMLCALL cdataStart(void* data) {
+        self(data).inCdata_ = true;
         if (running(self(data))) self(data).handler_.cdataStart();
     }
     static void XMLCALL cdataEnd(void* data) {
+        self(data).inCdata_ = false;
         if (running(self(data))) self(data).handler_.cdataEnd();
     }
     static void XMLCALL doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
@@ -145,16 +148,15 @@ bool XmlStream::parse(std::string_view utf8, bool last) {
     return status_ == StreamStatus::Ok;
 }
 
-// Invalid UTF-8 is repaired piece by piece, an incomplete sequence waiting for the next piece unless `flush`.
-bool XmlStream::feedUtf8(std::string_view bytes, bool flush) {
-    std::string_view piece = bytes;
-    if (!partial_.empty()) {
-        partial_.append(bytes);
-        piece = partial_;
+// Expat gets the bytes once the declaration scan has seen past them; invalid UTF-8 is
+// repaired piece by piece, an incomplete sequence waiting for the next piece unless `flush`.
+bool XmlStream::pump(bool flush) {
+    std::size_t end = held_.size();
+    if (!flush) {
+        end = held_.size() > kSeam ? held_.size() - kSeam : 0;
+        end = incompleteTail(std::string_view(held_).substr(0, end));
     }
-    const std::size_t complete = flush ? piece.size() : incompleteTail(piece);
-    std::string carried(piece.substr(complete));
-    piece = piece.substr(0, complete);
+    const std::string_view piece = std::string_view(held_).substr(0, end);
     bool fed = true;
     if (core::isValidUtf8(piece)) {
         fed = parse(piece, false);
@@ -162,12 +164,13 @@ bool XmlStream::feedUtf8(std::string_view bytes, bool flush) {
         repaired_ = core::utf32ToUtf8(core::utf8ToUtf32(piece));
         fed = parse(repaired_, false);
     }
-    partial_ = std::move(carried);
+    held_.erase(0, end);
     return fed;
 }
 
+// After a parse error the pieces are still scanned: a declaration anywhere refuses the part, as it does the tree's.
 bool XmlStream::feed(std::string_view bytes) {
-    if (status_ != StreamStatus::Ok) return false;
+    if (status_ == StreamStatus::Stopped || status_ == StreamStatus::Doctype) return false;
     if (!headKnown_) {
         head_.append(bytes);
         if (head_.size() < 3) return true;
@@ -183,15 +186,16 @@ bool XmlStream::feed(std::string_view bytes) {
         whole_.append(bytes);
         return true;
     }
-    // A declaration anywhere, in any letter case, refuses the part, as it does the tree parser's.
-    constexpr std::size_t kSeam = kLongestDeclaration - 1;
     if (xml::declaresDoctype(doctypeTail_ + std::string(bytes.substr(0, kSeam))) || xml::declaresDoctype(bytes)) {
         fail(StreamStatus::Doctype);
+        status_ = StreamStatus::Doctype;
         return false;
     }
     doctypeTail_ += bytes.substr(bytes.size() > kSeam ? bytes.size() - kSeam : 0);
     if (doctypeTail_.size() > kSeam) doctypeTail_.erase(0, doctypeTail_.size() - kSeam);
-    return feedUtf8(bytes, false);
+    if (status_ != StreamStatus::Ok) return false;
+    held_.append(bytes);
+    return pump(false);
 }
 
 StreamStatus XmlStream::finish() {
@@ -211,7 +215,7 @@ StreamStatus XmlStream::finish() {
         }
         for (std::size_t offset = 0; offset < text.size(); offset += kFeedBytes)
             if (!parse(text.substr(offset, kFeedBytes), false)) return status_;
-    } else if (!feedUtf8({}, true)) {
+    } else if (!pump(true)) {
         return status_;
     }
     parse({}, true);

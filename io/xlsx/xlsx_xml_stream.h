@@ -19,7 +19,7 @@ public:
     // `attributes` is expat's null-ended array of name, value pairs.
     virtual void startElement(const char* name, const char** attributes, bool selfClosing) = 0;
     virtual void endElement(const char* name) = 0;
-    // One piece of character data; `reference` when it was written as a reference.
+    // One piece of character data; `reference` when it was written as a reference (never within CDATA).
     virtual void characters(std::string_view data, bool reference) = 0;
     virtual void comment() {}
     virtual void processingInstruction() {}
@@ -49,7 +49,7 @@ public:
 
 private:
     bool parse(std::string_view utf8, bool last);
-    bool feedUtf8(std::string_view bytes, bool flush);
+    bool pump(bool flush);
     void fail(StreamStatus status);
 
     struct Parser;
@@ -66,7 +66,8 @@ private:
     bool utf16_ = false;
     std::string whole_;    // a UTF-16 part, gathered for conversion
     std::string doctypeTail_;  // the last bytes fed, so a declaration across two pieces is seen
-    std::string partial_;  // an incomplete UTF-8 sequence at the end of the last piece
+    std::string held_;     // bytes not yet given to expat
+    bool inCdata_ = false;
     std::string repaired_;
 };
 
