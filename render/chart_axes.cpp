@@ -49,7 +49,7 @@ ValueRange seriesValueRange(std::span<const std::vector<ChartValue>> series) {
     ValueRange range;
     for (const std::vector<ChartValue>& values : series) {
         for (const ChartValue& v : values) {
-            if (!v.present || !std::isfinite(v.value)) continue;
+            if (!v.present() || !std::isfinite(v.value)) continue;
             if (!range.found) {
                 range = {v.value, v.value, true};
             } else {

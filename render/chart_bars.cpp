@@ -21,7 +21,7 @@ void placeBars(CategoryChartLayout& layout, std::span<const std::vector<ChartVal
     for (std::size_t i = 0; i < seriesValues.size(); ++i) {
         const std::vector<ChartValue>& values = seriesValues[i];
         for (std::size_t j = 0; j < values.size(); ++j) {
-            if (!values[j].present || !std::isfinite(values[j].value)) continue;
+            if (!values[j].present() || !std::isfinite(values[j].value)) continue;
             layout.bars.push_back(place(i, j, values[j].value, thickness));
         }
     }

@@ -10,7 +10,7 @@ std::vector<LineRun> lineRuns(const std::vector<ChartValue>& values, std::size_t
     std::vector<LineRun> runs;
     LineRun open;
     for (std::size_t i = 0; i < categoryCount; ++i) {
-        const bool hasPoint = i < values.size() && values[i].present && std::isfinite(values[i].value);
+        const bool hasPoint = i < values.size() && values[i].present() && std::isfinite(values[i].value);
         if (hasPoint) {
             open.push_back({categoryCenterX(categoryCount, plot, i),
                             boundedCoordinate(scale.valueToY(plot, values[i].value)), i, values[i].value});

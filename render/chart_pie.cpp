@@ -11,7 +11,7 @@ constexpr double kInsideShare = 0.05;
 constexpr double kFullCircleShare = 0.9999;
 
 double countedValue(const ChartValue& v) {
-    return v.present && std::isfinite(v.value) && v.value > 0 ? v.value : 0;
+    return v.present() && std::isfinite(v.value) && v.value > 0 ? v.value : 0;
 }
 
 PieLabel sliceLabel(const PieSlice& slice, const PieChartLayout& layout, bool doughnut) {

@@ -7,7 +7,7 @@ namespace lumicel::render {
 namespace {
 
 bool usable(const ChartValue& v) {
-    return v.present && std::isfinite(v.value);
+    return v.present() && std::isfinite(v.value);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // with header rows and columns found from the cells' contents.
 
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -23,10 +25,15 @@ class Engine;
 
 namespace lumicel::render {
 
-// `value` means nothing unless `present`: the cell held a finite number.
+// A value the cell did not hold as a finite number is stored as NaN: eight
+// bytes a value halve the memory a wide range touches.
 struct ChartValue {
-    double value = 0;
-    bool present = false;
+    constexpr ChartValue() = default;
+    constexpr ChartValue(double number, bool held) : value(held ? number : kMissing) {}
+    bool present() const { return !std::isnan(value); }
+
+    static constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
+    double value = kMissing;
 };
 
 struct ChartSeries {

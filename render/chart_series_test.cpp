@@ -34,7 +34,7 @@ protected:
         for (const ChartSeries& series : data.series) {
             if (!out.empty()) out += " | ";
             out += series.name + ":";
-            for (const ChartValue& v : series.values) out += v.present ? " " + core::numberToString(v.value) : " -";
+            for (const ChartValue& v : series.values) out += v.present() ? " " + core::numberToString(v.value) : " -";
         }
         return out;
     }
@@ -155,7 +155,7 @@ TEST(ChartDataAccess, NamesValuesAndCategoryLabels) {
     EXPECT_EQ(seriesNames(data), (std::vector<std::string>{"Ventas", "Coste"}));
     const auto lists = seriesValueLists(data);
     ASSERT_EQ(lists.size(), 2u);
-    EXPECT_FALSE(lists[0][1].present);
+    EXPECT_FALSE(lists[0][1].present());
     EXPECT_EQ(lists[1][1].value, 4);
     EXPECT_EQ(categoryLabel(data.categories, 1), "Feb");
     EXPECT_EQ(categoryLabel(data.categories, 5), "6");
