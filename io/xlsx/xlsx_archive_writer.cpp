@@ -40,7 +40,8 @@ public:
 
     // Appends the piece to `out`; all but the last end on a byte boundary
     // without a final block, so pieces joined in order form one stream.
-    void deflatePiece(std::string_view text, bool last, std::string& out) {
+    template <typename Bytes>
+    void deflatePiece(std::string_view text, bool last, Bytes& out) {
         if (deflateReset(&stream) != Z_OK) throw std::runtime_error("deflate failed");
         const std::size_t start = out.size();
         out.resize(start + deflateBound(&stream, static_cast<uLong>(text.size())) + 16);
@@ -95,10 +96,9 @@ void deflateChunks(std::string_view text, std::size_t count, bool last, const Ar
 void deflateText(std::string_view text, const ArchiveOptions& options, int level, Deflater& whole, Entry& entry,
                  std::vector<std::uint8_t>& out) {
     if (text.size() < options.parallelFromBytes) {
-        std::string piece;
-        whole.deflatePiece(text, true, piece);
-        appendBytes(out, piece);
-        entry.compressedSize = piece.size();
+        const std::size_t start = out.size();
+        whole.deflatePiece(text, true, out);
+        entry.compressedSize = out.size() - start;
         addCrc(entry, crcOf(text), text.size());
         return;
     }
