@@ -2,7 +2,8 @@
 # End-to-end timing of lumicel-cli on a generated workbook of 1,000,000 cells
 # (200,000 rows of four numbers and one formula) and on a 9 MB CSV. Run by hand:
 #   bench/e2e.sh [path/to/lumicel-cli]
-# Each step must stay under 3 s and 1 GB of resident memory.
+# Each step must stay under 3 s and 1 GB of resident memory, or under the
+# max_seconds and max_mb given to it.
 set -euo pipefail
 
 cli="${1:-build/main/bin/lumicel-cli}"
@@ -39,7 +40,8 @@ step() {
     local seconds kilobytes
     read -r seconds kilobytes < "$work/time"
     local verdict=ok
-    if awk -v s="$seconds" -v k="$kilobytes" 'BEGIN { exit !(s >= 3 || k >= 1048576) }'; then
+    if awk -v s="$seconds" -v k="$kilobytes" -v ms="${max_seconds:-3}" -v mm="${max_mb:-1024}" \
+        'BEGIN { exit !(s >= ms || k >= mm * 1024) }'; then
         verdict=SLOW
         status=1
     fi
@@ -63,4 +65,5 @@ awk 'BEGIN {
 }' > "$work/x.csv"
 echo "csv: $(du -h "$work/x.csv" | cut -f1), 100000 rows of 10 columns"
 step "convert x.csv y.csv" convert "$work/x.csv" "$work/y.csv"
+max_seconds=0.7 max_mb=250 step "convert x.csv y.xlsx" convert "$work/x.csv" "$work/y.xlsx"
 exit "$status"

@@ -1,6 +1,7 @@
 #include "io/xlsx/xlsx_comments_writer.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -15,6 +16,31 @@ namespace {
 std::string textMember(const core::Json& item, std::string_view key) {
     const core::Json& value = item.get(key);
     return value.isString() ? value.asString() : std::string();
+}
+
+using NoteWriter = std::function<void(std::string& out, std::size_t index, const NoteEntry& entry)>;
+
+// The head, then the notes a piece at a time, then the tail.
+PartProducer notesProducer(std::vector<NoteEntry> notes, std::string head, std::string_view tail, NoteWriter write) {
+    struct State {
+        std::vector<NoteEntry> notes;
+        std::string head;
+        std::string_view tail;
+        NoteWriter write;
+        std::size_t next = 0;
+    };
+    auto state = std::make_shared<State>(State{std::move(notes), std::move(head), tail, std::move(write)});
+    return [state](std::string& out) {
+        out += state->head;
+        std::string().swap(state->head);
+        const std::size_t full = out.size() + kStreamPieceBytes;
+        for (; state->next < state->notes.size() && out.size() < full; ++state->next) {
+            state->write(out, state->next, state->notes[state->next]);
+        }
+        if (state->next < state->notes.size()) return true;
+        out += state->tail;
+        return false;
+    };
 }
 
 }  // namespace
@@ -38,63 +64,47 @@ std::string commentAuthor(const core::Json& item) {
 }
 
 PartProducer commentsPartProducer(const core::Json& comments, bool* repliesFolded) {
-    struct State {
-        std::vector<NoteEntry> notes;
-        std::vector<std::size_t> authorIds;
-        std::string head;
-        std::size_t next = 0;
-    };
-    auto state = std::make_shared<State>();
-    std::vector<NoteEntry>& notes = state->notes;
-    notes = noteEntries(comments);
+    std::vector<NoteEntry> notes = noteEntries(comments);
     std::stable_sort(notes.begin(), notes.end(), [](const NoteEntry& a, const NoteEntry& b) {
         return a.row != b.row ? a.row < b.row : a.col < b.col;
     });
     // The authors precede the comments that refer to them.
     std::vector<std::string> authors;
     std::unordered_map<std::string, std::size_t> ids;
-    state->authorIds.reserve(notes.size());
+    auto authorIds = std::make_shared<std::vector<std::size_t>>();
+    authorIds->reserve(notes.size());
     for (const NoteEntry& entry : notes) {
         std::string author = commentAuthor(*entry.note);
         const auto [found, added] = ids.emplace(author, authors.size());
         if (added) authors.push_back(std::move(author));
-        state->authorIds.push_back(found->second);
+        authorIds->push_back(found->second);
         const core::Json& replies = entry.note->get("replies");
         if (repliesFolded && replies.isArray() && replies.size() > 0) *repliesFolded = true;
     }
-    std::string& head = state->head;
-    head = kXmlDeclaration;
+    std::string head(kXmlDeclaration);
     head += "<comments xmlns=\"" + std::string(kSpreadsheetNamespace) + "\"><authors>";
     for (const std::string& author : authors) head += "<author>" + xml::escape(author, false) + "</author>";
     head += "</authors><commentList>";
-    return [state](std::string& out) {
-        out += state->head;
-        std::string().swap(state->head);
-        const std::size_t full = out.size() + kStreamPieceBytes;
-        for (; state->next < state->notes.size() && out.size() < full; ++state->next) {
-            const NoteEntry& entry = state->notes[state->next];
-            std::string text = textMember(*entry.note, "text");
-            if (const core::Json& replies = entry.note->get("replies"); replies.isArray()) {
-                for (const core::Json& reply : replies.asArray()) {
-                    text += "\n" + commentAuthor(reply) + ": " + textMember(reply, "text");
-                }
+    const auto writeComment = [authorIds](std::string& out, std::size_t index, const NoteEntry& entry) {
+        std::string text = textMember(*entry.note, "text");
+        if (const core::Json& replies = entry.note->get("replies"); replies.isArray()) {
+            for (const core::Json& reply : replies.asArray()) {
+                text += "\n" + commentAuthor(reply) + ": " + textMember(reply, "text");
             }
-            const bool preserve = xml::needsSpacePreserve(text) || text.find('\n') != std::string::npos;
-            out += "<comment ref=\"";
-            out += model::columnLetters(entry.col);
-            appendDecimal(out, entry.row);
-            out += "\" authorId=\"";
-            appendDecimal(out, static_cast<std::int64_t>(state->authorIds[state->next]));
-            out += "\"><text><r><rPr><sz val=\"9\"/><rFont val=\"Tahoma\"/></rPr><t";
-            if (preserve) out += " xml:space=\"preserve\"";
-            out += '>';
-            out += escapeCellText(text);
-            out += "</t></r></text></comment>";
         }
-        if (state->next < state->notes.size()) return true;
-        out += "</commentList></comments>";
-        return false;
+        const bool preserve = xml::needsSpacePreserve(text) || text.find('\n') != std::string::npos;
+        out += "<comment ref=\"";
+        out += model::columnLetters(entry.col);
+        appendDecimal(out, entry.row);
+        out += "\" authorId=\"";
+        appendDecimal(out, static_cast<std::int64_t>((*authorIds)[index]));
+        out += "\"><text><r><rPr><sz val=\"9\"/><rFont val=\"Tahoma\"/></rPr><t";
+        if (preserve) out += " xml:space=\"preserve\"";
+        out += '>';
+        out += escapeCellText(text);
+        out += "</t></r></text></comment>";
     };
+    return notesProducer(std::move(notes), std::move(head), "</commentList></comments>", writeComment);
 }
 
 PartProducer noteDrawingProducer(const core::Json& comments, int number) {
@@ -105,46 +115,30 @@ PartProducer noteDrawingProducer(const core::Json& comments, int number) {
         "<v:path o:connecttype=\"none\"/><v:textbox style=\"mso-direction-alt:auto\"><div "
         "style=\"text-align:left\"></div></v:textbox><x:ClientData ObjectType=\"Note\"><x:MoveWithCells/>"
         "<x:SizeWithCells/><x:Anchor>";
-    struct State {
-        std::vector<NoteEntry> notes;
-        std::string head;
-        std::size_t next = 0;
-        std::int64_t firstId = 0;
-    };
-    auto state = std::make_shared<State>();
-    state->notes = noteEntries(comments);
-    state->firstId = static_cast<std::int64_t>(number) * 1024 + 1;
-    state->head =
+    std::string head =
         "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
         "xmlns:x=\"urn:schemas-microsoft-com:office:excel\"><o:shapelayout v:ext=\"edit\"><o:idmap v:ext=\"edit\" "
         "data=\"" + std::to_string(number) + "\"/></o:shapelayout>"
         "<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" path=\"m,l,21600r21600,l21600,xe\">"
         "<v:stroke joinstyle=\"miter\"/><v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/></v:shapetype>";
-    return [state](std::string& out) {
-        out += state->head;
-        std::string().swap(state->head);
-        const std::size_t full = out.size() + kStreamPieceBytes;
-        for (; state->next < state->notes.size() && out.size() < full; ++state->next) {
-            const NoteEntry& entry = state->notes[state->next];
-            const std::int64_t row = entry.row, col = entry.col;
-            out += "<v:shape id=\"_x0000_s";
-            appendDecimal(out, state->firstId + static_cast<std::int64_t>(state->next));
-            out += kShape;
-            for (const std::int64_t value : {col, std::int64_t{15}, std::max<std::int64_t>(row - 2, 0),
-                                             std::int64_t{2}, col + 2, std::int64_t{15}, row + 2}) {
-                appendDecimal(out, value);
-                out += ", ";
-            }
-            out += "16</x:Anchor><x:AutoFill>False</x:AutoFill><x:Row>";
-            appendDecimal(out, row - 1);
-            out += "</x:Row><x:Column>";
-            appendDecimal(out, col - 1);
-            out += "</x:Column></x:ClientData></v:shape>";
+    const std::int64_t firstId = static_cast<std::int64_t>(number) * 1024 + 1;
+    const auto writeShape = [firstId](std::string& out, std::size_t index, const NoteEntry& entry) {
+        const std::int64_t row = entry.row, col = entry.col;
+        out += "<v:shape id=\"_x0000_s";
+        appendDecimal(out, firstId + static_cast<std::int64_t>(index));
+        out += kShape;
+        for (const std::int64_t value : {col, std::int64_t{15}, std::max<std::int64_t>(row - 2, 0), std::int64_t{2},
+                                         col + 2, std::int64_t{15}, row + 2}) {
+            appendDecimal(out, value);
+            out += ", ";
         }
-        if (state->next < state->notes.size()) return true;
-        out += "</xml>";
-        return false;
+        out += "16</x:Anchor><x:AutoFill>False</x:AutoFill><x:Row>";
+        appendDecimal(out, row - 1);
+        out += "</x:Row><x:Column>";
+        appendDecimal(out, col - 1);
+        out += "</x:Column></x:ClientData></v:shape>";
     };
+    return notesProducer(noteEntries(comments), std::move(head), "</xml>", writeShape);
 }
 
 }  // namespace lumicel::io::xlsx
