@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds from scratch and runs every test, then the
-# README's run command on the same build.
+# README's run command on the same build; then a second build with clang
+# under AddressSanitizer and UndefinedBehaviorSanitizer runs the tests again
+# and each fuzz target for 30 s on its corpus.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/tools/deps.sh"
@@ -17,3 +19,11 @@ if [ "$actual" != "$expected" ]; then
   exit 1
 fi
 echo "tools/run.sh eval: $actual"
+
+sanitized="$here/build/sanitize"
+rm -rf "$sanitized"
+cmake -S "$here" -B "$sanitized" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DLUMICEL_FUZZ=ON
+cmake --build "$sanitized" -j "$(nproc)"
+ctest --test-dir "$sanitized" --output-on-failure -j "$(nproc)"
+bash "$here/fuzz/run.sh" "$sanitized" 30
