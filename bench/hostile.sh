@@ -3,11 +3,13 @@
 # proportion to their size, runs the commands on each under a memory and a
 # time limit, and fails on a crash, a signal, a hang, a run past the time or
 # memory figure, a non-zero exit without a message, or a zero exit with a
-# message of failure. Needs python3 and GNU time.
+# message of failure. Needs python3 and GNU time. The time judged is the
+# smaller of the elapsed and the processor time, so that a loaded machine
+# does not fail a run that costs little (and threads do not count twice).
 # usage: bench/hostile.sh [build dir] [seconds per run, default 2] [max MB, default 500]
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build/dev}
+build=$(cd "${1:-$here/build/dev}" && pwd)
 seconds=${2:-2}
 max_mb=${3:-500}
 program="$build/bin/lumicel-cli"
@@ -100,11 +102,12 @@ run() {
   local file=$1
   shift
   local log="$work/run.log" stats="$work/time.txt"
-  ( ulimit -v $(( (max_mb * 4) * 1024 )); /usr/bin/time -f "%e %M" -o "$stats" \
+  ( ulimit -v $(( (max_mb * 4) * 1024 )); /usr/bin/time -f "%e %M %U %S" -o "$stats" \
       timeout --signal=KILL $(( seconds * 10 )) "$program" "$@" >/dev/null 2>"$log" )
   local status=$?
-  local elapsed rss_mb message verdict=ok
-  read -r elapsed rss_kb < <(tail -1 "$stats" 2>/dev/null || echo "0 0")
+  local elapsed rss_kb user system rss_mb message verdict=ok
+  read -r elapsed rss_kb user system < <(tail -1 "$stats" 2>/dev/null || echo "0 0 0 0")
+  elapsed=$(awk -v e="$elapsed" -v u="${user:-0}" -v s="${system:-0}" 'BEGIN { c = u + s; printf "%.2f", (c < e ? c : e) }')
   rss_mb=$(( ${rss_kb:-0} / 1024 ))
   message=$(head -c 200 "$log" | tr '\n' ' ')
   if [ $status -ge 124 ]; then verdict="killed or crashed (status $status)"
