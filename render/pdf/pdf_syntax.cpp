@@ -21,6 +21,13 @@ void appendPdfNumber(std::string& out, double value) {
     }
     value = std::clamp(value, -kLargestNumber, kLargestNumber);
     char buffer[32];
+    // Whole numbers, most coordinates and colour parts, need no rounding:
+    // their digits are those of the fixed form with the zeros trimmed.
+    if (value == std::trunc(value)) {
+        const auto whole = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
+        out.append(buffer, whole.ptr);
+        return;
+    }
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
     const char* end = result.ptr;
     // Four decimals are always written, so the point is there to trim back to.
