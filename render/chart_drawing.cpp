@@ -65,14 +65,19 @@ ChartSource chartSourceOf(const core::Json& chart) {
 bool hasDrawableData(const ChartData& data, ChartType type) {
     if (data.series.empty()) return false;
     if (type == ChartType::Pie || type == ChartType::Doughnut) return !pieSlices(data.series.front().values).empty();
-    const std::vector<std::vector<ChartValue>> values = seriesValueLists(data);
     if (type == ChartType::Scatter) {
-        for (const ScatterSeries& series : scatterSeries(values)) {
+        for (const ScatterSeries& series : scatterSeries(seriesValueLists(data))) {
             if (!series.points.empty()) return true;
         }
         return false;
     }
-    return seriesValueRange(values).found;
+    // Read in place: a copy of a wide range's values would touch megabytes.
+    for (const ChartSeries& series : data.series) {
+        for (const ChartValue& value : series.values) {
+            if (value.present() && std::isfinite(value.value)) return true;
+        }
+    }
+    return false;
 }
 
 int chartClipExtent(double size) {
