@@ -53,8 +53,8 @@ std::string_view Attribute::localName() const {
 }
 
 std::string_view Attribute::value() const {
-    const Document::AttributeRecord& record = document_->attributes_[index_];
-    return document_->textAt(record.valueOffset, record.valueLength);
+    const std::uint32_t begin = document_->attributes_[index_].valueOffset;
+    return std::string_view(document_->values_.data() + begin, document_->valueEnd(index_) - begin);
 }
 
 // ---- ChildList ----
@@ -169,7 +169,7 @@ std::size_t Document::ownedBytes() const {
     std::size_t bytes = sizeof(Document) + blocks_.capacity() * sizeof(Block*) + chunks_.capacity() * sizeof(void*);
     bytes += (chunks_.empty() ? 0 : kBlockBytes + (chunks_.size() - 1) * kBlocksPerChunk * kBlockBytes);
     bytes += attributes_.capacity() * sizeof(AttributeRecord) + nameRecords_.capacity() * sizeof(NameRecord);
-    bytes += namespaces_.capacity() * sizeof(Span) + names_.capacity() + text_.capacity();
+    bytes += namespaces_.capacity() * sizeof(Span) + names_.capacity() + text_.capacity() + values_.capacity();
     // The map's nodes hold a key, a value and a link (an estimate: they are allocated one by one).
     bytes += distantFirstChildren_.bucket_count() * sizeof(void*) + distantFirstChildren_.size() * 3 * sizeof(void*);
     return bytes;
@@ -188,12 +188,16 @@ DocumentBuilder::DocumentBuilder()
 
 DocumentBuilder::~DocumentBuilder() = default;
 
-void DocumentBuilder::reserve(std::size_t attributes, std::size_t textBytes, std::size_t nodes) {
-    document_->blocks_.reserve(nodes / kNodesPerBlock + 1);
-    document_->attributes_.reserve(attributes);
-    document_->text_.reserve(textBytes);
-    adviseHugePages(document_->attributes_.data(), attributes * sizeof(Document::AttributeRecord));
-    adviseHugePages(document_->text_.data(), textBytes);
+void DocumentBuilder::reserve(std::size_t attributes, std::size_t valueBytes, std::size_t textBytes,
+                              std::size_t nodes) {
+    Document& doc = *document_;
+    doc.blocks_.reserve(nodes / kNodesPerBlock + 1);
+    doc.attributes_.reserve(attributes);
+    doc.values_.reserve(valueBytes);
+    doc.text_.reserve(textBytes);
+    adviseHugePages(doc.attributes_.data(), attributes * sizeof(Document::AttributeRecord));
+    adviseHugePages(doc.values_.data(), valueBytes);
+    adviseHugePages(doc.text_.data(), textBytes);
 }
 
 NamespaceId DocumentBuilder::internNamespace(std::string_view uri) {
@@ -296,18 +300,26 @@ const Node* DocumentBuilder::appendElement(const Node* parent, std::string_view 
 
 bool DocumentBuilder::appendAttribute(const Node* element, NameId name, std::string_view value) {
     Document& doc = *document_;
-    if (element->kind() != NodeKind::Element || doc.text_.size() + value.size() > kMaxPoolBytes) return false;
+    if (element->kind() != NodeKind::Element) return false;
     auto* target = const_cast<Node*>(element);
     const std::uint32_t count = target->bits_ & Node::kCountMask;
     if (count == Node::kCountMask) return false;
-    // An element's attributes stay contiguous: move them to the end when others came after.
+    // An element's attributes stay contiguous: copy them, values too, to the end when others came after.
     if (target->second_ + count != doc.attributes_.size()) {
         const std::uint32_t first = target->second_;
+        const std::size_t from = count == 0 ? 0 : doc.attributes_[first].valueOffset;
+        const std::string moved = count == 0 ? std::string() : doc.values_.substr(from, doc.valueEnd(first + count - 1) - from);
+        if (doc.values_.size() + moved.size() + value.size() > kMaxPoolBytes) return false;
         target->second_ = static_cast<std::uint32_t>(doc.attributes_.size());
-        for (std::uint32_t i = 0; i < count; ++i) doc.attributes_.push_back(doc.attributes_[first + i]);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const Document::AttributeRecord record = doc.attributes_[first + i];
+            doc.attributes_.push_back({record.name, static_cast<std::uint32_t>(record.valueOffset - from + doc.values_.size())});
+        }
+        doc.values_ += moved;
     }
-    doc.attributes_.push_back({name, static_cast<std::uint32_t>(doc.text_.size()), static_cast<std::uint32_t>(value.size())});
-    doc.text_ += value;
+    if (doc.values_.size() + value.size() > kMaxPoolBytes) return false;
+    doc.attributes_.push_back({name, static_cast<std::uint32_t>(doc.values_.size())});
+    doc.values_ += value;
     ++target->bits_;
     return true;
 }
@@ -350,6 +362,7 @@ void DocumentBuilder::clear() {
     doc.nodeCount_ = 0;
     doc.attributes_.clear();
     doc.text_.clear();
+    doc.values_.clear();
     doc.distantFirstChildren_.clear();
     lastChild_.clear();
     if (doc.names_.size() > kMaxKeptNameBytes) {
@@ -371,6 +384,7 @@ std::unique_ptr<Document> DocumentBuilder::finish() {
     trim(doc.namespaces_);
     trim(doc.names_);
     trim(doc.text_);
+    trim(doc.values_);
     interning_ = std::make_unique<Interning>();
     lastChild_ = {};
     return std::move(document_);

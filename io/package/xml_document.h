@@ -195,10 +195,10 @@ private:
     friend class DocumentBuilder;
 
     struct Block;
+    // A value runs to the next record's value: values are pooled in record order.
     struct AttributeRecord {
         NameId name;
         std::uint32_t valueOffset;
-        std::uint32_t valueLength;
     };
     struct Span {
         std::uint32_t offset;
@@ -217,6 +217,9 @@ private:
     std::string_view textAt(std::uint32_t offset, std::uint32_t length) const {
         return std::string_view(text_.data() + offset, length);
     }
+    std::size_t valueEnd(std::uint32_t attribute) const {
+        return attribute + 1 < attributes_.size() ? attributes_[attribute + 1].valueOffset : values_.size();
+    }
     std::string_view nameText(Span span) const { return std::string_view(names_.data() + span.offset, span.length); }
 
     std::vector<Block*> blocks_;
@@ -229,7 +232,8 @@ private:
     std::vector<Span> namespaces_;  // id 0 is the empty namespace
     std::unordered_map<std::uint32_t, std::uint32_t> distantFirstChildren_;  // by parent index
     std::string names_;             // name and namespace bytes
-    std::string text_;              // decoded texts and attribute values
+    std::string text_;              // decoded texts
+    std::string values_;            // decoded attribute values, in record order
 };
 
 // Builds a document node by node; the parser uses it and so can any reader
@@ -241,9 +245,9 @@ public:
     DocumentBuilder(const DocumentBuilder&) = delete;
     DocumentBuilder& operator=(const DocumentBuilder&) = delete;
 
-    // Room for this many attributes and text bytes, so that the pools never
-    // move, and for the bookkeeping of this many nodes.
-    void reserve(std::size_t attributes, std::size_t textBytes, std::size_t nodes = 0);
+    // Room for this many attributes, value bytes, text bytes and nodes, so
+    // that the pools never move.
+    void reserve(std::size_t attributes, std::size_t valueBytes, std::size_t textBytes, std::size_t nodes);
 
     NamespaceId internNamespace(std::string_view uri);
     NameId internName(NamespaceId namespaceId, std::string_view qualifiedName);

@@ -38,9 +38,8 @@ class TreeBuilder {
 public:
     TreeBuilder(XML_Parser parser, std::string_view text, const ParseOptions& options, const MarkupScan& scan)
         : parser_(parser), text_(text), options_(options) {
-        builder_.reserve(scan.attributes, scan.textBytes, scan.nodes);
+        builder_.reserve(scan.attributes, scan.attributeBytes, scan.textBytes, scan.nodes);
         xmlNamespace_ = builder_.internNamespace(kXmlNamespace);
-        recent_.fill(kNoIndex);
         bindings_.push_back(0);             // prefix slot 0: the default namespace
         prefixSlot("xml");                  // slot 1
         bindings_[1] = xmlNamespace_;
@@ -106,13 +105,20 @@ private:
         return found.id + 1;
     }
 
+    static bool sameName(const char* name, std::string_view key) {
+        for (const char c : key)
+            if (*name++ != c) return false;  // a shorter name stops at its NUL: keys hold none
+        return *name == '\0';
+    }
+
+    // expat hands the same name at the same address again and again (attribute
+    // names always, element names mostly): the cache is keyed by address and
+    // checked against the bytes, so a reused address only costs a miss.
     WrittenName& writtenName(const char* name) {
+        const auto address = reinterpret_cast<std::uintptr_t>(name);
+        RecentName& recent = recent_[(address ^ address >> 9) % recent_.size()];
+        if (recent.address == name && sameName(name, writtenNameIndex_.key(recent.id))) return writtenNames_[recent.id];
         const std::string_view view(name);
-        const std::uint32_t mixed = static_cast<std::uint32_t>(view.size()) * 0x9E3779B1u ^
-                                    static_cast<unsigned char>(view.front()) * 0x85EBCA77u ^
-                                    static_cast<unsigned char>(view.back()) * 0xC2B2AE3Du;
-        std::uint32_t& recent = recent_[(mixed >> 24) % recent_.size()];
-        if (recent != kNoIndex && writtenNameIndex_.key(recent) == view) return writtenNames_[recent];
         const StringIndex::Interned found = writtenNameIndex_.intern(view);
         if (found.added) {
             const std::size_t colon = view.find(':');
@@ -123,7 +129,7 @@ private:
                                        : kNoIndex;
             writtenNames_.push_back(written);
         }
-        recent = found.id;
+        recent = {name, found.id};
         return writtenNames_[found.id];
     }
 
@@ -164,7 +170,7 @@ private:
 
         const std::size_t mark = scope_.size();
         for (const XML_Char** attribute = attributes; *attribute != nullptr; attribute += 2) {
-            if (std::strncmp(attribute[0], "xmlns", 5) != 0) continue;
+            if (attribute[0][0] != 'x' || std::strncmp(attribute[0], "xmlns", 5) != 0) continue;
             const std::uint32_t slot = writtenName(attribute[0]).declaredSlot;
             if (slot == kNoIndex) continue;
             scope_.push_back({slot, bindings_[slot]});
@@ -282,7 +288,11 @@ private:
     StringIndex prefixSlots_;  // an id plus one is the prefix's slot
     StringIndex writtenNameIndex_;
     std::vector<WrittenName> writtenNames_;
-    std::array<std::uint32_t, 256> recent_;
+    struct RecentName {
+        const char* address = nullptr;
+        std::uint32_t id = 0;
+    };
+    std::array<RecentName, 256> recent_{};
 
     bool inRun_ = false;
     bool inCdata_ = false;

@@ -214,7 +214,7 @@ MarkupScan scanMarkup(std::string_view text, std::uint64_t maxDepth) {
                         hasAmpersand |= data[i] == '&';
                         ++i;
                     }
-                    scan.textBytes += i - open - 1;
+                    scan.attributeBytes += i - open - 1;
                     if (i == size) break;
                 }
                 ++i;

@@ -41,7 +41,8 @@ struct MarkupScan {
     MarkupVerdict verdict = MarkupVerdict::Ok;
     // Upper bounds of what a tree of the text holds, for reserving it.
     std::uint64_t attributes = 0;
-    std::uint64_t textBytes = 0;
+    std::uint64_t attributeBytes = 0;  // attribute values
+    std::uint64_t textBytes = 0;       // texts and CDATA sections
     std::uint64_t nodes = 0;  // elements and stretches of text
 };
 
