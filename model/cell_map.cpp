@@ -25,19 +25,15 @@ std::size_t tableSizeFor(std::size_t cells) { return std::bit_ceil(std::max(kMin
 
 }  // namespace
 
-CellMap::CellMap(const CellMap& other) : rows(other.rows), cols(other.cols) {
+CellMap::CellMap(const CellMap& other) : rows(other.rows), cols(other.cols), highestKey(other.highestKey) {
     reserve(other.size());
-    std::size_t mask = table.size() - 1;
     try {
         for (const auto& [key, cell] : other) {
             std::uint32_t slot = takeFreeSlot();
             ::new (static_cast<void*>(&entry(slot))) value_type(key, cell);
             setLive(slot, true);
             ++liveCount;
-            columnIndex.add(key, slot);
-            std::size_t place = hashOf(key) & mask;
-            while (table[place] != 0) place = (place + 1) & mask;
-            table[place] = tableEntry(hashOf(key), slot);
+            placeInTable(hashOf(key), slot);
         }
     } catch (...) {
         destroyAll();
@@ -52,8 +48,14 @@ CellMap::CellMap(CellMap&& other) noexcept
       liveCount(other.liveCount),
       table(std::move(other.table)),
       rows(std::move(other.rows)),
-      cols(std::move(other.cols)) {
+      cols(std::move(other.cols)),
+      highestKey(other.highestKey),
+      pending(other.pending),
+      pendingCount(other.pendingCount),
+      columnsIndexed(other.columnsIndexed) {
     columnIndex.swap(other.columnIndex);
+    other.pendingCount = 0;
+    other.columnsIndexed = false;
     other.slabs.clear();
     other.slotsUsed = 0;
     other.freeSlots.clear();
@@ -117,6 +119,11 @@ std::uint32_t CellMap::nextLiveSlot(std::uint32_t slot) const noexcept {
 
 std::optional<std::uint32_t> CellMap::findSlot(const CellKey& key) const {
     if (liveCount == 0) return std::nullopt;
+    if (pendingCount != 0 && !(key < pending[0].key)) {
+        for (std::uint32_t i = 0; i < pendingCount; ++i) {
+            if (pending[i].key == key) return pending[i].slot;
+        }
+    }
     std::uint32_t hash = hashOf(key);
     std::size_t mask = table.size() - 1;
     for (std::size_t place = hash & mask;; place = (place + 1) & mask) {
@@ -138,42 +145,68 @@ std::uint32_t CellMap::takeFreeSlot() {
 }
 
 std::pair<std::uint32_t, bool> CellMap::claimSlot(const CellKey& key) {
-    if (auto existing = findSlot(key)) return {*existing, false};
+    const bool aboveAll = liveCount == 0 || highestKey < key;
+    if (!aboveAll) {
+        if (auto existing = findSlot(key)) return {*existing, false};
+    }
     if ((liveCount + 1) * 2 >= table.size()) rebuildTable(tableSizeFor(liveCount + 1));
     core::reserveGrowing(freeSlots, freeSlots.size() + 1);  // so that a rollback cannot fail
     std::uint32_t slot = takeFreeSlot();
     int stepsDone = 0;
     try {
-        columnIndex.add(key, slot);
+        if (columnsIndexed) columnIndex.add(key, slot);
         ++stepsDone;
         rows.add(key.row);
         ++stepsDone;
         cols.add(key.col);
     } catch (...) {
         if (stepsDone > 1) rows.remove(key.row);
-        if (stepsDone > 0) columnIndex.undoAdd(key);
+        if (stepsDone > 0 && columnsIndexed) columnIndex.undoAdd(key);
         freeSlots.push_back(slot);
         throw;
     }
-    std::uint32_t hash = hashOf(key);
-    std::size_t mask = table.size() - 1;
+    const std::uint32_t hash = hashOf(key);
+    if (aboveAll) {
+        if (pendingCount == kPendingKeys) placePending();
+        pending[pendingCount++] = {key, hash, slot};
+        __builtin_prefetch(&table[hash & (table.size() - 1)], 1);
+        highestKey = key;
+    } else {
+        placeInTable(hash, slot);
+    }
+    ++liveCount;
+    return {slot, true};
+}
+
+void CellMap::placeInTable(std::uint32_t hash, std::uint32_t slot) noexcept {
+    const std::size_t mask = table.size() - 1;
     std::size_t place = hash & mask;
     while (table[place] != 0) place = (place + 1) & mask;
     table[place] = tableEntry(hash, slot);
-    ++liveCount;
-    return {slot, true};
+}
+
+void CellMap::placePending() noexcept {
+    for (std::uint32_t i = 0; i < pendingCount; ++i) placeInTable(pending[i].hash, pending[i].slot);
+    pendingCount = 0;
 }
 
 void CellMap::releaseClaim(const CellKey& key, std::uint32_t slot) noexcept {
     unindex(key, slot);
     rows.remove(key.row);
     cols.remove(key.col);
-    columnIndex.undoAdd(key);
+    if (columnsIndexed) columnIndex.undoAdd(key);
     freeSlots.push_back(slot);
     --liveCount;
 }
 
 void CellMap::unindex(const CellKey& key, std::uint32_t slot) noexcept {
+    const auto waiting = std::find_if(pending.begin(), pending.begin() + pendingCount,
+                                      [slot](const PendingKey& p) { return p.slot == slot; });
+    if (waiting != pending.begin() + pendingCount) {
+        std::copy(waiting + 1, pending.begin() + pendingCount, waiting);
+        --pendingCount;
+        return;
+    }
     std::size_t mask = table.size() - 1;
     std::size_t hole = hashOf(key) & mask;
     while (table[hole] == 0 || slotPart(table[hole]) != slot) hole = (hole + 1) & mask;
@@ -212,7 +245,7 @@ CellMap::iterator CellMap::erase(const_iterator position) {
     std::uint32_t slot = position.slot;
     const CellKey key = entry(slot).first;
     core::reserveGrowing(freeSlots, freeSlots.size() + 1);
-    columnIndex.erase(key, slot);  // the one step that can fail, so first
+    if (columnsIndexed) columnIndex.erase(key, slot);  // the one step that can fail, so first
     unindex(key, slot);
     rows.remove(key.row);
     cols.remove(key.col);
@@ -232,7 +265,9 @@ void CellMap::destroyAll() noexcept {
     freeSlots.clear();
     liveCount = 0;
     table.clear();
+    pendingCount = 0;
     columnIndex.clear();
+    columnsIndexed = false;
 }
 
 void CellMap::clear() noexcept {
@@ -254,10 +289,27 @@ void CellMap::swap(CellMap& other) noexcept {
     std::swap(table, other.table);
     std::swap(rows, other.rows);
     std::swap(cols, other.cols);
+    std::swap(highestKey, other.highestKey);
+    std::swap(pending, other.pending);
+    std::swap(pendingCount, other.pendingCount);
     columnIndex.swap(other.columnIndex);
+    std::swap(columnsIndexed, other.columnsIndexed);
+}
+
+void CellMap::indexColumns() const {
+    try {
+        for (std::uint32_t slot = nextLiveSlot(0); slot < slotsUsed; slot = nextLiveSlot(slot + 1)) {
+            columnIndex.add(entry(slot).first, slot);
+        }
+    } catch (...) {
+        columnIndex.clear();
+        throw;
+    }
+    columnsIndexed = true;
 }
 
 CellMap::ColumnCells CellMap::columnCells(std::int32_t col, std::int32_t firstRow, std::int32_t lastRow) const {
+    if (!columnsIndexed) indexColumns();
     const std::span<const RowSlot> entries = columnIndex.column(col);
     const auto first = std::lower_bound(entries.begin(), entries.end(), firstRow,
                                         [](const RowSlot& entry, std::int32_t row) { return entry.row < row; });

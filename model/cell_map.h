@@ -4,8 +4,8 @@
 // interface of std::unordered_map. Entries live in fixed slabs, in the order
 // they were stored, and never move, so references and iterators stay valid
 // while other cells come and go; an open-addressing table of slot numbers
-// finds them. The map also keeps the bounding range of its keys and, per
-// column, its cells in row order as they are inserted and erased.
+// finds them. The map also keeps the bounding range of its keys and, once
+// asked for a column, per column its cells in row order.
 
 #include <array>
 #include <bit>
@@ -166,7 +166,8 @@ public:
     void swap(CellMap& other) noexcept;
 
     // Puts the column back in row order first if its cells changed since it
-    // was last asked for: a cost of the column's size, once. Being const yet
+    // was last asked for: a cost of the column's size, once; the first call
+    // indexes every column, in one pass over the cells. Being const yet
     // changing the index, it must not run on several threads at once.
     ColumnCells columnCells(std::int32_t col, std::int32_t firstRow, std::int32_t lastRow) const;
 
@@ -216,7 +217,10 @@ private:
     void releaseClaim(const CellKey& key, std::uint32_t slot) noexcept;
     std::uint32_t takeFreeSlot();
     void unindex(const CellKey& key, std::uint32_t slot) noexcept;
+    void placeInTable(std::uint32_t hash, std::uint32_t slot) noexcept;
+    void placePending() noexcept;
     void rebuildTable(std::size_t capacity);
+    void indexColumns() const;
     void destroyAll() noexcept;
 
     std::vector<std::unique_ptr<Slab>> slabs;
@@ -228,7 +232,23 @@ private:
     std::vector<std::uint64_t> table;
     AxisOccupancy rows{kMaxRows};
     AxisOccupancy cols{kMaxColumns};
-    ColumnIndex columnIndex;
+    // Readers store cells row by row: a key above every key stored since the
+    // map was last empty needs no lookup before it is added, and it waits
+    // among a few such keys, its table place being fetched, so that placing
+    // them does not stall on memory one key at a time. Their keys ascend.
+    CellKey highestKey;
+    struct PendingKey {
+        CellKey key;
+        std::uint32_t hash;
+        std::uint32_t slot;
+    };
+    static constexpr std::uint32_t kPendingKeys = 16;
+    std::array<PendingKey, kPendingKeys> pending{};
+    std::uint32_t pendingCount = 0;
+    // Filled on the first column read, so that loading a sheet does not
+    // maintain it cell by cell.
+    mutable ColumnIndex columnIndex;
+    mutable bool columnsIndexed = false;
 };
 
 }  // namespace lumicel::model

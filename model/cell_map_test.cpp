@@ -289,5 +289,53 @@ TEST(CellMap, ColumnCellsFollowRandomChurnInRowOrder) {
     EXPECT_EQ(everything(cells, 1), (std::vector<std::pair<int, double>>{{7, 1}}));
 }
 
+// Readers store row by row: keys above all others take a shorter road, so
+// lookups, rewrites and erasures of the latest cells, copies and column reads
+// while they are still on it must all see them.
+TEST(CellMap, AgreesWithAStandardMapWhileFilledRowByRow) {
+    std::mt19937 random(7);
+    CellMap cells;
+    std::unordered_map<CellKey, double, CellKeyHash> expected;
+    std::vector<CellKey> stored;
+    const auto agree = [&](const CellMap& map, int step) {
+        ASSERT_EQ(map.size(), expected.size()) << step;
+        for (const auto& [key, value] : expected) ASSERT_EQ(std::get<double>(map.at(key).value), value) << step;
+        for (int col = 1; col <= 7; ++col) {
+            ASSERT_EQ(columnByIndex(map, col, 1, 1000), columnByScan(map, col, 1, 1000)) << step;
+        }
+    };
+    int step = 0;
+    for (int row = 1; row <= 300; ++row) {
+        for (int col = 1 + static_cast<int>(random() % 3); col <= 7; col += 1 + static_cast<int>(random() % 2)) {
+            const CellKey key{row, col};
+            cells.insert_or_assign(key, Cell::makeNumber(++step, 0));
+            expected[key] = step;
+            stored.push_back(key);
+            const CellKey recent = stored[stored.size() - 1 - random() % std::min<std::size_t>(stored.size(), 40)];
+            switch (random() % 16) {
+                case 0:
+                    EXPECT_EQ(cells.erase(recent), expected.erase(recent)) << step;
+                    break;
+                case 1:
+                    cells.insert_or_assign(recent, Cell::makeNumber(-step, 0));
+                    expected[recent] = -step;
+                    break;
+                case 2:
+                    EXPECT_EQ(cells.contains({row, col + 1}), expected.contains({row, col + 1})) << step;
+                    break;
+                case 3:
+                    if (step % 7 == 0) agree(CellMap(cells), step);
+                    break;
+                case 4:
+                    if (step % 5 == 0) agree(cells, step);
+                    break;
+                default:
+                    EXPECT_EQ(cells.contains(recent), expected.contains(recent)) << step;
+            }
+        }
+    }
+    agree(cells, step);
+}
+
 }  // namespace
 }  // namespace lumicel::model
