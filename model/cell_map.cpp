@@ -20,8 +20,10 @@ std::uint64_t tableEntry(std::uint32_t hash, std::uint32_t slot) {
 std::uint32_t hashPart(std::uint64_t entry) { return static_cast<std::uint32_t>(entry >> 32); }
 std::uint32_t slotPart(std::uint64_t entry) { return static_cast<std::uint32_t>(entry) - 1; }
 
-// At most half full, so that probe runs stay short.
-std::size_t tableSizeFor(std::size_t cells) { return std::bit_ceil(std::max(kMinTableSize, cells * 2 + 1)); }
+// At most three quarters full: probe runs stay within a cache line or two,
+// and the table of a million cells stays at 16 MB.
+bool tableCanHold(std::size_t cells, std::size_t tableSize) { return cells * 4 < tableSize * 3; }
+std::size_t tableSizeFor(std::size_t cells) { return std::bit_ceil(std::max(kMinTableSize, cells * 4 / 3 + 1)); }
 
 }  // namespace
 
@@ -149,7 +151,7 @@ std::pair<std::uint32_t, bool> CellMap::claimSlot(const CellKey& key) {
     if (!aboveAll) {
         if (auto existing = findSlot(key)) return {*existing, false};
     }
-    if ((liveCount + 1) * 2 >= table.size()) rebuildTable(tableSizeFor(liveCount + 1));
+    if (!tableCanHold(liveCount + 1, table.size())) rebuildTable(tableSizeFor(liveCount + 1));
     core::reserveGrowing(freeSlots, freeSlots.size() + 1);  // so that a rollback cannot fail
     std::uint32_t slot = takeFreeSlot();
     int stepsDone = 0;
