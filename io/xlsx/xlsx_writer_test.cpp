@@ -224,6 +224,42 @@ TEST(XlsxWriterRoundTripTest, ModelComesBackThroughTheReader) {
     EXPECT_EQ(sheet.colWidths.at("B"), 100);
 }
 
+// Many pieces of worksheet text: the store walked as it is when in row
+// order, sorted otherwise, with the shared-string indexes of the first pass.
+TEST(XlsxWriterRoundTripTest, LargeSheetStreamsTheSameInAnyStoredOrder) {
+    constexpr int kRows = 4000;
+    const auto bookOf = [](bool rowOrder) {
+        model::Workbook workbook("Grande");
+        auto sheet = std::make_unique<model::Sheet>("s1", "Datos");
+        for (int i = 0; i < kRows; ++i) {
+            const int row = rowOrder ? i + 1 : kRows - i;
+            sheet->setCell(row, 1, model::Cell::makeString("ciudad" + std::to_string(row % 7), 0));
+            sheet->setCell(row, 2, model::Cell::makeNumber(row * 1.5, 0));
+            sheet->setCell(row, 3, model::Cell::makeString("código " + std::to_string(row), 0));
+        }
+        workbook.adoptSheet(std::move(sheet));
+        return workbook;
+    };
+    const model::Workbook ordered = bookOf(true);
+    const std::string text = partText(packageParts(ordered), "xl/worksheets/sheet1.xml");
+    EXPECT_GT(text.size(), 3 * kStreamPieceBytes);
+    EXPECT_EQ(partText(packageParts(bookOf(false)), "xl/worksheets/sheet1.xml"), text);
+    expectValidPackage(ordered);
+
+    auto bytes = writeXlsx(ordered, nullptr, testsupport::fixedTimeOptions());
+    ASSERT_EQ(bytes.index(), 0u);
+    const std::vector<uint8_t>& data = std::get<0>(bytes);
+    auto read = readXlsxBytes(std::string(data.begin(), data.end()), {});
+    ASSERT_EQ(read.index(), 0u) << std::get<1>(read);
+    const model::Sheet& back = std::get<0>(read).workbook.sheetAt(0);
+    EXPECT_EQ(back.cells.size(), static_cast<std::size_t>(3 * kRows));
+    for (int row : {1, 1234, kRows}) {
+        EXPECT_EQ(model::cellValueOf(back.findCell(row, 1)), model::CellValue("ciudad" + std::to_string(row % 7)));
+        EXPECT_EQ(model::cellValueOf(back.findCell(row, 2)), model::CellValue(row * 1.5));
+        EXPECT_EQ(model::cellValueOf(back.findCell(row, 3)), model::CellValue("código " + std::to_string(row)));
+    }
+}
+
 }  // namespace
 }  // namespace lumicel::io::xlsx
 
