@@ -91,6 +91,60 @@ TEST(XlsxReaderTest, RowsAndCellsWithoutReferencesFollowTheirNeighbours) {
     EXPECT_EQ(sheet.cells.size(), 5u);
 }
 
+TEST(XlsxReaderTest, MarkupMeansWhatItMeantToTheTree) {
+    const std::string prefixed =
+        R"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetViews>)"
+        R"(<x:sheetView zoomScale="150"/></x:sheetViews><x:sheetData><x:row r="1"><x:c r="A1" t="inlineStr">)"
+        R"(<x:is><x:t>hola</x:t></x:is></x:c><x:c r="B1"><x:v>2</x:v></x:c></x:row></x:sheetData>)"
+        R"(<x:mergeCells><x:mergeCell ref="&#65;1:B1"/></x:mergeCells></x:worksheet>)";
+    const std::string plain = rowsXml(
+        R"(<row r="1"><c r="A1"><v>1</v><f>2+3</f><v>9</v></c><c r="B1"><v> </v></c><c r="C1" t="str"><v>a<!--x-->b</v></c>)"
+        R"(<c r="D1"><f><![CDATA[1<2]]></f></c><c r="E1" t="inlineStr"><is><t xml:space="preserve">  </t></is></c>)"
+        R"(<extra><c r="F1"><v>5</v></c></extra></row><row r="2" customHeight="1" ht="30" hidden="true"><c><v>7</v></c></row>)");
+    const ImportResult result = importParts(workbookParts({{"P", prefixed}, {"Q", plain}}));
+    const ImportedWorkbook& book = imported(result);
+    const model::Sheet& p = book.workbook.sheetAt(0);
+    EXPECT_EQ(cellJson(p, "A1"), R"({"t":"s","v":"hola","f":null,"s":0})");
+    EXPECT_EQ(cellJson(p, "B1"), R"({"t":"n","v":2,"f":null,"s":0})");
+    EXPECT_EQ(p.merged.items(), std::vector<std::string>{"A1:B1"});
+    EXPECT_DOUBLE_EQ(p.zoom, 1.5);
+    const model::Sheet& q = book.workbook.sheetAt(1);
+    EXPECT_EQ(cellJson(q, "A1"), R"({"t":"n","v":1,"f":"=2+3","s":0})");  // the first "v" counts
+    EXPECT_EQ(cellJson(q, "B1"), R"({"t":"n","v":0,"f":null,"s":0})");
+    EXPECT_EQ(cellJson(q, "C1"), R"({"t":"s","v":"ab","f":null,"s":0})");
+    EXPECT_EQ(cellJson(q, "D1"), R"({"t":null,"v":null,"f":"=1<2","s":0})");
+    EXPECT_EQ(cellJson(q, "E1"), R"({"t":"s","v":"  ","f":null,"s":0})");
+    EXPECT_EQ(cellJson(q, "F1"), "none");  // only the cells of a row are its cells
+    EXPECT_EQ(cellJson(q, "A2"), R"({"t":"n","v":7,"f":null,"s":0})");
+    EXPECT_TRUE(q.hiddenRows.contains(2));
+    EXPECT_EQ(q.rowHeights.at("2"), 40);
+    EXPECT_TRUE(book.warnings.empty()) << book.warnings.front();
+}
+
+TEST(XlsxReaderTest, PartsInManyPiecesAndInUtf16ReadWhole) {
+    // Stored, so the pieces fall where the bytes say: a two-byte letter straddles the first cut.
+    std::string rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>";
+    const std::size_t before = rowsXml("").find("</sheetData>") + rows.size();
+    rows += std::string(16383 - before, 'a') + "ñ</t></is></c></row>";
+    for (int r = 2; r <= 3000; ++r) rows += "<row r=\"" + std::to_string(r) + "\"><c><v>" + std::to_string(r) + "</v></c></row>";
+    const std::string large = rowsXml(rows);
+    ASSERT_EQ(large.substr(16383, 2), "ñ");
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : rowsXml(R"(<row r="1"><c r="A1"><v>42</v></c></row>)")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    const ImportResult result = readXlsxBytes(testsupport::package(workbookParts({{"L", large}, {"U", utf16}}), 0), {});
+    const ImportedWorkbook& book = imported(result);
+    const model::Sheet& sheet = book.workbook.sheetAt(0);
+    const model::Cell* first = sheet.findCell(1, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(std::get<std::string>(first->value).ends_with("aañ"));
+    EXPECT_EQ(sheet.cells.size(), 3000u);
+    EXPECT_EQ(cellJson(sheet, "A3000"), R"({"t":"n","v":3000,"f":null,"s":0})");
+    EXPECT_EQ(cellJson(book.workbook.sheetAt(1), "A1"), R"({"t":"n","v":42,"f":null,"s":0})");
+}
+
 TEST(XlsxReaderTest, ViewsSizesHiddenAxesAndMerges) {
     const ImportResult result = importParts(workbookParts({{"V", sheetXml(
         R"(<sheetPr><tabColor theme="4"/></sheetPr><sheetViews><sheetView showGridLines="0" zoomScale="85">)"
