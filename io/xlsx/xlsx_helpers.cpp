@@ -35,6 +35,13 @@ std::vector<std::string> WarningList::release() {
     return texts;
 }
 
+void WarningList::truncate(std::size_t count) {
+    while (texts_.size() > count) {
+        seen_.erase(texts_.back());
+        texts_.pop_back();
+    }
+}
+
 void WarningList::addAll(std::vector<std::string>& more) {
     for (std::string& text : more) add(std::move(text));
     more.clear();

@@ -24,6 +24,9 @@ public:
     void addAll(std::vector<std::string>& more);
     std::vector<std::string> texts() const { return {texts_.begin(), texts_.end()}; }
     std::vector<std::string> release();
+    std::size_t size() const { return texts_.size(); }
+    // Forgets the texts added since the list held `count`.
+    void truncate(std::size_t count);
 
 private:
     // A deque keeps each text in place, so the set can point into it.

@@ -213,8 +213,9 @@ std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, 
     context.renames = &renames_;
     // A sheet that is dropped leaves neither warnings nor counts behind.
     const ImportTotals before = totals_;
-    WarningList sheetWarnings;
-    StreamedWorksheet part = streamWorksheet(archive_, path, *sheet, context, totals_, sheetWarnings, maxNodes());
+    const std::size_t warningsBefore = warnings_.size();
+    StreamedWorksheet part = streamWorksheet(archive_, path, *sheet, context, totals_, warnings_, maxNodes());
+    if (part.outcome != StreamedWorksheet::Outcome::Read) warnings_.truncate(warningsBefore);
     const std::string dropped = "Hoja " + inQuotes(entry.writtenName) + ": ";
     switch (part.outcome) {
         case StreamedWorksheet::Outcome::Aborted: return std::move(part.error);
@@ -231,8 +232,6 @@ std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, 
         totals_ = before;
         return std::nullopt;
     }
-    std::vector<std::string> cellWarnings = sheetWarnings.release();
-    warnings_.addAll(cellWarnings);
     readWorksheetLayout(*part.rest.root, *sheet, context, warnings_);
     readSheetParts(*part.rest.root, path, SheetPartsContext{&archive_, maxNodes(), &tableBudget_}, *sheet, warnings_);
 

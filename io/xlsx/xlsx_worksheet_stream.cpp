@@ -35,7 +35,9 @@ void appendStartTag(std::string& out, const char* name, const char** attributes,
         out += ' ';
         out += attribute[0];
         out += "=\"";
-        out += xml::escapeAttribute(attribute[1]);
+        const std::string_view value(attribute[1]);
+        if (value.find_first_of("&<>\"\t\n\r") == std::string_view::npos) out += value;
+        else out += xml::escapeAttribute(value);
         out += '"';
     }
     out += selfClosing ? "/>" : ">";

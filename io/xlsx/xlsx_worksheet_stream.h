@@ -21,7 +21,7 @@ struct StreamedWorksheet {
     xml::ParseResult rest;  // the root with its gathered children, when Read
 };
 
-// Warnings of a sheet that is not Read are of no use: give a list of the sheet's own.
+// The warnings a sheet that is not Read gave are of no use: the caller takes them back.
 StreamedWorksheet streamWorksheet(zip::Archive& archive, std::string_view path, model::Sheet& sheet,
                                   const WorksheetContext& context, ImportTotals& totals, WarningList& warnings,
                                   std::uint64_t maxNodes);
