@@ -234,7 +234,7 @@ TEST_F(HistorySelectionTest, UndoRestoresTheSelectionBeforeAndRedoTheOneAfter) {
 
     selection->select(9, 9, {});
     EXPECT_TRUE(history->redo());
-    EXPECT_EQ(selection->ranges(), std::vector<CellRange>{CellRange(5, 5, 5, 5)});
+    EXPECT_EQ(selection->ranges(), (std::vector<CellRange>{CellRange{5, 5, 5, 5}}));
 }
 
 TEST_F(HistorySelectionTest, ABatchStoresTheSelectionFromBeforeItOpened) {

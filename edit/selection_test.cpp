@@ -163,7 +163,7 @@ TEST_F(SelectionTest, EnterWrapsThroughTheCurrentRange) {
     for (const CellPosition& next : expected) {
         selection.advance(AdvanceDown);
         EXPECT_EQ(selection.active(), next);
-        EXPECT_EQ(selection.ranges(), std::vector<CellRange>{CellRange(1, 1, 2, 2)});
+        EXPECT_EQ(selection.ranges(), (std::vector<CellRange>{CellRange{1, 1, 2, 2}}));
     }
     selection.advance(AdvanceLeft);
     EXPECT_EQ(selection.active(), (CellPosition{2, 2}));
@@ -217,7 +217,7 @@ TEST_F(SelectionTest, ChangesNotifyAndKeyboardMovesReveal) {
     selection.moveBy(1, 0, {});
     selection.advance(AdvanceNone);
     EXPECT_EQ(changes, 3);
-    EXPECT_EQ(revealed, std::vector<CellPosition>{CellPosition(3, 2)});
+    EXPECT_EQ(revealed, (std::vector<CellPosition>{CellPosition{3, 2}}));
 }
 
 TEST_F(SelectionTest, ActionsDriveTheSelection) {
@@ -265,7 +265,7 @@ TEST_F(SelectionTest, CaptureTakesTheSheetIdFromTheWorkbookWhenGiven) {
     selection.select(4, 4, {.shift = true});
     const SelectionState own = SelectionState::capture(selection, nullptr);
     EXPECT_EQ(own.sheetId, "s1");
-    EXPECT_EQ(own.ranges, std::vector<CellRange>{CellRange(1, 1, 4, 4)});
+    EXPECT_EQ(own.ranges, (std::vector<CellRange>{CellRange{1, 1, 4, 4}}));
     EXPECT_EQ(own.anchor, (CellPosition{1, 1}));
 
     model::Workbook workbook = model::Workbook::createDefault("Libro1.xlsx");

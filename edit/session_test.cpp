@@ -218,7 +218,7 @@ TEST_F(SessionTest, ASelectionIsBuiltFromWhatItsSheetStores) {
     sheet.activeCell = "E4";
     const Selection* selection = session.selection(sheet.id);
     ASSERT_NE(selection, nullptr);
-    EXPECT_EQ(selection->ranges(), (std::vector<CellRange>{CellRange(1, 1, 3, 2), CellRange(2, 4, 4, 5)}));
+    EXPECT_EQ(selection->ranges(), (std::vector<CellRange>{CellRange{1, 1, 3, 2}, CellRange{2, 4, 4, 5}}));
     EXPECT_EQ(selection->active(), (CellPosition{4, 5}));
     EXPECT_EQ(selection->anchor(), (CellPosition{4, 5}));
     EXPECT_EQ(Session::selectionText(*selection), "A1:B3,D2:E4");
@@ -240,8 +240,8 @@ TEST_F(SessionTest, StoredCellsWithoutParsableRanges) {
         sheet.activeCell = c.activeCell;
         const Selection* selection = fresh.selection(sheet.id);
         EXPECT_EQ(selection->active(), c.active) << c.activeCell;
-        EXPECT_EQ(selection->ranges(), (std::vector<CellRange>{CellRange(c.active.row, c.active.col, c.active.row,
-                                                                            c.active.col)}));
+        EXPECT_EQ(selection->ranges(), (std::vector<CellRange>{CellRange{c.active.row, c.active.col, c.active.row,
+                                                                            c.active.col}}));
     }
 }
 
