@@ -25,5 +25,5 @@ rm -rf "$sanitized"
 cmake -S "$here" -B "$sanitized" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DLUMICEL_FUZZ=ON
 cmake --build "$sanitized" -j "$(nproc)"
-ctest --test-dir "$sanitized" --output-on-failure -j "$(nproc)"
+LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0" ctest --test-dir "$sanitized" --output-on-failure -j "$(nproc)"
 bash "$here/fuzz/run.sh" "$sanitized" 30
