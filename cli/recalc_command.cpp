@@ -112,7 +112,10 @@ int runRecalc(const std::string* args, std::size_t count) {
         }
     }
 
-    input.session->engine().recalculateAll();
+    // Opening, and a valid --now after it, has just recalculated every formula and nothing has changed
+    // since: only the volatile cells and the cells that depend on them can come out otherwise in this
+    // last run, so only they are computed again.
+    input.session->engine().recalculate({});
     const RecalcReport report = collectRecalcReport(input.session->workbook());
     if (!dryRun) {
         if (const auto failure = saveWorkbook(*input.session, target)) {

@@ -130,7 +130,9 @@ bool Engine::isVolatileFormula(const Node& tree, const model::Sheet& sheet) cons
     // Each name is followed once, at the shallowest depth it is met at.
     std::unordered_map<std::string, std::int32_t> namesSeen;
     std::optional<std::deque<Node>> definitions;  // stable addresses for the stack's pointers; made on the first name
-    std::vector<std::pair<const Node*, std::int32_t>> stack{{&tree, 0}};
+    // Kept from call to call: registering a sheet asks this of every distinct formula.
+    thread_local std::vector<std::pair<const Node*, std::int32_t>> stack;
+    stack.assign(1, {&tree, 0});
     while (!stack.empty()) {
         const auto [node, depth] = stack.back();
         stack.pop_back();

@@ -96,15 +96,22 @@ void appendFormulaKeys(const model::Sheet& sheet, std::vector<CellKey>& keys) {
 // reached; a run of cells of one sheet finds its group at the back.
 class TouchedGroups {
 public:
+    // Most recalculations reach one sheet: its group gets room for every cell.
+    explicit TouchedGroups(std::size_t cells) : cells(cells) {}
+
     std::vector<model::CellKey>& on(const std::string& sheetId) {
         if (!groups.empty() && groups.back().sheetId == sheetId) return groups.back().cells;
         const auto [found, added] = bySheet.try_emplace(sheetId, groups.size());
-        if (added) groups.push_back({sheetId, {}});
+        if (added) {
+            groups.push_back({sheetId, {}});
+            if (groups.size() == 1) groups.back().cells.reserve(cells);
+        }
         return groups[found->second].cells;
     }
     std::vector<TouchedCells> take() { return std::move(groups); }
 
 private:
+    std::size_t cells;
     std::vector<TouchedCells> groups;
     std::unordered_map<std::string, std::size_t> bySheet;
 };
@@ -214,7 +221,7 @@ std::vector<TouchedCells> Engine::recalculateTouched(std::vector<CellKey> change
     }
     const RecalcOrder order = graph.recalculationOrder(start);
     Recalculation run(*this, &order);
-    TouchedGroups touched;
+    TouchedGroups touched(order.order.size());
     std::vector<std::uint32_t> stack;
     for (std::uint32_t at = 0; at < order.order.size(); ++at) {
         const CellKey& key = order.order[at];

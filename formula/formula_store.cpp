@@ -17,7 +17,9 @@ void appendValue(std::string& out, const Value& value) {
 }  // namespace
 
 void appendRelativeFormulaKey(std::string& key, const Node& tree, std::int32_t row, std::int32_t col) {
-    std::vector<const Node*> stack{&tree};
+    // Kept from call to call, as every distinct formula is walked.
+    thread_local std::vector<const Node*> stack;
+    stack.assign(1, &tree);
     while (!stack.empty()) {
         const Node& node = *stack.back();
         stack.pop_back();
@@ -48,7 +50,8 @@ void appendRelativeFormulaKey(std::string& key, const Node& tree, std::int32_t r
 }
 
 bool containsName(const Node& root) {
-    std::vector<const Node*> stack{&root};
+    thread_local std::vector<const Node*> stack;
+    stack.assign(1, &root);
     while (!stack.empty()) {
         const Node* node = stack.back();
         stack.pop_back();

@@ -184,7 +184,9 @@ char literalTypeLetter(const Node& node) {
 
 std::vector<const Node*> referenceNodes(const Node& root) {
     std::vector<const Node*> result;
-    std::vector<const Node*> stack{&root};
+    // Kept from call to call: registering a sheet walks every distinct formula.
+    thread_local std::vector<const Node*> stack;
+    stack.assign(1, &root);
     while (!stack.empty()) {
         const Node* node = stack.back();
         stack.pop_back();

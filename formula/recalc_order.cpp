@@ -173,11 +173,28 @@ RecalcOrder DependencyGraph::recalculationOrder(const std::vector<CellKey>& star
             } while (w != v);
         }
     };
+    // Every start cell is visited at least once, most of them once.
     keys.reserve(start.size());
     graphNodes.reserve(start.size());
+    lowLink.reserve(start.size());
+    onStack.reserve(start.size());
+    readsItself.reserve(start.size());
+    componentStack.reserve(start.size());
+    members.reserve(start.size());
+    std::vector<PackedCellKey> startKeys;
+    std::vector<std::uint32_t> startNodes;
+    startKeys.reserve(start.size());
+    startNodes.reserve(start.size());
+    std::size_t looseCount = 0;
     for (const CellKey& key : start) {
-        const PackedCellKey packed{internSheet(key.sheetId), key.row, key.col};
-        const std::uint32_t node = index.find(packed);
+        startKeys.push_back({internSheet(key.sheetId), key.row, key.col});
+        startNodes.push_back(index.find(startKeys.back()));
+        if (startNodes.back() == kNoNode) ++looseCount;
+    }
+    loose.reserve(looseCount);
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        const PackedCellKey& packed = startKeys[i];
+        const std::uint32_t node = startNodes[i];
         if (node != kNoNode) {
             if (recalcNumbers[node] != kNoNode) continue;
             visit(packed, node);

@@ -159,7 +159,7 @@ const Value& RangeStorage::at(std::uint64_t offset) const {
 Value RangeStorage::valueAt(std::uint64_t offset) const {
     if (form_ != Form::Packed) return at(offset);
     const std::vector<PackedCells::Kind>& kinds = packed_.kinds;
-    std::call_once(blocksBuilt_, [&] {
+    blocksBuilt_.ensure([&] {
         blockStarts_.reserve(kinds.size() / kBlockPositions + 1);
         BlockStart next{0, 0};
         for (std::uint64_t k = 0; k < kinds.size(); ++k) {
@@ -186,14 +186,14 @@ const std::vector<Value>& RangeStorage::dense() const {
         case Form::Dense: return dense_;
         case Form::Sparse:
             if (size_ > kMaxDenseCells) throw ErrorSignal(ErrorCode::Value);
-            std::call_once(denseBuilt_, [this] {
+            denseBuilt_.ensure([this] {
                 dense_.resize(size_);
                 for (const StoredCell& cell : stored_) dense_[cell.offset] = cell.value;
             });
             return dense_;
         case Form::Packed:
             // Read from a sheet as a whole, so no larger than a dense read would have been.
-            std::call_once(denseBuilt_, [this] {
+            denseBuilt_.ensure([this] {
                 dense_.reserve(size_);
                 std::size_t number = 0;
                 std::size_t other = 0;

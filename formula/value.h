@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +10,8 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "formula/built_once.h"
 
 // The value model of formulas: what every evaluation step yields and every
 // spreadsheet function receives.
@@ -139,7 +140,7 @@ private:
     std::uint64_t storedCount_ = 0;
     std::vector<StoredCell> stored_;
     PackedCells packed_;
-    mutable std::once_flag denseBuilt_;
+    BuiltOnce denseBuilt_;
     mutable std::vector<Value> dense_;
     // Packed: the numbers and other values before each block of positions.
     struct BlockStart {
@@ -147,7 +148,7 @@ private:
         std::uint64_t others;
     };
     static constexpr std::uint64_t kBlockPositions = 64;
-    mutable std::once_flag blocksBuilt_;
+    BuiltOnce blocksBuilt_;
     mutable std::vector<BlockStart> blockStarts_;
 };
 

@@ -22,6 +22,12 @@ void ValuePositions::push(std::uint32_t& group, std::uint32_t offset) {
     pushed.push_back(group);
 }
 
+void ValuePositions::reserve(std::size_t values) {
+    numberGroups.reserve(values);
+    groups.reserve(values);
+    pushed.reserve(values);
+}
+
 void ValuePositions::add(std::uint32_t offset, const Value& value) {
     if (const auto* number = std::get_if<double>(&value)) {
         push(numberGroups.try_emplace(numberKey(*number), kNone).first->second, offset);

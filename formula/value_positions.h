@@ -22,6 +22,8 @@ public:
     // Up to two groups whose positions together are those that match.
     using Groups = std::array<const Positions*, 2>;
 
+    // Room for this many values, most of them numbers, added at once.
+    void reserve(std::size_t values);
     // Offsets must ascend from one call to the next; blanks are skipped.
     void add(std::uint32_t offset, const Value& value);
     // Forgets every offset from `end` on.

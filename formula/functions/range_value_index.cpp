@@ -23,6 +23,7 @@ struct IndexedCells {
 
 std::unique_ptr<ValuePositions> positionsOf(const Range& range) {
     auto positions = std::make_unique<ValuePositions>();
+    positions->reserve(range.storedCount());
     range.forEachStored(
         [&](std::uint64_t offset, const Value& value) { positions->add(static_cast<std::uint32_t>(offset), value); });
     return positions;
