@@ -24,19 +24,26 @@ book() {
     local file="$1" rows="$2" formulaRows="$3"
     shift 3
     awk -v rows="$rows" -v formulaRows="$formulaRows" -v specs="$*" 'BEGIN {
+        # Each formula is cut at its {r} marks once: gsub per cell made the
+        # generator itself super-linear for large sheets.
         n = split(specs, spec, "|")
+        for (i = 1; i <= n; i++) {
+            col[i] = substr(spec[i], 1, 1)
+            f = substr(spec[i], 3)
+            gsub(/\{rows\}/, rows, f)
+            gsub(/"/, "\\\"", f)
+            pieces[i] = split(f, piece, /\{r\}/)
+            for (j = 1; j <= pieces[i]; j++) text[i, j] = piece[j]
+        }
         printf "{\"version\":1,\"app\":\"lumicel-excel\",\"name\":\"bench.xlsx\",\"sheets\":[{\"id\":\"s1\",\"name\":\"Hoja1\",\"cells\":{"
         for (r = 1; r <= rows; r++) {
             if (r > 1) printf ","
             printf "\"A%d\":{\"t\":\"n\",\"v\":%d}", r, (r * 7919) % rows + 1
+            if (r > formulaRows) continue
             for (i = 1; i <= n; i++) {
-                col = substr(spec[i], 1, 1)
-                if (r > formulaRows) continue
-                f = substr(spec[i], 3)
-                gsub(/\{r\}/, r, f)
-                gsub(/\{rows\}/, rows, f)
-                gsub(/"/, "\\\"", f)
-                printf ",\"%s%d\":{\"t\":\"n\",\"v\":0,\"f\":\"=%s\"}", col, r, f
+                f = text[i, 1]
+                for (j = 2; j <= pieces[i]; j++) f = f r text[i, j]
+                printf ",\"%s%d\":{\"t\":\"n\",\"v\":0,\"f\":\"=%s\"}", col[i], r, f
             }
         }
         printf "}}],\"activeSheetId\":\"s1\"}\n"
