@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "core/unicode.h"
-#include "io/package/xml_escape.h"
 #include "io/xlsx/xlsx_cell_reader.h"
+#include "io/xlsx/xlsx_gathered_tree.h"
 #include "io/xlsx/xlsx_part_tree.h"
 #include "io/xlsx/xlsx_rich_text_stream.h"
 #include "io/xlsx/xlsx_xml_stream.h"
@@ -27,21 +26,6 @@ constexpr int kCellDepth = 4;
 constexpr int kCellChildDepth = 5;
 
 bool isDeclaration(std::string_view name) { return name == "xmlns" || name.starts_with("xmlns:"); }
-
-void appendStartTag(std::string& out, const char* name, const char** attributes, bool selfClosing) {
-    out += '<';
-    out += name;
-    for (const char** attribute = attributes; *attribute != nullptr; attribute += 2) {
-        out += ' ';
-        out += attribute[0];
-        out += "=\"";
-        const std::string_view value(attribute[1]);
-        if (value.find_first_of("&<>\"\t\n\r") == std::string_view::npos) out += value;
-        else out += xml::escapeAttribute(value);
-        out += '"';
-    }
-    out += selfClosing ? "/>" : ">";
-}
 
 // One bound a crafted dimension cannot inflate: its area within the cell limit and the part's size.
 std::int64_t cellReservation(const char* reference, std::int64_t maxCells, std::uint64_t partBytes) {
@@ -69,21 +53,18 @@ public:
         runs_.attach(stream);
     }
     const std::optional<std::string>& error() const { return error_; }
-    std::string gatheredDocument() {
-        if (rootName_.empty()) return {};
-        return std::move(gathered_) + "</" + rootName_ + ">";
-    }
+    xml::ParseResult gatheredTree() { return gathered_.finish(); }
 
-    void startElement(const char* name, const char** attributes, bool selfClosing) override {
+    void startElement(const char* name, const char** attributes, bool) override {
         runs_.startTag();
         ++depth_;
         if (depth_ == kRootDepth) {
-            rootName_ = name;
-            return appendStartTag(gathered_, name, attributes, false);
+            gathered_.open(name, attributes);
+            return;
         }
-        if (gathering_) return gatherStart(name, attributes, selfClosing);
+        if (gathering_) return gatherStart(name, attributes);
         const std::string_view local = localPart(name);
-        if (depth_ == kChildDepth) return startChild(local, name, attributes, selfClosing);
+        if (depth_ == kChildDepth) return startChild(local, name, attributes);
         if (!inSheetData_) return;
         if (depth_ == kRowDepth) {
             inRow_ = local == "row";
@@ -100,13 +81,12 @@ public:
         }
     }
 
-    void endElement(const char* name) override {
+    void endElement(const char*) override {
         runs_.endTag();
         const int depth = depth_--;
         if (depth == kRootDepth) return;
         if (gathering_) {
-            gatherEnd(depth, name);
-            gathering_ = depth != kChildDepth;
+            gatherEnd(depth);
         } else if (depth == kChildDepth) {
             inSheetData_ = false;
         } else if (!inSheetData_) {
@@ -127,35 +107,23 @@ public:
         }
     }
 
-    void characters(std::string_view data, bool reference) override {
-        runs_.characters(data, reference);
-        if (!gathering_ || fullDepth_ != 0) return;
-        if (!reference) {
-            gathered_.append(data);
-            return;
-        }
-        // Written back as a reference, so the tree keeps what a reference keeps.
-        for (const char32_t c : core::utf8ToUtf32(data)) gathered_ += "&#" + std::to_string(c) + ";";
-    }
-    void comment() override {
-        runs_.comment();
-        if (gathering_ && fullDepth_ == 0) gathered_ += "<!---->";
-    }
+    void characters(std::string_view data, bool reference) override { runs_.characters(data, reference); }
+    void comment() override { runs_.comment(); }
     void processingInstruction() override {
         runs_.processingInstruction();
-        if (gathering_ && fullDepth_ == 0) gathered_ += "<?p?>";
+        if (gathering_) gatherText();
     }
     void cdataStart() override {
         runs_.cdataStart();
-        if (gathering_ && fullDepth_ == 0) gathered_ += "<![CDATA[";
+        if (gathering_) gatherText();
     }
     void cdataEnd() override {
         runs_.cdataEnd();
-        if (gathering_ && fullDepth_ == 0) gathered_ += "]]>";
+        if (gathering_) gatherText();
     }
 
 private:
-    void startChild(std::string_view local, const char* name, const char** attributes, bool selfClosing) {
+    void startChild(std::string_view local, const char* name, const char** attributes) {
         if (local == "sheetData" && !sheetDataSeen_) {
             inSheetData_ = sheetDataSeen_ = true;
         } else if (local == "dimension" && !dimensionSeen_) {
@@ -164,7 +132,8 @@ private:
                 sheet_.cells.reserve(static_cast<std::size_t>(cells));
         } else if (std::find(kGathered.begin(), kGathered.end(), local) != kGathered.end()) {
             gathering_ = true;
-            gatherStart(name, attributes, selfClosing);
+            runs_.takeKeptRun();  // a cell's, of no use here
+            gatherStart(name, attributes);
         }
     }
 
@@ -214,28 +183,38 @@ private:
         if (error_) stream_->stop();
     }
 
-    void gatherStart(const char* name, const char** attributes, bool selfClosing) {
+    // Past the budget, elements are left out with everything in them, and no more text is kept.
+    void gatherStart(const char* name, const char** attributes) {
+        gatherText();
         if (fullDepth_ != 0) return;
         if (++gatheredElements_ > context_.maxOutsideElements) {
             warnings_.add("Hoja \"" + sheet_.name + "\": más de " + groupThousands(static_cast<std::int64_t>(context_.maxOutsideElements)) +
                           " elementos fuera de las celdas; el resto se descarta");
             fullDepth_ = depth_;
+            runs_.capture(nullptr);
             return;
         }
-        appendStartTag(gathered_, name, attributes, selfClosing);
-        closedAtStart_ = selfClosing;
+        if (!gathered_.open(name, attributes)) return stream_->stop();
+        runs_.capture(&gathered_.textPool());
     }
 
-    // Once the budget is spent, only the end tags of elements already written are.
-    void gatherEnd(int depth, const char* name) {
+    void gatherEnd(int depth) {
+        gatherText();
+        if (depth == kChildDepth) {
+            gathering_ = false;
+            runs_.capture(nullptr);
+        }
         if (fullDepth_ != 0) {
             if (depth >= fullDepth_) return;
             fullDepth_ = depth;
         }
-        if (std::exchange(closedAtStart_, false)) return;
-        gathered_ += "</";
-        gathered_ += name;
-        gathered_ += '>';
+        gathered_.close();
+    }
+
+    // A run just ended and kept becomes a text of the element it is in.
+    void gatherText() {
+        if (const auto offset = runs_.takeKeptRun(); offset && fullDepth_ == 0 && !gathered_.appendText(*offset))
+            stream_->stop();
     }
 
     model::Sheet& sheet_;
@@ -255,10 +234,8 @@ private:
     bool inRow_ = false;
     bool inCell_ = false;
     bool inInline_ = false;
-    std::string rootName_;
-    std::string gathered_;
+    GatheredTree gathered_;
     bool gathering_ = false;
-    bool closedAtStart_ = false;
     std::uint64_t gatheredElements_ = 0;
     int fullDepth_ = 0;  // where the element budget ran out; 0 while it lasts
 };
@@ -297,7 +274,7 @@ StreamedWorksheet streamWorksheet(zip::Archive& archive, std::string_view path, 
                                                          : StreamedWorksheet::Outcome::Invalid;
         return result;
     }
-    result.rest = xml::parse(reader.gatheredDocument(), partOptions(maxNodes));
+    result.rest = reader.gatheredTree();
     if (result.rest.root == nullptr) result.outcome = StreamedWorksheet::Outcome::Invalid;
     return result;
 }

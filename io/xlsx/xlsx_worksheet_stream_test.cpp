@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "io/package/xml_test_support.h"
 #include "io/xlsx/xlsx_shared_strings.h"
 #include "io/xlsx/xlsx_test_support.h"
 
@@ -13,26 +14,59 @@ namespace {
 
 using testsupport::sheetXml;
 
-TEST(XlsxWorksheetStreamTest, ElementsOutsideTheCellsStopAtTheirBudget) {
-    const std::string text = sheetXml(
-        R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData><mergeCells><mergeCell ref="A1:B1"/>)"
-        R"(<mergeCell ref="A2:B2"/><mergeCell ref="A3:B3"/></mergeCells><autoFilter ref="A1:B3"/>)");
-    const std::string bytes = testsupport::package({{"s.xml", text}});
-    auto archive = zip::openArchive(bytes, zip::Limits{1u << 20, 1u << 30, 0, 0});
-    ASSERT_NE(archive, nullptr);
+struct StreamFixture {
+    explicit StreamFixture(const std::string& worksheet) : bytes(testsupport::package({{"s.xml", worksheet}})) {
+        archive = zip::openArchive(bytes, zip::Limits{1u << 20, 1u << 30, 0, 0});
+        context.sharedStrings = &strings;
+        context.styles = &styles;
+        context.themeColors = &defaultThemeColors();
+    }
+    StreamedWorksheet stream() { return streamWorksheet(*archive, "s.xml", sheet, context, totals, warnings, 0); }
+
+    std::string bytes;
+    std::unique_ptr<zip::Archive> archive;
     const StyleSheet styles;
     const std::vector<std::string> strings;
     WorksheetContext context;
-    context.sharedStrings = &strings;
-    context.styles = &styles;
-    context.themeColors = &defaultThemeColors();
-    context.maxOutsideElements = 3;
-    model::Sheet sheet("s1", "Hoja");
+    model::Sheet sheet{"s1", "Hoja"};
     ImportTotals totals;
     WarningList warnings;
-    StreamedWorksheet part = streamWorksheet(*archive, "s.xml", sheet, context, totals, warnings, 0);
+};
+
+TEST(XlsxWorksheetStreamTest, GatheredChildrenFormTheTreeTheirMarkupParsesTo) {
+    // Namespaces declared and redeclared, blanks kept and dropped, references, comments, CDATA and a
+    // processing instruction: the children read are what the tree parser makes of them alone.
+    const std::string root = R"(<x:worksheet xmlns:x="urn:main" xmlns:r="urn:rel" a="1">)";
+    const std::string before =
+        R"(<x:sheetPr><x:tabColor rgb="FF00&#65;0"/></x:sheetPr><x:cols xmlns:x="urn:other"><x:col min="1"/> </x:cols>)"
+        R"(<x:mergeCells><x:mergeCell ref="A1:B1">  </x:mergeCell><x:mergeCell>&#32;</x:mergeCell></x:mergeCells>)";
+    const std::string after =
+        R"(<x:headerFooter xmlns="urn:plain"><oddHeader xml:space="preserve">&amp;C <!--c--> x<?p q?>y</oddHeader>)"
+        R"(<oddFooter><![CDATA[<b>]]>  <![CDATA[]]></oddFooter><evenHeader> <!--c--> </evenHeader></x:headerFooter>)"
+        R"(<x:tableParts><x:tablePart r:id="rId1"/></x:tableParts>)";
+    StreamFixture fixture(root + "\n " + R"(<x:dimension ref="A1"/>)" + before +
+                          R"(<x:sheetData><x:row r="1"><x:c r="A1"><x:v>1</x:v></x:c></x:row></x:sheetData>)" + after +
+                          R"(<x:extLst><x:ext uri="u"/></x:extLst>)" + "\n</x:worksheet>");
+    ASSERT_NE(fixture.archive, nullptr);
+    const StreamedWorksheet part = fixture.stream();
     ASSERT_EQ(part.outcome, StreamedWorksheet::Outcome::Read);
-    readWorksheetLayout(*part.rest.root, sheet, context, warnings);
+    const xml::ParseResult alone = xml::parse(root + before + after + "</x:worksheet>", partOptions(0));
+    ASSERT_NE(alone.root, nullptr);
+    EXPECT_EQ(xml::testsupport::dumpTree(*part.rest.root), xml::testsupport::dumpTree(*alone.root));
+    EXPECT_EQ(fixture.sheet.findCell(1, 1)->value, model::CellValue(1.0));
+}
+
+TEST(XlsxWorksheetStreamTest, ElementsOutsideTheCellsStopAtTheirBudget) {
+    StreamFixture fixture(sheetXml(
+        R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData><mergeCells><mergeCell ref="A1:B1"/>)"
+        R"(<mergeCell ref="A2:B2"/><mergeCell ref="A3:B3"/></mergeCells><autoFilter ref="A1:B3"/>)"));
+    ASSERT_NE(fixture.archive, nullptr);
+    fixture.context.maxOutsideElements = 3;
+    StreamedWorksheet part = fixture.stream();
+    ASSERT_EQ(part.outcome, StreamedWorksheet::Outcome::Read);
+    model::Sheet& sheet = fixture.sheet;
+    WarningList& warnings = fixture.warnings;
+    readWorksheetLayout(*part.rest.root, sheet, fixture.context, warnings);
     EXPECT_EQ(sheet.merged.items(), (std::vector<std::string>{"A1:B1", "A2:B2"}));
     EXPECT_TRUE(sheet.autofilter.isNull());
     EXPECT_EQ(sheet.findCell(1, 1)->value, model::CellValue(1.0));

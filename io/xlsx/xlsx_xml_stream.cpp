@@ -274,7 +274,9 @@ void TextRuns::cdataEnd() {
     if (!inCdata_) return;
     inCdata_ = false;
     inRun_ = false;
-    if (target_ != nullptr && target_->size() > runStart_ && stream_ != nullptr) stream_->countNode();
+    if (target_ == nullptr || target_->size() == runStart_) return;
+    keptRun_ = runStart_;
+    if (stream_ != nullptr) stream_->countNode();
 }
 
 void TextRuns::endRun(bool atEndTag) {
@@ -287,6 +289,7 @@ void TextRuns::endRun(bool atEndTag) {
         target_->resize(runStart_);
         return;
     }
+    keptRun_ = runStart_;
     if (stream_ != nullptr) stream_->countNode();
 }
 

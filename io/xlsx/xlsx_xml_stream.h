@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace lumicel::io::xlsx {
 
@@ -86,6 +88,8 @@ public:
 
     // Text goes to `target` until it is set to null.
     void capture(std::string* target) { target_ = target; }
+    // Where in the target the run ended by the last call began, when that run was kept.
+    std::optional<std::size_t> takeKeptRun() { return std::exchange(keptRun_, std::nullopt); }
     bool capturing() const { return target_ != nullptr; }
     void startTag();
     void endTag();
@@ -106,6 +110,7 @@ private:
     bool runHasReference_ = false;
     bool runAfterStartTag_ = false;
     bool lastWasStartTag_ = false;
+    std::optional<std::size_t> keptRun_;
 };
 
 }  // namespace lumicel::io::xlsx
