@@ -71,9 +71,11 @@ std::string readFile(const fs::path& path) {
 // device that is always full, or nowhere (the descriptor is closed).
 enum class StandardOutput { Captured, FullDevice, Closed };
 
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
 // fork and exec rather than a shell, so arguments reach the program unchanged.
 Outcome runProgram(const fs::path& directory, const std::vector<std::string>& args,
-                   StandardOutput standardOutput = StandardOutput::Captured) {
+                   StandardOutput standardOutput = StandardOutput::Captured, const Environment& environment = {}) {
     const fs::path outPath = directory / ".stdout";
     const fs::path errPath = directory / ".stderr";
     std::vector<char*> argv;
@@ -86,6 +88,7 @@ Outcome runProgram(const fs::path& directory, const std::vector<std::string>& ar
     if (child == 0) {
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err < 0 || chdir(directory.c_str()) != 0) _exit(127);
+        for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
         dup2(err, STDERR_FILENO);
         if (standardOutput == StandardOutput::Closed) {
             close(STDOUT_FILENO);
@@ -863,6 +866,32 @@ TEST_F(Program, RenderPaintsASheetOrARangeToPng) {
     } probes[] = {{5, 5, 0xFF0000}, {69, 5, 0x00B050}, {160, 10, 0xFFFFFF}};
     for (const auto& probe : probes)
         EXPECT_EQ(pngPixel(directory / "colores.png", probe.x, probe.y), probe.rgb) << probe.x << "," << probe.y;
+}
+
+// JUCE_FONT_PATH makes JUCE open every font file of the folders Debian's
+// fonts.conf names, as it does by itself; left alone, the program lets it open
+// only the folders of the families it draws. The files must not tell.
+TEST_F(Program, RenderDrawsAlikeWhicheverFontFoldersJuceOpens) {
+    writeBook(directory / "fuentes.lumicel", "Fuentes.xlsx",
+              R"("styles":[{},{"font":{"name":"Times New Roman","italic":true}},{"font":{"name":"Courier New","bold":true}},)"
+              R"({"font":{"name":"DejaVu Serif","bold":true,"italic":true}},{"font":{"name":"Fuente Inexistente"}},)"
+              R"({"font":{"name":"liberation sans narrow","bold":true,"size":20}}],)"
+              R"("cells":{"A1":{"t":"s","v":"Cursiva"},"A2":{"t":"s","v":"Negrita","s":2},"B1":{"t":"s","v":"Serif","s":3},)"
+              R"("B2":{"t":"s","v":"Otra","s":4},"C1":{"t":"n","v":1234.5,"s":5},"C2":{"t":"s","v":"Texto"}})");
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const Environment everyFolder{
+        {"JUCE_FONT_PATH", "/usr/share/fonts;/usr/local/share/fonts;" + home + "/.local/share/fonts;" + home + "/.fonts"}};
+    for (const char* target : {"fuentes.pdf", "fuentes.png"}) {
+        const std::vector<std::string> args{"render", "fuentes.lumicel", target, "--headers"};
+        const Outcome limited = run(args);
+        ASSERT_EQ(limited.code, 0) << limited.err;
+        const std::string limitedBytes = readFile(directory / target);
+        const Outcome full = runProgram(directory, args, StandardOutput::Captured, everyFolder);
+        ASSERT_EQ(full.code, 0) << full.err;
+        EXPECT_EQ(full.out, limited.out);
+        EXPECT_GT(limitedBytes.size(), 1000u) << target;
+        EXPECT_TRUE(readFile(directory / target) == limitedBytes) << target;
+    }
 }
 
 // Results are buffered, so a failed write shows when the program flushes at

@@ -17,6 +17,7 @@
 #include "model/model_dates.h"
 #include "render/chart_frames.h"
 #include "render/font_cache.h"
+#include "render/font_scan.h"
 #include "render/png_export.h"
 #include "render/print_renderer.h"
 
@@ -155,6 +156,8 @@ int renderOutput(edit::Session& session, std::string_view path, const ParsedArgs
     // Fonts and images need JUCE's GUI side; it is torn down, with its font
     // and image caches, when the step ends.
     const juce::ScopedJuceInitialiser_GUI graphics;
+    // Every font of a render comes through its FontCache.
+    render::scanOnlyPreparedFontFamilies();
     const std::filesystem::path target = core::pathFromUtf8(path);
     const std::string extension = lowerExtension(target);
     if (extension == ".pdf") return renderPdf(session, target, parsed);

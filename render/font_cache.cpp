@@ -1,6 +1,7 @@
 #include "render/font_cache.h"
 
 #include "render/font_face_metrics.h"
+#include "render/font_scan.h"
 
 #include <charconv>
 #include <cmath>
@@ -32,15 +33,6 @@ const std::vector<const char*>& plainStyleNames(bool bold, bool italic) {
 }
 
 }  // namespace
-
-const std::vector<std::string>& systemFamilyNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> list;
-        for (const auto& name : juce::Font::findAllTypefaceNames()) list.push_back(name.toStdString());
-        return list;
-    }();
-    return names;
-}
 
 double pointsToPixels(double points) {
     if (!std::isfinite(points) || points <= 0) return std::round(1466.6666666666665) / 100;
@@ -89,7 +81,7 @@ std::optional<juce::String> chooseTypefaceStyle(const juce::StringArray& styles,
     return shortest;
 }
 
-FontCache FontCache::loadSystemFamilies() { return FontCache(systemFamilyNames(), {}); }
+FontCache FontCache::loadSystemFamilies() { return FontCache(installedFontFamilies(), {}); }
 
 FontCache::FontCache(std::vector<std::string> familiesIn, std::string defaultFamilyIn)
     : families(std::move(familiesIn)),
@@ -136,6 +128,7 @@ juce::Font FontCache::buildFont(const std::string& family, bool bold, bool itali
     const auto spelling = installedSpelling.find(caseFoldFamily(family));
     const juce::String name = juce::String::fromUTF8(
         spelling != installedSpelling.end() ? spelling->second.c_str() : family.c_str());
+    prepareFontFamily(name.toStdString());
     const auto style = chooseTypefaceStyle(juce::Font::findAllTypefaceStyles(name), bold, italic);
     const int flags = (bold ? juce::Font::bold : 0) | (italic ? juce::Font::italic : 0);
     juce::Font font = style ? juce::Font(name, *style, 12.0f) : juce::Font(name, 12.0f, flags);

@@ -19,9 +19,6 @@ struct FontSpec {
     bool italic = false;
 };
 
-// Installed family names as JUCE lists them, read once per process.
-const std::vector<std::string>& systemFamilyNames();
-
 double pointsToPixels(double points);
 std::string asciiLower(std::string_view text);
 // Resolved family in ASCII lower case, 0x01, the pixel size as std::to_string writes it, then b/- and i/-.

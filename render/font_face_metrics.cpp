@@ -1,26 +1,16 @@
 #include "render/font_face_metrics.h"
 
+#include "render/font_scan.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <algorithm>
-#include <array>
 #include <memory>
-#include <string_view>
 
 namespace lumicel::render {
 
 namespace {
-
-bool isFileJuceLoads(std::string_view path) {
-    if (path.size() < 4) return false;
-    std::string extension(path.substr(path.size() - 4));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    static constexpr std::array<std::string_view, 4> loaded{".ttf", ".otf", ".pfb", ".pcf"};
-    return std::find(loaded.begin(), loaded.end(), extension) != loaded.end();
-}
 
 std::optional<std::string> fontFileOf(const std::string& family, const std::string& style) {
     const auto* familyText = reinterpret_cast<const FcChar8*>(family.c_str());
@@ -38,7 +28,7 @@ std::optional<std::string> fontFileOf(const std::string& family, const std::stri
         FcChar8* file = nullptr;
         if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch || file == nullptr) continue;
         std::string path(reinterpret_cast<const char*>(file));
-        if (isFileJuceLoads(path)) return path;
+        if (isFontFileJuceLoads(path)) return path;
     }
     return std::nullopt;
 }
