@@ -43,5 +43,27 @@ TEST(RunInParallel, AFailingTaskStopsNothingElseAndIsRethrown) {
     EXPECT_EQ(done.load(), 99);
 }
 
+TEST(RunInParallelWithState, EachThreadMakesOneStateForAllItsTasks) {
+    for (const std::size_t threads : {1u, 4u}) {
+        std::atomic<int> statesMade{0};
+        std::vector<std::atomic<int>> runs(500);
+        runInParallelWithState(
+            runs.size(),
+            [&] {
+                ++statesMade;
+                return std::this_thread::get_id();
+            },
+            [&](std::size_t i, const std::thread::id& owner) {
+                EXPECT_EQ(owner, std::this_thread::get_id());
+                ++runs[i];
+            },
+            threads);
+        for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].load(), 1) << threads << " threads, task " << i;
+        EXPECT_GE(statesMade.load(), 1);
+        EXPECT_LE(statesMade.load(), static_cast<int>(threads));
+    }
+    runInParallelWithState(0, [] { ADD_FAILURE() << "no task, no state"; return 0; }, [](std::size_t, int) {});
+}
+
 }  // namespace
 }  // namespace lumicel::core

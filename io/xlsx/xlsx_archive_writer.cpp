@@ -3,11 +3,10 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <new>
-#include <stdexcept>
 #include <string_view>
 
 #include "core/parallel_tasks.h"
+#include "io/deflater.h"
 #include "io/package/zip_part_order.h"
 
 namespace lumicel::io::xlsx {
@@ -21,41 +20,12 @@ constexpr std::uint16_t kVersionNeeded = 20;
 constexpr std::size_t kLocalHeaderBytes = 30;
 // Chunks of a streamed part deflated together; bounds the text held.
 constexpr std::size_t kChunksInFlight = 8;
+constexpr int kRawDeflate = -15;
 
 struct Entry {
     std::uint32_t crc = 0;
     std::uint64_t size = 0;
     std::uint64_t compressedSize = 0;
-};
-
-// One raw deflate stream, reset between pieces so its buffers are made once.
-class Deflater {
-public:
-    explicit Deflater(int level) {
-        if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
-    }
-    Deflater(const Deflater&) = delete;
-    Deflater& operator=(const Deflater&) = delete;
-    ~Deflater() { deflateEnd(&stream); }
-
-    // Appends the piece to `out`; all but the last end on a byte boundary
-    // without a final block, so pieces joined in order form one stream.
-    template <typename Bytes>
-    void deflatePiece(std::string_view text, bool last, Bytes& out) {
-        if (deflateReset(&stream) != Z_OK) throw std::runtime_error("deflate failed");
-        const std::size_t start = out.size();
-        out.resize(start + deflateBound(&stream, static_cast<uLong>(text.size())) + 16);
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-        stream.avail_in = static_cast<uInt>(text.size());
-        stream.next_out = reinterpret_cast<Bytef*>(out.data() + start);
-        stream.avail_out = static_cast<uInt>(out.size() - start);
-        const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-        if (result != (last ? Z_STREAM_END : Z_OK)) throw std::runtime_error("deflate failed");
-        out.resize(out.size() - stream.avail_out);
-    }
-
-private:
-    z_stream stream{};
 };
 
 std::uint32_t crcOf(std::string_view text) {
@@ -77,11 +47,11 @@ void deflateChunks(std::string_view text, std::size_t count, bool last, const Ar
     const std::size_t chunk = std::max<std::size_t>(options.chunkBytes, 1);
     std::vector<std::string> pieces(count);
     std::vector<std::uint32_t> crcs(count);
-    core::runInParallel(
-        count,
-        [&](std::size_t i) {
+    core::runInParallelWithState(
+        count, [level] { return Deflater(level, kRawDeflate); },
+        [&](std::size_t i, Deflater& deflater) {
             const std::string_view piece = text.substr(i * chunk, chunk);
-            Deflater(level).deflatePiece(piece, last && i + 1 == count, pieces[i]);
+            deflater.deflatePiece(piece, last && i + 1 == count, pieces[i]);
             crcs[i] = crcOf(piece);
         },
         options.threads);
@@ -164,7 +134,7 @@ std::optional<std::vector<std::uint8_t>> writeArchive(std::vector<PackageEntry> 
         return zip::partRank(a.name) < zip::partRank(b.name);
     });
     const int level = std::clamp(options.level, 0, 9);
-    Deflater whole(level);
+    Deflater whole(level, kRawDeflate);
     std::vector<std::uint8_t> out;
     std::vector<std::uint8_t> directory;
     for (PackageEntry& part : parts) {

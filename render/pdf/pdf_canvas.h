@@ -64,9 +64,14 @@ public:
     float currentOpacity() const { return opacityStack.back(); }
 
 private:
+    class TextRun;
+
     PdfResources* resources;
     std::string content;
     std::vector<float> opacityStack;
+    // drawText's layout arrays, kept so that each line reuses their storage.
+    juce::Array<int> layoutGlyphs;
+    juce::Array<float> layoutOffsets;
 };
 
 }  // namespace lumicel::render

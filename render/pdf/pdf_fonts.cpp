@@ -62,19 +62,30 @@ PdfResources::TypefaceFonts& PdfResources::typefaceEntry(const juce::Font& font)
     return entry;
 }
 
-PdfGlyphRef PdfResources::glyphFor(const PdfGlyph& glyph) {
-    TypefaceFonts& entry = typefaceEntry(glyph.font);
+std::size_t PdfResources::GlyphKeyHash::operator()(const GlyphKey& key) const noexcept {
+    std::uint64_t hash = static_cast<std::uint32_t>(key.glyphNumber);
+    hash = hash * 0x9E3779B97F4A7C15ULL + static_cast<std::uint32_t>(key.character);
+    hash = hash * 0x9E3779B97F4A7C15ULL + static_cast<std::uint64_t>(key.scaleThousandths);
+    return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
 
-    const GlyphKey key{glyph.glyphNumber, static_cast<int>(glyph.glyph.getCharacter()),
-                       std::lroundf(glyph.font.getHorizontalScale() * 1000.0f)};
-    if (const auto known = entry.glyphs.find(key); known != entry.glyphs.end()) {
-        const PdfFont& font = fonts[static_cast<std::size_t>(known->second.font)];
-        return {font.name, known->second.code, font.glyphs[static_cast<std::size_t>(known->second.code)].advance};
-    }
+PdfResources::GlyphKey PdfResources::keyOf(const juce::Font& font, int glyphNumber, juce::juce_wchar character) {
+    return {glyphNumber, static_cast<int>(character), std::lroundf(font.getHorizontalScale() * 1000.0f)};
+}
+
+const PdfGlyphRef* PdfResources::knownGlyph(const juce::Font& font, int glyphNumber, juce::juce_wchar character) {
+    TypefaceFonts& entry = typefaceEntry(font);
+    const auto known = entry.glyphs.find(keyOf(font, glyphNumber, character));
+    return known == entry.glyphs.end() ? nullptr : &known->second;
+}
+
+const PdfGlyphRef& PdfResources::glyphFor(const PdfGlyph& glyph) {
+    if (const PdfGlyphRef* known = knownGlyph(glyph.font, glyph.glyphNumber, glyph.glyph.getCharacter())) return *known;
 
     std::string imageName;
     juce::Image image;
     PdfGlyphProc proc = makeGlyphProc(glyph, pdfTextSize(glyph.font), &imageName, &image);
+    TypefaceFonts& entry = typefaceEntry(glyph.font);
     const int fontIndex = fontForNewGlyph(entry);
     PdfFont& font = fonts[static_cast<std::size_t>(fontIndex)];
     if (image.isValid()) font.xobjects.push_back({imageName, addPixelImage(image)});
@@ -82,8 +93,9 @@ PdfGlyphRef PdfResources::glyphFor(const PdfGlyph& glyph) {
     const int code = static_cast<int>(font.glyphs.size());
     const double advance = proc.advance;
     font.glyphs.push_back(std::move(proc));
-    entry.glyphs.emplace(key, GlyphSlot{fontIndex, code});
-    return {font.name, code, advance};
+    return entry.glyphs.emplace(keyOf(glyph.font, glyph.glyphNumber, glyph.glyph.getCharacter()),
+                                PdfGlyphRef{font.name, code, advance})
+        .first->second;
 }
 
 PdfGlyphProc PdfResources::makeGlyphProc(const PdfGlyph& glyph, double h, std::string* colourImageName,

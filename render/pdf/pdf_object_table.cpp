@@ -1,7 +1,6 @@
 #include "render/pdf/pdf_object_table.h"
 
 #include "core/parallel_tasks.h"
-#include "io/gzip.h"
 #include "render/pdf/pdf_hash.h"
 #include "render/pdf/pdf_syntax.h"
 
@@ -12,7 +11,7 @@ namespace {
 
 constexpr std::size_t kLargestPlainStream = 32;
 constexpr int kFlateLevel = 9;
-constexpr int kZlibWindowBits = 0;
+constexpr int kZlibFormat = 15;
 
 constexpr std::uint64_t kSecondHashBasis = 0x100000001B3ULL;
 constexpr std::uint64_t kSecondHashFactor = 0x14650FB0739D0383ULL;
@@ -49,9 +48,9 @@ std::string fileIdentifier(std::string_view bytes) {
 
 }  // namespace
 
-std::string flateCompress(std::string_view data) { return io::deflateCompress(data, kFlateLevel, kZlibWindowBits); }
-
 PdfObjectTable::PdfObjectTable(bool compress) : compressStreams(compress) {}
+
+PdfObjectTable::~PdfObjectTable() = default;
 
 int PdfObjectTable::allocate() {
     bodies.emplace_back();
@@ -75,7 +74,8 @@ void PdfObjectTable::setStream(int number, const std::string& dictionaryExtras, 
         filterEntry = " /Filter ";
         filterEntry += filter;
     } else if (compressStreams && data.size() > kLargestPlainStream) {
-        compressed = flateCompress(data);
+        if (!deflater) deflater = std::make_unique<io::Deflater>(kFlateLevel, kZlibFormat);
+        deflater->deflatePiece(data, true, compressed);
         stored = compressed;
         filterEntry = " /Filter /FlateDecode";
     }
@@ -107,7 +107,9 @@ std::vector<std::string> PdfObjectTable::compressAll(const std::vector<std::stri
         for (std::size_t i = 0; i < data.size(); ++i)
             if (data[i].size() > kLargestPlainStream) packable.push_back(i);
     std::vector<std::string> packed(data.size());
-    core::runInParallel(packable.size(), [&](std::size_t k) { packed[packable[k]] = flateCompress(data[packable[k]]); });
+    core::runInParallelWithState(
+        packable.size(), [] { return io::Deflater(kFlateLevel, kZlibFormat); },
+        [&](std::size_t k, io::Deflater& deflater) { deflater.deflatePiece(data[packable[k]], true, packed[packable[k]]); });
     return packed;
 }
 

@@ -1,20 +1,23 @@
 #pragma once
 
+#include "io/deflater.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lumicel::render {
 
-// The data as one zlib stream (deflate level 9).
-std::string flateCompress(std::string_view data);
-
 // Every object of a PDF file as its body text, numbered from 1 in the order of
 // allocation, all of generation 0.
 class PdfObjectTable {
 public:
     explicit PdfObjectTable(bool compressStreams);
+    ~PdfObjectTable();
+    PdfObjectTable(const PdfObjectTable&) = delete;
+    PdfObjectTable& operator=(const PdfObjectTable&) = delete;
 
     int allocate();
     void set(int number, std::string body);
@@ -38,6 +41,8 @@ public:
 private:
     bool compressStreams;
     std::vector<std::string> bodies;
+    // Made at the first stream compressed one by one, then reused by all.
+    std::unique_ptr<io::Deflater> deflater;
 };
 
 }  // namespace lumicel::render

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace lumicel::render {
@@ -23,7 +24,10 @@ public:
     explicit PdfResources(PdfObjectTable& objects);
 
     // The same glyph of the same typeface always gets the same font and code.
-    PdfGlyphRef glyphFor(const PdfGlyph& glyph);
+    const PdfGlyphRef& glyphFor(const PdfGlyph& glyph);
+    // What glyphFor gives for the glyph drawn in `font`, or null while the
+    // glyph is new: one look-up, with no glyph to build.
+    const PdfGlyphRef* knownGlyph(const juce::Font& font, int glyphNumber, juce::juce_wchar character);
     // Images are de-duplicated by content; JPEG bytes of 1 or 3 components are stored as they are.
     std::string imageFor(const juce::Image& image, const std::vector<std::uint8_t>* encodedBytes);
     // An RGB image object with a DeviceGray soft mask when some pixel is not opaque.
@@ -43,16 +47,16 @@ private:
         int glyphNumber = 0;
         int character = 0;
         long scaleThousandths = 0;
-        auto operator<=>(const GlyphKey&) const = default;
+        bool operator==(const GlyphKey&) const = default;
     };
-    struct GlyphSlot {
-        int font = 0;
-        int code = 0;
+    struct GlyphKeyHash {
+        std::size_t operator()(const GlyphKey& key) const noexcept;
     };
     struct TypefaceFonts {
         juce::Typeface::Ptr typeface;  // held so that its identity is not reused
         std::vector<int> fontIndices;
-        std::map<GlyphKey, GlyphSlot> glyphs;
+        // Font name, code and advance of each glyph registered.
+        std::unordered_map<GlyphKey, PdfGlyphRef, GlyphKeyHash> glyphs;
     };
 
     PdfGlyphProc makeGlyphProc(const PdfGlyph& glyph, double textSize, std::string* colourImageName,
@@ -61,6 +65,7 @@ private:
     int writeFont(const PdfFont& font);
 
     TypefaceFonts& typefaceEntry(const juce::Font& font);
+    static GlyphKey keyOf(const juce::Font& font, int glyphNumber, juce::juce_wchar character);
 
     PdfObjectTable* objects;
     std::map<const juce::Typeface*, TypefaceFonts> typefaces;

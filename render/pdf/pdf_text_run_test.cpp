@@ -114,6 +114,41 @@ TEST_F(PdfTextRuns, RepairsInvalidUtf8BeforeLayingItOut) {
     EXPECT_TRUE(std::regex_search(drawn(), std::regex("\\[<00>\\] TJ\nET\n$")));
 }
 
+TEST_F(PdfTextRuns, DrawTextWritesWhatItsGlyphRunWouldAndRegistersTheSameGlyphs) {
+    const struct {
+        std::string text;
+        juce::Font font;
+        std::uint32_t argb;
+    } lines[] = {
+        {"Ca\xC3\xB1\xC3\xB3n 1.234,50 \xE2\x82\xAC", dejaVu(11), kBlack},
+        {"Ca\xC3\xB1\xC3\xB3n", dejaVu(20), 0xFF336699},
+        {"AVATAR  To", liberation(9), 0x80FF0000},
+        {"ma\xC3\xB1\xC3", dejaVu(11), kBlack},
+        {"\xC2\xA0x\xE2\x80\xAFy", dejaVu(11).withHorizontalScale(1.25f), kBlack},
+    };
+    PdfObjectTable otherObjects{true};
+    PdfResources otherResources{otherObjects};
+    PdfCanvas byRun{otherResources, 100};
+    float baseline = 10;
+    for (const auto& line : lines) {
+        canvas.drawText(line.text, line.font, line.argb, 3.5f, baseline);
+        byRun.drawGlyphs(arrangeGlyphs(line.text, line.font, 3.5f, baseline), line.argb);
+        baseline += 12;
+    }
+    EXPECT_EQ(canvas.contentText(), byRun.contentText());
+    ASSERT_EQ(resources.fontList().size(), otherResources.fontList().size());
+    for (std::size_t f = 0; f < resources.fontList().size(); ++f) {
+        const auto& glyphs = resources.fontList()[f].glyphs;
+        const auto& others = otherResources.fontList()[f].glyphs;
+        ASSERT_EQ(glyphs.size(), others.size());
+        for (std::size_t code = 0; code < glyphs.size(); ++code) {
+            EXPECT_EQ(glyphs[code].codePoint, others[code].codePoint) << code;
+            EXPECT_EQ(glyphs[code].procedure, others[code].procedure) << code;
+            EXPECT_EQ(glyphs[code].advance, others[code].advance) << code;
+        }
+    }
+}
+
 TEST_F(PdfTextRuns, FontsWithoutAUsableSizeAreWrittenAtTheSmallestSize) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     // JUCE itself raises a zero or negative height to its smallest one; NaN reaches the writer.
