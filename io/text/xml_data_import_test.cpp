@@ -42,6 +42,11 @@ TEST(XmlDataMapping, DocumentsToSheets) {
          {}},
         {"<r><a><b>x</b></a><c id='1'/><c id='2'/></r>", {"c: @id / 1 / 2"}, {}},
         {"<r a='1'><s b='2'><t><u>x</u></t></s></r>", {"t: @a|@b|u / 1|2|x"}, {kNoList}},
+        // More distinct children than a record usually has, one of them repeated after the others.
+        {"<r><p><a>1</a><b>2</b><c>3</c><d>4</d><e>5</e><f>6</f><g>7</g><h>8</h><i>9</i><a>x</a><j>10</j></p>"
+         "<p><j>y</j><k>z</k></p></r>",
+         {"p: a[1]|a[2]|b|c|d|e|f|g|h|i|j|k / 1|x|2|3|4|5|6|7|8|9|10| / ||||||||||y|z"},
+         {}},
     };
     for (const Case& c : cases) {
         const XmlDataImport imported = importOf(importXmlInMemory(c.xml, "datos.xml", {}));

@@ -1,5 +1,7 @@
 #include "io/text/xml_fields.h"
 
+#include <cstdint>
+
 namespace lumicel::io {
 
 bool UniqueTexts::push(std::string text) {
@@ -17,13 +19,54 @@ void UniqueTexts::clear() {
     seen_.clear();
 }
 
+namespace {
+
+constexpr std::size_t kAbsent = SIZE_MAX;
+constexpr std::size_t kIndexedFrom = 16;
+constexpr std::size_t kFirstSlots = 64;
+
+std::uint32_t hashOf(std::string_view name) { return static_cast<std::uint32_t>(std::hash<std::string_view>{}(name)); }
+
+}  // namespace
+
+std::size_t FieldList::positionOf(std::string_view name, std::uint32_t hash) const {
+    if (slots_.empty()) {
+        for (std::size_t i = 0; i < pairs_.size(); ++i)
+            if (pairs_[i].first == name) return i;
+        return kAbsent;
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask; slots_[i].position != 0; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.hash == hash && pairs_[slot.position - 1].first == name) return slot.position - 1;
+    }
+    return kAbsent;
+}
+
+void FieldList::index(std::size_t position, std::uint32_t hash) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].position != 0) i = (i + 1) & mask;
+    slots_[i] = {hash, static_cast<std::uint32_t>(position + 1)};
+}
+
+void FieldList::rebuildIndex() {
+    std::size_t size = slots_.empty() ? kFirstSlots : slots_.size();
+    while (size < 2 * pairs_.size()) size *= 2;
+    slots_.assign(size, Slot{0, 0});
+    for (std::size_t i = 0; i < pairs_.size(); ++i) index(i, hashOf(pairs_[i].first));
+}
+
 void FieldList::set(std::string name, std::string value) {
-    const auto [found, inserted] = index_.try_emplace(name, pairs_.size());
-    if (!inserted) {
-        pairs_[found->second].second = std::move(value);
+    const std::uint32_t hash = pairs_.size() + 1 >= kIndexedFrom ? hashOf(name) : 0;
+    if (const std::size_t at = positionOf(name, hash); at != kAbsent) {
+        pairs_[at].second = std::move(value);
         return;
     }
     pairs_.emplace_back(std::move(name), std::move(value));
+    if (pairs_.size() < kIndexedFrom) return;
+    if (slots_.size() < 2 * pairs_.size()) rebuildIndex();
+    else index(pairs_.size() - 1, hash);
 }
 
 void FieldList::merge(const FieldList& other) {
@@ -31,8 +74,13 @@ void FieldList::merge(const FieldList& other) {
 }
 
 const std::string* FieldList::find(std::string_view name) const {
-    const auto found = index_.find(std::string(name));
-    return found == index_.end() ? nullptr : &pairs_[found->second].second;
+    const std::size_t at = positionOf(name, slots_.empty() ? 0 : hashOf(name));
+    return at == kAbsent ? nullptr : &pairs_[at].second;
+}
+
+void FieldList::clear() {
+    pairs_.clear();
+    slots_.clear();
 }
 
 InheritedFields::Shared InheritedFields::empty() {

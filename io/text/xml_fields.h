@@ -5,11 +5,11 @@
 // the once-only text lists of the mapping's warnings.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -31,6 +31,9 @@ private:
     std::unordered_set<std::string> seen_;
 };
 
+// Names are found by a scan while the list is short and through an index of
+// positions once it grows, so that a name is stored once and a record with
+// hundreds of thousands of fields costs no allocation per lookup.
 class FieldList {
 public:
     // A present name keeps its position and takes the new value.
@@ -39,10 +42,20 @@ public:
     const std::vector<std::pair<std::string, std::string>>& pairs() const { return pairs_; }
     const std::string* find(std::string_view name) const;
     bool empty() const { return pairs_.empty(); }
+    // Empties the list and keeps its memory for the next record.
+    void clear();
 
 private:
+    struct Slot {
+        std::uint32_t hash;
+        std::uint32_t position;  // in pairs_, plus one; 0 when empty
+    };
+    std::size_t positionOf(std::string_view name, std::uint32_t hash) const;
+    void index(std::size_t position, std::uint32_t hash);
+    void rebuildIndex();
+
     std::vector<std::pair<std::string, std::string>> pairs_;
-    std::unordered_map<std::string, std::size_t> index_;
+    std::vector<Slot> slots_;  // a power of two, at most half full; empty while the list is short
 };
 
 // Fields taken from enclosing elements: the enclosing level's own fields over

@@ -371,7 +371,7 @@ std::optional<std::string> discoverXmlTables(XmlStreamImport& import) {
         import.warnings.push(tooManyTablesWarning(maxSheets));
         tables.resize(static_cast<std::size_t>(std::max(maxSheets, 0)));
     }
-    const std::vector<ChildGroup> groups = groupChildrenByName(root);
+    const ChildGroups groups = groupChildrenByName(root);
     import.rootHasNoList = std::none_of(groups.begin(), groups.end(), isRecordList);
 
     for (std::size_t k = 0; k < tables.size(); ++k) {

@@ -1,5 +1,10 @@
 #include "io/text/xml_tables.h"
 
+#include <cstdint>
+#include <utility>
+
+#include "io/package/xml_document_index.h"
+
 namespace lumicel::io {
 namespace {
 
@@ -24,8 +29,8 @@ std::vector<std::string> extendedPath(const std::vector<std::string>& path, cons
 }
 
 std::string memberColumnName(const ChildGroup& group, std::size_t index, bool repeated) {
-    if (!repeated) return group.name;
-    return group.name + "[" + std::to_string(index + 1) + "]";
+    if (!repeated) return std::string(group.name);
+    return std::string(group.name) + "[" + std::to_string(index + 1) + "]";
 }
 
 std::string_view withoutTrailingSlashes(std::string_view prefix) {
@@ -33,12 +38,20 @@ std::string_view withoutTrailingSlashes(std::string_view prefix) {
     return prefix;
 }
 
-FieldList attributeFields(const xml::Node& node, std::string_view prefix) {
-    FieldList fields;
+void addAttributeFields(const xml::Node& node, std::string_view prefix, FieldList& fields) {
+    std::string name(prefix);
+    name.push_back('@');
     for (const xml::Attribute attribute : node.attributes()) {
         if (attribute.isNamespaceDeclaration()) continue;
-        fields.set(std::string(prefix) + "@" + std::string(attribute.localName()), std::string(attribute.value()));
+        name.resize(prefix.size() + 1);
+        name += attribute.localName();
+        fields.set(name, std::string(attribute.value()));
     }
+}
+
+FieldList attributeFields(const xml::Node& node, std::string_view prefix) {
+    FieldList fields;
+    addAttributeFields(node, prefix, fields);
     return fields;
 }
 
@@ -60,7 +73,7 @@ FieldList contextFields(MappingWarnings& warnings, const xml::Node& member, std:
     return fields;
 }
 
-XmlTable tableOf(const std::string& name, std::vector<std::string> path, const std::vector<const xml::Node*>& members,
+XmlTable tableOf(const std::string& name, std::vector<std::string> path, std::span<const xml::Node* const> members,
                  const InheritedFields::Shared& inherited) {
     XmlTable table{name, {std::move(path)}, {}};
     table.records.reserve(members.size());
@@ -74,8 +87,9 @@ XmlTableList findRecordLists(MappingWarnings& warnings, const xml::Node& node, c
     if (depth >= kMaxListDepth) return result;
     for (const ChildGroup& group : groupChildrenByName(node)) {
         if (!isRecordList(group)) continue;
-        const std::vector<std::string> listPath = extendedPath(path, group.name);
-        const std::string prefix = group.name + "/";
+        const std::string groupName(group.name);
+        const std::vector<std::string> listPath = extendedPath(path, groupName);
+        const std::string prefix = groupName + "/";
         XmlTableList nested;
         for (const xml::Node* member : group.members) {
             const InheritedFields::Shared context =
@@ -83,7 +97,7 @@ XmlTableList findRecordLists(MappingWarnings& warnings, const xml::Node& node, c
             nested.mergeAll(findRecordLists(warnings, *member, context, listPath, depth + 1));
         }
         if (!nested.empty()) result.mergeAll(std::move(nested));
-        else result.merge(tableOf(group.name, listPath, group.members, inherited));
+        else result.merge(tableOf(groupName, listPath, group.members, inherited));
     }
     return result;
 }
@@ -92,18 +106,22 @@ XmlTableList findFallbackTables(MappingWarnings& warnings, const xml::Node& node
                                 const InheritedFields::Shared& inherited, const std::vector<std::string>& path,
                                 int depth) {
     XmlTableList result;
-    const std::vector<ChildGroup> groups = groupChildrenByName(node);
-    for (const ChildGroup& group : groups)
-        if (group.members.size() >= 2) result.merge(tableOf(group.name, extendedPath(path, group.name), group.members, inherited));
+    const ChildGroups groups = groupChildrenByName(node);
+    for (const ChildGroup& group : groups) {
+        if (group.members.size() < 2) continue;
+        const std::string name(group.name);
+        result.merge(tableOf(name, extendedPath(path, name), group.members, inherited));
+    }
     if (!result.empty()) return result;
     if (depth <= kMaxFallbackDescent && groups.size() == 1 && groups.front().members.size() == 1 &&
         isStructured(*groups.front().members.front()) && ownText(node).empty()) {
         const xml::Node& member = *groups.front().members.front();
         return findFallbackTables(warnings, member, InheritedFields::extend(inherited, attributeFields(node, "")),
-                                  extendedPath(path, groups.front().name), depth + 1);
+                                  extendedPath(path, std::string(groups.front().name)), depth + 1);
     }
     warnings.addLeading(std::string(kNoListWarning));
-    result.merge(tableOf(std::string(node.localName()), path, {&node}, inherited));
+    const xml::Node* const only = &node;
+    result.merge(tableOf(std::string(node.localName()), path, std::span(&only, 1), inherited));
     return result;
 }
 
@@ -129,17 +147,45 @@ void XmlTableList::mergeAll(XmlTableList&& other) {
     for (XmlTable& table : other.tables_) merge(std::move(table));
 }
 
-std::vector<ChildGroup> groupChildrenByName(const xml::Node& node) {
-    std::vector<ChildGroup> groups;
-    std::unordered_map<std::string_view, std::size_t> byName;
+ChildGroups::ChildGroups(const xml::Node& node) {
+    // A few groups are found by a scan, more through an index numbering them in order.
+    constexpr std::size_t kScannedGroups = 8;
+    xml::StringIndex byName;
+    std::vector<std::uint32_t> groupOf;
+    std::vector<std::size_t> starts;
     for (const xml::Node& child : node.children()) {
         if (child.kind() != xml::NodeKind::Element) continue;
-        const auto [found, inserted] = byName.try_emplace(child.localName(), groups.size());
-        if (inserted) groups.push_back({std::string(child.localName()), {}});
-        groups[found->second].members.push_back(&child);
+        const std::string_view name = child.localName();
+        std::uint32_t group = 0;
+        if (byName.size() == 0) {
+            while (group < groups_.size() && groups_[group].name != name) ++group;
+        } else {
+            group = byName.intern(name).id;
+        }
+        if (group == groups_.size()) {
+            groups_.push_back({name, {}});
+            starts.push_back(0);
+            if (groups_.size() > kScannedGroups && byName.size() == 0)
+                for (const ChildGroup& known : groups_) byName.intern(known.name);
+        }
+        ++starts[group];
+        groupOf.push_back(group);
+        members_.push_back(&child);
     }
-    return groups;
+    // Counts to starts, then each member to its group's place.
+    std::size_t total = 0;
+    for (std::size_t& start : starts) total += std::exchange(start, total);
+    std::vector<const xml::Node*> inOrder(members_.size());
+    for (std::size_t i = 0; i < members_.size(); ++i) inOrder[starts[groupOf[i]]++] = members_[i];
+    members_ = std::move(inOrder);
+    std::size_t begin = 0;
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+        groups_[g].members = std::span<const xml::Node* const>(members_.data() + begin, starts[g] - begin);
+        begin = starts[g];
+    }
 }
+
+ChildGroups groupChildrenByName(const xml::Node& node) { return ChildGroups(node); }
 
 bool isStructured(const xml::Node& node) {
     for (const xml::Attribute attribute : node.attributes())
@@ -165,10 +211,23 @@ std::string_view trimXmlBlanks(std::string_view text) {
 }
 
 std::string ownText(const xml::Node& node) {
-    std::string text;
-    for (const xml::Node& child : node.children())
-        if (child.kind() == xml::NodeKind::Text) text += child.text();
-    return std::string(trimXmlBlanks(text));
+    // One text child, the usual case, is trimmed in place and copied once.
+    std::string_view only;
+    std::string joined;
+    int texts = 0;
+    for (const xml::Node& child : node.children()) {
+        if (child.kind() != xml::NodeKind::Text) continue;
+        if (++texts == 1) {
+            only = child.text();
+            continue;
+        }
+        if (texts == 2) joined = only;
+        joined += child.text();
+    }
+    if (texts < 2) return std::string(trimXmlBlanks(only));
+    const std::string_view trimmed = trimXmlBlanks(joined);
+    if (trimmed.size() == joined.size()) return joined;
+    return std::string(trimmed);
 }
 
 void flattenRecords(MappingWarnings& warnings, const xml::Node& element, std::string_view prefix, FieldList& fields,
@@ -177,14 +236,14 @@ void flattenRecords(MappingWarnings& warnings, const xml::Node& element, std::st
         warnings.add(std::string(kNestingWarning));
         return;
     }
-    fields.merge(attributeFields(element, prefix));
+    addAttributeFields(element, prefix, fields);
     const std::string text = ownText(element);
     if (!text.empty()) fields.set(prefix.empty() ? std::string("#texto") : std::string(withoutTrailingSlashes(prefix)), text);
     for (const ChildGroup& group : groupChildrenByName(element)) {
         const bool repeated = group.members.size() >= 2;
         for (std::size_t i = 0; i < group.members.size(); ++i) {
             if (i == kMaxRepetitions) {
-                warnings.add("El elemento <" + group.name +
+                warnings.add("El elemento <" + std::string(group.name) +
                              "> se repite más de 100 veces dentro de una fila: se han omitido las repeticiones sobrantes");
                 break;
             }

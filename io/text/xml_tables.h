@@ -5,6 +5,7 @@
 // rows; attributes, children and text the columns. Only local names count.
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,8 +30,29 @@ struct XmlTable {
 };
 
 struct ChildGroup {
-    std::string name;
-    std::vector<const xml::Node*> members;
+    std::string_view name;  // into the tree
+    std::span<const xml::Node* const> members;
+};
+
+// The element children of one node grouped by local name: groups in
+// first-seen order, each group's members in document order, all of them in
+// one array so that a node with many distinct children costs no allocation per group.
+class ChildGroups {
+public:
+    explicit ChildGroups(const xml::Node& node);
+    ChildGroups(ChildGroups&&) = default;
+    ChildGroups& operator=(ChildGroups&&) = default;
+    ChildGroups(const ChildGroups&) = delete;  // the groups point into members_
+    ChildGroups& operator=(const ChildGroups&) = delete;
+
+    std::vector<ChildGroup>::const_iterator begin() const { return groups_.begin(); }
+    std::vector<ChildGroup>::const_iterator end() const { return groups_.end(); }
+    std::size_t size() const { return groups_.size(); }
+    const ChildGroup& front() const { return groups_.front(); }
+
+private:
+    std::vector<ChildGroup> groups_;
+    std::vector<const xml::Node*> members_;
 };
 
 // Tables in first-seen order; a table of a name already listed merges into it.
@@ -55,7 +77,7 @@ inline constexpr std::string_view kNoListWarning =
 // Never empty.
 std::vector<XmlTable> findXmlTables(MappingWarnings& warnings, const xml::Node& root);
 
-std::vector<ChildGroup> groupChildrenByName(const xml::Node& node);
+ChildGroups groupChildrenByName(const xml::Node& node);
 bool isStructured(const xml::Node& node);
 bool anyStructured(const ChildGroup& group);
 bool isRecordList(const ChildGroup& group);

@@ -1,5 +1,6 @@
 #include "io/text/xml_tokenizer.h"
 
+#include <array>
 #include <unordered_set>
 
 #include "core/unicode.h"
@@ -33,6 +34,16 @@ std::string_view localPart(std::string_view qualifiedName) {
     const std::size_t colon = qualifiedName.find(':');
     return colon == std::string_view::npos ? qualifiedName : qualifiedName.substr(colon + 1);
 }
+
+constexpr std::array<bool, 256> specialBytes(std::string_view bytes) {
+    std::array<bool, 256> table{};
+    for (char c : bytes) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}
+
+// The bytes that a text or an attribute value does not keep as they are.
+constexpr std::array<bool, 256> kTextSpecial = specialBytes("\r&");
+constexpr std::array<bool, 256> kAttributeSpecial = specialBytes("\r\t\n<&");
 
 int digitValue(char c, int base) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -287,10 +298,8 @@ XmlTokenizer::Event XmlTokenizer::textRun() {
         position_ = end;
         return Event::Text;
     }
-    std::string decoded;
-    if (!decodeText(raw, decoded, false)) return Event::Error;
+    if (!decodeText(raw, text, false)) return Event::Error;
     position_ = end;
-    text = std::move(decoded);
     depth = openElements_.size();
     return Event::Text;
 }
@@ -298,23 +307,28 @@ XmlTokenizer::Event XmlTokenizer::textRun() {
 bool XmlTokenizer::decodeText(std::string_view raw, std::string& out, bool attribute) {
     if (!validUtf8(raw)) return false;
     out.reserve(out.size() + raw.size());
-    for (std::size_t pos = 0; pos < raw.size(); ++pos) {
+    const std::array<bool, 256>& special = attribute ? kAttributeSpecial : kTextSpecial;
+    std::size_t pos = 0;
+    for (;;) {
+        std::size_t run = pos;
+        while (run < raw.size() && !special[static_cast<unsigned char>(raw[run])]) ++run;
+        out.append(raw.substr(pos, run - pos));
+        if (run == raw.size()) return true;
+        pos = run;
         const char c = raw[pos];
         if (c == '\r') {
             if (pos + 1 < raw.size() && raw[pos + 1] == '\n') ++pos;
             out.push_back(attribute ? ' ' : '\n');
-        } else if (attribute && (c == '\t' || c == '\n')) {
+        } else if (c == '\t' || c == '\n') {
             out.push_back(' ');
-        } else if (attribute && c == '<') {
+        } else if (c == '<') {
             fail("Unescaped '<' not allowed in attributes values");
             return false;
-        } else if (c == '&') {
-            if (!decodeReference(raw, pos, out)) return false;
-        } else {
-            out.push_back(c);
+        } else if (!decodeReference(raw, pos, out)) {
+            return false;
         }
+        ++pos;
     }
-    return true;
 }
 
 bool XmlTokenizer::decodeReference(std::string_view raw, std::size_t& pos, std::string& out) {
