@@ -128,7 +128,11 @@ FormatId detectFormat(const std::filesystem::path& path) {
         in.read(head.data(), static_cast<std::streamsize>(head.size()));
         head.resize(static_cast<std::size_t>(in.gcount()));
     }
-    return reconcileFormat(formatFromExtension(path), sniffFormat(head));
+    return detectFormat(path, head);
+}
+
+FormatId detectFormat(const std::filesystem::path& path, std::string_view bytes) {
+    return reconcileFormat(formatFromExtension(path), sniffFormat(bytes.substr(0, kHeadSize)));
 }
 
 }  // namespace lumicel::io

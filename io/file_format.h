@@ -30,5 +30,7 @@ FormatId reconcileFormat(FormatId byExtension, FormatId byContent);
 FormatId formatFromExtension(const std::filesystem::path& path);
 // Reads at most the first 4096 bytes of the file.
 FormatId detectFormat(const std::filesystem::path& path);
+// The same from bytes already read from the file, of which the first 4096 count.
+FormatId detectFormat(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace lumicel::io

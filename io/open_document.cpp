@@ -14,8 +14,7 @@ constexpr std::string_view kImportedXlsxName = "Importado.xlsx";
 
 OpenResult failure(std::string message) { return OpenResult(std::in_place_index<1>, std::move(message)); }
 
-OpenResult openNative(const std::filesystem::path& path, FormatId format) {
-    auto loaded = loadNative(path);
+OpenResult fromNative(std::variant<model::Workbook, std::string> loaded, FormatId format) {
     if (auto* message = std::get_if<std::string>(&loaded)) return failure(std::move(*message));
     OpenedDocument document;
     document.format = format;
@@ -54,6 +53,16 @@ OpenResult openExchange(const std::filesystem::path& path, FormatId format, cons
     return importError(format, unavailableFormatText(formatExtension(format)));
 }
 
+// A file named as a native one is read whole anyway: its format is told from
+// those bytes rather than from a second reading.
+OpenResult openNamedNative(const std::filesystem::path& path, const OpenOptions& options) {
+    auto bytes = readFileBytes(path);
+    if (auto* message = std::get_if<1>(&bytes)) return failure(std::move(*message));
+    const FormatId format = detectFormat(path, std::get<0>(bytes));
+    if (!isNativeFormat(format)) return openExchange(path, format, options);
+    return fromNative(parseNative(std::get<0>(bytes)), format);
+}
+
 }  // namespace
 
 OpenResult importError(FormatId format, const std::string& readerMessage) {
@@ -75,9 +84,10 @@ OpenResult openDocument(const std::filesystem::path& path, const OpenOptions& op
     if (format == FormatId::Unknown) {
         std::error_code error;
         if (!std::filesystem::is_regular_file(std::filesystem::status(path, error))) return failure(readErrorText(path));
+        if (isNativeFormat(formatFromExtension(path))) return openNamedNative(path, options);
         format = detectFormat(path);
     }
-    if (isNativeFormat(format)) return openNative(path, format);
+    if (isNativeFormat(format)) return fromNative(loadNative(path), format);
     return openExchange(path, format, options);
 }
 

@@ -80,10 +80,13 @@ TEST_F(OpenDocumentTest, ExchangeFormatsNotLinkedInAreRefused) {
         {"datos.tsv", "a\tb"},
         {"datos.xml", "<a/>"},
         {"datos.txt", "a;b"},
+        {"paquete.lumicel", "PK\x03\x04"s},
     };
     for (const auto& [name, bytes] : cases) {
         const std::string message = messageOf(openDocument(dir.write(name, bytes), {}));
-        const std::string extension = name == "datos.txt" ? "csv" : name.substr(name.find('.') + 1);
+        const std::string extension = name == "datos.txt"         ? "csv"
+                                      : name == "paquete.lumicel" ? "xlsx"
+                                                                  : name.substr(name.find('.') + 1);
         EXPECT_EQ(message, "No se pudo importar el ." + extension + ": el formato ." + extension +
                                " todavía no está disponible");
     }
