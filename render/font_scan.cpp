@@ -65,8 +65,11 @@ public:
 
 JUCE_IMPLEMENT_SINGLETON(ScannedFontFolders)
 
-std::atomic<bool> scanLimited{false};
+std::atomic<bool> scanLimitWanted{false};
 std::mutex scanMutex;
+
+// Read from fontconfig only once a font is wanted, so that a refused render never reads it.
+bool scanLimited() { return scanLimitWanted && !fontconfigFolders().families.empty(); }
 
 // JUCE builds its list from JUCE_FONT_PATH instead of fonts.conf when that is
 // set, so the list starts with the first family's folders alone.
@@ -128,12 +131,11 @@ bool isFontFileJuceLoads(std::string_view path) {
 }
 
 void scanOnlyPreparedFontFamilies() {
-    if (juceFontPathNamesFolders() || fontconfigFolders().families.empty()) return;
-    scanLimited = true;
+    if (!juceFontPathNamesFolders()) scanLimitWanted = true;
 }
 
 const std::vector<std::string>& installedFontFamilies() {
-    if (scanLimited) return fontconfigFolders().families;
+    if (scanLimited()) return fontconfigFolders().families;
     static const std::vector<std::string> juceFamilies = [] {
         std::vector<std::string> list;
         for (const auto& name : juce::Font::findAllTypefaceNames()) list.push_back(name.toStdString());
@@ -143,7 +145,7 @@ const std::vector<std::string>& installedFontFamilies() {
 }
 
 void prepareFontFamily(std::string_view family) {
-    if (!scanLimited) return;
+    if (!scanLimited()) return;
     const FontconfigFolders& known = fontconfigFolders();
     const auto found = known.byFamily.find(family);
     const std::vector<std::string>& folders = found != known.byFamily.end() ? found->second : known.all;

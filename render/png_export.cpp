@@ -106,32 +106,45 @@ std::pair<double, double> rangeImageSize(const model::Sheet& sheet, const model:
     return {g.pixelWidth, g.pixelHeight};
 }
 
-std::variant<juce::Image, std::string> renderRangeImage(const edit::Session& session, const model::Sheet& sheet,
-                                                        const PngExportOptions& options, FontCache& fonts,
-                                                        PngExportInfo* info) {
-    const model::CellRange range = effectiveImageRange(sheet, options.range);
-    const double scale = imageScale(options.scale);
+namespace {
+
+// What an image of a range will be, known before any font is loaded.
+struct RangeImagePlan {
+    model::CellRange range;
+    double scale = 1;
     layout::GridViewport viewport;
-    viewport.loadSheet(sheet);
-    viewport.setFrozen(0, 0);
-    viewport.setZoom(scale);
-    const RangeImageGeometry g = rangeImageGeometry(viewport, range, options.headers, scale);
-    if (auto refusal = imageSizeRefusal(range, g)) return *refusal;
-    if (auto refusal = positionRefusal(viewport, range)) return *refusal;
-    const int width = static_cast<int>(g.pixelWidth);
-    const int height = static_cast<int>(g.pixelHeight);
+    RangeImageGeometry geometry;
+};
 
+std::variant<RangeImagePlan, std::string> planRangeImage(const model::Sheet& sheet, const PngExportOptions& options) {
+    RangeImagePlan plan;
+    plan.range = effectiveImageRange(sheet, options.range);
+    plan.scale = imageScale(options.scale);
+    plan.viewport.loadSheet(sheet);
+    plan.viewport.setFrozen(0, 0);
+    plan.viewport.setZoom(plan.scale);
+    plan.geometry = rangeImageGeometry(plan.viewport, plan.range, options.headers, plan.scale);
+    if (auto refusal = imageSizeRefusal(plan.range, plan.geometry)) return *refusal;
+    if (auto refusal = positionRefusal(plan.viewport, plan.range)) return *refusal;
+    return plan;
+}
+
+juce::Image paintRangeImage(const edit::Session& session, const model::Sheet& sheet, RangeImagePlan& plan,
+                            const PngExportOptions& options, FontCache& fonts) {
+    const RangeImageGeometry& g = plan.geometry;
+    layout::GridViewport& viewport = plan.viewport;
     const double zoom = viewport.zoom;
-    viewport.setViewportSize(g.contentWidth * scale + 46 * zoom, g.contentHeight * scale + 21 * zoom);
-    viewport.setScroll(viewport.columns.start(range.col1), viewport.rows.start(range.row1));
+    viewport.setViewportSize(g.contentWidth * plan.scale + 46 * zoom, g.contentHeight * plan.scale + 21 * zoom);
+    viewport.setScroll(viewport.columns.start(plan.range.col1), viewport.rows.start(plan.range.row1));
 
-    juce::Image image(juce::Image::RGB, width, height, true, juce::SoftwareImageType());
+    juce::Image image(juce::Image::RGB, static_cast<int>(g.pixelWidth), static_cast<int>(g.pixelHeight), true,
+                      juce::SoftwareImageType());
     {
         juce::Graphics graphics(image);
         graphics.fillAll(juce::Colours::white);
         if (!options.headers)
-            graphics.addTransform(juce::AffineTransform::translation(static_cast<float>(-46 * zoom),
-                                                                     static_cast<float>(-21 * zoom)));
+            graphics.addTransform(
+                juce::AffineTransform::translation(static_cast<float>(-46 * zoom), static_cast<float>(-21 * zoom)));
         GridPainter painter(fonts);
         painter.workbook = &session.workbook();
         GridPaintOptions paintOptions;
@@ -140,7 +153,23 @@ std::variant<juce::Image, std::string> renderRangeImage(const edit::Session& ses
         paintOptions.conditionalFormats = true;
         painter.paint(graphics, sheet, viewport, paintOptions);
     }
-    if (info) *info = PngExportInfo{range, scale, width, height};
+    return image;
+}
+
+PngExportInfo infoOf(const RangeImagePlan& plan) {
+    return PngExportInfo{plan.range, plan.scale, static_cast<int>(plan.geometry.pixelWidth),
+                         static_cast<int>(plan.geometry.pixelHeight)};
+}
+
+}  // namespace
+
+std::variant<juce::Image, std::string> renderRangeImage(const edit::Session& session, const model::Sheet& sheet,
+                                                        const PngExportOptions& options, FontCache& fonts,
+                                                        PngExportInfo* info) {
+    auto plan = planRangeImage(sheet, options);
+    if (auto* refusal = std::get_if<std::string>(&plan)) return std::move(*refusal);
+    juce::Image image = paintRangeImage(session, sheet, std::get<RangeImagePlan>(plan), options, fonts);
+    if (info) *info = infoOf(std::get<RangeImagePlan>(plan));
     return image;
 }
 
@@ -153,12 +182,12 @@ std::variant<PngExportInfo, std::string> exportSheetPng(edit::Session& session, 
     } else {
         sheet = &session.activeSheet();
     }
-    PngExportInfo info;
-    auto bytes = [&]() -> std::variant<juce::MemoryBlock, std::string> {
+    // A refused size costs no font.
+    auto plan = planRangeImage(*sheet, options);
+    if (auto* refusal = std::get_if<std::string>(&plan)) return std::move(*refusal);
+    auto bytes = [&] {
         FontCache fonts = FontCache::loadSystemFamilies();
-        auto image = renderRangeImage(session, *sheet, options, fonts, &info);
-        if (auto* message = std::get_if<std::string>(&image)) return std::move(*message);
-        return encodePng(std::get<juce::Image>(image));
+        return encodePng(paintRangeImage(session, *sheet, std::get<RangeImagePlan>(plan), options, fonts));
     }();
     if (auto* message = std::get_if<std::string>(&bytes)) return std::move(*message);
     if (path.empty()) return std::string("Falta la ruta del archivo PNG.");
@@ -169,7 +198,7 @@ std::variant<PngExportInfo, std::string> exportSheetPng(edit::Session& session, 
     if (!std::filesystem::is_directory(target.parent_path(), error)) return failure;
     const juce::MemoryBlock& png = std::get<juce::MemoryBlock>(bytes);
     if (io::writeFileSafely(target, {static_cast<const char*>(png.getData()), png.getSize()})) return failure;
-    return info;
+    return infoOf(std::get<RangeImagePlan>(plan));
 }
 
 }  // namespace lumicel::render
