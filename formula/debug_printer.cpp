@@ -102,7 +102,7 @@ void appendDebugText(std::string& out, const Node& node) {
             }
             out += ')';
             break;
-        case NodeKind::ArrayLit: appendArray(out, node.arrayRows); break;
+        case NodeKind::ArrayLit: appendArray(out, node.arrayRows()); break;
         case NodeKind::Empty: break;
     }
 }
@@ -126,7 +126,7 @@ std::string cellReferenceText(std::int32_t row, std::int32_t column, bool rowAbs
     return out;
 }
 
-std::string sheetPrefixText(const std::optional<std::string>& sheet) {
+std::string sheetPrefixText(const core::OptionalText& sheet) {
     if (!sheet) return {};
     if (model::isBareSheetName(*sheet)) return *sheet + "!";
     std::string out = "'";

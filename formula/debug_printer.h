@@ -19,6 +19,6 @@ std::string quoteStringLiteral(std::string_view text);
 // "AB$5" style address.
 std::string cellReferenceText(std::int32_t row, std::int32_t column, bool rowAbsolute, bool columnAbsolute);
 // "" without a sheet, else the (quoted when needed) name and "!".
-std::string sheetPrefixText(const std::optional<std::string>& sheet);
+std::string sheetPrefixText(const core::OptionalText& sheet);
 
 }  // namespace lumicel::formula

@@ -28,7 +28,7 @@ public:
     DepthGuard& operator=(const DepthGuard&) = delete;
 };
 
-std::string_view sheetOf(const std::optional<std::string>& sheet) { return sheet ? std::string_view(*sheet) : ""; }
+std::string_view sheetOf(const core::OptionalText& sheet) { return sheet ? std::string_view(*sheet) : ""; }
 
 bool isRangeValue(const Value& v) { return std::holds_alternative<Range>(v); }
 
@@ -273,12 +273,12 @@ private:
     }
 
     static Value arrayLiteral(const Node& node) {
-        const std::uint64_t rows = node.arrayRows.size();
+        const std::uint64_t rows = node.arrayRows().size();
         std::uint64_t cols = 0;
-        for (const auto& row : node.arrayRows) cols = std::max<std::uint64_t>(cols, row.size());
+        for (const auto& row : node.arrayRows()) cols = std::max<std::uint64_t>(cols, row.size());
         std::vector<Value> cells(rows * cols);
         for (std::uint64_t r = 0; r < rows; ++r) {
-            const auto& row = node.arrayRows[r];
+            const auto& row = node.arrayRows()[r];
             for (std::uint64_t c = 0; c < row.size(); ++c) {
                 cells[r * cols + c] = isRangeValue(row[c]) ? Value{ErrorCode::Value} : row[c];
             }

@@ -37,8 +37,8 @@ void appendRelativeFormulaKey(std::string& key, const Node& tree, std::int32_t r
             case NodeKind::CellRef: appendCellRefKey(key, node.cell, row, col); break;
             case NodeKind::RangeRef: appendRangeRefKey(key, node.range, row, col); break;
             case NodeKind::ArrayLit:
-                appendKeyRaw(key, static_cast<std::uint32_t>(node.arrayRows.size()));
-                for (const auto& arrayRow : node.arrayRows) {
+                appendKeyRaw(key, static_cast<std::uint32_t>(node.arrayRows().size()));
+                for (const auto& arrayRow : node.arrayRows()) {
                     appendKeyRaw(key, static_cast<std::uint32_t>(arrayRow.size()));
                     for (const Value& value : arrayRow) appendValue(key, value);
                 }

@@ -69,10 +69,15 @@ Node Node::makeName(std::string name) {
 
 Node Node::makeEmpty() { return Node(); }
 
-Node Node::makeArray(std::vector<std::vector<Value>> rows) {
+Node Node::makeArray(ArrayRows rows) {
     Node node = withKind(NodeKind::ArrayLit);
-    node.arrayRows = std::move(rows);
+    node.array = std::make_unique<ArrayRows>(std::move(rows));
     return node;
+}
+
+const ArrayRows& Node::arrayRows() const {
+    static const ArrayRows none;
+    return array ? *array : none;
 }
 
 Node Node::makeUnary(UnaryOp op, Node operand) {

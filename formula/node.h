@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/optional_text.h"
 #include "formula/value.h"
 
 // The immutable tree of a parsed formula.
@@ -23,8 +25,9 @@ enum class BinaryOp : std::uint8_t {
 
 enum class UnaryOp : std::uint8_t { Plus, Minus };
 
+// The sheet name is held in a pointer's size: nearly every reference has none.
 struct CellRefInfo {
-    std::optional<std::string> sheet;
+    core::OptionalText sheet;
     std::int32_t row = 1;
     std::int32_t column = 1;
     bool rowAbsolute = false;
@@ -33,7 +36,7 @@ struct CellRefInfo {
 
 // Made by the parser with first <= last on both axes.
 struct RangeRefInfo {
-    std::optional<std::string> sheet;
+    core::OptionalText sheet;
     std::int32_t firstRow = 1;
     std::int32_t firstColumn = 1;
     std::int32_t lastRow = 1;
@@ -47,29 +50,31 @@ struct RangeRefInfo {
 };
 
 struct RangeReference {
-    std::optional<std::string> sheet;
+    core::OptionalText sheet;
     std::int32_t firstRow = 1;
     std::int32_t firstColumn = 1;
     std::int32_t lastRow = 1;
     std::int32_t lastColumn = 1;
 };
 
+using ArrayRows = std::vector<std::vector<Value>>;
+
 // One node type for every kind; `kind` says which fields carry meaning.
 // Children are held by value; `height` counts the nodes on the longest path
-// down to a leaf.
+// down to a leaf. Kept small: a sheet may hold many thousands of distinct
+// formulas, each its own tree.
 struct Node {
     NodeKind kind = NodeKind::Empty;
-    double number = 0;
-    std::string text;
     bool boolean = false;
     ErrorCode errorCode = ErrorCode::Value;
     BinaryOp binaryOp = BinaryOp::Add;
     UnaryOp unaryOp = UnaryOp::Plus;
+    std::int32_t height = 1;
+    double number = 0;
+    std::string text;
     CellRefInfo cell;
     RangeRefInfo range;
     std::vector<Node> children;
-    std::vector<std::vector<Value>> arrayRows;
-    std::int32_t height = 1;
 
     Node() = default;
     Node(Node&&) noexcept = default;
@@ -85,7 +90,7 @@ struct Node {
     static Node makeRangeRef(RangeRefInfo info);
     static Node makeName(std::string name);
     static Node makeEmpty();
-    static Node makeArray(std::vector<std::vector<Value>> rows);
+    static Node makeArray(ArrayRows rows);
     static Node makeUnary(UnaryOp op, Node operand);
     static Node makePercent(Node operand);
     static Node makeBinary(BinaryOp op, Node left, Node right);
@@ -98,6 +103,13 @@ struct Node {
 
     // 1 + the largest child height (a negative child height counts as 0).
     std::int32_t heightFromChildren() const;
+
+    // The rows of an array literal; empty for every other kind.
+    const ArrayRows& arrayRows() const;
+
+private:
+    // Behind a pointer: array literals are rare.
+    std::unique_ptr<ArrayRows> array;
 };
 
 std::string_view nodeKindName(NodeKind kind);

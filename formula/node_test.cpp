@@ -26,7 +26,7 @@ TEST(NodeMaking, LeavesKeepDefaults) {
     EXPECT_FALSE(number.cell.sheet);
     EXPECT_EQ(number.range.lastRow, 1);
     EXPECT_TRUE(number.children.empty());
-    EXPECT_TRUE(number.arrayRows.empty());
+    EXPECT_TRUE(number.arrayRows().empty());
     EXPECT_EQ(Node::makeEmpty().kind, NodeKind::Empty);
 }
 

@@ -4,7 +4,7 @@ namespace lumicel::formula {
 
 namespace {
 
-void appendSheet(std::string& out, const std::optional<std::string>& sheet) {
+void appendSheet(std::string& out, const core::OptionalText& sheet) {
     out.push_back(sheet ? '1' : '0');
     if (sheet) appendKeyText(out, *sheet);
 }

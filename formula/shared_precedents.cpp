@@ -8,7 +8,7 @@ namespace lumicel::formula {
 namespace {
 
 void appendPrecedent(std::vector<SheetRange>& out, const model::Workbook& workbook, const model::Sheet& sheet,
-                     const std::optional<std::string>& sheetName, const model::CellRange& range) {
+                     const core::OptionalText& sheetName, const model::CellRange& range) {
     const model::Sheet* target = &sheet;
     if (sheetName) {
         target = workbook.sheetByName(*sheetName);
