@@ -6,20 +6,33 @@
 
 namespace lumicel::io::xlsx {
 
-std::string importFormula(std::string_view text, std::vector<std::string>& warnings, const SheetRenames* renames) {
+namespace {
+
+// The text in the native dialect, each function name it could not translate told to `warn`.
+template <typename Warn>
+std::string converted(std::string_view text, const SheetRenames* renames, Warn&& warn) {
+    constexpr std::string_view kBefore = "Función desconocida \"";
+    constexpr std::string_view kAfter = "\": la fórmula se conserva pero dará #NAME? al recalcular";
     while (!text.empty() && text.front() == '=') text.remove_prefix(1);
     std::vector<std::string> untranslated;
-    std::string converted = formulaFromXlsx(text, &untranslated);
-    for (const std::string& name : untranslated)
-        warnings.push_back("Función desconocida \"" + name + "\": la fórmula se conserva pero dará #NAME? al recalcular");
-    return renameSheetsInFormula(std::move(converted), renames);
+    std::string native = formulaFromXlsx(text, &untranslated);
+    for (const std::string& name : untranslated) {
+        std::string warning;
+        warning.reserve(kBefore.size() + name.size() + kAfter.size());
+        warning.append(kBefore).append(name).append(kAfter);
+        warn(std::move(warning));
+    }
+    return renameSheetsInFormula(std::move(native), renames);
+}
+
+}  // namespace
+
+std::string importFormula(std::string_view text, std::vector<std::string>& warnings, const SheetRenames* renames) {
+    return converted(text, renames, [&](std::string warning) { warnings.push_back(std::move(warning)); });
 }
 
 std::string importFormula(std::string_view text, WarningList& warnings, const SheetRenames* renames) {
-    std::vector<std::string> found;
-    std::string converted = importFormula(text, found, renames);
-    warnings.addAll(found);
-    return converted;
+    return converted(text, renames, [&](std::string warning) { warnings.add(std::move(warning)); });
 }
 
 std::string shiftSharedFormula(std::string_view masterText, int dRow, int dCol) {

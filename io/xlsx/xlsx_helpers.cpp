@@ -5,7 +5,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <iterator>
 #include <limits>
 
 namespace lumicel::io::xlsx {
@@ -22,30 +21,6 @@ int roundToPixels(double value) {
 }
 
 }  // namespace
-
-void WarningList::add(std::string text) {
-    if (seen_.contains(text)) return;
-    seen_.insert(texts_.emplace_back(std::move(text)));
-}
-
-std::vector<std::string> WarningList::release() {
-    seen_.clear();
-    std::vector<std::string> texts(std::make_move_iterator(texts_.begin()), std::make_move_iterator(texts_.end()));
-    texts_.clear();
-    return texts;
-}
-
-void WarningList::truncate(std::size_t count) {
-    while (texts_.size() > count) {
-        seen_.erase(texts_.back());
-        texts_.pop_back();
-    }
-}
-
-void WarningList::addAll(std::vector<std::string>& more) {
-    for (std::string& text : more) add(std::move(text));
-    more.clear();
-}
 
 void addWarningOnce(std::vector<std::string>* warnings, std::string text) {
     if (warnings == nullptr) return;

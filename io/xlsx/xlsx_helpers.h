@@ -1,38 +1,19 @@
 #pragma once
 
-// Small helpers shared by the XLSX reader: the warning list of one import,
-// OOXML attribute values, cell text escapes and the size units of the model.
+// Small helpers shared by the XLSX reader: OOXML attribute values, cell text
+// escapes and the size units of the model.
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "core/json.h"
 #include "io/package/xml_document.h"
+#include "io/xlsx/xlsx_warning_list.h"
 
 namespace lumicel::io::xlsx {
-
-// Each text once, in the order it first arose.
-class WarningList {
-public:
-    void add(std::string text);
-    // Moves every text in and leaves the vector empty.
-    void addAll(std::vector<std::string>& more);
-    std::vector<std::string> texts() const { return {texts_.begin(), texts_.end()}; }
-    std::vector<std::string> release();
-    std::size_t size() const { return texts_.size(); }
-    // Forgets the texts added since the list held `count`.
-    void truncate(std::size_t count);
-
-private:
-    // A deque keeps each text in place, so the set can point into it.
-    std::deque<std::string> texts_;
-    std::unordered_set<std::string_view> seen_;
-};
 
 void addWarningOnce(std::vector<std::string>* warnings, std::string text);
 

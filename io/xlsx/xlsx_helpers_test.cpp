@@ -72,6 +72,21 @@ TEST(XlsxHelpersTest, WarningListKeepsFirstAppearanceOrder) {
     EXPECT_EQ(plain.size(), 1u);
 }
 
+TEST(XlsxHelpersTest, WarningListForgetsWhatCameAfterAPoint) {
+    WarningList list;
+    std::vector<std::string> all;
+    for (int i = 0; i < 2000; ++i) all.push_back("aviso " + std::to_string(i * 7919 % 2000));
+    for (const std::string& text : all) list.add(text);
+    list.truncate(700);
+    for (const std::string& text : all) list.add(text);  // the first 700 stay where they were
+    EXPECT_EQ(list.texts(), all);
+    list.truncate(1);
+    list.add(all[0]);
+    list.add(all[5]);
+    EXPECT_EQ(list.release(), (std::vector<std::string>{all[0], all[5]}));
+    EXPECT_EQ(list.size(), 0u);
+}
+
 TEST(XlsxHelpersTest, RuleOperandsFromNativeFormulaText) {
     EXPECT_EQ(unquoteStringLiteral(R"("")"), "");
     EXPECT_EQ(unquoteStringLiteral(R"( "a""b" )"), "a\"b");

@@ -1,0 +1,73 @@
+#include "io/xlsx/xlsx_warning_list.h"
+
+#include <functional>
+#include <utility>
+
+namespace lumicel::io::xlsx {
+namespace {
+
+std::uint32_t hashOf(std::string_view text) { return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text)); }
+std::uint32_t entryHash(std::uint64_t entry) { return static_cast<std::uint32_t>(entry >> 32); }
+std::size_t entryIndex(std::uint64_t entry) { return static_cast<std::size_t>(entry & 0xFFFFFFFFu) - 1; }
+std::uint64_t makeEntry(std::uint32_t hash, std::size_t index) { return std::uint64_t{hash} << 32 | (index + 1); }
+
+}  // namespace
+
+// The place holding the text, or the empty place where it would go.
+std::size_t WarningList::placeOf(std::string_view text, std::uint32_t hash) const {
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t place = hash & mask;; place = (place + 1) & mask) {
+        const std::uint64_t entry = table_[place];
+        if (entry == 0 || (entryHash(entry) == hash && texts_[entryIndex(entry)] == text)) return place;
+    }
+}
+
+void WarningList::grow() {
+    std::vector<std::uint64_t> old = std::exchange(table_, std::vector<std::uint64_t>(table_.empty() ? 16 : table_.size() * 2));
+    const std::size_t mask = table_.size() - 1;
+    for (const std::uint64_t entry : old) {
+        if (entry == 0) continue;
+        std::size_t place = entryHash(entry) & mask;
+        while (table_[place] != 0) place = (place + 1) & mask;
+        table_[place] = entry;
+    }
+}
+
+void WarningList::add(std::string text) {
+    if ((texts_.size() + 1) * 2 > table_.size()) grow();
+    const std::uint32_t hash = hashOf(text);
+    const std::size_t place = placeOf(text, hash);
+    if (table_[place] != 0) return;
+    table_[place] = makeEntry(hash, texts_.size());
+    texts_.push_back(std::move(text));
+}
+
+void WarningList::addAll(std::vector<std::string>& more) {
+    for (std::string& text : more) add(std::move(text));
+    more.clear();
+}
+
+std::vector<std::string> WarningList::release() {
+    table_.clear();
+    return std::exchange(texts_, {});
+}
+
+// The last text leaves its place with a backward shift, so no probe sequence breaks.
+void WarningList::truncate(std::size_t count) {
+    const std::size_t mask = table_.size() - 1;
+    while (texts_.size() > count) {
+        std::size_t hole = placeOf(texts_.back(), hashOf(texts_.back()));
+        texts_.pop_back();
+        for (std::size_t next = (hole + 1) & mask; table_[next] != 0; next = (next + 1) & mask) {
+            const std::size_t home = entryHash(table_[next]) & mask;
+            // The entry may move back into the hole when its home is not within (hole, next].
+            if (((next - home) & mask) >= ((next - hole) & mask)) {
+                table_[hole] = table_[next];
+                hole = next;
+            }
+        }
+        table_[hole] = 0;
+    }
+}
+
+}  // namespace lumicel::io::xlsx

@@ -1,0 +1,34 @@
+#pragma once
+
+// The warning list of one import: each text once, in the order it first arose.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumicel::io::xlsx {
+
+class WarningList {
+public:
+    void add(std::string text);
+    // Moves every text in and leaves the vector empty.
+    void addAll(std::vector<std::string>& more);
+    std::vector<std::string> texts() const { return texts_; }
+    std::vector<std::string> release();
+    std::size_t size() const { return texts_.size(); }
+    // Forgets the texts added since the list held `count`.
+    void truncate(std::size_t count);
+
+private:
+    // Open addressing with linear probing: 0 is an empty place, else the text's
+    // hash in the high half and its index plus one in the low half.
+    std::size_t placeOf(std::string_view text, std::uint32_t hash) const;
+    void grow();
+
+    std::vector<std::string> texts_;
+    std::vector<std::uint64_t> table_;
+};
+
+}  // namespace lumicel::io::xlsx
