@@ -3,6 +3,7 @@
 #include "core/hex_digit.h"
 #include "core/unicode.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -46,6 +47,12 @@ std::string toUpperAscii(std::string_view text) {
 
 int parseIntAttribute(std::string_view text) {
     text = trimXmlSpace(text);
+    // Indexes and counts are nearly always plain digits, well within an int.
+    if (!text.empty() && text.size() <= 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        int digits = 0;
+        for (const char c : text) digits = digits * 10 + (c - '0');
+        return digits;
+    }
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     (void)end;

@@ -25,8 +25,6 @@ constexpr int kRowDepth = 3;
 constexpr int kCellDepth = 4;
 constexpr int kCellChildDepth = 5;
 
-bool isDeclaration(std::string_view name) { return name == "xmlns" || name.starts_with("xmlns:"); }
-
 // One bound a crafted dimension cannot inflate: its area within the cell limit and the part's size.
 std::int64_t cellReservation(const char* reference, std::int64_t maxCells, std::uint64_t partBytes) {
     if (reference == nullptr) return 0;
@@ -143,17 +141,23 @@ private:
         bool hasStyle = false;
         bool hasType = false;
         for (const char** attribute = attributes; *attribute != nullptr; attribute += 2) {
-            const std::string_view name(attribute[0]);
-            if (isDeclaration(name)) continue;
-            const std::string_view local = localPart(name);
-            if (local.size() != 1) continue;
-            if (local[0] == 'r' && !cell_.hasReference) {
+            const char* name = attribute[0];
+            // A one-letter name without a prefix, the usual case, is known without measuring it.
+            char letter = name[0] != '\0' && name[1] == '\0' ? name[0] : '\0';
+            if (letter == '\0') {
+                const std::string_view qualified(name);
+                if (xml::isNamespaceDeclarationName(qualified)) continue;
+                const std::string_view local = localPart(qualified);
+                if (local.size() != 1) continue;
+                letter = local[0];
+            }
+            if (letter == 'r' && !cell_.hasReference) {
                 cell_.hasReference = true;
                 cell_.reference.assign(attribute[1]);
-            } else if (local[0] == 's' && !hasStyle) {
+            } else if (letter == 's' && !hasStyle) {
                 hasStyle = true;
                 cell_.style.assign(attribute[1]);
-            } else if (local[0] == 't' && !hasType) {
+            } else if (letter == 't' && !hasType) {
                 hasType = true;
                 cell_.type.assign(attribute[1]);
             }

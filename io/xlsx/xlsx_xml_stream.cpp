@@ -30,6 +30,13 @@ std::size_t incompleteTail(std::string_view bytes) {
     return bytes.size();
 }
 
+// A declaration begins "<!": the rare "!" is looked for first. One at the very start is the seam's to find.
+bool holdsDeclaration(std::string_view bytes) {
+    for (std::size_t bang = bytes.find('!', 1); bang != std::string_view::npos; bang = bytes.find('!', bang + 1))
+        if (bytes[bang - 1] == '<' && xml::declaresDoctype(bytes.substr(bang - 1, kSeam + 1))) return true;
+    return false;
+}
+
 }  // namespace
 
 struct XmlStream::Parser {
@@ -148,24 +155,41 @@ bool XmlStream::parse(std::string_view utf8, bool last) {
     return status_ == StreamStatus::Ok;
 }
 
+bool XmlStream::parseBuffered(std::size_t length) {
+    if (status_ != StreamStatus::Ok) return false;
+    const XML_Status parsed = XML_ParseBuffer(parser_->expat, static_cast<int>(length), XML_FALSE);
+    if (status_ != StreamStatus::Ok) return false;
+    if (parsed != XML_STATUS_OK) status_ = StreamStatus::Malformed;
+    return status_ == StreamStatus::Ok;
+}
+
 // Expat gets the bytes once the declaration scan has seen past them; invalid UTF-8 is
 // repaired piece by piece, an incomplete sequence waiting for the next piece unless `flush`.
-bool XmlStream::pump(bool flush) {
-    std::size_t end = held_.size();
+// The held bytes and the new ones are copied once, straight into expat's buffer.
+bool XmlStream::pump(std::string_view bytes, bool flush) {
+    if (bytes.size() < kSeam + 4) {
+        held_.append(bytes);
+        bytes = {};
+    }
+    std::size_t end = held_.size() + bytes.size();
     if (!flush) {
-        end = held_.size() > kSeam ? held_.size() - kSeam : 0;
-        end = incompleteTail(std::string_view(held_).substr(0, end));
+        end = end > kSeam ? end - kSeam : 0;
+        end = bytes.empty() ? incompleteTail(std::string_view(held_).substr(0, end))
+                            : held_.size() + incompleteTail(bytes.substr(0, end - held_.size()));
     }
-    const std::string_view piece = std::string_view(held_).substr(0, end);
-    bool fed = true;
-    if (core::isValidUtf8(piece)) {
-        fed = parse(piece, false);
-    } else {
-        repaired_ = core::utf32ToUtf8(core::utf8ToUtf32(piece));
-        fed = parse(repaired_, false);
-    }
-    held_.erase(0, end);
-    return fed;
+    if (end == 0 || status_ != StreamStatus::Ok) return status_ == StreamStatus::Ok;
+    char* buffer = static_cast<char*>(XML_GetBuffer(parser_->expat, static_cast<int>(end)));
+    if (buffer == nullptr) throw std::bad_alloc();
+    const std::size_t fromHeld = std::min(end, held_.size());
+    const std::size_t fromBytes = end - fromHeld;
+    std::memcpy(buffer, held_.data(), fromHeld);
+    std::memcpy(buffer + fromHeld, bytes.data(), fromBytes);
+    held_.erase(0, fromHeld);
+    held_.append(bytes.substr(fromBytes));
+    const std::string_view piece(buffer, end);
+    if (core::isValidUtf8(piece)) return parseBuffered(end);
+    repaired_ = core::utf32ToUtf8(core::utf8ToUtf32(piece));
+    return parse(repaired_, false);
 }
 
 // After a parse error the pieces are still scanned: a declaration anywhere refuses the part, as it does the tree's.
@@ -186,7 +210,7 @@ bool XmlStream::feed(std::string_view bytes) {
         whole_.append(bytes);
         return true;
     }
-    if (xml::declaresDoctype(doctypeTail_ + std::string(bytes.substr(0, kSeam))) || xml::declaresDoctype(bytes)) {
+    if (xml::declaresDoctype(doctypeTail_ + std::string(bytes.substr(0, kSeam))) || holdsDeclaration(bytes)) {
         fail(StreamStatus::Doctype);
         status_ = StreamStatus::Doctype;
         return false;
@@ -194,8 +218,7 @@ bool XmlStream::feed(std::string_view bytes) {
     doctypeTail_ += bytes.substr(bytes.size() > kSeam ? bytes.size() - kSeam : 0);
     if (doctypeTail_.size() > kSeam) doctypeTail_.erase(0, doctypeTail_.size() - kSeam);
     if (status_ != StreamStatus::Ok) return false;
-    held_.append(bytes);
-    return pump(false);
+    return pump(bytes, false);
 }
 
 StreamStatus XmlStream::finish() {
@@ -215,7 +238,7 @@ StreamStatus XmlStream::finish() {
         }
         for (std::size_t offset = 0; offset < text.size(); offset += kFeedBytes)
             if (!parse(text.substr(offset, kFeedBytes), false)) return status_;
-    } else if (!pump(true)) {
+    } else if (!pump({}, true)) {
         return status_;
     }
     parse({}, true);
@@ -227,11 +250,17 @@ std::string_view localPart(std::string_view qualifiedName) {
     return colon == std::string_view::npos ? qualifiedName : qualifiedName.substr(colon + 1);
 }
 
+std::string_view localPart(const char* qualifiedName) {
+    const char* local = qualifiedName;
+    const char* end = qualifiedName;
+    for (; *end != '\0'; ++end)
+        if (*end == ':' && local == qualifiedName) local = end + 1;
+    return std::string_view(local, static_cast<std::size_t>(end - local));
+}
+
 const char* findAttribute(const char** attributes, std::string_view localName) {
     for (const char** attribute = attributes; *attribute != nullptr; attribute += 2) {
-        const std::string_view name(attribute[0]);
-        if (localPart(name) != localName) continue;
-        if (name == "xmlns" || name.starts_with("xmlns:")) continue;
+        if (localPart(attribute[0]) != localName || xml::isNamespaceDeclarationName(attribute[0])) continue;
         return attribute[1];
     }
     return nullptr;

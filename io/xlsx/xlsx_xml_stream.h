@@ -51,7 +51,8 @@ public:
 
 private:
     bool parse(std::string_view utf8, bool last);
-    bool pump(bool flush);
+    bool parseBuffered(std::size_t length);
+    bool pump(std::string_view bytes, bool flush);
     void fail(StreamStatus status);
 
     struct Parser;
@@ -68,13 +69,15 @@ private:
     bool utf16_ = false;
     std::string whole_;    // a UTF-16 part, gathered for conversion
     std::string doctypeTail_;  // the last bytes fed, so a declaration across two pieces is seen
-    std::string held_;     // bytes not yet given to expat
+    std::string held_;     // bytes not yet given to expat: the last few of the pieces fed
     bool inCdata_ = false;
     std::string repaired_;
 };
 
 // The local part of a qualified name.
 std::string_view localPart(std::string_view qualifiedName);
+// The same, in one pass over a name as expat hands it.
+std::string_view localPart(const char* qualifiedName);
 
 // The value of the first attribute of that local name that is not a namespace declaration.
 const char* findAttribute(const char** attributes, std::string_view localName);
