@@ -52,7 +52,7 @@ Json readAlignment(const xml::Node& alignment) {
 
 }  // namespace
 
-StyleSheet::StyleSheet() : xfStyles{model::defaultStyle()}, xfIsDate{false} {}
+StyleSheet::StyleSheet() : xfStyles{Json(Json::Type::Object)}, xfIsDate{false} {}
 
 StyleSheet readStyles(std::string_view text, const ThemeColors* theme) {
     const xml::ParseResult parsed = xml::parse(text, xml::ParseOptions{});
@@ -77,13 +77,14 @@ StyleSheet readStyleSheet(const xml::Node& root, const ThemeColors& theme) {
     std::unordered_map<std::int32_t, NumberFormatCodes> formats;
     if (const xml::Node* cellXfs = root.child("cellXfs")) {
         for (const xml::Node* xf : cellXfs->children("xf")) {
-            Json style = baseStyle();
+            // Only what the xf sets: each font, fill, border and alignment read is whole, so the
+            // patch over the default style completes to what replacing the default's members gives.
+            Json style(Json::Type::Object);
             const std::int32_t formatId = parseIntOrZero(xf->attributeValue("numFmtId"));
             auto found = formats.find(formatId);
             if (found == formats.end()) found = formats.emplace(formatId, builtinNumberFormat(formatId, custom)).first;
             style.set("numFmt", Json(found->second.code));
-            if (const Json* font = pick(fonts, xfIndex(*xf, "fontId")))
-                style.set("font", model::mergeStyle(style.get("font"), *font));
+            if (const Json* font = pick(fonts, xfIndex(*xf, "fontId"))) style.set("font", Json(*font));
             if (const Json* fill = pick(fills, xfIndex(*xf, "fillId"))) style.set("fill", Json(*fill));
             if (const Json* border = pick(borders, xfIndex(*xf, "borderId"))) style.set("border", Json(*border));
             if (const xml::Node* alignment = xf->child("alignment")) style.set("align", readAlignment(*alignment));
@@ -92,7 +93,7 @@ StyleSheet readStyleSheet(const xml::Node& root, const ThemeColors& theme) {
         }
     }
     if (sheet.xfStyles.empty()) {
-        sheet.xfStyles.push_back(baseStyle());
+        sheet.xfStyles.push_back(Json(Json::Type::Object));
         sheet.xfIsDate.push_back(false);
     }
 

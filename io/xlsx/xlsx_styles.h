@@ -1,7 +1,8 @@
 #pragma once
 
-// The styles part as one complete model style per cell format, a date flag
-// per cell format, and one partial style per differential format.
+// The styles part as one model style per cell format, written as what it sets
+// over the default style, a date flag per cell format, and one partial style
+// per differential format.
 
 #include <cstdint>
 #include <string>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/numfmt/openxml_codes.h"
+#include "model/style_table.h"
 
 namespace lumicel::io::xlsx {
 namespace {
@@ -59,7 +60,8 @@ TEST(XlsxStylesTest, FontsFillsAndBordersResolveIndexesAndColours) {
                       R"(<dxfs><dxf><font><b/><color rgb="FF9C0006"/></font><fill><patternFill patternType="none"><bgColor rgb="FFFFC7CE"/></patternFill></fill></dxf><dxf/></dxfs>)"),
         nullptr);
     ASSERT_EQ(sheet.xfStyles.size(), 4u);
-    const core::Json& first = sheet.xfStyles[0];
+    const auto completed = [&](std::size_t i) { return model::mergeStyle(model::defaultStyle(), sheet.xfStyles[i]); };
+    const core::Json first = completed(0);
     EXPECT_TRUE(first.get("font").get("bold").asBool(false));
     EXPECT_FALSE(first.get("font").get("italic").asBool(true));
     EXPECT_TRUE(first.get("font").get("underline").asBool(false));
@@ -74,11 +76,11 @@ TEST(XlsxStylesTest, FontsFillsAndBordersResolveIndexesAndColours) {
     EXPECT_FALSE(first.get("align").get("wrap").asBool(true));
     EXPECT_EQ(first.get("align").get("rotate").asNumber(0), 255);
 
-    EXPECT_EQ(sheet.xfStyles[1].get("font").get("name").asString(), "Aptos");
-    EXPECT_EQ(sheet.xfStyles[1].get("fill").get("color").asString(), "#FFFF00");
-    EXPECT_EQ(sheet.xfStyles[2].get("font").get("name").asString(), "Aptos");
-    EXPECT_EQ(sheet.xfStyles[2].get("fill").get("type").asString(), "none");
-    EXPECT_EQ(sheet.xfStyles[3].get("font").get("name").asString(), "Calibri");
+    EXPECT_EQ(completed(1).get("font").get("name").asString(), "Aptos");
+    EXPECT_EQ(completed(1).get("fill").get("color").asString(), "#FFFF00");
+    EXPECT_EQ(completed(2).get("font").get("name").asString(), "Aptos");
+    EXPECT_EQ(completed(2).get("fill").get("type").asString(), "none");
+    EXPECT_EQ(completed(3).get("font").get("name").asString(), "Calibri");
 
     ASSERT_EQ(sheet.dxfs.size(), 2u);
     EXPECT_EQ(sheet.dxfs[0].get("font").size(), 2u);
