@@ -32,21 +32,24 @@ bool isWholeFiniteNumber(const core::Json& value) {
     return std::isfinite(number) && std::trunc(number) == number;
 }
 
-using SheetCells = std::vector<std::unique_ptr<model::CellMap>>;
+using SheetsReadAside = std::vector<SheetReadAside>;
 
-// `sheetCells` holds the cells read aside for the elements of "sheets", if any.
-void readSheets(model::Workbook& workbook, const core::Json& sheets, SheetCells& sheetCells) {
+// `readAside` holds what was read aside for the elements of "sheets", if any.
+void readSheets(model::Workbook& workbook, const core::Json& sheets, SheetsReadAside& readAside) {
     const core::Json::Array& elements = sheets.asArray();
     for (const core::Json& element : elements)
         if (const core::Json& id = element.get("id"); id.isString()) workbook.noteSheetId(id.asString());
     for (std::size_t i = 0; i < elements.size(); ++i) {
         auto sheet = std::make_unique<model::Sheet>(sheetFromJson(elements[i]));
-        if (i < sheetCells.size() && sheetCells[i]) sheet->cells = std::move(*sheetCells[i]);
+        if (i < readAside.size()) {
+            if (readAside[i].cells) sheet->cells = std::move(*readAside[i].cells);
+            if (readAside[i].styles) sheet->styles = std::move(*readAside[i].styles);
+        }
         workbook.adoptSheet(std::move(sheet));
     }
 }
 
-WorkbookResult buildWorkbook(const core::Json& document, SheetCells& sheetCells) {
+WorkbookResult buildWorkbook(const core::Json& document, SheetsReadAside& readAside) {
     if (const core::Json& version = document.get("version"); version.isNumber() && version.asNumber(0) > 1)
         return failure(std::string(kNewerVersionMessage));
 
@@ -63,7 +66,7 @@ WorkbookResult buildWorkbook(const core::Json& document, SheetCells& sheetCells)
     for (const core::Json::Member& member : document.asObject())
         if (!isKnownKey(member.first)) extra.push_back(member);
 
-    readSheets(workbook, document.get("sheets"), sheetCells);
+    readSheets(workbook, document.get("sheets"), readAside);
 
     if (const core::Json& active = document.get("activeSheetId"); active.isString())
         workbook.activeSheetId = active.asString();
@@ -135,18 +138,18 @@ std::optional<std::string> validateDocument(const core::Json& document) {
     return std::nullopt;
 }
 
-// The cells are read straight into the sheets' cell maps: the Json of a
-// million cells would cost several times their model.
+// The cells and styles are read straight into the sheets' model: the Json
+// of a million cells or styles would cost several times their model.
 std::variant<model::Workbook, std::string> workbookFromText(std::string_view text) {
     auto read = readNativeText(text);
     if (auto* message = std::get_if<std::string>(&read)) return failure("El libro no es un JSON válido: " + *message);
     NativeText& native = std::get<NativeText>(read);
     if (std::optional<std::string> message = validateDocument(native.document)) return failure(std::move(*message));
-    return buildWorkbook(native.document, native.sheetCells);
+    return buildWorkbook(native.document, native.sheets);
 }
 
 std::variant<model::Workbook, std::string> workbookFromJson(const core::Json& document) {
-    SheetCells none;
+    SheetsReadAside none;
     return buildWorkbook(document, none);
 }
 

@@ -7,17 +7,38 @@
 namespace lumicel::io {
 namespace {
 
-// A later "cells" member replaces an earlier one, as in the parsed object.
-bool readSheet(core::JsonReader& reader, core::Json& sheet, std::unique_ptr<model::CellMap>& cells) {
+// Each entry is completed into the table as it is read, so that a million
+// of them never stand as Json together.
+bool readStyles(core::JsonReader& reader, std::unique_ptr<model::StyleTable>& styles) {
+    model::StyleListBuilder builder;
+    core::Json entry;
+    if (!reader.readElements([&] {
+            if (!reader.readValue(entry)) return false;
+            builder.add(entry);
+            return true;
+        }))
+        return false;
+    if (builder.size() > 0) styles = std::make_unique<model::StyleTable>(std::move(builder).finish());
+    return true;
+}
+
+// A later "cells" or "styles" member replaces an earlier one, as in the parsed object.
+bool readSheet(core::JsonReader& reader, core::Json& sheet, SheetReadAside& aside) {
     if (reader.peek() != '{') return reader.readValue(sheet);
     return reader.readObject(sheet, [&](const std::string& key, core::Json& value) {
+        if (key == "styles") {
+            aside.styles.reset();
+            if (reader.peek() != '[') return reader.readValue(value);
+            value = core::Json(core::Json::Type::Array);
+            return readStyles(reader, aside.styles);
+        }
         if (key != "cells") return reader.readValue(value);
-        cells.reset();
+        aside.cells.reset();
         if (reader.peek() != '{') return reader.readValue(value);
         value = core::Json(core::Json::Type::Object);
-        cells = std::make_unique<model::CellMap>();
-        if (!readCellMembers(reader, *cells)) return false;
-        if (cells->empty()) cells.reset();  // the sheet's own empty map will do
+        aside.cells = std::make_unique<model::CellMap>();
+        if (!readCellMembers(reader, *aside.cells)) return false;
+        if (aside.cells->empty()) aside.cells.reset();  // the sheet's own empty map will do
         return true;
     });
 }
@@ -32,11 +53,11 @@ bool readSheets(core::JsonReader& reader, core::Json& sheets, NativeText& text) 
     return reader.readElements([&] {
         if (!allSheets) return reader.readValue(skipped);
         core::Json& sheet = elements.emplace_back();
-        std::unique_ptr<model::CellMap> cells;
-        if (!readSheet(reader, sheet, cells)) return false;
-        allSheets = !validateSheet(sheet, text.sheetCells.size());
-        if (allSheets) text.sheetCells.push_back(std::move(cells));
-        else text.sheetCells.clear();
+        SheetReadAside aside;
+        if (!readSheet(reader, sheet, aside)) return false;
+        allSheets = !validateSheet(sheet, text.sheets.size());
+        if (allSheets) text.sheets.push_back(std::move(aside));
+        else text.sheets.clear();
         return true;
     });
 }
@@ -45,7 +66,7 @@ bool readDocument(core::JsonReader& reader, NativeText& text) {
     if (reader.peek() != '{') return reader.readValue(text.document);
     return reader.readObject(text.document, [&](const std::string& key, core::Json& value) {
         if (key != "sheets") return reader.readValue(value);
-        text.sheetCells.clear();
+        text.sheets.clear();
         if (reader.peek() != '[') return reader.readValue(value);
         return readSheets(reader, value, text);
     });

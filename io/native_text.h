@@ -1,7 +1,7 @@
 #pragma once
 
-// The native document's text read into its Json, with the cells of each
-// sheet read aside straight into cell maps.
+// The native document's text read into its Json, with the cells and the
+// styles of each sheet read aside straight into their model.
 
 #include <memory>
 #include <string>
@@ -11,16 +11,25 @@
 
 #include "core/json.h"
 #include "model/cell_map.h"
+#include "model/style_table.h"
 
 namespace lumicel::io {
 
+// What one sheet element held in "cells" (an Object) and "styles" (a
+// non-empty Array), when it did.
+struct SheetReadAside {
+    std::unique_ptr<model::CellMap> cells;
+    std::unique_ptr<model::StyleTable> styles;
+};
+
 struct NativeText {
-    // The parsed document, except that a sheet's "cells" Object is empty and
-    // that "sheets" ends at its first element that is not a sheet, if any.
+    // The parsed document, except that a sheet's "cells" Object and "styles"
+    // Array are empty and that "sheets" ends at its first element that is
+    // not a sheet, if any.
     core::Json document;
-    // Per element of "sheets": the cells of its "cells" Object, when it has
-    // one. Empty when an element is not a sheet, as the document is refused.
-    std::vector<std::unique_ptr<model::CellMap>> sheetCells;
+    // Per element of "sheets". Empty when an element is not a sheet, as the
+    // document is refused.
+    std::vector<SheetReadAside> sheets;
 };
 
 // Fails with the message of core::Json::parse on the same text.

@@ -94,9 +94,10 @@ private:
         std::string text = R"({"id":"s)" + std::to_string(index + 1) + R"(","name":"Hoja")";
         const int members = pick(1, 3);
         for (int i = 0; i < members; ++i) {
-            switch (pick(0, 5)) {
+            switch (pick(0, 6)) {
                 case 0: text += R"(,"cells":)" + value(1); break;
                 case 1: text += R"(,"zoom":2,"colWidths":{"A":9})"; break;
+                case 2: text += R"(,"styles":)" + styles(); break;
                 default: text += R"(,"cells":)" + cells(); break;
             }
         }
@@ -115,6 +116,18 @@ private:
             text += "\"" + kKeys[static_cast<std::size_t>(pick(0, static_cast<int>(kKeys.size()) - 1))] + "\":" + cell();
         }
         return text + "}";
+    }
+
+    std::string styles() {
+        if (pick(0, 4) == 0) return value(1);
+        static const std::vector<std::string> kEntries = {
+            "{}", "null", "5", R"({"font":{"bold":true}})", R"({"font":{"size":11}})", R"({"font":{"size":11.0,"bold":true}})",
+            R"({"fill":{"type":"solid","color":"#FF0000"},"x":[1,{"b":2,"a":1}]})", R"({"font":{"bold":true},"font":{"italic":true}})"};
+        std::string text = "[";
+        const int count = pick(0, 4);
+        for (int i = 0; i < count; ++i)
+            text += (i ? "," : "") + kEntries[static_cast<std::size_t>(pick(0, static_cast<int>(kEntries.size()) - 1))];
+        return text + "]";
     }
 
     std::string cell() {
@@ -195,10 +208,27 @@ TEST(NativeText, CellsAreReadAsideAndLeaveAnEmptyObject) {
     const NativeText& text = std::get<NativeText>(read);
     EXPECT_EQ(text.document.dump(-1),
               R"({"sheets":[{"id":"s1","name":"a","cells":{}},{"id":"s2","name":"b","cells":[]}]})");
-    ASSERT_EQ(text.sheetCells.size(), 2u);
-    ASSERT_TRUE(text.sheetCells[0]);
-    EXPECT_EQ(text.sheetCells[0]->size(), 2u);
-    EXPECT_FALSE(text.sheetCells[1]);
+    ASSERT_EQ(text.sheets.size(), 2u);
+    ASSERT_TRUE(text.sheets[0].cells);
+    EXPECT_EQ(text.sheets[0].cells->size(), 2u);
+    EXPECT_FALSE(text.sheets[1].cells);
+}
+
+TEST(NativeText, StylesAreReadAsideAndLeaveAnEmptyArray) {
+    auto read = readNativeText(R"({"sheets":[{"id":"s1","name":"a","cells":{},"styles":[{},{"font":{"bold":true}},{}]},)"
+                               R"({"id":"s2","name":"b","cells":{},"styles":[]},{"id":"s3","name":"c","cells":{},"styles":7}]})");
+    ASSERT_EQ(read.index(), 0u);
+    const NativeText& text = std::get<NativeText>(read);
+    EXPECT_EQ(text.document.dump(-1), R"({"sheets":[{"id":"s1","name":"a","cells":{},"styles":[]},)"
+                                      R"({"id":"s2","name":"b","cells":{},"styles":[]},{"id":"s3","name":"c","cells":{},"styles":7}]})");
+    ASSERT_EQ(text.sheets.size(), 3u);
+    ASSERT_TRUE(text.sheets[0].styles);
+    EXPECT_EQ(text.sheets[0].styles->size(), 3u);
+    EXPECT_TRUE(text.sheets[0].styles->style(1).get("font").get("bold").asBool(false));
+    EXPECT_FALSE(text.sheets[1].styles);
+    EXPECT_FALSE(text.sheets[2].styles);
+    expectSameReading(R"({"sheets":[{"id":"s1","name":"a","cells":{"A1":{"s":1}},"styles":[{},{"font":{"bold":true}}],)"
+                      R"("styles":[{"numFmt":"0"}]}]})");
 }
 
 // The document is refused from the first element that is not a sheet: no
@@ -211,7 +241,7 @@ TEST(NativeText, CellsAreDroppedFromTheFirstElementThatIsNotASheet) {
             R"(,{"id":"s3","name":"c","cells":{"B2":{}}}]})";
         auto read = readNativeText(document);
         ASSERT_EQ(read.index(), 0u) << bad;
-        EXPECT_TRUE(std::get<NativeText>(read).sheetCells.empty()) << bad;
+        EXPECT_TRUE(std::get<NativeText>(read).sheets.empty()) << bad;
         EXPECT_EQ(std::get<NativeText>(read).document.get("sheets").size(), 2u) << bad;
         EXPECT_EQ(readNativeText(document + ",").index(), 1u) << bad;
     }
@@ -222,9 +252,9 @@ TEST(NativeText, ALaterSheetsMemberIsJudgedAfresh) {
     auto read = readNativeText(R"({"sheets":[{}],"sheets":[{"id":"s1","name":"a","cells":{"A1":{}}}]})");
     ASSERT_EQ(read.index(), 0u);
     const NativeText& text = std::get<NativeText>(read);
-    ASSERT_EQ(text.sheetCells.size(), 1u);
-    ASSERT_TRUE(text.sheetCells[0]);
-    EXPECT_EQ(text.sheetCells[0]->size(), 1u);
+    ASSERT_EQ(text.sheets.size(), 1u);
+    ASSERT_TRUE(text.sheets[0].cells);
+    EXPECT_EQ(text.sheets[0].cells->size(), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "model/style_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "core/unicode.h"
@@ -131,6 +132,63 @@ std::string canonicalStyleKey(const Json& value) {
 
 namespace {
 
+bool sameCanonicalText(const Json& value, std::string_view text) {
+    std::string own;
+    appendCanonicalStyleKey(own, value);
+    return own == text;
+}
+
+// Appends the canonical key of what the object `patch` changes when merged
+// over `base`, dropping the members that would leave the base as it was: two
+// patches complete to the same style exactly when these keys are equal, and
+// the key costs about the patch, not the whole style. False, with `out` in
+// any state, when the patch repeats a key, which merging resolves.
+bool appendChangeKey(std::string& out, const Json& base, const Json& patch) {
+    out += '{';
+    bool first = true;
+    const Json::Member* previous = nullptr;
+    for (const Json::Member* member : sortedMembers(patch.asObject())) {
+        if (previous && previous->first == member->first) return false;
+        previous = member;
+        const std::size_t start = out.size();
+        if (!first) out += ',';
+        core::appendJsonQuoted(out, member->first);
+        out += ':';
+        const Json* was = base.isObject() ? base.find(member->first) : nullptr;
+        const std::size_t valueStart = out.size();
+        bool unchanged = false;
+        if (was && was->isObject() && member->second.isObject()) {
+            if (!appendChangeKey(out, *was, member->second)) return false;
+            unchanged = out.size() == valueStart + 2;
+        } else {
+            appendCanonicalStyleKey(out, member->second);
+            unchanged = was && sameCanonicalText(*was, std::string_view(out).substr(valueStart));
+        }
+        if (unchanged) {
+            out.resize(start);
+        } else {
+            first = false;
+        }
+    }
+    out += '}';
+    return true;
+}
+
+// The key by which styles are interned: what the patch changes in the default style.
+void appendStyleKey(std::string& out, const Json& patch) {
+    const std::size_t start = out.size();
+    if (!patch.isObject()) {
+        out += "{}";
+    } else if (!appendChangeKey(out, sharedDefaultStyle(), patch)) {
+        out.resize(start);
+        appendChangeKey(out, sharedDefaultStyle(), completeStyle(patch));
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // Every sheet starts with this table: its key is made once, not per sheet.
 const StyleTable& defaultOnlyTable() {
     static const StyleTable table(Json::Array{});
@@ -147,8 +205,13 @@ StyleTable::StyleTable(const Json::Array& list) {
         return;
     }
     patchEnds.reserve(list.size());
+    slots.resize(std::bit_ceil(2 * list.size() + 2));
     for (const Json& element : list) append(element, false);
 }
+
+void StyleListBuilder::add(const Json& entry) { table.append(entry, false); }
+
+StyleTable StyleListBuilder::finish() && { return table.size() == 0 ? StyleTable() : std::move(table); }
 
 StyleTable::StyleTable(const StyleTable& other)
     : patches(other.patches),
@@ -179,7 +242,11 @@ std::optional<std::size_t> StyleTable::findKey(std::string_view key, std::size_t
         const Slot& slot = slots[i];
         if (slot.hash != hash) continue;
         const std::size_t id = slot.id;
-        if (patchAt(id) == patch || canonicalStyleKey(completed[id] ? *completed[id] : completedAt(id)) == key) return id;
+        if (patchAt(id) == patch) return id;
+        std::string candidate;
+        auto parsed = Json::parse(patchAt(id));
+        appendStyleKey(candidate, std::get_if<Json>(&parsed) ? std::get<Json>(parsed) : Json());
+        if (candidate == key) return id;
     }
     return std::nullopt;
 }
@@ -204,7 +271,9 @@ std::size_t StyleTable::append(const Json& patch, bool reuseEqual) {
     const std::size_t start = patches.size();
     if (patch.isObject()) patch.write(patches, -1, 0);
     const std::string_view text = std::string_view(patches).substr(start);
-    const std::string key = canonicalStyleKey(completeStyle(patch));
+    std::string& key = keyBuffer;
+    key.clear();
+    appendStyleKey(key, patch);
     const std::size_t hash = std::hash<std::string_view>{}(key);
     if (const auto existing = findKey(key, hash, text)) {
         if (reuseEqual) {

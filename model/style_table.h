@@ -30,6 +30,8 @@ std::string canonicalStyleKey(const core::Json& value);
 // over the default style, so a style costs about its text: a file may hold
 // a million of them. An entry is completed when it is first read, and kept.
 class StyleTable {
+    friend class StyleListBuilder;
+
 public:
     StyleTable();
     explicit StyleTable(const core::Json::Array& list);
@@ -50,10 +52,13 @@ public:
     std::size_t size() const { return patchEnds.size(); }
 
 private:
+    struct NoEntries {};
+    explicit StyleTable(NoEntries) {}
+
     // The entry's patch merged over the default style.
     core::Json completedAt(std::size_t id) const;
     std::string_view patchAt(std::size_t id) const;
-    // The lowest id whose completed style has this canonical key.
+    // The lowest id whose style has this key (what it changes in the default style).
     std::optional<std::size_t> findKey(std::string_view key, std::size_t hash, std::string_view patch) const;
     // Appends the entry, or gives the id of an equal one when reuseEqual; the
     // index gets the entry unless its key is there already.
@@ -73,6 +78,19 @@ private:
     std::vector<Slot> slots;
     std::size_t indexed = 0;
     mutable std::vector<std::unique_ptr<const core::Json>> completed;  // by id, filled when read
+    std::string keyBuffer;  // reused by every append
+};
+
+// The table of a list of entries, built one entry at a time so that the list
+// need not be held whole: the same table as the list constructor's.
+class StyleListBuilder {
+public:
+    void add(const core::Json& entry);
+    std::size_t size() const { return table.size(); }
+    StyleTable finish() &&;
+
+private:
+    StyleTable table{StyleTable::NoEntries{}};
 };
 
 }  // namespace lumicel::model
