@@ -33,7 +33,9 @@ public:
     std::int32_t last() const;
 
 private:
-    static constexpr int kPageShift = 8;
+    // Pages of 64 indexes (about 270 bytes): a sheet of one cell pays for one
+    // per axis, and a workbook may hold 100,000 such sheets.
+    static constexpr int kPageShift = 6;
     static constexpr std::int32_t kPageSize = 1 << kPageShift;
     static constexpr std::int32_t kWordsPerPage = kPageSize / 64;
 
