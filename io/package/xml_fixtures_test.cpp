@@ -1,4 +1,4 @@
-// Real package parts written by another program, parsed and compared with the
+// Real package parts written by other programs (openpyxl, LibreOffice, Gnumeric), parsed and compared with the
 // tree that Python's xml.dom.minidom gives for them (see tests/data/xml).
 
 #include <fstream>
@@ -20,9 +20,12 @@ std::string readFile(const std::string& name) {
 }
 
 TEST(XmlFixtures, TreesMatchAnIndependentReader) {
-    for (const char* part : {"openpyxl_workbook.xml", "openpyxl_styles.xml", "openpyxl_sheet1.xml",
-                             "openpyxl_comments1.xml", "openpyxl_commentsDrawing1.vml", "openpyxl_core.xml",
-                             "openpyxl_content_types.xml"}) {
+    for (const char* part :
+         {"openpyxl_workbook.xml", "openpyxl_styles.xml", "openpyxl_sheet1.xml", "openpyxl_comments1.xml",
+          "openpyxl_commentsDrawing1.vml", "openpyxl_core.xml", "openpyxl_content_types.xml",
+          "libreoffice_workbook.xml", "libreoffice_styles.xml", "libreoffice_sharedStrings.xml",
+          "libreoffice_sheet1.xml", "libreoffice_comments1.xml", "gnumeric_workbook.xml", "gnumeric_styles.xml",
+          "gnumeric_sheet1.xml", "gnumeric_comments1.xml", "gnumeric_vmlDrawing1.vml"}) {
         const ParseResult result = parse(readFile(part), ParseOptions{512, true, 0});
         ASSERT_EQ(result.status, ParseStatus::Ok) << part << ": " << result.message;
         EXPECT_EQ(testsupport::dumpTree(*result.root), readFile(std::string(part) + ".dump")) << part;

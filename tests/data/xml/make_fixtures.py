@@ -1,8 +1,13 @@
 #!/usr/bin/python3
 """Writes real package parts (from a workbook saved by openpyxl, Debian's
-python3-openpyxl) and, for each, the tree dump that xml.dom.minidom (expat)
-gives under the parser's rule for blank text. Run from this folder."""
+python3-openpyxl, and the same workbook saved again by LibreOffice and by
+Gnumeric) and, for each, the tree dump that xml.dom.minidom (expat) gives
+under the parser's rule for blank text. Run from this folder; needs soffice
+and ssconvert."""
 import io
+import os
+import subprocess
+import tempfile
 import zipfile
 import xml.dom.minidom
 
@@ -19,6 +24,16 @@ PARTS = {
     'xl/comments/comment1.xml': 'openpyxl_comments1.xml',
     'xl/drawings/commentsDrawing1.vml': 'openpyxl_commentsDrawing1.vml',
 }
+# The same workbook saved by the other programs: (program, command, parts).
+RESAVED = [
+    ('libreoffice', ['soffice', '-env:UserInstallation=file://{work}/profile', '--headless', '--convert-to', 'xlsx',
+                     '--outdir', '{work}/out', '{work}/book.xlsx'],
+     {'xl/workbook.xml': 'workbook.xml', 'xl/styles.xml': 'styles.xml', 'xl/sharedStrings.xml': 'sharedStrings.xml',
+      'xl/worksheets/sheet1.xml': 'sheet1.xml', 'xl/comments1.xml': 'comments1.xml'}),
+    ('gnumeric', ['ssconvert', '{work}/book.xlsx', '{work}/out/book.xlsx'],
+     {'xl/workbook.xml': 'workbook.xml', 'xl/styles.xml': 'styles.xml', 'xl/worksheets/sheet1.xml': 'sheet1.xml',
+      'xl/comments1.xml': 'comments1.xml', 'xl/drawings/vmlDrawing1.vml': 'vmlDrawing1.vml'}),
+]
 BLANKS = ' \t\r\n'
 XMLNS = 'http://www.w3.org/2000/xmlns/'
 
@@ -73,11 +88,27 @@ def dump(node, depth, out):
             out.append(f'{pad}  T {quoted(value)}\n')
 
 
+def write_part(data, name):
+    open(name, 'wb').write(data)
+    out = []
+    dump(xml.dom.minidom.parseString(data).documentElement, 0, out)
+    open(name + '.dump', 'w', encoding='utf-8').write(''.join(out))
+
+
+def resaved(book, command):
+    with tempfile.TemporaryDirectory() as work:
+        os.mkdir(os.path.join(work, 'out'))
+        open(os.path.join(work, 'book.xlsx'), 'wb').write(book)
+        subprocess.run([arg.format(work=work) for arg in command], check=True, capture_output=True)
+        return open(os.path.join(work, 'out', 'book.xlsx'), 'rb').read()
+
+
 if __name__ == '__main__':
-    package = zipfile.ZipFile(io.BytesIO(workbook_bytes()))
+    book = workbook_bytes()
+    package = zipfile.ZipFile(io.BytesIO(book))
     for part, name in PARTS.items():
-        data = package.read(part)
-        open(name, 'wb').write(data)
-        out = []
-        dump(xml.dom.minidom.parseString(data).documentElement, 0, out)
-        open(name + '.dump', 'w', encoding='utf-8').write(''.join(out))
+        write_part(package.read(part), name)
+    for program, command, parts in RESAVED:
+        package = zipfile.ZipFile(io.BytesIO(resaved(book, command)))
+        for part, name in parts.items():
+            write_part(package.read(part), program + '_' + name)
