@@ -28,8 +28,10 @@ StringIndex::Interned StringIndex::intern(std::string_view key) {
     }
 }
 
-void StringIndex::grow() {
-    std::vector<Slot> slots(slots_.empty() ? kFirstSlots : 2 * slots_.size(), Slot{0, kEmpty});
+void StringIndex::grow() { rehash(slots_.empty() ? kFirstSlots : 2 * slots_.size()); }
+
+void StringIndex::rehash(std::size_t slotCount) {
+    std::vector<Slot> slots(slotCount, Slot{0, kEmpty});
     const std::size_t mask = slots.size() - 1;
     for (const Slot& slot : slots_) {
         if (slot.id == kEmpty) continue;
@@ -38,6 +40,14 @@ void StringIndex::grow() {
         slots[i] = slot;
     }
     slots_ = std::move(slots);
+}
+
+void StringIndex::reserve(std::size_t keys, std::size_t keyBytes) {
+    std::size_t slotCount = slots_.empty() ? kFirstSlots : slots_.size();
+    while (slotCount < 2 * keys) slotCount *= 2;
+    if (slotCount > slots_.size()) rehash(slotCount);
+    starts_.reserve(keys + 1);
+    bytes_.reserve(keyBytes);
 }
 
 void StringIndex::clear() {

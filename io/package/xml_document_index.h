@@ -25,6 +25,8 @@ public:
         return std::string_view(bytes_.data() + starts_[id], starts_[id + 1] - starts_[id]);
     }
     std::size_t size() const { return starts_.size() - 1; }
+    // Room for this many keys of about `keyBytes` bytes in all, without regrowing.
+    void reserve(std::size_t keys, std::size_t keyBytes);
     void clear();
 
 private:
@@ -33,6 +35,7 @@ private:
         std::uint32_t id;  // UINT32_MAX when empty
     };
     void grow();
+    void rehash(std::size_t slotCount);
 
     std::vector<Slot> slots_;  // a power of two, at most half full
     std::vector<std::size_t> starts_{0};  // key i is bytes_[starts_[i], starts_[i + 1])

@@ -36,14 +36,17 @@ XmlDataResult importXmlView(std::string_view text, std::string_view name, const 
     XmlStreamImport import;
     import.source = &source;
     import.limits = &limits;
+    import.inputSize = text.size();
     return importXmlSource(import, name);
 }
 
-XmlDataResult importXmlStream(std::istream& stream, std::string_view name, const DataImportLimits& limits) {
+XmlDataResult importXmlStream(std::istream& stream, std::string_view name, const DataImportLimits& limits,
+                              std::size_t inputSize) {
     StreamSource source(stream);
     XmlStreamImport import;
     import.source = &source;
     import.limits = &limits;
+    import.inputSize = inputSize;
     XmlDataResult result = importXmlSource(import, name);
     // A broken read can look like a cut document; say what happened instead.
     if (source.readFailed()) return readErrorText(name);
@@ -63,7 +66,7 @@ XmlDataResult readXmlData(const std::filesystem::path& path, const DataImportLim
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (!in || error) return readErrorText(name);
-    if (size > streamThreshold) return importXmlStream(in, name, limits);
+    if (size > streamThreshold) return importXmlStream(in, name, limits, static_cast<std::size_t>(size));
     std::string text(static_cast<std::size_t>(size), '\0');
     in.read(text.data(), static_cast<std::streamsize>(size));
     if (in.bad()) return readErrorText(name);

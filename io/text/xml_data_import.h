@@ -28,7 +28,9 @@ XmlDataResult importXmlInMemory(std::string_view text, std::string_view name, co
 
 // Streamed: the input is read twice and never held whole.
 XmlDataResult importXmlView(std::string_view text, std::string_view name, const DataImportLimits& limits);
-XmlDataResult importXmlStream(std::istream& stream, std::string_view name, const DataImportLimits& limits);
+// `inputSize`, when known, sizes the cell maps.
+XmlDataResult importXmlStream(std::istream& stream, std::string_view name, const DataImportLimits& limits,
+                              std::size_t inputSize = 0);
 // Texts larger than `streamThreshold` bytes are streamed.
 XmlDataResult importXmlText(std::string_view text, std::string_view name, const DataImportLimits& limits,
                             std::size_t streamThreshold);

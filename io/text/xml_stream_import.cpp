@@ -24,6 +24,7 @@ constexpr std::size_t kMaxContextElements = 64;
 constexpr std::size_t kMaxOpenElements = 512;
 constexpr int64_t kMaxDataRows = 1048575;
 constexpr int kDefaultWidth = 64;
+constexpr int kRowsBeforeReserving = 256;
 
 bool isXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -271,21 +272,43 @@ public:
 
 private:
     bool readRow(StreamRowWriter& writer, StreamTable& table, std::size_t depth) {
+        if (table.rowsWritten == 0) table.firstRowStart = tokenizer_.consumed();
         elements_.clear();
         const xml::Node* element = nullptr;
         bool truncated = false;
         if (!readStreamElement(tokenizer_, elements_, nullptr, kMaxRowElements, element, truncated)) return false;
         if (truncated) import_.warnings.push(rowCutWarning(table.sheet->name));
         const bool accepted = writer.acceptsRow();
-        FieldList fields;
+        FieldList& fields = rowFields_;
+        fields.clear();
         if (accepted) {
             if (table.fixedContext) fields = *table.fixedContext;
             else contexts_.resolveInto(depth, fields);
         }
         flattenRecords(import_.fieldWarnings, *element, "", fields, 0);
-        if (accepted) writer.write(fields);
-        else writer.refuseRow();
+        if (!accepted) {
+            writer.refuseRow();
+            return true;
+        }
+        writer.write(fields);
+        if (!table.cellsReserved && table.rowsWritten == kRowsBeforeReserving) reserveCells(table);
         return true;
+    }
+
+    // Room in the sheet for the cells of all its rows, judged by the first
+    // rows and the input left, so that the cell map does not regrow.
+    void reserveCells(StreamTable& table) {
+        table.cellsReserved = true;
+        const std::size_t rowsEnd = tokenizer_.consumed();
+        if (import_.inputSize <= rowsEnd || rowsEnd <= table.firstRowStart) return;
+        const DataImportLimits& limits = *import_.limits;
+        const double rows = table.rowsWritten;
+        const double bytesPerRow = static_cast<double>(rowsEnd - table.firstRowStart) / rows;
+        const double rowsLeft = static_cast<double>(import_.inputSize - rowsEnd) / bytesPerRow * 1.05;
+        const double maxRows = static_cast<double>(std::min<int64_t>(limits.maxRowsPerSheet, kMaxDataRows));
+        const double cells = std::min(std::min(rows + rowsLeft, maxRows) * static_cast<double>(table.cellsWritten) / rows,
+                                      static_cast<double>(limits.maxCellsPerSheet));
+        if (cells > 0) table.sheet->cells.reserve(static_cast<std::size_t>(cells) + table.columns.size());
     }
 
     // The context of the element just started; false when reading it failed.
@@ -335,6 +358,7 @@ private:
     std::unordered_set<std::string> ancestors_;
     ContextStack contexts_;
     xml::DocumentBuilder elements_;  // the row or context child being read, one at a time
+    FieldList rowFields_;            // the fields of the row being written
 };
 
 void completeSheets(XmlStreamImport& import, model::Workbook& workbook) {
@@ -399,8 +423,11 @@ XmlDataResult importXmlSource(XmlStreamImport& import, std::string_view name) {
         if (!source.rewind()) return readErrorText(name);
         Utf16ToUtf8Source decoded(&source, head[0] == '\xFE');
         import.source = &decoded;
+        const std::size_t encodedSize = import.inputSize;
+        import.inputSize = encodedSize / 2;  // about the UTF-8 bytes of mostly Latin text
         XmlDataResult result = importXmlSource(import, name);
         import.source = &source;
+        import.inputSize = encodedSize;
         return result;
     }
     const std::size_t mark = head.starts_with("\xEF\xBB\xBF") ? 3 : 0;

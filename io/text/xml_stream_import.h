@@ -33,10 +33,13 @@ struct StreamTable {
     int rowsWritten = 0;
     int64_t cellsWritten = 0;
     bool rowLimitReached = false;
+    std::size_t firstRowStart = 0;  // where the first row began, in decoded bytes
+    bool cellsReserved = false;
 };
 
 struct XmlStreamImport {
     ByteSource* source = nullptr;
+    std::size_t inputSize = 0;  // the bytes to read when known, else 0; sizes the cell maps
     const DataImportLimits* limits = nullptr;
     MappingWarnings fieldWarnings;  // flattening in both passes
     std::unordered_set<std::string> sheetNameKeys;

@@ -1,5 +1,6 @@
 #include "io/text/xml_tables.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -150,9 +151,16 @@ void XmlTableList::mergeAll(XmlTableList&& other) {
 ChildGroups::ChildGroups(const xml::Node& node) {
     // A few groups are found by a scan, more through an index numbering them in order.
     constexpr std::size_t kScannedGroups = 8;
+    std::size_t elements = 0;
+    for (const xml::Node& child : node.children()) elements += child.kind() == xml::NodeKind::Element ? 1 : 0;
     xml::StringIndex byName;
     std::vector<std::uint32_t> groupOf;
     std::vector<std::size_t> starts;
+    groupOf.reserve(elements);
+    members_.reserve(elements);
+    const std::size_t likelyGroups = std::min<std::size_t>(elements, 16);
+    groups_.reserve(likelyGroups);
+    starts.reserve(likelyGroups);
     for (const xml::Node& child : node.children()) {
         if (child.kind() != xml::NodeKind::Element) continue;
         const std::string_view name = child.localName();
@@ -165,8 +173,11 @@ ChildGroups::ChildGroups(const xml::Node& node) {
         if (group == groups_.size()) {
             groups_.push_back({name, {}});
             starts.push_back(0);
-            if (groups_.size() > kScannedGroups && byName.size() == 0)
+            if (groups_.size() > kScannedGroups && byName.size() == 0) {
+                // Room for as many groups as there are children left, so the index never regrows.
+                byName.reserve(elements - members_.size() + groups_.size(), 0);
                 for (const ChildGroup& known : groups_) byName.intern(known.name);
+            }
         }
         ++starts[group];
         groupOf.push_back(group);

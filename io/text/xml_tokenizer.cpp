@@ -141,6 +141,7 @@ XmlTokenizer::Event XmlTokenizer::next() {
     if (failed_) return Event::Error;
     if (position_ > kReleaseAfter) {
         buffer_.erase(0, position_);
+        released_ += position_;
         position_ = 0;
     }
     for (;;) {

@@ -29,6 +29,8 @@ public:
     // Reads the head and settles the encoding; once, before the first next().
     void start();
     Event next();
+    // Decoded bytes read past so far, for estimates of what is left.
+    std::size_t consumed() const { return released_ + position_; }
 
     std::string name;
     std::string localName;
@@ -56,6 +58,7 @@ private:
     std::string buffer_;
     std::string readBuffer_;
     std::size_t position_ = 0;
+    std::size_t released_ = 0;  // bytes dropped from the front of buffer_
     bool atEnd_ = false;
     Encoding encoding_ = Encoding::Utf8;
     std::string encodingError_;
