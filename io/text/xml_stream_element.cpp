@@ -10,7 +10,7 @@ const xml::Node* appendStreamNode(xml::DocumentBuilder& builder, const xml::Node
         builder.appendElement(parent, "", localNamesOnly ? tokenizer.localName : tokenizer.name);
     for (const StreamAttribute& attribute : tokenizer.attributes) {
         if (localNamesOnly && xml::isNamespaceDeclarationName(attribute.qualifiedName)) continue;
-        builder.appendAttribute(element, "", localNamesOnly ? attribute.localName : attribute.qualifiedName,
+        builder.appendAttribute(element, "", localNamesOnly ? attribute.localName() : attribute.qualifiedName,
                                 attribute.value);
     }
     return element;

@@ -324,7 +324,7 @@ private:
             inner.reset(contexts_.at(depth).present ? static_cast<int>(depth) : -1, localName + "/");
             for (const StreamAttribute& attribute : tokenizer_.attributes) {
                 if (xml::isNamespaceDeclarationName(attribute.qualifiedName)) continue;
-                inner.own.set(localName + "/@" + attribute.localName, attribute.value);
+                inner.own.set(localName + "/@" + std::string(attribute.localName()), attribute.value);
             }
             return true;
         }

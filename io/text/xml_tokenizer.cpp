@@ -1,7 +1,6 @@
 #include "io/text/xml_tokenizer.h"
 
 #include <array>
-#include <unordered_set>
 
 #include "core/unicode.h"
 #include "io/text/text_decoding.h"
@@ -246,7 +245,9 @@ XmlTokenizer::Event XmlTokenizer::startTag() {
     setName(tagName);
     attributes.clear();
 
-    std::unordered_set<std::string_view> seen;
+    // A few attribute names are checked for repeats by a scan, more through an index.
+    constexpr std::size_t kScannedAttributes = 8;
+    attributeNames_.clear();
     std::size_t pos = nameLength;
     while (pos < body.size()) {
         const std::size_t spaceStart = pos;
@@ -266,9 +267,17 @@ XmlTokenizer::Event XmlTokenizer::startTag() {
         if (pos == body.size() || (body[pos] != '"' && body[pos] != '\'')) return fail("AttValue: \" or ' expected");
         const std::size_t close = body.find(body[pos], pos + 1);
         if (close == std::string_view::npos) return fail("AttValue: ' expected");
-        StreamAttribute attribute{std::string(attributeName), std::string(localPart(attributeName)), {}};
+        StreamAttribute attribute{std::string(attributeName), {}, attributeName.size() - localPart(attributeName).size()};
         if (!decodeText(body.substr(pos + 1, close - pos - 1), attribute.value, true)) return Event::Error;
-        if (!seen.insert(attributeName).second) return fail("Attribute " + std::string(attributeName) + " redefined");
+        bool repeated = false;
+        if (attributes.size() < kScannedAttributes) {
+            for (const StreamAttribute& earlier : attributes) repeated = repeated || earlier.qualifiedName == attributeName;
+        } else {
+            if (attributes.size() == kScannedAttributes)
+                for (const StreamAttribute& earlier : attributes) attributeNames_.intern(earlier.qualifiedName);
+            repeated = !attributeNames_.intern(attributeName).added;
+        }
+        if (repeated) return fail("Attribute " + std::string(attributeName) + " redefined");
         attributes.push_back(std::move(attribute));
         pos = close + 1;
     }

@@ -9,14 +9,17 @@
 #include <string_view>
 #include <vector>
 
+#include "io/package/xml_document_index.h"
 #include "io/text/byte_source.h"
 
 namespace lumicel::io {
 
 struct StreamAttribute {
     std::string qualifiedName;
-    std::string localName;  // after the first ':'
     std::string value;
+    std::size_t localStart = 0;  // the local name follows the first ':'
+
+    std::string_view localName() const { return std::string_view(qualifiedName).substr(localStart); }
 };
 
 class XmlTokenizer {
@@ -63,6 +66,7 @@ private:
     Encoding encoding_ = Encoding::Utf8;
     std::string encodingError_;
     std::vector<std::string> openElements_;
+    xml::StringIndex attributeNames_;  // the names of a start tag with many attributes
     bool rootSeen_ = false;
     bool failed_ = false;
 };

@@ -20,7 +20,7 @@ std::vector<std::string> eventsOf(std::string_view document) {
             case Event::StartElement: {
                 std::string line = "S " + tokenizer.name + " " + std::to_string(tokenizer.depth);
                 if (tokenizer.emptyElement) line += " empty";
-                for (const StreamAttribute& a : tokenizer.attributes) line += " @" + a.localName + "=" + a.value;
+                for (const StreamAttribute& a : tokenizer.attributes) line += " @" + std::string(a.localName()) + "=" + a.value;
                 events.push_back(line);
                 break;
             }
@@ -74,6 +74,8 @@ TEST(XmlTokenizer, Errors) {
         {"<r a/>", prefix + "Specification mandates value for attribute a"},
         {"<r a=1/>", prefix + "AttValue: \" or ' expected"},
         {"<b c='1' c='2'/>", prefix + "Attribute c redefined"},
+        {"<b a1='' a2='' a3='' a4='' a5='' a6='' a7='' a8='' a9='' a10='' a2=''/>", prefix + "Attribute a2 redefined"},
+        {"<b a1='' a2='' a3='' a4='' a5='' a6='' a7='' a8='' a1=''/>", prefix + "Attribute a1 redefined"},
         {"<r a='<'/>", prefix + "Unescaped '<' not allowed in attributes values"},
         {"<r>&nbsp;</r>", prefix + "undefined entity"},
         {"<r>& x</r>", prefix + "undefined entity"},
