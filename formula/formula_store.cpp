@@ -61,37 +61,48 @@ bool containsName(const Node& root) {
     return false;
 }
 
+namespace {
+
+// Keeps the two kinds of template key apart.
+constexpr char kTreeKey = 't';
+constexpr char kShapeKey = 's';
+
+}  // namespace
+
 FormulaTemplate& FormulaStore::put(const CellKey& key, Node tree) {
-    erase(key);
-    scratchKey.clear();
+    scratchKey.assign(1, kTreeKey);
     appendRelativeFormulaKey(scratchKey, tree, key.row, key.col);
-    auto it = templates.find(std::string_view(scratchKey));
-    if (it == templates.end()) {
-        it = templates.try_emplace(scratchKey).first;
-        FormulaTemplate& created = it->second;
-        created.tree = std::move(tree);
-        created.anchorRow = key.row;
-        created.anchorCol = key.col;
-        created.references = referenceNodes(created.tree);
-        created.usesNames = containsName(created.tree);
-        created.key = &it->first;
-    }
+    return store(key, std::move(tree));
+}
+
+FormulaTemplate& FormulaStore::putShaped(const CellKey& key, Node tree, std::string_view shape) {
+    scratchKey.assign(1, kShapeKey);
+    scratchKey.append(shape);
+    return store(key, std::move(tree));
+}
+
+FormulaTemplate& FormulaStore::store(const CellKey& key, Node tree) {
+    erase(key);
+    const auto [it, created] = templates.try_emplace(scratchKey);
     FormulaTemplate& shared = it->second;
+    if (created) {
+        shared.tree = std::move(tree);
+        shared.anchorRow = key.row;
+        shared.anchorCol = key.col;
+        shared.references = referenceNodes(shared.tree);
+        shared.usesNames = containsName(shared.tree);
+        shared.key = &it->first;
+    }
     ++shared.users;
     sheetFor(key.sheetId).set(key.row, key.col, &shared);
     return shared;
 }
 
-FormulaTemplate& FormulaStore::putShaped(const CellKey& key, Node tree, std::string_view shape) {
-    FormulaTemplate& shared = put(key, std::move(tree));
-    const auto [it, inserted] = shapes.try_emplace(std::string(shape), &shared);
-    if (inserted) shared.shapes.push_back(&it->first);
-    return shared;
-}
-
 FormulaTemplate* FormulaStore::findShape(std::string_view shape) {
-    const auto it = shapes.find(shape);
-    return it == shapes.end() ? nullptr : it->second;
+    scratchKey.assign(1, kShapeKey);
+    scratchKey.append(shape);
+    const auto it = templates.find(std::string_view(scratchKey));
+    return it == templates.end() ? nullptr : &it->second;
 }
 
 void FormulaStore::share(const CellKey& key, FormulaTemplate& shared) {
@@ -110,8 +121,7 @@ std::optional<CachedFormula> FormulaStore::find(const CellKey& key) const {
 void FormulaStore::release(FormulaTemplate* shared, std::size_t cells) {
     shared->users -= cells;
     if (shared->users > 0) return;
-    // Erased through iterators: the keys are the ones being destroyed.
-    for (const std::string* shape : shared->shapes) shapes.erase(shapes.find(*shape));
+    // Erased through an iterator: the key is the one being destroyed.
     templates.erase(templates.find(*shared->key));
 }
 

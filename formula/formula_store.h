@@ -43,15 +43,14 @@ private:
     friend class FormulaStore;
     std::size_t users = 0;
     const std::string* key = nullptr;
-    // The token shapes that lead here, dropped with the template.
-    std::vector<const std::string*> shapes;
 };
 
 class FormulaStore {
 public:
     // The tree as parsed for the key's cell; replaces the cell's formula.
     FormulaTemplate& put(const CellKey& key, Node tree);
-    // The same, and formulas of this token shape (FormulaShape) will find the template.
+    // The same, filed under the formula's token shape (FormulaShape) instead,
+    // where formulas of that shape will find it.
     FormulaTemplate& putShaped(const CellKey& key, Node tree, std::string_view shape);
     // The template whose formulas have this token shape, or null.
     FormulaTemplate* findShape(std::string_view shape);
@@ -74,14 +73,18 @@ private:
 
     using SheetFormulas = CellRuns<FormulaTemplate*>;
 
+    // Files the tree under scratchKey, or shares the template filed there.
+    FormulaTemplate& store(const CellKey& key, Node tree);
     SheetFormulas* sheetOf(std::string_view id);
     const SheetFormulas* sheetOf(std::string_view id) const;
     SheetFormulas& sheetFor(std::string_view id);
     void release(FormulaTemplate* shared, std::size_t cells = 1);
     void releaseAll(const SheetFormulas& sheet);
 
+    // By the tree's relative key or by the token shape of its text: a
+    // template parsed while indexing is found by its shape alone, which
+    // spares a key and a map entry per distinct formula.
     TextMap<FormulaTemplate> templates;
-    TextMap<FormulaTemplate*> shapes;
     // By sheet id: a workbook may hold many thousands of sheets.
     TextMap<SheetFormulas> sheets;
     std::string scratchKey;
