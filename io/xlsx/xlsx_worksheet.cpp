@@ -26,6 +26,25 @@ int nextUnsized(std::vector<int>& next, int c) {
     return root;
 }
 
+struct ColumnAttributes {
+    std::optional<std::string_view> min, max, hidden, width;
+};
+
+// One pass over a col's attributes; as with Node::attribute, the first of each local name counts.
+ColumnAttributes columnAttributes(const xml::Node& col) {
+    ColumnAttributes read;
+    for (const xml::Attribute attribute : col.attributes()) {
+        const std::string_view name = attribute.localName();
+        std::optional<std::string_view>* slot = name == "min"      ? &read.min
+                                                : name == "max"    ? &read.max
+                                                : name == "hidden" ? &read.hidden
+                                                : name == "width"  ? &read.width
+                                                                   : nullptr;
+        if (slot != nullptr && !*slot && !attribute.isNamespaceDeclaration()) *slot = attribute.value();
+    }
+    return read;
+}
+
 // Linear in the elements whatever their overlaps: hidden spans are counted
 // through a difference array, and widths are laid from the last span back,
 // each column once, since the last span to name a column sets its width.
@@ -35,17 +54,19 @@ void readColumns(const xml::Node& root, model::Sheet& sheet) {
     std::vector<ColumnSpan> spans;
     std::vector<int> hiddenDelta(kMaxColumns + 2, 0);
     bool anyHidden = false;
-    for (const xml::Node* col : cols->children("col")) {
-        if (!col->attribute("min") || !col->attribute("max")) continue;
-        const int min = intAttribute(*col, "min");
-        const int max = std::min(intAttribute(*col, "max"), kMaxColumns);
+    for (const xml::Node& col : cols->children()) {
+        if (col.kind() != xml::NodeKind::Element || col.localName() != "col") continue;
+        const ColumnAttributes read = columnAttributes(col);
+        if (!read.min || !read.max) continue;
+        const int min = parseIntAttribute(*read.min);
+        const int max = std::min(parseIntAttribute(*read.max), kMaxColumns);
         if (min < 1 || min > max || max - min > 255) continue;
-        if (attributeFlag(*col, "hidden")) {
+        if (parseBoolAttribute(read.hidden)) {
             ++hiddenDelta[static_cast<std::size_t>(min)];
             --hiddenDelta[static_cast<std::size_t>(max) + 1];
             anyHidden = true;
         }
-        if (const auto width = parseNumberAttribute(col->attributeValue("width")))
+        if (const auto width = parseNumberAttribute(read.width.value_or(std::string_view())))
             spans.push_back({min, max, columnWidthToPixels(*width)});
     }
     if (anyHidden) {
