@@ -165,6 +165,8 @@ void BM_XlsxWriteCrafted(benchmark::State& state) {
 
 // CPU of every thread, the deflating ones included: pinned to one core it is the one-core figure.
 BENCHMARK(BM_XlsxWriteTable)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+// Wall time, run unpinned: the figure with the machine's cores.
+BENCHMARK(BM_XlsxWriteTable)->Name("BM_XlsxWriteTable/all_cores")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XlsxPackagePartsTable)->Unit(benchmark::kMillisecond);
 // 100,000 rules of distinct unsupported types, 30,000 tables named "Tabla",
 // 16,384 columns named "x", 200,000 merges, 100,000 notes.

@@ -21,16 +21,16 @@ Deflater::Deflater(int level, int windowBits) : stream(std::make_unique<z_stream
 
 Deflater::~Deflater() { deflateEnd(stream.get()); }
 
-std::size_t Deflater::bound(std::size_t textBytes) {
-    return deflateBound(stream.get(), static_cast<uLong>(textBytes)) + kFlushBytes;
-}
-
-std::size_t Deflater::deflateInto(std::string_view text, bool last, std::uint8_t* out) {
+std::size_t Deflater::deflateIntoScratch(std::string_view text, bool last) {
     if (deflateReset(stream.get()) != Z_OK) throw std::runtime_error("deflate failed");
-    const std::size_t room = bound(text.size());
+    const std::size_t room = deflateBound(stream.get(), static_cast<uLong>(text.size())) + kFlushBytes;
+    if (room > scratchBytes) {
+        scratch.reset(new std::uint8_t[room]);
+        scratchBytes = room;
+    }
     stream->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
     stream->avail_in = static_cast<uInt>(text.size());
-    stream->next_out = out;
+    stream->next_out = scratch.get();
     stream->avail_out = static_cast<uInt>(room);
     const int result = deflate(stream.get(), last ? Z_FINISH : Z_SYNC_FLUSH);
     if (result != (last ? Z_STREAM_END : Z_OK)) throw std::runtime_error("deflate failed");

@@ -24,17 +24,19 @@ public:
     // pieces deflated in order, by any streams, join into one stream.
     template <typename Bytes>
     void deflatePiece(std::string_view text, bool last, Bytes& out) {
-        const std::size_t start = out.size();
-        out.resize(start + bound(text.size()));
-        const std::size_t written = deflateInto(text, last, reinterpret_cast<std::uint8_t*>(out.data()) + start);
-        out.resize(start + written);
+        const std::size_t bytes = deflateIntoScratch(text, last);
+        const auto* data = reinterpret_cast<const typename Bytes::value_type*>(scratch.get());
+        out.insert(out.end(), data, data + bytes);
     }
 
 private:
-    std::size_t bound(std::size_t textBytes);
-    std::size_t deflateInto(std::string_view text, bool last, std::uint8_t* out);
+    // The deflated bytes, in a buffer kept from piece to piece: growing the
+    // output by the worst case would clear (and first touch) far more than is written.
+    std::size_t deflateIntoScratch(std::string_view text, bool last);
 
     std::unique_ptr<z_stream_s> stream;
+    std::unique_ptr<std::uint8_t[]> scratch;
+    std::size_t scratchBytes = 0;
 };
 
 }  // namespace lumicel::io

@@ -3,6 +3,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <future>
+#include <string>
 #include <string_view>
 
 #include "core/parallel_tasks.h"
@@ -40,26 +42,40 @@ void addCrc(Entry& entry, std::uint32_t crc, std::size_t length) {
     entry.size += length;
 }
 
-// Deflates the first `count` chunks of `text` on a small pool and appends
-// them in order; the CRCs are combined as zlib documents.
-void deflateChunks(std::string_view text, std::size_t count, bool last, const ArchiveOptions& options, int level,
-                   Entry& entry, std::vector<std::uint8_t>& out) {
-    const std::size_t chunk = std::max<std::size_t>(options.chunkBytes, 1);
-    std::vector<std::string> pieces(count);
-    std::vector<std::uint32_t> crcs(count);
+// A piece deflated on its own, with what the entry needs of its text.
+struct DeflatedPiece {
+    std::string data;
+    std::uint32_t crc = 0;
+    std::size_t size = 0;
+};
+
+void appendPiece(const DeflatedPiece& piece, Entry& entry, std::vector<std::uint8_t>& out) {
+    appendBytes(out, piece.data);
+    entry.compressedSize += piece.data.size();
+    addCrc(entry, piece.crc, piece.size);
+}
+
+// Deflates the first `count` chunks of `text` on up to `threads` threads, one
+// stream per thread; only the last chunk of the last batch ends the stream.
+std::vector<DeflatedPiece> deflateChunks(std::string_view text, std::size_t count, bool last, std::size_t chunk,
+                                         unsigned threads, int level) {
+    std::vector<DeflatedPiece> pieces(count);
     core::runInParallelWithState(
         count, [level] { return Deflater(level, kRawDeflate); },
         [&](std::size_t i, Deflater& deflater) {
             const std::string_view piece = text.substr(i * chunk, chunk);
-            deflater.deflatePiece(piece, last && i + 1 == count, pieces[i]);
-            crcs[i] = crcOf(piece);
+            deflater.deflatePiece(piece, last && i + 1 == count, pieces[i].data);
+            pieces[i].crc = crcOf(piece);
+            pieces[i].size = piece.size();
         },
-        options.threads);
-    for (std::size_t i = 0; i < count; ++i) {
-        appendBytes(out, pieces[i]);
-        entry.compressedSize += pieces[i].size();
-        std::string().swap(pieces[i]);
-        addCrc(entry, crcs[i], std::min(chunk, text.size() - i * chunk));
+        threads);
+    return pieces;
+}
+
+void appendPieces(std::vector<DeflatedPiece>& pieces, Entry& entry, std::vector<std::uint8_t>& out) {
+    for (DeflatedPiece& piece : pieces) {
+        appendPiece(piece, entry, out);
+        std::string().swap(piece.data);
     }
 }
 
@@ -73,11 +89,14 @@ void deflateText(std::string_view text, const ArchiveOptions& options, int level
         return;
     }
     const std::size_t chunk = std::max<std::size_t>(options.chunkBytes, 1);
-    deflateChunks(text, (text.size() + chunk - 1) / chunk, true, options, level, entry, out);
+    std::vector<DeflatedPiece> pieces =
+        deflateChunks(text, (text.size() + chunk - 1) / chunk, true, chunk, options.threads, level);
+    appendPieces(pieces, entry, out);
 }
 
 // Chunks are cut at the same places as in the whole text, so the bytes
 // match; a batch is deflated only once text beyond it shows it is not last.
+// With cores to spare, this thread produces the next batch meanwhile.
 bool deflateStreamed(const PartProducer& produce, const ArchiveOptions& options, int level, Deflater& whole,
                      Entry& entry, std::vector<std::uint8_t>& out) {
     std::string pending;
@@ -92,14 +111,56 @@ bool deflateStreamed(const PartProducer& produce, const ArchiveOptions& options,
     }
     const std::size_t chunk = std::max<std::size_t>(options.chunkBytes, 1);
     const std::size_t batch = kChunksInFlight * chunk;
+    const std::size_t threads = core::parallelThreads(kChunksInFlight, options.threads);
+    std::string batchText;
+    fill(batch + 1);
     for (;;) {
-        fill(batch + 1);
-        const std::size_t count = done ? (pending.size() + chunk - 1) / chunk : kChunksInFlight;
-        deflateChunks(pending, count, done, options, level, entry, out);
+        const bool last = done;
+        const std::size_t count = last ? (pending.size() + chunk - 1) / chunk : kChunksInFlight;
+        // The two buffers take turns, so neither is allocated again.
+        std::swap(batchText, pending);
+        pending.assign(batchText, std::min(batchText.size(), count * chunk));
+        batchText.resize(std::min(batchText.size(), count * chunk));
+        std::vector<DeflatedPiece> pieces;
+        if (!last && threads > 1) {
+            auto deflating = std::async(std::launch::async, [&] {
+                return deflateChunks(batchText, count, false, chunk, static_cast<unsigned>(threads - 1), level);
+            });
+            fill(batch + 1);
+            pieces = deflating.get();
+        } else {
+            pieces = deflateChunks(batchText, count, last, chunk, options.threads, level);
+            fill(batch + 1);
+        }
+        appendPieces(pieces, entry, out);
         if (entry.size >= kMaxField || entry.compressedSize >= kMaxField) return false;
-        if (done) return true;
-        pending.erase(0, batch);
+        if (last) return true;
     }
+}
+
+// Whole parts too small to be cut, deflated side by side when there are cores
+// for it: indexed like `parts`, empty where the part is produced, large, or
+// left to the archive's own stream on one core.
+std::vector<std::optional<DeflatedPiece>> deflateSmallParts(const std::vector<PackageEntry>& parts,
+                                                            const ArchiveOptions& options, int level) {
+    std::vector<std::size_t> small;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (!parts[i].produce && parts[i].text.size() < options.parallelFromBytes) small.push_back(i);
+    std::vector<std::optional<DeflatedPiece>> deflated;
+    if (core::parallelThreads(small.size(), options.threads) <= 1) return deflated;
+    deflated.resize(parts.size());
+    core::runInParallelWithState(
+        small.size(), [level] { return Deflater(level, kRawDeflate); },
+        [&](std::size_t k, Deflater& deflater) {
+            const std::string& text = parts[small[k]].text;
+            DeflatedPiece piece;
+            deflater.deflatePiece(text, true, piece.data);
+            piece.crc = crcOf(text);
+            piece.size = text.size();
+            deflated[small[k]] = std::move(piece);
+        },
+        options.threads);
+    return deflated;
 }
 
 void put16(std::vector<std::uint8_t>& out, std::uint64_t value) {
@@ -137,7 +198,9 @@ std::optional<std::vector<std::uint8_t>> writeArchive(std::vector<PackageEntry> 
     Deflater whole(level, kRawDeflate);
     std::vector<std::uint8_t> out;
     std::vector<std::uint8_t> directory;
-    for (PackageEntry& part : parts) {
+    std::vector<std::optional<DeflatedPiece>> deflatedSmall = deflateSmallParts(parts, options, level);
+    for (std::size_t index = 0; index < parts.size(); ++index) {
+        PackageEntry& part = parts[index];
         const std::string_view name = part.name;
         if (name.size() > kMaxNameBytes) return std::nullopt;
         const std::uint64_t offset = out.size();
@@ -149,6 +212,10 @@ std::optional<std::vector<std::uint8_t>> writeArchive(std::vector<PackageEntry> 
         if (part.produce) {
             if (!deflateStreamed(part.produce, options, level, whole, entry, out)) return std::nullopt;
             part.produce = nullptr;
+        } else if (index < deflatedSmall.size() && deflatedSmall[index]) {
+            appendPiece(*deflatedSmall[index], entry, out);
+            deflatedSmall[index].reset();
+            std::string().swap(part.text);
         } else {
             if (part.text.size() >= kMaxField) return std::nullopt;
             deflateText(part.text, options, level, whole, entry, out);

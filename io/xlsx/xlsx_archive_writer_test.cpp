@@ -48,21 +48,29 @@ PartProducer piecesOf(const std::string& text, std::size_t step) {
     };
 }
 
-TEST(XlsxArchiveWriterTest, StreamedPartsGiveTheBytesOfWholeOnes) {
+TEST(XlsxArchiveWriterTest, StreamedPartsGiveTheBytesOfWholeOnesOnAnyNumberOfThreads) {
     ArchiveOptions options;
     options.chunkBytes = 10000;
     options.parallelFromBytes = 25000;
-    options.threads = 3;
     // Below the parallel size, on it, a whole number of chunks, one batch of
     // chunks plus a byte, and several batches.
     for (std::size_t size : {0, 100, 24999, 25000, 60000, 80001, 300017}) {
         const std::string text = sample(size).substr(0, size);
-        const auto whole = writeArchive({{"xl/worksheets/sheet1.xml", text}, {"_rels/.rels", "<r/>"}}, options);
-        for (std::size_t step : {1000, 7777, 50000}) {
-            const auto streamed = writeArchive(
-                {{"xl/worksheets/sheet1.xml", std::string(), piecesOf(text, step)}, {"_rels/.rels", "<r/>"}}, options);
-            ASSERT_TRUE(whole && streamed);
-            EXPECT_EQ(*whole, *streamed) << size << " in pieces of " << step;
+        options.threads = 1;
+        const auto whole = writeArchive(
+            {{"xl/worksheets/sheet1.xml", text}, {"_rels/.rels", "<r/>"}, {"xl/tables/table1.xml", sample(900)}},
+            options);
+        ASSERT_TRUE(whole);
+        for (unsigned threads : {1u, 3u}) {
+            options.threads = threads;
+            for (std::size_t step : {1000, 7777, 50000}) {
+                const auto streamed = writeArchive({{"xl/worksheets/sheet1.xml", std::string(), piecesOf(text, step)},
+                                                    {"_rels/.rels", "<r/>"},
+                                                    {"xl/tables/table1.xml", sample(900)}},
+                                                   options);
+                ASSERT_TRUE(streamed);
+                EXPECT_EQ(*whole, *streamed) << size << " in pieces of " << step << " on " << threads << " threads";
+            }
         }
     }
 }
