@@ -20,6 +20,8 @@ constexpr std::uint64_t kMaxField = 0xFFFFFFFFu;  // all ones would ask for Zip6
 constexpr std::uint16_t kDosDate = (20 << 9) | (1 << 5) | 1;  // 2000-01-01
 constexpr std::uint16_t kVersionNeeded = 20;
 constexpr std::size_t kLocalHeaderBytes = 30;
+constexpr std::size_t kDirectoryRecordBytes = 46;
+constexpr std::size_t kEndRecordBytes = 22;
 // Chunks of a streamed part deflated together; bounds the text held.
 constexpr std::size_t kChunksInFlight = 8;
 constexpr int kRawDeflate = -15;
@@ -187,6 +189,22 @@ void commonFields(std::vector<std::uint8_t>& out, const Entry& entry, std::size_
     put16(out, 0);  // extra field
 }
 
+// Room for the whole parts as they are and for the exact directory: deflated
+// they seldom grow, so the archive is not copied as it grows, and room it does
+// not use is never touched. Produced parts may still grow it.
+void reserveRoom(const std::vector<PackageEntry>& parts, std::vector<std::uint8_t>& out,
+                 std::vector<std::uint8_t>& directory) {
+    std::size_t texts = 0;
+    std::size_t records = 0;
+    for (const PackageEntry& part : parts) {
+        texts += kLocalHeaderBytes + part.name.size() + part.text.size();
+        records += kDirectoryRecordBytes + part.name.size();
+    }
+    if (texts + records + kEndRecordBytes >= kMaxField) return;  // refused once it is reached
+    out.reserve(texts + records + kEndRecordBytes);
+    directory.reserve(records);
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> writeArchive(std::vector<PackageEntry> parts, const ArchiveOptions& options) {
@@ -198,6 +216,7 @@ std::optional<std::vector<std::uint8_t>> writeArchive(std::vector<PackageEntry> 
     Deflater whole(level, kRawDeflate);
     std::vector<std::uint8_t> out;
     std::vector<std::uint8_t> directory;
+    reserveRoom(parts, out, directory);
     std::vector<std::optional<DeflatedPiece>> deflatedSmall = deflateSmallParts(parts, options, level);
     for (std::size_t index = 0; index < parts.size(); ++index) {
         PackageEntry& part = parts[index];
@@ -235,7 +254,7 @@ std::optional<std::vector<std::uint8_t>> writeArchive(std::vector<PackageEntry> 
         put32(directory, 0);  // external attributes
         put32(directory, offset);
         appendBytes(directory, name);
-        if (out.size() + directory.size() + 22 >= kMaxField) return std::nullopt;
+        if (out.size() + directory.size() + kEndRecordBytes >= kMaxField) return std::nullopt;
     }
     const std::uint64_t directoryOffset = out.size();
     out.insert(out.end(), directory.begin(), directory.end());

@@ -69,18 +69,24 @@ std::size_t PdfResources::GlyphKeyHash::operator()(const GlyphKey& key) const no
     return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
 
+long PdfResources::scaleOf(const juce::Font& font) { return std::lroundf(font.getHorizontalScale() * 1000.0f); }
+
 PdfResources::GlyphKey PdfResources::keyOf(const juce::Font& font, int glyphNumber, juce::juce_wchar character) {
-    return {glyphNumber, static_cast<int>(character), std::lroundf(font.getHorizontalScale() * 1000.0f)};
+    return {glyphNumber, static_cast<int>(character), scaleOf(font)};
 }
 
-const PdfGlyphRef* PdfResources::knownGlyph(const juce::Font& font, int glyphNumber, juce::juce_wchar character) {
-    TypefaceFonts& entry = typefaceEntry(font);
-    const auto known = entry.glyphs.find(keyOf(font, glyphNumber, character));
-    return known == entry.glyphs.end() ? nullptr : &known->second;
+PdfResources::FontGlyphs PdfResources::glyphsOf(const juce::Font& font) {
+    return {typefaceEntry(font), scaleOf(font)};
+}
+
+const PdfGlyphRef* PdfResources::FontGlyphs::find(int glyphNumber, juce::juce_wchar character) const {
+    const auto known = entry->glyphs.find({glyphNumber, static_cast<int>(character), scaleThousandths});
+    return known == entry->glyphs.end() ? nullptr : &known->second;
 }
 
 const PdfGlyphRef& PdfResources::glyphFor(const PdfGlyph& glyph) {
-    if (const PdfGlyphRef* known = knownGlyph(glyph.font, glyph.glyphNumber, glyph.glyph.getCharacter())) return *known;
+    if (const PdfGlyphRef* known = glyphsOf(glyph.font).find(glyph.glyphNumber, glyph.glyph.getCharacter()))
+        return *known;
 
     std::string imageName;
     juce::Image image;

@@ -20,14 +20,27 @@ std::string pdfColourArray(juce::Colour colour);
 // shadings and transparency states. All pages share one resource dictionary,
 // so each resource is written once per file.
 class PdfResources {
+    struct TypefaceFonts;
+
 public:
     explicit PdfResources(PdfObjectTable& objects);
 
     // The same glyph of the same typeface always gets the same font and code.
     const PdfGlyphRef& glyphFor(const PdfGlyph& glyph);
-    // What glyphFor gives for the glyph drawn in `font`, or null while the
-    // glyph is new: one look-up, with no glyph to build.
-    const PdfGlyphRef* knownGlyph(const juce::Font& font, int glyphNumber, juce::juce_wchar character);
+    // The glyphs registered for one drawing font, found once for a whole run.
+    class FontGlyphs {
+    public:
+        // What glyphFor gives for the glyph, or null while it is new: one
+        // look-up, with no glyph to build.
+        const PdfGlyphRef* find(int glyphNumber, juce::juce_wchar character) const;
+
+    private:
+        friend class PdfResources;
+        FontGlyphs(const TypefaceFonts& fonts, long scale) : entry(&fonts), scaleThousandths(scale) {}
+        const TypefaceFonts* entry;
+        long scaleThousandths;
+    };
+    FontGlyphs glyphsOf(const juce::Font& font);
     // Images are de-duplicated by content; JPEG bytes of 1 or 3 components are stored as they are.
     std::string imageFor(const juce::Image& image, const std::vector<std::uint8_t>* encodedBytes);
     // An RGB image object with a DeviceGray soft mask when some pixel is not opaque.
@@ -66,6 +79,8 @@ private:
 
     TypefaceFonts& typefaceEntry(const juce::Font& font);
     static GlyphKey keyOf(const juce::Font& font, int glyphNumber, juce::juce_wchar character);
+    // The drawing font's horizontal scale in thousandths, as glyph keys hold it.
+    static long scaleOf(const juce::Font& font);
 
     PdfObjectTable* objects;
     std::map<const juce::Typeface*, TypefaceFonts> typefaces;

@@ -61,7 +61,10 @@ std::string pdfPoint(float x, float y) {
 
 void appendHex(std::string& out, std::uint64_t value, int digits) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
+    char text[16];
+    digits = std::clamp(digits, 0, 16);
+    for (int i = 0; i < digits; ++i) text[i] = kDigits[(value >> ((digits - 1 - i) * 4)) & 0xF];
+    out.append(text, static_cast<std::size_t>(digits));
 }
 
 std::string pdfTextString(std::string_view utf8) {

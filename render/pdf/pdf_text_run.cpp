@@ -150,9 +150,10 @@ void PdfCanvas::drawText(std::string_view utf8, const juce::Font& font, std::uin
                          float baselineY) {
     if (utf8.empty() || effectiveAlpha(argb) <= kInvisibleAlpha) return;
     std::optional<TextRun> run;
+    const PdfResources::FontGlyphs known = resources->glyphsOf(font);
     layOutLine(utf8, font, x, layoutGlyphs, layoutOffsets,
                [&](int glyphNumber, juce::juce_wchar c, float left, float width, bool whitespace) {
-                   const PdfGlyphRef* ref = resources->knownGlyph(font, glyphNumber, c);
+                   const PdfGlyphRef* ref = known.find(glyphNumber, c);
                    if (ref == nullptr)
                        ref = &resources->glyphFor(makeGlyph(font, glyphNumber, c, left, baselineY, width, whitespace));
                    if (!run) run.emplace(content, argb, *this);
