@@ -127,8 +127,11 @@ cd "$work"
 for file in *.json *.lumicel *.csv *.xml *.xlsx; do
   run "$file" info "$file"
   run "$file" eval "$file" A1
+  # A sheet used down to XFD1048576 is 17 GB of delimiters as CSV by
+  # definition (streamed, in flat memory): its export costs the output, so
+  # far cells are converted to a format whose size follows the cells.
   case $file in
-    *.csv | *.xml | *.xlsx) run "$file" convert "$file" "$work/out.json" ;;
+    *.csv | *.xml | *.xlsx | far_cells.json) run "$file" convert "$file" "$work/out.json" ;;
     *) run "$file" convert "$file" "$work/out.csv" ;;
   esac
 done

@@ -271,7 +271,8 @@ std::size_t StyleTable::append(const Json& patch, bool reuseEqual) {
     const std::size_t start = patches.size();
     if (patch.isObject()) patch.write(patches, -1, 0);
     const std::string_view text = std::string_view(patches).substr(start);
-    std::string& key = keyBuffer;
+    // One buffer for every table: a sheet's table holds no scratch space of its own.
+    thread_local std::string key;
     key.clear();
     appendStyleKey(key, patch);
     const std::size_t hash = std::hash<std::string_view>{}(key);

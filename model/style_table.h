@@ -78,7 +78,6 @@ private:
     std::vector<Slot> slots;
     std::size_t indexed = 0;
     mutable std::vector<std::unique_ptr<const core::Json>> completed;  // by id, filled when read
-    std::string keyBuffer;  // reused by every append
 };
 
 // The table of a list of entries, built one entry at a time so that the list
