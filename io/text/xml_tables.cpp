@@ -82,11 +82,12 @@ XmlTable tableOf(const std::string& name, std::vector<std::string> path, std::sp
     return table;
 }
 
-XmlTableList findRecordLists(MappingWarnings& warnings, const xml::Node& node, const InheritedFields::Shared& inherited,
-                             const std::vector<std::string>& path, int depth) {
+// `groups` are the children of the element searched, grouped once by the caller.
+XmlTableList findRecordLists(MappingWarnings& warnings, const ChildGroups& groups,
+                             const InheritedFields::Shared& inherited, const std::vector<std::string>& path, int depth) {
     XmlTableList result;
     if (depth >= kMaxListDepth) return result;
-    for (const ChildGroup& group : groupChildrenByName(node)) {
+    for (const ChildGroup& group : groups) {
         if (!isRecordList(group)) continue;
         const std::string groupName(group.name);
         const std::vector<std::string> listPath = extendedPath(path, groupName);
@@ -95,7 +96,8 @@ XmlTableList findRecordLists(MappingWarnings& warnings, const xml::Node& node, c
         for (const xml::Node* member : group.members) {
             const InheritedFields::Shared context =
                 InheritedFields::extend(inherited, contextFields(warnings, *member, prefix));
-            nested.mergeAll(findRecordLists(warnings, *member, context, listPath, depth + 1));
+            if (depth + 1 < kMaxListDepth)
+                nested.mergeAll(findRecordLists(warnings, groupChildrenByName(*member), context, listPath, depth + 1));
         }
         if (!nested.empty()) result.mergeAll(std::move(nested));
         else result.merge(tableOf(groupName, listPath, group.members, inherited));
@@ -103,11 +105,10 @@ XmlTableList findRecordLists(MappingWarnings& warnings, const xml::Node& node, c
     return result;
 }
 
-XmlTableList findFallbackTables(MappingWarnings& warnings, const xml::Node& node,
+XmlTableList findFallbackTables(MappingWarnings& warnings, const xml::Node& node, const ChildGroups& groups,
                                 const InheritedFields::Shared& inherited, const std::vector<std::string>& path,
                                 int depth) {
     XmlTableList result;
-    const ChildGroups groups = groupChildrenByName(node);
     for (const ChildGroup& group : groups) {
         if (group.members.size() < 2) continue;
         const std::string name(group.name);
@@ -117,7 +118,8 @@ XmlTableList findFallbackTables(MappingWarnings& warnings, const xml::Node& node
     if (depth <= kMaxFallbackDescent && groups.size() == 1 && groups.front().members.size() == 1 &&
         isStructured(*groups.front().members.front()) && ownText(node).empty()) {
         const xml::Node& member = *groups.front().members.front();
-        return findFallbackTables(warnings, member, InheritedFields::extend(inherited, attributeFields(node, "")),
+        return findFallbackTables(warnings, member, groupChildrenByName(member),
+                                  InheritedFields::extend(inherited, attributeFields(node, "")),
                                   extendedPath(path, std::string(groups.front().name)), depth + 1);
     }
     warnings.addLeading(std::string(kNoListWarning));
@@ -310,8 +312,9 @@ const std::string& RenameMap::apply(const std::string& name) const {
 
 std::vector<XmlTable> findXmlTables(MappingWarnings& warnings, const xml::Node& root) {
     const std::vector<std::string> path{std::string(root.localName())};
-    XmlTableList tables = findRecordLists(warnings, root, InheritedFields::empty(), path, 0);
-    if (tables.empty()) tables = findFallbackTables(warnings, root, InheritedFields::empty(), path, 0);
+    const ChildGroups groups = groupChildrenByName(root);
+    XmlTableList tables = findRecordLists(warnings, groups, InheritedFields::empty(), path, 0);
+    if (tables.empty()) tables = findFallbackTables(warnings, root, groups, InheritedFields::empty(), path, 0);
     return tables.take();
 }
 
