@@ -183,7 +183,8 @@ bool XmlStream::pump(std::string_view bytes, bool flush) {
     const std::size_t fromHeld = std::min(end, held_.size());
     const std::size_t fromBytes = end - fromHeld;
     std::memcpy(buffer, held_.data(), fromHeld);
-    std::memcpy(buffer + fromHeld, bytes.data(), fromBytes);
+    // An empty view may hold no pointer at all, which memcpy must not get.
+    if (fromBytes != 0) std::memcpy(buffer + fromHeld, bytes.data(), fromBytes);
     held_.erase(0, fromHeld);
     held_.append(bytes.substr(fromBytes));
     const std::string_view piece(buffer, end);
