@@ -4,7 +4,6 @@
 
 #include "io/save_document.h"
 #include "io/xlsx/xlsx_formats.h"
-#include "io/xlsx/xlsx_reader.h"
 #include "io/xlsx/xlsx_writer_test_support.h"
 
 namespace lumicel::io::xlsx {
@@ -200,12 +199,7 @@ TEST(XlsxWriterRoundTripTest, ModelComesBackThroughTheReader) {
        "cells":{"A1":{"t":"s","v":"_x0041_ y\rz"},"B1":{"t":"n","v":2.5,"s":1},"C1":{"t":"n","v":5,"f":"=SUMA(B1;2,5)"},
         "D1":{"t":"b","v":false},"E1":{"t":"e","v":"#N/D"},"F1":{"t":"d","v":45000}},
        "styles":[{},{"font":{"bold":true},"align":{"v":"middle"},"numFmt":"0,00"}]}]})J");
-    auto bytes = writeXlsx(original, nullptr, testsupport::fixedTimeOptions());
-    ASSERT_EQ(bytes.index(), 0u);
-    const std::vector<uint8_t>& data = std::get<0>(bytes);
-    auto read = readXlsxBytes(std::string(data.begin(), data.end()), {});
-    ASSERT_EQ(read.index(), 0u) << std::get<1>(read);
-    const model::Workbook& back = std::get<0>(read).workbook;
+    const model::Workbook back = testsupport::writtenAndReadBack(original);
     ASSERT_EQ(back.ownedSheets.size(), 1u);
     const model::Sheet& sheet = back.sheetAt(0);
     EXPECT_EQ(sheet.name, "Q1_Q2");
@@ -246,12 +240,9 @@ TEST(XlsxWriterRoundTripTest, LargeSheetStreamsTheSameInAnyStoredOrder) {
     EXPECT_EQ(partText(packageParts(bookOf(false)), "xl/worksheets/sheet1.xml"), text);
     expectValidPackage(ordered);
 
-    auto bytes = writeXlsx(ordered, nullptr, testsupport::fixedTimeOptions());
-    ASSERT_EQ(bytes.index(), 0u);
-    const std::vector<uint8_t>& data = std::get<0>(bytes);
-    auto read = readXlsxBytes(std::string(data.begin(), data.end()), {});
-    ASSERT_EQ(read.index(), 0u) << std::get<1>(read);
-    const model::Sheet& back = std::get<0>(read).workbook.sheetAt(0);
+    const model::Workbook read = testsupport::writtenAndReadBack(ordered);
+    ASSERT_EQ(read.ownedSheets.size(), 1u);
+    const model::Sheet& back = read.sheetAt(0);
     EXPECT_EQ(back.cells.size(), static_cast<std::size_t>(3 * kRows));
     for (int row : {1, 1234, kRows}) {
         EXPECT_EQ(model::cellValueOf(back.findCell(row, 1)), model::CellValue("ciudad" + std::to_string(row % 7)));
@@ -274,22 +265,11 @@ TEST_P(XlsxWriterFixtureTest, PackageIsValidAndReadsBack) {
     const std::string text = testsupport::readBytes(std::string(LUMICEL_TEST_DATA) + "/xlsx_writer/" + GetParam());
     const model::Workbook workbook = testsupport::workbookFromNative(text);
     expectValidPackage(workbook);
-    auto bytes = writeXlsx(workbook, nullptr, testsupport::fixedTimeOptions());
-    ASSERT_EQ(bytes.index(), 0u);
-    const std::vector<uint8_t>& data = std::get<0>(bytes);
-    auto read = readXlsxBytes(std::string(data.begin(), data.end()), {});
-    ASSERT_EQ(read.index(), 0u) << std::get<1>(read);
-    EXPECT_EQ(std::get<0>(read).workbook.ownedSheets.size(), workbook.ownedSheets.size());
+    const model::Workbook read = testsupport::writtenAndReadBack(workbook);
+    EXPECT_EQ(read.ownedSheets.size(), workbook.ownedSheets.size());
     // A package taken through the reader and the writer again comes out the same.
-    const auto first = packageParts(std::get<0>(read).workbook);
-    auto again = readXlsxBytes(std::string(data.begin(), data.end()), {});
-    ASSERT_EQ(again.index(), 0u);
-    auto secondBytes = writeXlsx(std::get<0>(again).workbook, nullptr, testsupport::fixedTimeOptions());
-    ASSERT_EQ(secondBytes.index(), 0u);
-    const std::vector<uint8_t>& second = std::get<0>(secondBytes);
-    auto reread = readXlsxBytes(std::string(second.begin(), second.end()), {});
-    ASSERT_EQ(reread.index(), 0u);
-    const auto twice = packageParts(std::get<0>(reread).workbook);
+    const auto first = packageParts(read);
+    const auto twice = packageParts(testsupport::writtenAndReadBack(read));
     ASSERT_EQ(first.size(), twice.size());
     for (std::size_t i = 0; i < first.size(); ++i) {
         EXPECT_EQ(first[i].first, twice[i].first);

@@ -16,6 +16,7 @@
 #include "io/native_document.h"
 #include "io/package/zip_part_order.h"
 #include "io/test_files.h"
+#include "io/xlsx/xlsx_reader.h"
 #include "io/xlsx/xlsx_writer.h"
 
 namespace lumicel::io::testsupport {
@@ -75,6 +76,23 @@ inline std::string partText(const std::vector<PackagePart>& parts, std::string_v
     }
     ADD_FAILURE() << "no part " << name;
     return {};
+}
+
+// The workbook written as a package and read back; a failure on either side
+// fails the test and gives an empty workbook.
+inline model::Workbook writtenAndReadBack(const model::Workbook& workbook) {
+    auto bytes = writeXlsx(workbook, nullptr, fixedTimeOptions());
+    if (bytes.index() != 0) {
+        ADD_FAILURE() << std::get<1>(bytes);
+        return model::Workbook("Libro1.xlsx");
+    }
+    const std::vector<uint8_t>& data = std::get<0>(bytes);
+    auto read = readXlsxBytes(std::string(data.begin(), data.end()), {});
+    if (read.index() != 0) {
+        ADD_FAILURE() << std::get<1>(read);
+        return model::Workbook("Libro1.xlsx");
+    }
+    return std::move(std::get<0>(read).workbook);
 }
 
 inline int run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
