@@ -60,6 +60,29 @@ std::size_t inflateReservation(std::string_view data) {
 std::variant<std::string, std::string> gunzip(std::string_view data) { return gunzip(data, kMaxInflatedSize); }
 
 std::variant<std::string, std::string> gunzip(std::string_view data, std::size_t maxInflatedSize) {
+    return gunzip(data, maxInflatedSize, kDirectInflateSize);
+}
+
+namespace {
+
+// Inflates the first gzip member, handing each block to take(std::string_view),
+// which returns false to stop. False when stopped.
+template <typename TakeBlock>
+bool inflateBlocks(std::string_view data, TakeBlock take) {
+    juce::MemoryInputStream source(data.data(), data.size(), false);
+    juce::GZIPDecompressorInputStream inflater(&source, false, juce::GZIPDecompressorInputStream::gzipFormat, -1);
+    std::array<char, kReadChunk> buffer{};
+    for (;;) {
+        const int got = inflater.read(buffer.data(), static_cast<int>(buffer.size()));
+        if (got <= 0) return true;
+        if (!take(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) return false;
+    }
+}
+
+}  // namespace
+
+std::variant<std::string, std::string> gunzip(std::string_view data, std::size_t maxInflatedSize,
+                                              std::size_t directInflateSize) {
     const std::optional<uint32_t> trailerSize = gzipTrailerSize(data);
     if (!trailerSize) return damaged();
     // Under a ceiling below 4 GiB the trailer's size (the size modulo 2^32) is
@@ -70,26 +93,42 @@ std::variant<std::string, std::string> gunzip(std::string_view data, std::size_t
     if (trailerIsExact && *trailerSize > maxInflatedSize) return damaged();
     const std::size_t limit = trailerIsExact ? *trailerSize : maxInflatedSize;
 
-    juce::MemoryInputStream source(data.data(), data.size(), false);
-    juce::GZIPDecompressorInputStream inflater(&source, false, juce::GZIPDecompressorInputStream::gzipFormat, -1);
-
     std::string output;
-    output.reserve(inflateReservation(data));
-    std::array<char, kReadChunk> buffer{};
-    for (;;) {
-        const int got = inflater.read(buffer.data(), static_cast<int>(buffer.size()));
-        if (got <= 0) break;
-        const std::size_t needed = output.size() + static_cast<std::size_t>(got);
-        if (needed > limit) return damaged();
+    output.reserve(std::min(inflateReservation(data), directInflateSize));
+    // Past directInflateSize the rest is only counted, in a block that stays
+    // in the cache: a bomb is refused without touching fresh memory for all
+    // it inflates to, and data that stays under the limit is inflated again
+    // into an output of its exact size.
+    std::size_t inflated = 0;
+    bool counting = false;
+    const bool whole = inflateBlocks(data, [&](std::string_view block) {
+        inflated += block.size();
+        if (inflated > limit) return false;
+        if (!counting && inflated > directInflateSize) {
+            counting = true;
+            output = std::string();
+        }
+        if (counting) return true;
         // Past the first reservation the data has shown it inflates: reserve
         // what it can still reach rather than double a large buffer.
-        if (trailerIsExact && needed > output.capacity())
-            output.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, deflateExpansionLimit(data.size()))));
-        output.append(buffer.data(), static_cast<std::size_t>(got));
+        if (trailerIsExact && inflated > output.capacity())
+            output.reserve(static_cast<std::size_t>(
+                std::min<std::uint64_t>({limit, deflateExpansionLimit(data.size()), directInflateSize})));
+        output.append(block);
+        return true;
+    });
+    if (!whole || static_cast<uint32_t>(inflated) != *trailerSize) return damaged();
+    if (counting) {
+        output.reserve(inflated);
+        inflateBlocks(data, [&output, inflated](std::string_view block) {
+            if (output.size() + block.size() > inflated) return false;
+            output.append(block);
+            return true;
+        });
     }
 
     const uint32_t expectedCrc = readLittleEndian32(data, data.size() - 8);
-    if (crc32(output) != expectedCrc || static_cast<uint32_t>(output.size()) != *trailerSize) return damaged();
+    if (crc32(output) != expectedCrc || output.size() != inflated) return damaged();
     return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(output));
 }
 

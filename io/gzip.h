@@ -13,6 +13,9 @@ inline constexpr std::string_view kDamagedDataMessage = "El archivo está dañad
 
 // Inflated text is refused beyond this size.
 inline constexpr std::size_t kMaxInflatedSize = 1073741824;
+// Data inflating past this size is inflated twice: once only to count its
+// size, then into an output of exactly that size.
+inline constexpr std::size_t kDirectInflateSize = 268435456;
 
 bool isGzip(std::string_view data);
 // ISIZE from the trailer of data of at least 18 bytes that starts with the gzip signature.
@@ -28,6 +31,9 @@ std::size_t inflateReservation(std::string_view data);
 std::variant<std::string, std::string> gunzip(std::string_view data);
 // The same with another ceiling on the inflated size.
 std::variant<std::string, std::string> gunzip(std::string_view data, std::size_t maxInflatedSize);
+// And with another size past which the data is first only counted.
+std::variant<std::string, std::string> gunzip(std::string_view data, std::size_t maxInflatedSize,
+                                              std::size_t directInflateSize);
 // One gzip member of the data (window bits 31).
 std::string gzipCompress(std::string_view data, int compressionLevel);
 // The data deflated with JUCE's window-bits convention: 0 gives a zlib stream, 31 a gzip member.

@@ -119,6 +119,34 @@ TEST(Gzip, InflatingStopsAtTheCeiling) {
     EXPECT_EQ(failureText(gunzip(beyondCeiling, 200000)), damagedMessage());
 }
 
+// Past the direct size the data is first only counted, then inflated again.
+TEST(Gzip, DataPastTheDirectSizeIsCountedThenInflatedAgain) {
+    const std::string text = randomText(200000);
+    const std::string packed = gzipCompress(text, 6);
+    for (const std::size_t direct : {std::size_t{0}, std::size_t{65536}, std::size_t{199999}, std::size_t{200000}})
+        EXPECT_EQ(inflatedText(gunzip(packed, kMaxInflatedSize, direct)), text) << direct;
+
+    std::string badCrc = packed;
+    badCrc[badCrc.size() - 8] ^= 1;
+    std::string shortTrailer = packed;
+    shortTrailer[shortTrailer.size() - 4] = '\x10';
+    const std::string truncated = packed.substr(0, packed.size() / 2) + packed.substr(packed.size() - 8);
+    // A bomb whose trailer claims the ceiling: it inflates past it.
+    std::string forgedToCeiling = gzipCompress(std::string(300000, 'z'), 6);
+    for (int i = 0; i < 4; ++i) forgedToCeiling[forgedToCeiling.size() - 4 + i] = "\x40\x0d\x03\x00"[i];
+    const struct {
+        const char* name;
+        const std::string& data;
+        std::size_t ceiling;
+    } refused[] = {{"bad CRC", badCrc, kMaxInflatedSize},
+                   {"short trailer", shortTrailer, kMaxInflatedSize},
+                   {"truncated", truncated, kMaxInflatedSize},
+                   {"past the ceiling", packed, 199999},
+                   {"forged to the ceiling", forgedToCeiling, 200000}};
+    for (const auto& refusal : refused)
+        EXPECT_EQ(failureText(gunzip(refusal.data, refusal.ceiling, 65536)), damagedMessage()) << refusal.name;
+}
+
 TEST(Gzip, DataInflatingPastTheFirstReservationIsWhole) {
     std::string text(40u << 20, 'a');
     for (std::size_t i = 0; i < text.size(); i += 4099) text[i] = static_cast<char>('b' + i % 7);
