@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "formula/call_traits.h"
 #include "formula/function_registry.h"
 #include "formula/operators.h"
 #include "formula/range_padding.h"
@@ -190,17 +191,15 @@ private:
 
     Value call(const Node& node) {
         const FunctionRegistry& registry = context.functions();
-        const FunctionSpec* spec = registry.find(node.text);
-        if (!spec) return ErrorCode::Name;
-        if (auto aggregate = columnAggregate(node, *spec)) return std::move(*aggregate);
-        const bool references = takesReferenceArguments(node.text) || takesReferenceArguments(spec->name);
-        const bool firstOnly = spec->name == "ROW" || spec->name == "COLUMN" || spec->name == "OFFSET";
+        const CallTraits traits = callTraits(registry, node.text);
+        if (!traits.spec) return ErrorCode::Name;
+        if (auto aggregate = columnAggregate(node, traits)) return std::move(*aggregate);
         std::vector<Value> args;
         args.reserve(node.children.size());
         // COUNTIF over a column from a fixed row: its criterion first, so
         // the context may answer without the range being read.
         const bool countsColumn =
-            spec->name == "COUNTIF" && node.children.size() == 2 && node.children[0].kind == NodeKind::RangeRef;
+            traits.countIf && node.children.size() == 2 && node.children[0].kind == NodeKind::RangeRef;
         std::optional<Value> criterion;
         if (countsColumn) {
             criterion = evaluate(node.children[1]);
@@ -210,7 +209,7 @@ private:
             }
         }
         for (std::size_t i = 0; i < node.children.size(); ++i) {
-            const bool treated = references && (!firstOnly || i == 0);
+            const bool treated = traits.references && (!traits.firstOnly || i == 0);
             if (criterion && i == 1) {
                 args.push_back(std::move(*criterion));
             } else {
@@ -218,30 +217,26 @@ private:
             }
         }
         padWholeReferences(node, args);
-        const DynamicReads dynamic(context, spec->name == "INDIRECT" || spec->name == "OFFSET");
-        return registry.invoke(*spec, args.data(), args.size(), context);
+        const DynamicReads dynamic(context, traits.dynamic);
+        return registry.invoke(*traits.spec, args.data(), args.size(), context);
     }
 
     // SUM, COUNT, AVERAGE, MAX or MIN of one range, when the context knows it.
-    std::optional<Value> columnAggregate(const Node& node, const FunctionSpec& spec) {
-        if (node.children.size() != 1 || node.children[0].kind != NodeKind::RangeRef) return std::nullopt;
-        static constexpr std::array<std::pair<std::string_view, ColumnAggregate>, 5> kAggregates = {{
-            {"SUM", ColumnAggregate::Sum},
-            {"COUNT", ColumnAggregate::Count},
-            {"AVERAGE", ColumnAggregate::Average},
-            {"MAX", ColumnAggregate::Max},
-            {"MIN", ColumnAggregate::Min},
-        }};
-        const auto found = std::find_if(kAggregates.begin(), kAggregates.end(),
-                                        [&](const auto& entry) { return entry.first == spec.name; });
-        if (found == kAggregates.end()) return std::nullopt;
+    std::optional<Value> columnAggregate(const Node& node, const CallTraits& traits) {
+        if (!traits.aggregate || node.children.size() != 1 || node.children[0].kind != NodeKind::RangeRef) {
+            return std::nullopt;
+        }
         const RangeRefInfo& range = node.children[0].range;
-        return context.columnAggregate(found->second, sheetOf(range.sheet), areaOf(range));
+        return context.columnAggregate(*traits.aggregate, sheetOf(range.sheet), areaOf(range));
     }
 
     // Whole columns (rows) of different sheets are clipped to different
     // used ranges; the arguments see them at one common extent.
     static void padWholeReferences(const Node& node, std::vector<Value>& args) {
+        const auto whole = std::count_if(node.children.begin(), node.children.end(), [](const Node& child) {
+            return child.kind == NodeKind::RangeRef && (child.range.wholeColumns || child.range.wholeRows);
+        });
+        if (whole < 2) return;
         std::vector<Value*> columns;
         std::vector<Value*> rows;
         for (std::size_t i = 0; i < node.children.size(); ++i) {
@@ -257,19 +252,18 @@ private:
     std::optional<Value> referenceArgument(const Node& node) {
         if (node.kind != NodeKind::Call) return std::nullopt;
         const FunctionRegistry& registry = context.functions();
-        const FunctionSpec* spec = registry.find(node.text);
-        if (!spec || (spec->name != "INDIRECT" && spec->name != "OFFSET")) return std::nullopt;
+        const CallTraits traits = callTraits(registry, node.text);
+        if (!traits.spec || !traits.dynamic) return std::nullopt;
         if (evaluationDepth >= kMaxEvaluationDepth) return Value{ErrorCode::Value};
         DepthGuard guard;
-        const bool offset = spec->name == "OFFSET";
         std::vector<Value> args;
         args.reserve(node.children.size());
         for (std::size_t i = 0; i < node.children.size(); ++i) {
-            args.push_back(offset && i == 0 ? referenceTreated(node.children[i]) : evaluate(node.children[i]));
+            args.push_back(traits.offset && i == 0 ? referenceTreated(node.children[i]) : evaluate(node.children[i]));
         }
         ReferenceKeepingContext keeping(&context);
         const DynamicReads dynamic(context, true);
-        return registry.invoke(*spec, args.data(), args.size(), keeping);
+        return registry.invoke(*traits.spec, args.data(), args.size(), keeping);
     }
 
     static Value arrayLiteral(const Node& node) {

@@ -1,0 +1,62 @@
+#include "formula/call_traits.h"
+
+#include <array>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "formula/evaluator.h"
+#include "formula/function_registry.h"
+
+namespace lumicel::formula {
+
+namespace {
+
+std::optional<ColumnAggregate> aggregateOf(std::string_view name) {
+    static constexpr std::array<std::pair<std::string_view, ColumnAggregate>, 5> kAggregates = {{
+        {"SUM", ColumnAggregate::Sum},
+        {"COUNT", ColumnAggregate::Count},
+        {"AVERAGE", ColumnAggregate::Average},
+        {"MAX", ColumnAggregate::Max},
+        {"MIN", ColumnAggregate::Min},
+    }};
+    for (const auto& [known, kind] : kAggregates) {
+        if (known == name) return kind;
+    }
+    return std::nullopt;
+}
+
+CallTraits traitsOf(const FunctionRegistry& registry, std::string_view name) {
+    CallTraits traits;
+    traits.spec = registry.find(name);
+    if (!traits.spec) return traits;
+    const std::string_view canonical = traits.spec->name;
+    traits.references = takesReferenceArguments(name) || takesReferenceArguments(canonical);
+    traits.firstOnly = canonical == "ROW" || canonical == "COLUMN" || canonical == "OFFSET";
+    traits.countIf = canonical == "COUNTIF";
+    traits.offset = canonical == "OFFSET";
+    traits.dynamic = traits.offset || canonical == "INDIRECT";
+    traits.aggregate = aggregateOf(canonical);
+    return traits;
+}
+
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+};
+
+}  // namespace
+
+CallTraits callTraits(const FunctionRegistry& registry, std::string_view name) {
+    if (&registry != &FunctionRegistry::instance()) return traitsOf(registry, name);
+    // Formulas evaluate on one thread; each thread keeps its own. Names
+    // come from formula texts, so a sheet holds few distinct spellings;
+    // past this many the kept ones are let go.
+    constexpr std::size_t kMaxKept = 4096;
+    thread_local std::unordered_map<std::string, CallTraits, NameHash, std::equal_to<>> kept;
+    if (const auto found = kept.find(name); found != kept.end()) return found->second;
+    if (kept.size() >= kMaxKept) kept.clear();
+    return kept.emplace(std::string(name), traitsOf(registry, name)).first->second;
+}
+
+}  // namespace lumicel::formula
