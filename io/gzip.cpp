@@ -133,20 +133,36 @@ std::variant<std::string, std::string> gunzip(std::string_view data, std::size_t
 }
 
 std::string gzipCompress(std::string_view data, int compressionLevel) {
-    return deflateCompress(data, compressionLevel, 31);
+    return deflateCompress(data, compressionLevel, kGzipWindowBits);
+}
+
+struct DeflateWriter::Streams {
+    Streams(int compressionLevel, int windowBits) : deflater(memory, compressionLevel, windowBits) {}
+    juce::MemoryOutputStream memory{256};
+    juce::GZIPCompressorOutputStream deflater;
+};
+
+DeflateWriter::DeflateWriter(int compressionLevel, int windowBits)
+    : streams(std::make_unique<Streams>(compressionLevel, windowBits)) {}
+
+DeflateWriter::~DeflateWriter() = default;
+
+void DeflateWriter::write(std::string_view data) {
+    for (std::size_t offset = 0; offset < data.size(); offset += kWriteChunk) {
+        const std::size_t chunk = std::min(kWriteChunk, data.size() - offset);
+        streams->deflater.write(data.data() + offset, chunk);
+    }
+}
+
+std::string DeflateWriter::finish() {
+    streams->deflater.flush();
+    return std::string(static_cast<const char*>(streams->memory.getData()), streams->memory.getDataSize());
 }
 
 std::string deflateCompress(std::string_view data, int compressionLevel, int windowBits) {
-    juce::MemoryOutputStream memory(256);
-    {
-        juce::GZIPCompressorOutputStream deflater(memory, compressionLevel, windowBits);
-        for (std::size_t offset = 0; offset < data.size(); offset += kWriteChunk) {
-            const std::size_t chunk = std::min(kWriteChunk, data.size() - offset);
-            deflater.write(data.data() + offset, chunk);
-        }
-        deflater.flush();
-    }
-    return std::string(static_cast<const char*>(memory.getData()), memory.getDataSize());
+    DeflateWriter writer(compressionLevel, windowBits);
+    writer.write(data);
+    return writer.finish();
 }
 
 }  // namespace lumicel::io

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@ namespace lumicel::io {
 
 inline constexpr std::string_view kDamagedDataMessage = "El archivo está dañado: los datos comprimidos no son válidos";
 
+// Window bits that select the gzip wrapper (15 plus 16).
+inline constexpr int kGzipWindowBits = 31;
 // Inflated text is refused beyond this size.
 inline constexpr std::size_t kMaxInflatedSize = 1073741824;
 // Data inflating past this size is inflated twice: once only to count its
@@ -34,6 +37,23 @@ std::variant<std::string, std::string> gunzip(std::string_view data, std::size_t
 // And with another size past which the data is first only counted.
 std::variant<std::string, std::string> gunzip(std::string_view data, std::size_t maxInflatedSize,
                                               std::size_t directInflateSize);
+// Deflates data handed on piece by piece into the same bytes as
+// deflateCompress of the whole, without the whole being held at once.
+class DeflateWriter {
+public:
+    DeflateWriter(int compressionLevel, int windowBits);
+    ~DeflateWriter();
+    DeflateWriter(const DeflateWriter&) = delete;
+    DeflateWriter& operator=(const DeflateWriter&) = delete;
+    void write(std::string_view data);
+    // Ends the stream; nothing may be written after.
+    std::string finish();
+
+private:
+    struct Streams;
+    std::unique_ptr<Streams> streams;
+};
+
 // One gzip member of the data (window bits 31).
 std::string gzipCompress(std::string_view data, int compressionLevel);
 // The data deflated with JUCE's window-bits convention: 0 gives a zlib stream, 31 a gzip member.

@@ -98,13 +98,21 @@ core::Json documentObject(const model::Workbook& workbook, core::Json sheets) {
     return document;
 }
 
-void writeSheets(std::string& out, const model::Workbook& workbook, int indent, int depth) {
+void writeSheets(std::string& out, const model::Workbook& workbook, int indent, int depth, const TextDrain& drain) {
     ContainerText text(out, indent, depth, '[', ']');
     for (const auto& sheet : workbook.ownedSheets) {
         text.next();
-        writeSheetText(out, *sheet, indent, text.itemDepth());
+        writeSheetText(out, *sheet, indent, text.itemDepth(), drain);
+        drain.between(out);
     }
     text.finish();
+}
+
+void writeDocument(std::string& out, const model::Workbook& workbook, int indent, const TextDrain& drain) {
+    const core::Json document = documentObject(workbook, core::Json(core::Json::Type::Array));
+    writeObjectWith(out, document, indent, 0, "sheets", [&](std::string& text, int depth) {
+        writeSheets(text, workbook, indent, depth, drain);
+    });
 }
 
 }  // namespace
@@ -119,12 +127,17 @@ core::Json workbookToJson(const model::Workbook& workbook) {
 
 // Written sheet by sheet: the Json of a million cells would cost more than their text.
 std::string workbookToText(const model::Workbook& workbook, int indent) {
-    const core::Json document = documentObject(workbook, core::Json(core::Json::Type::Array));
     std::string out;
-    writeObjectWith(out, document, indent, 0, "sheets", [&](std::string& text, int depth) {
-        writeSheets(text, workbook, indent, depth);
-    });
+    writeDocument(out, workbook, indent, TextDrain());
     return out;
+}
+
+void writeWorkbookText(const model::Workbook& workbook, int indent,
+                       const std::function<void(std::string_view)>& takeBlock) {
+    std::string out;
+    const TextDrain drain(takeBlock);
+    writeDocument(out, workbook, indent, drain);
+    drain.finish(out);
 }
 
 std::optional<std::string> validateDocument(const core::Json& document) {

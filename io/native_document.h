@@ -3,6 +3,7 @@
 // The native document: the JSON form of a whole workbook, with the
 // structural and version checks of the text reader.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@ inline constexpr std::string_view kNewerVersionMessage = "Este libro se creó co
 
 core::Json workbookToJson(const model::Workbook& workbook);
 std::string workbookToText(const model::Workbook& workbook, int indent);
+// The same text handed to takeBlock in blocks of about a megabyte, so that
+// it is never held whole.
+void writeWorkbookText(const model::Workbook& workbook, int indent,
+                       const std::function<void(std::string_view)>& takeBlock);
 // Parse, structural check, then workbookFromJson.
 std::variant<model::Workbook, std::string> workbookFromText(std::string_view text);
 // Refuses only a newer version; no structural check.

@@ -9,6 +9,8 @@
 namespace lumicel::io {
 namespace {
 
+constexpr std::size_t kTextBlockSize = 1048576;
+
 std::optional<double> numberFromText(const std::string& text) {
     double value = 0;
     const char* end = text.data() + text.size();
@@ -114,6 +116,20 @@ std::optional<model::CellRange> rangeFromJson(const core::Json& holder) {
     auto made = model::makeRange(r1.asNumber(0), c1.asNumber(0), r2.asNumber(0), c2.asNumber(0));
     if (const auto* cells = std::get_if<model::CellRange>(&made)) return *cells;
     return std::nullopt;
+}
+
+void TextDrain::between(std::string& out) const {
+    if (take_ && out.size() >= kTextBlockSize) {
+        take_(out);
+        out.clear();
+    }
+}
+
+void TextDrain::finish(std::string& out) const {
+    if (take_ && !out.empty()) {
+        take_(out);
+        out.clear();
+    }
 }
 
 ContainerText::ContainerText(std::string& out, int indent, int depth, char open, char close)

@@ -3,6 +3,7 @@
 // Small readers and writers of document members shared by the workbook and
 // the sheet level of the native document.
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -51,6 +52,21 @@ private:
     char open_;
     char close_;
     bool empty_ = true;
+};
+
+// Between the items of a long write, hands the text written so far on in
+// blocks, so that it need not be held whole. The default keeps it all.
+class TextDrain {
+public:
+    TextDrain() = default;
+    explicit TextDrain(std::function<void(std::string_view)> take) : take_(std::move(take)) {}
+    // Hands on and clears `out` once it holds a block.
+    void between(std::string& out) const;
+    // Hands on what is left.
+    void finish(std::string& out) const;
+
+private:
+    std::function<void(std::string_view)> take_;
 };
 
 // Appends `object` as object.write(out, indent, depth) would, except for the

@@ -1,6 +1,7 @@
 #include "io/native_save.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "core/date_time.h"
 #include "io/gzip.h"
@@ -17,6 +18,45 @@ int64_t floorDivide(int64_t value, int64_t divisor) {
     return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
 }
 
+// Stores the text as it comes, block by block: held plain only until it is
+// known whether it needs gzip, then deflated or handed straight on.
+class NativeBytes {
+public:
+    NativeBytes(std::optional<bool> compress, std::function<void(std::string_view)> store)
+        : compress(compress), store(std::move(store)) {
+        if (compress.value_or(false)) deflater.emplace(kNativeCompressionLevel, kGzipWindowBits);
+    }
+
+    void add(std::string_view block) {
+        if (deflater) {
+            deflater->write(block);
+        } else if (compress) {
+            store(block);
+        } else if (plain.size() + block.size() <= kCompressAbove) {
+            plain += block;
+        } else {
+            deflater.emplace(kNativeCompressionLevel, kGzipWindowBits);
+            deflater->write(plain);
+            deflater->write(block);
+            plain = std::string();
+        }
+    }
+
+    void finish() {
+        if (deflater) {
+            store(deflater->finish());
+        } else if (!plain.empty()) {
+            store(plain);
+        }
+    }
+
+private:
+    std::optional<bool> compress;
+    std::function<void(std::string_view)> store;
+    std::string plain;
+    std::optional<DeflateWriter> deflater;
+};
+
 }  // namespace
 
 std::optional<std::string> saveNative(model::Workbook& workbook, const std::filesystem::path& target,
@@ -26,16 +66,24 @@ std::optional<std::string> saveNative(model::Workbook& workbook, const std::file
         previousStamp = workbook.modifiedAt;
         workbook.modifiedAt = options.modifiedAt.empty() ? nowUtcText() : options.modifiedAt;
     }
-    const std::string bytes = encodeNativeText(workbookToText(workbook, options.indent), options);
-    std::optional<std::string> failure = writeFileSafely(target, bytes);
+    // The text goes to the file as it is written, never held whole.
+    std::optional<std::string> failure =
+        writeFileSafely(target, [&](const std::function<void(std::string_view)>& sink) {
+            NativeBytes bytes(options.compress, sink);
+            writeWorkbookText(workbook, options.indent, [&bytes](std::string_view block) { bytes.add(block); });
+            bytes.finish();
+            return std::optional<std::string>();
+        });
     if (failure && options.stampModified) workbook.modifiedAt = std::move(previousStamp);
     return failure;
 }
 
 std::string encodeNativeText(std::string_view text, const NativeSaveOptions& options) {
-    const bool compress = options.compress.value_or(text.size() > kCompressAbove);
-    if (compress) return gzipCompress(text, kNativeCompressionLevel);
-    return std::string(text);
+    std::string stored;
+    NativeBytes bytes(options.compress, [&stored](std::string_view block) { stored += block; });
+    bytes.add(text);
+    bytes.finish();
+    return stored;
 }
 
 std::string formatUtcTime(std::chrono::system_clock::time_point time) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "io/gzip.h"
+#include "io/native_document.h"
 #include "io/native_file.h"
 #include "io/test_files.h"
 
@@ -82,6 +83,40 @@ TEST(NativeSave, WithoutStampTheTimestampIsWrittenUnchanged) {
     EXPECT_EQ(workbook.modifiedAt, "antes");
     const std::string text = testsupport::readBytes(dir.path("libro.json"));
     EXPECT_NE(text.find("\n  \"modifiedAt\": \"antes\","), std::string::npos);
+}
+
+// Over 4 MiB of text, in many blocks: styles and cells past the first ones.
+model::Workbook largeWorkbook() {
+    model::Workbook workbook = smallWorkbook();
+    model::Sheet& sheet = *workbook.ownedSheets.front();
+    for (int i = 0; i < 12000; ++i) {
+        core::Json patch(core::Json::Type::Object);
+        patch.set("numFmt", core::Json("0," + std::string(static_cast<std::size_t>(i % 9 + 1), '0') + std::to_string(i)));
+        const std::size_t style = sheet.styles.intern(patch);
+        sheet.setCell(i + 1, 1, model::Cell::makeNumber(i, static_cast<int>(style)));
+    }
+    return workbook;
+}
+
+// The file is written as it is serialised: its bytes are those of the whole text encoded at once.
+TEST(NativeSave, StreamedFileHoldsTheBytesOfTheWholeText) {
+    testsupport::ScratchDir dir;
+    model::Workbook small = smallWorkbook();
+    model::Workbook large = largeWorkbook();
+    ASSERT_GT(workbookToText(large, -1).size(), kCompressAbove);
+    for (model::Workbook* workbook : {&small, &large})
+        for (const int indent : {-1, 2}) {
+            const std::string text = workbookToText(*workbook, indent);
+            for (const std::optional<bool> compress : {std::optional<bool>(), std::optional<bool>(true), std::optional<bool>(false)}) {
+                NativeSaveOptions options;
+                options.compress = compress;
+                options.indent = indent;
+                options.stampModified = false;
+                ASSERT_EQ(saveNative(*workbook, dir.path("libro.lumicel"), options), std::nullopt);
+                EXPECT_EQ(testsupport::readBytes(dir.path("libro.lumicel")), encodeNativeText(text, options))
+                    << (workbook == &large ? "large" : "small") << " compress " << compress.value_or(-1) << " indent " << indent;
+            }
+        }
 }
 
 }  // namespace

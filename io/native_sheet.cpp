@@ -143,22 +143,24 @@ core::Json sheetObject(const model::Sheet& sheet, core::Json cells, core::Json s
     return object;
 }
 
-void writeCells(std::string& out, const model::Sheet& sheet, int indent, int depth) {
+void writeCells(std::string& out, const model::Sheet& sheet, int indent, int depth, const TextDrain& drain) {
     ContainerText text(out, indent, depth, '{', '}');
     for (const model::CellMap::value_type* entry : sortedCells(sheet)) {
         text.key(addressText(entry->first));
         // One small cell object at a time stays in the allocator's cache.
         model::cellToJson(entry->second).write(out, indent, text.itemDepth());
+        drain.between(out);
     }
     text.finish();
 }
 
 // Each style completed only while it is written: a sheet may hold a million.
-void writeStyles(std::string& out, const model::StyleTable& styles, int indent, int depth) {
+void writeStyles(std::string& out, const model::StyleTable& styles, int indent, int depth, const TextDrain& drain) {
     ContainerText text(out, indent, depth, '[', ']');
     styles.forEachStyle([&](const core::Json& style) {
         text.next();
         style.write(out, indent, text.itemDepth());
+        drain.between(out);
     });
     text.finish();
 }
@@ -169,13 +171,13 @@ core::Json sheetToJson(const model::Sheet& sheet) {
     return sheetObject(sheet, cellsToJson(sheet), sheet.styles.toJson());
 }
 
-void writeSheetText(std::string& out, const model::Sheet& sheet, int indent, int depth) {
+void writeSheetText(std::string& out, const model::Sheet& sheet, int indent, int depth, const TextDrain& drain) {
     const core::Json object = sheetObject(sheet, core::Json(core::Json::Type::Object), core::Json(core::Json::Type::Array));
     writeObjectWithMembers(out, object, indent, depth, [&](std::string_view key, std::string& text, int valueDepth) {
         if (key == "cells") {
-            writeCells(text, sheet, indent, valueDepth);
+            writeCells(text, sheet, indent, valueDepth, drain);
         } else if (key == "styles") {
-            writeStyles(text, sheet.styles, indent, valueDepth);
+            writeStyles(text, sheet.styles, indent, valueDepth, drain);
         } else {
             return false;
         }

@@ -8,14 +8,16 @@
 #include <string>
 
 #include "core/json.h"
+#include "io/native_members.h"
 #include "model/sheet.h"
 
 namespace lumicel::io {
 
 core::Json sheetToJson(const model::Sheet& sheet);
 // Appends sheetToJson(sheet).write(out, indent, depth) without building the
-// Json of the cells.
-void writeSheetText(std::string& out, const model::Sheet& sheet, int indent, int depth);
+// Json of the cells, handing the text on to the drain between cells and styles.
+void writeSheetText(std::string& out, const model::Sheet& sheet, int indent, int depth,
+                    const TextDrain& drain = TextDrain());
 // Never fails: members of the wrong type give the defaults of a new sheet.
 // The sheet is not bound to any event bus.
 model::Sheet sheetFromJson(const core::Json& object);
