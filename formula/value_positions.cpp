@@ -6,13 +6,6 @@
 
 namespace lumicel::formula {
 
-namespace {
-
-// 0 and -0 are one key, as they are equal.
-double numberKey(double n) { return n == 0 ? 0.0 : n; }
-
-}  // namespace
-
 void ValuePositions::push(std::uint32_t& group, std::uint32_t offset) {
     if (group == kNone) {
         group = static_cast<std::uint32_t>(groups.size());
@@ -30,13 +23,13 @@ void ValuePositions::reserve(std::size_t values) {
 
 void ValuePositions::add(std::uint32_t offset, const Value& value) {
     if (const auto* number = std::get_if<double>(&value)) {
-        push(numberGroups.try_emplace(numberKey(*number), kNone).first->second, offset);
+        if (std::uint32_t* group = numberGroups.insert(*number, kNone)) push(*group, offset);
     } else if (const auto* text = std::get_if<std::string>(&value)) {
         push(textGroups.try_emplace(upperUnits(*text), kNone).first->second, offset);
         // A text criterion never reads as a number; a number criterion also
         // matches the texts that do.
         if (const auto parsed = parseNumber(*text)) {
-            push(numberGroups.try_emplace(numberKey(*parsed), kNone).first->second, offset);
+            if (std::uint32_t* group = numberGroups.insert(*parsed, kNone)) push(*group, offset);
         }
     } else if (const auto* boolean = std::get_if<bool>(&value)) {
         push(booleanGroups[*boolean ? 1 : 0], offset);
@@ -55,12 +48,6 @@ void ValuePositions::truncate(std::uint32_t end) {
 
 const ValuePositions::Positions* ValuePositions::groupAt(std::uint32_t group) const {
     return group == kNone ? nullptr : &groups[group];
-}
-
-const ValuePositions::Positions* ValuePositions::find(const std::unordered_map<double, std::uint32_t>& map,
-                                                      double key) const {
-    const auto found = map.find(numberKey(key));
-    return found == map.end() ? nullptr : groupAt(found->second);
 }
 
 std::optional<ValuePositions::Groups> ValuePositions::matching(const ParsedCriterion& p) const {
@@ -82,7 +69,8 @@ std::optional<ValuePositions::Groups> ValuePositions::matching(const ParsedCrite
     switch (c.kind) {
         case CriterionKind::Number:
             if (c.number != c.number) return std::nullopt;
-            return Groups{find(numberGroups, c.number), nullptr};
+            if (const std::uint32_t* group = numberGroups.find(c.number)) return Groups{groupAt(*group), nullptr};
+            return Groups{nullptr, nullptr};
         case CriterionKind::Boolean: return Groups{groupAt(booleanGroups[c.boolean ? 1 : 0]), nullptr};
         case CriterionKind::Text:
             if (p.wildcards) return std::nullopt;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formula/criteria.h"
+#include "formula/number_map.h"
 #include "formula/value.h"
 
 // The positions of a column's (or a range's) values grouped as an equality
@@ -41,11 +42,10 @@ public:
 
 private:
     void push(std::uint32_t& group, std::uint32_t offset);
-    const Positions* find(const std::unordered_map<double, std::uint32_t>& map, double key) const;
     const Positions* groupAt(std::uint32_t group) const;
 
     static constexpr std::uint32_t kNone = UINT32_MAX;
-    std::unordered_map<double, std::uint32_t> numberGroups;
+    NumberMap<std::uint32_t> numberGroups;
     std::unordered_map<std::u16string, std::uint32_t> textGroups;
     std::array<std::uint32_t, 2> booleanGroups{kNone, kNone};
     std::array<std::uint32_t, 8> errorGroups{kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone};

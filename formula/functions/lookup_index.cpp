@@ -1,11 +1,13 @@
 #include "formula/functions/lookup_index.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "formula/criteria.h"
+#include "formula/number_map.h"
 #include "formula/functions/recent_cells.h"
 #include "formula/functions/whole_number.h"
 
@@ -31,15 +33,13 @@ struct Ends {
     }
 };
 
-double numberKey(double n) { return n == 0 ? 0.0 : n; }
-
 struct LineIndex {
     std::weak_ptr<const RangeStorage> owner;
     std::uint64_t first = 0;
     std::uint64_t count = 0;
     std::uint64_t stride = 0;
     bool built = false;
-    std::unordered_map<double, Ends> numbers;
+    NumberMap<Ends> numbers;
     std::unordered_map<std::u16string, Ends> texts;
     std::array<Ends, 2> booleans;
     Ends blankLike;  // blanks and empty texts
@@ -55,7 +55,7 @@ struct LineIndex {
 
     void note(std::uint64_t at, const Value& cell) {
         if (const auto* x = std::get_if<double>(&cell)) {
-            numbers[numberKey(*x)].note(at);
+            if (Ends* ends = numbers.insert(*x, Ends{})) ends->note(at);
         } else if (const auto* text = std::get_if<std::string>(&cell)) {
             texts[upperUnits(*text)].note(at);
             if (text->empty()) blankLike.note(at);
@@ -72,6 +72,9 @@ struct LineIndex {
 
     // Unstored positions between the stored ones are blank.
     void build(const RangeLine& line) {
+        if (line.range->storage->isPacked()) {
+            numbers.reserve(std::min<std::uint64_t>(line.count, line.range->storage->packed().numbers.size()));
+        }
         std::uint64_t next = 0;
         line.range->forEachStored([&](std::uint64_t offset, const Value& cell) {
             if (offset < line.first || (offset - line.first) % line.stride != 0) return true;
@@ -89,8 +92,8 @@ struct LineIndex {
     const Ends* endsOf(const Value& lookup, bool patterns) const {
         static const Ends kNoCells;
         if (const auto* x = std::get_if<double>(&lookup)) {
-            const auto found = numbers.find(numberKey(*x));
-            return found == numbers.end() ? &kNoCells : &found->second;
+            const Ends* found = numbers.find(*x);
+            return found ? found : &kNoCells;
         }
         if (const auto* text = std::get_if<std::string>(&lookup)) {
             if (patterns && hasWildcards(*text)) return nullptr;
