@@ -29,8 +29,8 @@ std::optional<std::string_view> written(const char* value) {
 
 void CellMarkup::clear() {
     hasReference = false;
-    reference.clear();
-    style.clear();
+    address.reset();
+    formatIndex = 0;
     type.clear();
     hasValue = false;
     value.clear();
@@ -68,17 +68,14 @@ std::optional<std::string> CellReader::readCell(const CellMarkup& cell) {
     ++column_;
     int row = rowNumber_;
     bool ownAddress = false;
-    if (cell.hasReference) {
-        const auto address = model::parseCellAddressChecked(cell.reference);
-        if (const auto* parsed = std::get_if<model::CellAddress>(&address)) {
-            row = parsed->row;
-            column_ = parsed->col;
-            ownAddress = true;
-        }
+    if (cell.address) {
+        row = cell.address->row;
+        column_ = cell.address->col;
+        ownAddress = true;
     }
     if (column_ > kMaxColumns || (!ownAddress && row == 0)) return std::nullopt;
 
-    const int formatIndex = parseIntAttribute(cell.style);
+    const int formatIndex = cell.formatIndex;
     const int style = styleId(formatIndex);
     std::optional<std::string> formula = readFormula(cell, row, column_);
     model::Cell stored = readValue(cell, formatIndex, style);

@@ -11,15 +11,17 @@
 #include <vector>
 
 #include "io/xlsx/xlsx_worksheet.h"
+#include "model/cell_address.h"
 
 namespace lumicel::io::xlsx {
 
-// One "c" element as written; its strings keep their capacity from cell to cell.
+// One "c" element as written, its attributes read at its start tag; its
+// strings keep their capacity from cell to cell.
 struct CellMarkup {
     bool hasReference = false;
-    std::string reference;  // "r"
-    std::string style;      // "s"
-    std::string type;       // "t"
+    std::optional<model::CellAddress> address;  // "r", when valid
+    int formatIndex = 0;                        // "s"
+    std::string type;                           // "t"
     bool hasValue = false;
     std::string value;  // the first "v"
     bool hasFormula = false;

@@ -18,6 +18,10 @@ constexpr std::array<std::string_view, 13> kGathered = {
     "sheetPr", "sheetViews", "sheetFormatPr", "cols", "mergeCells", "conditionalFormatting", "dataValidations",
     "autoFilter", "printOptions", "pageMargins", "pageSetup", "headerFooter", "tableParts"};
 
+// Read in one pass each; the order is that of the reader's arguments.
+constexpr std::array<std::string_view, 4> kRowAttributes = {"r", "customHeight", "ht", "hidden"};
+constexpr std::array<std::string_view, 2> kFormulaAttributes = {"t", "si"};
+
 // Depths from the root at 1.
 constexpr int kRootDepth = 1;
 constexpr int kChildDepth = 2;
@@ -66,9 +70,11 @@ public:
         if (!inSheetData_) return;
         if (depth_ == kRowDepth) {
             inRow_ = local == "row";
-            if (inRow_)
-                reader_.startRow(findAttribute(attributes, "r"), findAttribute(attributes, "customHeight"),
-                                 findAttribute(attributes, "ht"), findAttribute(attributes, "hidden"));
+            if (inRow_) {
+                std::array<const char*, kRowAttributes.size()> row{};
+                findAttributes(attributes, kRowAttributes, row);
+                reader_.startRow(row[0], row[1], row[2], row[3]);
+            }
         } else if (depth_ == kCellDepth) {
             inCell_ = inRow_ && local == "c";
             if (inCell_) startCell(attributes);
@@ -153,10 +159,11 @@ private:
             }
             if (letter == 'r' && !cell_.hasReference) {
                 cell_.hasReference = true;
-                cell_.reference.assign(attribute[1]);
+                const auto address = model::parseCellAddressChecked(attribute[1]);
+                if (const auto* parsed = std::get_if<model::CellAddress>(&address)) cell_.address = *parsed;
             } else if (letter == 's' && !hasStyle) {
                 hasStyle = true;
-                cell_.style.assign(attribute[1]);
+                cell_.formatIndex = parseIntAttribute(attribute[1]);
             } else if (letter == 't' && !hasType) {
                 hasType = true;
                 cell_.type.assign(attribute[1]);
@@ -170,8 +177,10 @@ private:
             runs_.capture(&cell_.value);
         } else if (local == "f" && !cell_.hasFormula) {
             cell_.hasFormula = true;
-            if (const char* kind = findAttribute(attributes, "t")) cell_.formulaKind.assign(kind);
-            if (const char* index = findAttribute(attributes, "si")) cell_.formulaIndex.assign(index);
+            std::array<const char*, kFormulaAttributes.size()> formula{};
+            findAttributes(attributes, kFormulaAttributes, formula);
+            if (formula[0] != nullptr) cell_.formulaKind.assign(formula[0]);
+            if (formula[1] != nullptr) cell_.formulaIndex.assign(formula[1]);
             runs_.capture(&cell_.formula);
         } else if (local == "is" && !cell_.hasInline) {
             cell_.hasInline = true;

@@ -267,6 +267,18 @@ const char* findAttribute(const char** attributes, std::string_view localName) {
     return nullptr;
 }
 
+void findAttributes(const char** attributes, std::span<const std::string_view> localNames, std::span<const char*> values) {
+    std::fill(values.begin(), values.end(), nullptr);
+    for (const char** attribute = attributes; *attribute != nullptr; attribute += 2) {
+        const std::string_view local = localPart(attribute[0]);
+        for (std::size_t i = 0; i < localNames.size(); ++i) {
+            if (values[i] != nullptr || local != localNames[i]) continue;
+            if (!xml::isNamespaceDeclarationName(attribute[0])) values[i] = attribute[1];
+            break;
+        }
+    }
+}
+
 void TextRuns::startTag() {
     endRun(false);
     lastWasStartTag_ = true;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <span>
 #include <utility>
 
 namespace lumicel::io::xlsx {
@@ -81,6 +82,9 @@ std::string_view localPart(const char* qualifiedName);
 
 // The value of the first attribute of that local name that is not a namespace declaration.
 const char* findAttribute(const char** attributes, std::string_view localName);
+
+// The same for several names in one pass over the attributes: `values` gets each one's value, null where absent.
+void findAttributes(const char** attributes, std::span<const std::string_view> localNames, std::span<const char*> values);
 
 // Applies the tree parser's blank rule to the text gathered under one element:
 // the reader points it at a target while inside that element. Each kept run

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,24 @@ TEST(XlsxXmlStreamTest, RichTextReadsAsTheTreeReadsIt) {
         stream.feed(xml);
         ASSERT_EQ(stream.finish(), StreamStatus::Ok) << item;
         EXPECT_EQ(streamed.text.text(), inlineStringText(*tree.root)) << item;
+    }
+}
+
+TEST(XlsxXmlStreamTest, AttributesReadInOnePassAreThoseFoundOneByOne) {
+    // The first of each local name counts, whatever its prefix; a namespace declaration never does.
+    const std::vector<std::vector<const char*>> cases = {
+        {"r", "A1", "s", "2", "t", "n", nullptr},
+        {"xmlns:r", "urn:x", "x:r", "B2", "r", "C3", nullptr},
+        {"xmlns", "urn:y", "t", "s", "t", "str", nullptr},
+        {"ht", "12.8", "hidden", "1", nullptr},
+        {nullptr},
+    };
+    constexpr std::array<std::string_view, 4> names = {"r", "s", "t", "hidden"};
+    for (const auto& written : cases) {
+        std::array<const char*, names.size()> values{};
+        findAttributes(const_cast<const char**>(written.data()), names, values);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            EXPECT_EQ(values[i], findAttribute(const_cast<const char**>(written.data()), names[i])) << names[i];
     }
 }
 
