@@ -45,8 +45,12 @@ std::vector<FormulaPosition> formulaPositions(const model::Sheet& sheet) {
     return positions;
 }
 
-Engine::Engine(model::Workbook& workbook, const FunctionRegistry& functions)
-    : workbook(&workbook), functions(&functions), clock(model::systemClock()) {
+Engine::Engine(model::Workbook& workbook) : Engine(workbook, nullptr) {}
+
+Engine::Engine(model::Workbook& workbook, const FunctionRegistry& functions) : Engine(workbook, &functions) {}
+
+Engine::Engine(model::Workbook& workbook, const FunctionRegistry* functions)
+    : workbook(&workbook), functions(functions), clock(model::systemClock()) {
     indexAll();
 }
 
@@ -137,7 +141,7 @@ bool Engine::isVolatileFormula(const Node& tree, const model::Sheet& sheet) cons
         const auto [node, depth] = stack.back();
         stack.pop_back();
         if (node->kind == NodeKind::Call &&
-            (isVolatileFunctionName(node->text) || functions->isVolatile(node->text))) {
+            (isVolatileFunctionName(node->text) || (functions ? *functions : FunctionRegistry::instance()).isVolatile(node->text))) {
             return true;
         }
         if (node->kind == NodeKind::Name && depth != kMaxNameDepth) {

@@ -62,7 +62,9 @@ struct CellDisplay {
 
 class Engine {
 public:
-    explicit Engine(model::Workbook& workbook, const FunctionRegistry& functions = FunctionRegistry::instance());
+    // The built-in functions: their registry is built only once a formula calls one.
+    explicit Engine(model::Workbook& workbook);
+    Engine(model::Workbook& workbook, const FunctionRegistry& functions);
 
     void setClock(std::function<core::LocalTime()> clock);
 
@@ -96,6 +98,7 @@ public:
     CellDisplay displayTextAt(const model::Sheet& sheet, std::string_view address) const;
 
 private:
+    Engine(model::Workbook& workbook, const FunctionRegistry* functions);
     // Registers the formulas of a sheet the engine holds nothing of.
     void registerSheet(const model::Sheet& sheet);
     // Registers the key's cell, which holds the template's formula; the list is scratch space.
@@ -103,7 +106,7 @@ private:
                         std::vector<SheetRange>& precedents);
 
     model::Workbook* workbook;
-    const FunctionRegistry* functions;
+    const FunctionRegistry* functions;  // null for the built-in registry
     DependencyGraph graph;
     FormulaStore formulaCache;
     std::unordered_set<CellKey, CellKeyHash> volatileCells;
