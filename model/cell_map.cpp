@@ -12,7 +12,13 @@ namespace {
 
 constexpr std::size_t kMinTableSize = 16;
 
-std::uint32_t hashOf(const CellKey& key) { return static_cast<std::uint32_t>(CellKeyHash()(key)); }
+// Eight neighbouring cells of a row take neighbouring table places, so that a
+// sheet stored row by row touches a new part of the table once per eight
+// cells instead of once per cell; the groups themselves are spread.
+std::uint32_t hashOf(const CellKey& key) {
+    const auto group = static_cast<std::uint32_t>(CellKeyHash()(CellKey{key.row, key.col >> 3}));
+    return group + static_cast<std::uint32_t>(key.col & 7);
+}
 
 std::uint64_t tableEntry(std::uint32_t hash, std::uint32_t slot) {
     return (std::uint64_t{hash} << 32) | (std::uint64_t{slot} + 1);
