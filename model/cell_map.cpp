@@ -10,7 +10,7 @@ namespace lumicel::model {
 
 namespace {
 
-constexpr std::size_t kMinTableSize = 16;
+constexpr std::size_t kMinTableSize = 4;
 
 // Eight neighbouring cells of a row take neighbouring table places, so that a
 // sheet stored row by row touches a new part of the table once per eight

@@ -178,10 +178,10 @@ public:
 private:
     static constexpr int kSlabShift = 8;
     static constexpr std::uint32_t kSlabSize = 1u << kSlabShift;
-    // The first slabs hold 4, 4, 8, 16, 32, 64 and 128 entries, so that a
+    // The first slabs hold 1, 1, 2, 4, 8, … and 128 entries, so that a
     // sheet of a few cells (a workbook may hold 100,000 such sheets) does
     // not pay for 256 of them.
-    static constexpr int kFirstSlabShift = 2;
+    static constexpr int kFirstSlabShift = 0;
     static constexpr std::uint32_t kSmallSlabs = kSlabShift - kFirstSlabShift + 1;
 
     struct Slab {
