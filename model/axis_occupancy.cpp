@@ -13,6 +13,8 @@ AxisOccupancy::AxisOccupancy(const AxisOccupancy& other)
       occupiedPages(other.occupiedPages),
       outliers(other.outliers),
       used(other.used),
+      sole(other.sole),
+      soleOnly(other.soleOnly),
       low(other.low),
       high(other.high),
       boundsStale(other.boundsStale) {
@@ -27,6 +29,8 @@ AxisOccupancy::AxisOccupancy(AxisOccupancy&& other) noexcept
       occupiedPages(std::move(other.occupiedPages)),
       outliers(std::move(other.outliers)),
       used(other.used),
+      sole(other.sole),
+      soleOnly(other.soleOnly),
       low(other.low),
       high(other.high),
       boundsStale(other.boundsStale) {
@@ -40,6 +44,8 @@ AxisOccupancy& AxisOccupancy::operator=(AxisOccupancy&& other) noexcept {
         occupiedPages = std::move(other.occupiedPages);
         outliers = std::move(other.outliers);
         used = other.used;
+        sole = other.sole;
+        soleOnly = other.soleOnly;
         low = other.low;
         high = other.high;
         boundsStale = other.boundsStale;
@@ -53,38 +59,59 @@ AxisOccupancy& AxisOccupancy::operator=(const AxisOccupancy& other) {
     return *this;
 }
 
-void AxisOccupancy::add(std::int32_t index) {
-    if (inPages(index)) {
-        auto offset = static_cast<std::uint32_t>(index - 1);
-        // The page table reaches only as far as the highest page used, so a
-        // sheet of a few cells costs a few small pages.
-        if (const std::size_t p = offset >> kPageShift; p >= pages.size()) {
-            pages.resize(p + 1);
-            occupiedPages.resize(p / 64 + 1, 0);
-        }
-        auto& page = pages[offset >> kPageShift];
-        if (!page) page = std::make_unique<Page>();
-        std::uint32_t slot = offset & (kPageSize - 1);
-        if (page->counts[slot]++ == 0) {
-            page->occupied[slot / 64] |= std::uint64_t{1} << (slot % 64);
-            if (page->occupiedCount++ == 0) {
-                std::size_t p = offset >> kPageShift;
-                occupiedPages[p / 64] |= std::uint64_t{1} << (p % 64);
-            }
-        }
-    } else {
-        ++outliers[index];
+void AxisOccupancy::store(std::int32_t index, std::uint32_t count) {
+    if (!inPages(index)) {
+        outliers[index] += count;
+        return;
     }
-    if (used++ == 0) {
-        low = high = index;
+    auto offset = static_cast<std::uint32_t>(index - 1);
+    // The page table reaches only as far as the highest page used, so a
+    // sheet of a few cells costs a few small pages.
+    const std::size_t p = offset >> kPageShift;
+    if (p >= pages.size()) {
+        pages.resize(p + 1);
+        occupiedPages.resize(p / 64 + 1, 0);
+    }
+    auto& page = pages[p];
+    if (!page) page = std::make_unique<Page>();
+    std::uint32_t slot = offset & (kPageSize - 1);
+    const bool wasFree = page->counts[slot] == 0;
+    page->counts[slot] += count;
+    if (wasFree) {
+        page->occupied[slot / 64] |= std::uint64_t{1} << (slot % 64);
+        if (page->occupiedCount++ == 0) occupiedPages[p / 64] |= std::uint64_t{1} << (p % 64);
+    }
+}
+
+void AxisOccupancy::add(std::int32_t index) {
+    if (used == 0) {
+        sole = low = high = index;
+        soleOnly = true;
         boundsStale = false;
-    } else if (!boundsStale) {
+        ++used;
+        return;
+    }
+    if (soleOnly) {
+        if (index == sole) {
+            ++used;
+            return;
+        }
+        soleOnly = false;
+        store(sole, static_cast<std::uint32_t>(used));
+    }
+    store(index, 1);
+    ++used;
+    if (!boundsStale) {
         low = std::min(low, index);
         high = std::max(high, index);
     }
 }
 
 void AxisOccupancy::remove(std::int32_t index) {
+    if (soleOnly) {
+        if (--used == 0) soleOnly = false;
+        return;
+    }
     bool indexEmptied = false;
     if (inPages(index)) {
         auto offset = static_cast<std::uint32_t>(index - 1);
@@ -113,6 +140,7 @@ void AxisOccupancy::clear() noexcept {
     occupiedPages.clear();
     outliers.clear();
     used = 0;
+    soleOnly = false;
     boundsStale = false;
 }
 

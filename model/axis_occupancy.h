@@ -33,8 +33,8 @@ public:
     std::int32_t last() const;
 
 private:
-    // Pages of 64 indexes (about 270 bytes): a sheet of one cell pays for one
-    // per axis, and a workbook may hold 100,000 such sheets.
+    // Pages of 64 indexes (about 270 bytes), made once a second index is
+    // used: a workbook may hold 100,000 sheets of one cell.
     static constexpr int kPageShift = 6;
     static constexpr std::int32_t kPageSize = 1 << kPageShift;
     static constexpr std::int32_t kWordsPerPage = kPageSize / 64;
@@ -46,6 +46,8 @@ private:
     };
 
     bool inPages(std::int32_t index) const { return index >= 1 && index <= limit; }
+    // Adds `count` uses of the index to the pages or the outliers.
+    void store(std::int32_t index, std::uint32_t count);
     std::optional<std::int32_t> firstInPages() const;
     std::optional<std::int32_t> lastInPages() const;
     void refreshBounds() const;
@@ -56,6 +58,10 @@ private:
     // Keys outside 1..limit, which only direct writes into a cell map can make.
     std::map<std::int32_t, std::uint32_t> outliers;
     std::uint64_t used = 0;
+    // While every use is of one index it is kept here and nothing is stored:
+    // most sheets of a workbook of 100,000 hold one cell.
+    std::int32_t sole = 0;
+    bool soleOnly = false;
 
     mutable std::int32_t low = 0;
     mutable std::int32_t high = 0;

@@ -74,6 +74,31 @@ TEST(CellMap, BoundsFollowRandomChurnExactly) {
     }
 }
 
+// Cells sharing one row or one column keep that index aside until a second
+// one comes: bounds must survive the change both ways, outside keys too.
+TEST(CellMap, BoundsWhileCellsShareOneRowOrColumn) {
+    const std::vector<std::vector<std::pair<CellKey, bool>>> scripts = {
+        {{{5, 1}, true}, {{5, 9}, true}, {{5, 3}, true}, {{5, 9}, false}, {{7, 3}, true}, {{5, 1}, false},
+         {{5, 3}, false}},
+        {{{0, 4}, true}, {{0, 4}, false}, {{-5, 4}, true}, {{2, 4}, true}, {{-5, 4}, false}, {{1048577, 4}, true}},
+        {{{3, 3}, true}, {{3, 3}, false}, {{4, 4}, true}, {{9000, 70}, true}, {{4, 4}, false}, {{9000, 70}, false},
+         {{6, 6}, true}},
+    };
+    for (const auto& script : scripts) {
+        CellMap cells;
+        for (const auto& [key, store] : script) {
+            if (store) {
+                cells[key] = Cell::makeNumber(1, 0);
+            } else {
+                cells.erase(key);
+            }
+            ASSERT_EQ(cells.bounds(), boundsByScan(cells)) << key.row << "," << key.col;
+            CellMap copy(cells);
+            ASSERT_EQ(copy.bounds(), boundsByScan(cells));
+        }
+    }
+}
+
 TEST(CellMap, CopiesAndMovesKeepBounds) {
     CellMap cells;
     for (int i = 1; i <= 100; ++i) cells[{i, 101 - i}] = Cell::makeNumber(i, 0);
