@@ -1,5 +1,8 @@
 #include "formula/criteria.h"
 
+#include <array>
+#include <functional>
+
 #include "core/unicode.h"
 #include "formula/argument_conversion.h"
 #include "formula/operators.h"
@@ -183,9 +186,53 @@ ParsedCriterion prepare(ParsedCriterion p) {
         } else {
             p.upperText = upperUnits(unescapeWildcards(c.text));
         }
-    } else {
+    } else if (!c.text.empty()) {
         p.upperText = upperUnits(c.text);
     }
+    return p;
+}
+
+// The formulas of a column often share their criterion texts ("big",
+// ">0"): the last ones parsed are kept, per thread, by their text.
+class RecentTextCriteria {
+public:
+    const ParsedCriterion* find(std::string_view text) const {
+        const Slot& slot = slots[slotOf(text)];
+        return slot.used && slot.text == text ? &slot.parsed : nullptr;
+    }
+
+    void keep(std::string_view text, const ParsedCriterion& parsed) {
+        if (text.size() > kLongestKept) return;
+        Slot& slot = slots[slotOf(text)];
+        slot.used = true;
+        slot.text = text;
+        slot.parsed = parsed;
+    }
+
+private:
+    static constexpr std::size_t kSlots = 16;
+    static constexpr std::size_t kLongestKept = 256;
+
+    struct Slot {
+        bool used = false;
+        std::string text;
+        ParsedCriterion parsed;
+    };
+
+    static std::size_t slotOf(std::string_view text) { return std::hash<std::string_view>{}(text) % kSlots; }
+
+    std::array<Slot, kSlots> slots;
+};
+
+ParsedCriterion parseTextCriterion(std::string_view text) {
+    thread_local RecentTextCriteria recent;
+    if (const ParsedCriterion* kept = recent.find(text)) return *kept;
+    ParsedCriterion p;
+    std::string_view operand = text;
+    p.op = splitOperator(operand);
+    p.criterion = criterionFromText(std::string(operand));
+    p = prepare(std::move(p));
+    recent.keep(text, p);
     return p;
 }
 
@@ -209,13 +256,8 @@ ParsedCriterion parseCriterion(const Value& criterion) {
         p.criterion.error = *e;
         return p;
     }
-    if (const auto* text = std::get_if<std::string>(&reduced)) {
-        std::string_view operand = *text;
-        p.op = splitOperator(operand);
-        p.criterion = criterionFromText(std::string(operand));
-    } else {
-        p.criterion = criterionFromOperand(reduced);
-    }
+    if (const auto* text = std::get_if<std::string>(&reduced)) return parseTextCriterion(*text);
+    p.criterion = criterionFromOperand(reduced);
     return prepare(std::move(p));
 }
 

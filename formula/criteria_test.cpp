@@ -33,14 +33,19 @@ TEST(MatchesCriterionTest, NumbersComparisonsWildcardsAndErrors) {
         {two, {}, {1.0, 2.0}},
         {makeArrayValue(1, 1, {Value(3.0)}), {3.0}, {4.0}},
     };
-    for (const CriterionCase& c : cases) {
-        const ParsedCriterion parsed = parseCriterion(c.criterion);
-        for (const Value& cell : c.matching) {
-            EXPECT_TRUE(matchesParsedCriterion(cell, parsed)) << testing::PrintToString(c.criterion);
-            EXPECT_TRUE(matchesCriterion(cell, c.criterion));
-        }
-        for (const Value& cell : c.failing) {
-            EXPECT_FALSE(matchesParsedCriterion(cell, parsed)) << testing::PrintToString(c.criterion);
+    // Later passes, in another order, meet the texts parsed before: what is
+    // kept of them must answer as a first parse does.
+    for (int pass = 0; pass < 3; ++pass) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const CriterionCase& c = cases[pass == 1 ? cases.size() - 1 - i : i];
+            const ParsedCriterion parsed = parseCriterion(c.criterion);
+            for (const Value& cell : c.matching) {
+                EXPECT_TRUE(matchesParsedCriterion(cell, parsed)) << testing::PrintToString(c.criterion);
+                EXPECT_TRUE(matchesCriterion(cell, c.criterion));
+            }
+            for (const Value& cell : c.failing) {
+                EXPECT_FALSE(matchesParsedCriterion(cell, parsed)) << testing::PrintToString(c.criterion);
+            }
         }
     }
 }

@@ -233,20 +233,21 @@ private:
     // Whole columns (rows) of different sheets are clipped to different
     // used ranges; the arguments see them at one common extent.
     static void padWholeReferences(const Node& node, std::vector<Value>& args) {
-        const auto whole = std::count_if(node.children.begin(), node.children.end(), [](const Node& child) {
-            return child.kind == NodeKind::RangeRef && (child.range.wholeColumns || child.range.wholeRows);
-        });
-        if (whole < 2) return;
-        std::vector<Value*> columns;
-        std::vector<Value*> rows;
-        for (std::size_t i = 0; i < node.children.size(); ++i) {
-            const Node& child = node.children[i];
-            if (child.kind != NodeKind::RangeRef) continue;
-            if (child.range.wholeColumns) columns.push_back(&args[i]);
-            if (child.range.wholeRows) rows.push_back(&args[i]);
+        // Reused from call to call: padding evaluates nothing, so no use of
+        // it nests inside another.
+        thread_local std::vector<Value*> whole;
+        constexpr std::array<std::pair<bool RangeRefInfo::*, PadAxis>, 2> kAxes = {{
+            {&RangeRefInfo::wholeColumns, PadAxis::Rows},
+            {&RangeRefInfo::wholeRows, PadAxis::Columns},
+        }};
+        for (const auto& [wholeAlong, axis] : kAxes) {
+            whole.clear();
+            for (std::size_t i = 0; i < node.children.size(); ++i) {
+                const Node& child = node.children[i];
+                if (child.kind == NodeKind::RangeRef && child.range.*wholeAlong) whole.push_back(&args[i]);
+            }
+            if (whole.size() > 1) padToLargestExtent(whole, axis);
         }
-        if (columns.size() > 1) padToLargestExtent(columns, PadAxis::Rows);
-        if (rows.size() > 1) padToLargestExtent(rows, PadAxis::Columns);
     }
 
     std::optional<Value> referenceArgument(const Node& node) {
