@@ -11,7 +11,16 @@ void ValuePositions::push(std::uint32_t& group, std::uint32_t offset) {
         group = static_cast<std::uint32_t>(groups.size());
         groups.emplace_back();
     }
-    groups[group].push_back(offset);
+    Group& g = groups[group];
+    if (g.list != kNone) {
+        lists[g.list].push_back(offset);
+    } else if (g.count == 0) {
+        g.single = offset;
+    } else {
+        g.list = static_cast<std::uint32_t>(lists.size());
+        lists.push_back({g.single, offset});
+    }
+    ++g.count;
     pushed.push_back(group);
 }
 
@@ -40,28 +49,33 @@ void ValuePositions::add(std::uint32_t offset, const Value& value) {
 }
 
 void ValuePositions::truncate(std::uint32_t end) {
-    while (!pushed.empty() && groups[pushed.back()].back() >= end) {
-        groups[pushed.back()].pop_back();
+    while (!pushed.empty() && groupAt(pushed.back()).back() >= end) {
+        Group& g = groups[pushed.back()];
+        if (g.list != kNone) lists[g.list].pop_back();
+        --g.count;
         pushed.pop_back();
     }
 }
 
-const ValuePositions::Positions* ValuePositions::groupAt(std::uint32_t group) const {
-    return group == kNone ? nullptr : &groups[group];
+ValuePositions::Positions ValuePositions::groupAt(std::uint32_t group) const {
+    if (group == kNone) return {};
+    const Group& g = groups[group];
+    if (g.list != kNone) return lists[g.list];
+    return {&g.single, g.count};
 }
 
 std::optional<ValuePositions::Groups> ValuePositions::matching(const ParsedCriterion& p) const {
-    const auto errorGroup = [&](ErrorCode code) -> const Positions* {
+    const auto errorGroup = [&](ErrorCode code) -> Positions {
         const auto at = static_cast<std::size_t>(code);
-        return at < errorGroups.size() ? groupAt(errorGroups[at]) : nullptr;
+        return at < errorGroups.size() ? groupAt(errorGroups[at]) : Positions{};
     };
-    const auto textGroup = [&](const std::u16string& upper) -> const Positions* {
+    const auto textGroup = [&](const std::u16string& upper) -> Positions {
         const auto found = textGroups.find(upper);
-        return found == textGroups.end() ? nullptr : groupAt(found->second);
+        return found == textGroups.end() ? Positions{} : groupAt(found->second);
     };
     switch (p.mode) {
-        case ParsedCriterion::Mode::MatchesNothing: return Groups{nullptr, nullptr};
-        case ParsedCriterion::Mode::SameError: return Groups{errorGroup(p.criterion.error), nullptr};
+        case ParsedCriterion::Mode::MatchesNothing: return Groups{};
+        case ParsedCriterion::Mode::SameError: return Groups{errorGroup(p.criterion.error), Positions{}};
         case ParsedCriterion::Mode::Compare: break;
     }
     if (p.op != CriterionOp::Equal) return std::nullopt;
@@ -69,12 +83,12 @@ std::optional<ValuePositions::Groups> ValuePositions::matching(const ParsedCrite
     switch (c.kind) {
         case CriterionKind::Number:
             if (c.number != c.number) return std::nullopt;
-            if (const std::uint32_t* group = numberGroups.find(c.number)) return Groups{groupAt(*group), nullptr};
-            return Groups{nullptr, nullptr};
-        case CriterionKind::Boolean: return Groups{groupAt(booleanGroups[c.boolean ? 1 : 0]), nullptr};
+            if (const std::uint32_t* group = numberGroups.find(c.number)) return Groups{groupAt(*group), Positions{}};
+            return Groups{};
+        case CriterionKind::Boolean: return Groups{groupAt(booleanGroups[c.boolean ? 1 : 0]), Positions{}};
         case CriterionKind::Text:
             if (p.wildcards) return std::nullopt;
-            return Groups{textGroup(p.upperText), nullptr};
+            return Groups{textGroup(p.upperText), Positions{}};
         case CriterionKind::Error: return Groups{errorGroup(c.error), textGroup(p.upperText)};
         case CriterionKind::Empty: break;
     }
@@ -88,16 +102,15 @@ bool ValuePositions::answers(const ParsedCriterion& criterion) {
 
 std::uint64_t ValuePositions::countBefore(const Groups& groups, std::uint32_t end) {
     std::uint64_t count = 0;
-    for (const Positions* group : groups) {
-        if (group) count += static_cast<std::uint64_t>(std::lower_bound(group->begin(), group->end(), end) - group->begin());
+    for (const Positions group : groups) {
+        count += static_cast<std::uint64_t>(std::lower_bound(group.begin(), group.end(), end) - group.begin());
     }
     return count;
 }
 
 std::vector<std::uint64_t> ValuePositions::merged(const Groups& groups) {
-    static const Positions kEmpty;
-    const Positions& a = groups[0] ? *groups[0] : kEmpty;
-    const Positions& b = groups[1] ? *groups[1] : kEmpty;
+    const Positions a = groups[0];
+    const Positions b = groups[1];
     std::vector<std::uint64_t> all(a.size() + b.size());
     std::merge(a.begin(), a.end(), b.begin(), b.end(), all.begin());
     return all;

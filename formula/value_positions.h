@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,9 +20,10 @@ namespace lumicel::formula {
 
 class ValuePositions {
 public:
-    using Positions = std::vector<std::uint32_t>;
+    // Ascending; valid until the next add or truncate.
+    using Positions = std::span<const std::uint32_t>;
     // Up to two groups whose positions together are those that match.
-    using Groups = std::array<const Positions*, 2>;
+    using Groups = std::array<Positions, 2>;
 
     // Room for this many values, most of them numbers, added at once.
     void reserve(std::size_t values);
@@ -42,14 +44,22 @@ public:
 
 private:
     void push(std::uint32_t& group, std::uint32_t offset);
-    const Positions* groupAt(std::uint32_t group) const;
+    Positions groupAt(std::uint32_t group) const;
 
     static constexpr std::uint32_t kNone = UINT32_MAX;
     NumberMap<std::uint32_t> numberGroups;
     std::unordered_map<std::u16string, std::uint32_t> textGroups;
     std::array<std::uint32_t, 2> booleanGroups{kNone, kNone};
     std::array<std::uint32_t, 8> errorGroups{kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone};
-    std::vector<Positions> groups;
+    // Most values of a column occur once: a group holds its one position
+    // itself, and a list only from its second position on.
+    struct Group {
+        std::uint32_t single = 0;
+        std::uint32_t count = 0;
+        std::uint32_t list = kNone;  // into lists, holding all its positions
+    };
+    std::vector<Group> groups;
+    std::vector<std::vector<std::uint32_t>> lists;
     // The group of every position pushed, in order, so the last can be undone.
     std::vector<std::uint32_t> pushed;
 };

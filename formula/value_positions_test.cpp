@@ -20,26 +20,7 @@ std::vector<std::uint64_t> scanned(const std::vector<Value>& values, std::size_t
 // Every criterion the positions answer finds exactly the positions that
 // testing each value finds, before and after forgetting a tail and adding
 // other values in its place.
-TEST(ValuePositions, FindWhatTestingEveryValueFinds) {
-    const std::vector<Value> pool = {
-        Value(0.0), Value(-0.0), Value(5.0), Value(5.5), Value(-3.0), Value(std::string("5")),
-        Value(std::string(" 5 ")), Value(std::string("t1")), Value(std::string("T1")), Value(std::string("#N/A")),
-        Value(std::string("big")), Value(std::string("Big")), Value(std::string("")), Value(std::string("Ñu")),
-        Value(std::string("ñU")), Value(true), Value(false), Value(ErrorCode::NA), Value(ErrorCode::Div0), Value{},
-    };
-    const std::vector<Value> answered = {
-        Value(5.0), Value(0.0), Value(-0.0), Value(std::string("5")), Value(std::string("=5")),
-        Value(std::string("t1")), Value(std::string("=T1")), Value(std::string("#N/A")), Value(true),
-        Value(std::string("VERDADERO")), Value(ErrorCode::NA), Value(std::string("BIG")), Value(std::string("ñu")),
-        Value(std::string("nada")), Value(7.0),
-    };
-    const std::vector<Value> scannedOnly = {
-        Value(std::string("<>5")), Value(std::string(">3")), Value(std::string("b*")), Value(std::string("")),
-        Value(std::string("<=t1")),
-    };
-    for (std::size_t i = 0; i < scannedOnly.size(); ++i) {
-        EXPECT_FALSE(ValuePositions::answers(parseCriterion(scannedOnly[i]))) << "criterion " << i;
-    }
+void expectScanAgreement(const std::vector<Value>& pool, const std::vector<Value>& answered) {
     std::mt19937 random(5);
     std::vector<Value> values;
     ValuePositions positions;
@@ -73,6 +54,44 @@ TEST(ValuePositions, FindWhatTestingEveryValueFinds) {
         addUpTo(cut + 90);
         expectAgreement("grown again from " + std::to_string(cut));
     }
+}
+
+TEST(ValuePositions, FindWhatTestingEveryValueFinds) {
+    const std::vector<Value> pool = {
+        Value(0.0), Value(-0.0), Value(5.0), Value(5.5), Value(-3.0), Value(std::string("5")),
+        Value(std::string(" 5 ")), Value(std::string("t1")), Value(std::string("T1")), Value(std::string("#N/A")),
+        Value(std::string("big")), Value(std::string("Big")), Value(std::string("")), Value(std::string("Ñu")),
+        Value(std::string("ñU")), Value(true), Value(false), Value(ErrorCode::NA), Value(ErrorCode::Div0), Value{},
+    };
+    const std::vector<Value> answered = {
+        Value(5.0), Value(0.0), Value(-0.0), Value(std::string("5")), Value(std::string("=5")),
+        Value(std::string("t1")), Value(std::string("=T1")), Value(std::string("#N/A")), Value(true),
+        Value(std::string("VERDADERO")), Value(ErrorCode::NA), Value(std::string("BIG")), Value(std::string("ñu")),
+        Value(std::string("nada")), Value(7.0),
+    };
+    const std::vector<Value> scannedOnly = {
+        Value(std::string("<>5")), Value(std::string(">3")), Value(std::string("b*")), Value(std::string("")),
+        Value(std::string("<=t1")),
+    };
+    for (std::size_t i = 0; i < scannedOnly.size(); ++i) {
+        EXPECT_FALSE(ValuePositions::answers(parseCriterion(scannedOnly[i]))) << "criterion " << i;
+    }
+    expectScanAgreement(pool, answered);
+}
+
+// Values met once or twice, as in a column of keys: groups of one position
+// gain a second, and are cut back to one and to none.
+TEST(ValuePositions, FindMostlyDistinctValues) {
+    std::vector<Value> pool;
+    std::vector<Value> answered;
+    for (int n = 0; n < 400; ++n) {
+        pool.emplace_back(static_cast<double>(n));
+        if (n % 50 == 0) pool.emplace_back("k" + std::to_string(n));
+        if (n % 7 == 0) answered.emplace_back(static_cast<double>(n));
+        if (n % 100 == 0) answered.emplace_back("K" + std::to_string(n));
+    }
+    answered.emplace_back(1000.0);
+    expectScanAgreement(pool, answered);
 }
 
 }  // namespace
