@@ -14,7 +14,7 @@ constexpr std::uint64_t kIndexedPositions = 256;
 
 struct IndexedCells {
     std::weak_ptr<const RangeStorage> owner;
-    std::unique_ptr<ValuePositions> positions;  // null until the cells are met a second time
+    std::unique_ptr<ValuePositions> positions;
 
     bool holds(const std::shared_ptr<const RangeStorage>& storage) const {
         return !owner.expired() && !owner.owner_before(storage) && !storage.owner_before(owner);
@@ -42,9 +42,8 @@ const ValuePositions* rangeValuePositions(const Range& range) {
     const auto [cells, found] = kept.find([&](const IndexedCells& candidate) { return candidate.holds(range.storage); });
     if (!found) {
         cells->owner = range.storage;
-        return nullptr;
+        cells->positions = positionsOf(range);
     }
-    if (!cells->positions) cells->positions = positionsOf(range);
     return cells->positions.get();
 }
 
