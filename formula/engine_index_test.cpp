@@ -40,6 +40,8 @@ std::vector<CopiedFormula> trickyFormulas() {
         {"volatile", 13, [](int r) { return "=ALEATORIO()*0+A" + rowText(r); }},
         {"arrays, signs and percents", 14, [](int r) { return "=SUMA({1;2\\3;4})-A" + rowText(r) + "%"; }},
         {"unparsable", 15, [](int r) { return "=SUMA(A" + rowText(r); }},
+        // Lengths past one key byte; rows of two lengths must not share.
+        {"long texts", 17, [](int r) { return "=\"" + std::string(126 + 2 * (r % 2), 'x') + "\"&A" + rowText(r); }},
         {"spacing differs", 16, [](int r) { return r % 2 ? "=A" + rowText(r) + " + 1" : "=(A" + rowText(r) + ")+1"; }},
     };
 }

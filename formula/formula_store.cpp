@@ -24,7 +24,7 @@ void appendRelativeFormulaKey(std::string& key, const Node& tree, std::int32_t r
         const Node& node = *stack.back();
         stack.pop_back();
         key.push_back(static_cast<char>(node.kind));
-        appendKeyRaw(key, static_cast<std::uint32_t>(node.children.size()));
+        appendKeyCount(key, node.children.size());
         switch (node.kind) {
             case NodeKind::Number: appendKeyRaw(key, node.number); break;
             case NodeKind::String:
@@ -37,9 +37,9 @@ void appendRelativeFormulaKey(std::string& key, const Node& tree, std::int32_t r
             case NodeKind::CellRef: appendCellRefKey(key, node.cell, row, col); break;
             case NodeKind::RangeRef: appendRangeRefKey(key, node.range, row, col); break;
             case NodeKind::ArrayLit:
-                appendKeyRaw(key, static_cast<std::uint32_t>(node.arrayRows().size()));
+                appendKeyCount(key, node.arrayRows().size());
                 for (const auto& arrayRow : node.arrayRows()) {
-                    appendKeyRaw(key, static_cast<std::uint32_t>(arrayRow.size()));
+                    appendKeyCount(key, arrayRow.size());
                     for (const Value& value : arrayRow) appendValue(key, value);
                 }
                 break;

@@ -9,15 +9,27 @@ void appendSheet(std::string& out, const core::OptionalText& sheet) {
     if (sheet) appendKeyText(out, *sheet);
 }
 
+// The value (or offset) zig-zagged so that small negative offsets stay small,
+// with the absolute flag in the lowest bit.
 void appendCoordinate(std::string& out, std::int32_t value, bool absolute, std::int32_t origin) {
-    out.push_back(absolute ? '$' : '~');
-    appendKeyRaw(out, absolute ? value : value - origin);
+    const std::int64_t written = absolute ? std::int64_t{value} : std::int64_t{value} - origin;
+    const std::uint64_t zigzag = written < 0 ? (static_cast<std::uint64_t>(-(written + 1)) << 1) | 1U
+                                             : static_cast<std::uint64_t>(written) << 1;
+    appendKeyCount(out, (zigzag << 1) | (absolute ? 1U : 0U));
 }
 
 }  // namespace
 
+void appendKeyCount(std::string& out, std::uint64_t value) {
+    while (value >= 0x80) {
+        out.push_back(static_cast<char>((value & 0x7F) | 0x80));
+        value >>= 7;
+    }
+    out.push_back(static_cast<char>(value));
+}
+
 void appendKeyText(std::string& out, std::string_view text) {
-    appendKeyRaw(out, static_cast<std::uint32_t>(text.size()));
+    appendKeyCount(out, text.size());
     out.append(text);
 }
 

@@ -19,6 +19,10 @@ void appendKeyRaw(std::string& out, const T& value) {
     out.append(bytes, sizeof(T));
 }
 
+// Seven bits a byte, the high bit saying another byte follows: the small
+// lengths and offsets of keys take one byte, so a short formula's key fits
+// in the string itself without an allocation.
+void appendKeyCount(std::string& out, std::uint64_t value);
 // Length first, so that no two texts run into each other.
 void appendKeyText(std::string& out, std::string_view text);
 void appendCellRefKey(std::string& out, const CellRefInfo& cell, std::int32_t row, std::int32_t col);
