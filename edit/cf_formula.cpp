@@ -49,11 +49,11 @@ CfShiftedFormula shiftedFormula(std::string_view text) {
     ShiftBounds cols;
     for (const formula::Node* node : formula::referenceNodes(*result.tree)) {
         if (node->kind == formula::NodeKind::CellRef) {
-            if (!node->cell.rowAbsolute) rows.keep(node->cell.row, model::kMaxRows);
-            if (!node->cell.columnAbsolute) cols.keep(node->cell.column, model::kMaxColumns);
+            if (!node->cell().rowAbsolute) rows.keep(node->cell().row, model::kMaxRows);
+            if (!node->cell().columnAbsolute) cols.keep(node->cell().column, model::kMaxColumns);
             continue;
         }
-        const formula::RangeRefInfo& range = node->range;
+        const formula::RangeRefInfo& range = node->range();
         if (!range.wholeColumns) {
             if (!range.firstRowAbsolute) rows.keep(range.firstRow, model::kMaxRows);
             if (!range.lastRowAbsolute) rows.keep(range.lastRow, model::kMaxRows);

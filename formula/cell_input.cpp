@@ -133,7 +133,7 @@ std::optional<std::string_view> impliedNumberFormat(const Node& root) {
         node = &node->children[0];
     }
     if (node->kind != NodeKind::Call) return std::nullopt;
-    std::string name = node->text;
+    std::string name = node->text();
     for (char& c : name) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }

@@ -65,16 +65,16 @@ std::string formulaToDebugText(const Node& root) {
 void appendDebugText(std::string& out, const Node& node) {
     switch (node.kind) {
         case NodeKind::Number: out += core::numberToString(node.number); break;
-        case NodeKind::String: out += quoteStringLiteral(node.text); break;
+        case NodeKind::String: out += quoteStringLiteral(node.text()); break;
         case NodeKind::Boolean: out += node.boolean ? "TRUE" : "FALSE"; break;
         case NodeKind::Error: out += errorText(node.errorCode); break;
         case NodeKind::CellRef:
-            out += sheetPrefixText(node.cell.sheet);
-            out += cellReferenceText(node.cell.row, node.cell.column, node.cell.rowAbsolute,
-                                     node.cell.columnAbsolute);
+            out += sheetPrefixText(node.cell().sheet);
+            out += cellReferenceText(node.cell().row, node.cell().column, node.cell().rowAbsolute,
+                                     node.cell().columnAbsolute);
             break;
-        case NodeKind::RangeRef: appendRange(out, node.range); break;
-        case NodeKind::Name: out += node.text; break;
+        case NodeKind::RangeRef: appendRange(out, node.range()); break;
+        case NodeKind::Name: out += node.text(); break;
         case NodeKind::Binary:
             out += binaryOpText(node.binaryOp);
             out += '(';
@@ -94,7 +94,7 @@ void appendDebugText(std::string& out, const Node& node) {
             out += ')';
             break;
         case NodeKind::Call:
-            out += node.text;
+            out += node.text();
             out += '(';
             for (std::size_t i = 0; i < node.children.size(); ++i) {
                 if (i > 0) out += ',';

@@ -257,7 +257,7 @@ std::vector<std::string> namesUsedBy(const Node& root) {
     while (!stack.empty()) {
         const Node* node = stack.back();
         stack.pop_back();
-        if (node->kind == NodeKind::Name) names.push_back(node->text);
+        if (node->kind == NodeKind::Name) names.push_back(node->text());
         for (auto child = node->children.rbegin(); child != node->children.rend(); ++child) stack.push_back(&*child);
     }
     return names;

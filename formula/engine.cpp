@@ -141,14 +141,14 @@ bool Engine::isVolatileFormula(const Node& tree, const model::Sheet& sheet) cons
         const auto [node, depth] = stack.back();
         stack.pop_back();
         if (node->kind == NodeKind::Call &&
-            (isVolatileFunctionName(node->text) || (functions ? *functions : FunctionRegistry::instance()).isVolatile(node->text))) {
+            (isVolatileFunctionName(node->text()) || (functions ? *functions : FunctionRegistry::instance()).isVolatile(node->text()))) {
             return true;
         }
         if (node->kind == NodeKind::Name && depth != kMaxNameDepth) {
-            const auto seen = namesSeen.find(node->text);
+            const auto seen = namesSeen.find(node->text());
             if (seen == namesSeen.end() || seen->second > depth) {
-                namesSeen[node->text] = depth;
-                const auto definition = resolveDefinedName(workbook, &sheet, node->text);
+                namesSeen[node->text()] = depth;
+                const auto definition = resolveDefinedName(workbook, &sheet, node->text());
                 if (definition && definition->kind == NameDefinitionKind::Formula) {
                     if (auto parsed = parseFormulaText(definition->formula)) {
                         if (!definitions) definitions.emplace();

@@ -95,17 +95,17 @@ public:
         DepthGuard guard;
         switch (node.kind) {
             case NodeKind::Number: return node.number;
-            case NodeKind::String: return node.text;
+            case NodeKind::String: return node.text();
             case NodeKind::Boolean: return node.boolean;
             case NodeKind::Error: return node.errorCode;
             case NodeKind::CellRef: {
-                const ShiftedCell cell = shiftedCell(node.cell, shift);
-                return context.cellValue(sheetOf(node.cell.sheet), cell.row, cell.col);
+                const ShiftedCell cell = shiftedCell(node.cell(), shift);
+                return context.cellValue(sheetOf(node.cell().sheet), cell.row, cell.col);
             }
             case NodeKind::RangeRef:
-                return context.rangeValue(sheetOf(node.range.sheet), areaOf(node.range));
+                return context.rangeValue(sheetOf(node.range().sheet), areaOf(node.range()));
             case NodeKind::Name: {
-                auto value = context.evaluateName(node.text);
+                auto value = context.evaluateName(node.text());
                 if (!value) return ErrorCode::Name;
                 return std::move(*value);
             }
@@ -131,11 +131,11 @@ private:
     // A cell reference, or a name standing for one cell, as a 1x1 range.
     std::optional<Value> asCellReference(const Node& node) {
         if (node.kind == NodeKind::CellRef) {
-            const ShiftedCell cell = shiftedCell(node.cell, shift);
-            return singleCellRange(sheetOf(node.cell.sheet), cell.row, cell.col);
+            const ShiftedCell cell = shiftedCell(node.cell(), shift);
+            return singleCellRange(sheetOf(node.cell().sheet), cell.row, cell.col);
         }
         if (node.kind != NodeKind::Name) return std::nullopt;
-        const auto definition = context.resolveName(node.text);
+        const auto definition = context.resolveName(node.text());
         if (!definition || definition->kind != NameDefinitionKind::Reference) return std::nullopt;
         const model::CellRange& r = definition->range;
         if (r.row1 != r.row2 || r.col1 != r.col2) return std::nullopt;
@@ -191,7 +191,7 @@ private:
 
     Value call(const Node& node) {
         const FunctionRegistry& registry = context.functions();
-        const CallTraits traits = callTraits(registry, node.text);
+        const CallTraits traits = callTraits(registry, node.text());
         if (!traits.spec) return ErrorCode::Name;
         if (auto aggregate = columnAggregate(node, traits)) return std::move(*aggregate);
         std::vector<Value> args;
@@ -203,7 +203,7 @@ private:
         std::optional<Value> criterion;
         if (countsColumn) {
             criterion = evaluate(node.children[1]);
-            const RangeRefInfo& range = node.children[0].range;
+            const RangeRefInfo& range = node.children[0].range();
             if (auto counted = context.columnCriterionCount(sheetOf(range.sheet), areaOf(range), *criterion)) {
                 return std::move(*counted);
             }
@@ -226,7 +226,7 @@ private:
         if (!traits.aggregate || node.children.size() != 1 || node.children[0].kind != NodeKind::RangeRef) {
             return std::nullopt;
         }
-        const RangeRefInfo& range = node.children[0].range;
+        const RangeRefInfo& range = node.children[0].range();
         return context.columnAggregate(*traits.aggregate, sheetOf(range.sheet), areaOf(range));
     }
 
@@ -244,7 +244,7 @@ private:
             whole.clear();
             for (std::size_t i = 0; i < node.children.size(); ++i) {
                 const Node& child = node.children[i];
-                if (child.kind == NodeKind::RangeRef && child.range.*wholeAlong) whole.push_back(&args[i]);
+                if (child.kind == NodeKind::RangeRef && child.range().*wholeAlong) whole.push_back(&args[i]);
             }
             if (whole.size() > 1) padToLargestExtent(whole, axis);
         }
@@ -253,7 +253,7 @@ private:
     std::optional<Value> referenceArgument(const Node& node) {
         if (node.kind != NodeKind::Call) return std::nullopt;
         const FunctionRegistry& registry = context.functions();
-        const CallTraits traits = callTraits(registry, node.text);
+        const CallTraits traits = callTraits(registry, node.text());
         if (!traits.spec || !traits.dynamic) return std::nullopt;
         if (evaluationDepth >= kMaxEvaluationDepth) return Value{ErrorCode::Value};
         DepthGuard guard;

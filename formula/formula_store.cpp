@@ -29,13 +29,13 @@ void appendRelativeFormulaKey(std::string& key, const Node& tree, std::int32_t r
             case NodeKind::Number: appendKeyRaw(key, node.number); break;
             case NodeKind::String:
             case NodeKind::Name:
-            case NodeKind::Call: appendKeyText(key, node.text); break;
+            case NodeKind::Call: appendKeyText(key, node.text()); break;
             case NodeKind::Boolean: key.push_back(node.boolean ? '1' : '0'); break;
             case NodeKind::Error: key.push_back(static_cast<char>(node.errorCode)); break;
             case NodeKind::Binary: key.push_back(static_cast<char>(node.binaryOp)); break;
             case NodeKind::Unary: key.push_back(static_cast<char>(node.unaryOp)); break;
-            case NodeKind::CellRef: appendCellRefKey(key, node.cell, row, col); break;
-            case NodeKind::RangeRef: appendRangeRefKey(key, node.range, row, col); break;
+            case NodeKind::CellRef: appendCellRefKey(key, node.cell(), row, col); break;
+            case NodeKind::RangeRef: appendRangeRefKey(key, node.range(), row, col); break;
             case NodeKind::ArrayLit:
                 appendKeyCount(key, node.arrayRows().size());
                 for (const auto& arrayRow : node.arrayRows()) {

@@ -33,7 +33,7 @@ Node Node::makeNumber(double value) {
 
 Node Node::makeString(std::string value) {
     Node node = withKind(NodeKind::String);
-    node.text = std::move(value);
+    node.payload = std::make_unique<Payload>(std::move(value));
     return node;
 }
 
@@ -51,19 +51,19 @@ Node Node::makeError(ErrorCode code) {
 
 Node Node::makeCellRef(CellRefInfo info) {
     Node node = withKind(NodeKind::CellRef);
-    node.cell = std::move(info);
+    node.payload = std::make_unique<Payload>(std::move(info));
     return node;
 }
 
 Node Node::makeRangeRef(RangeRefInfo info) {
     Node node = withKind(NodeKind::RangeRef);
-    node.range = std::move(info);
+    node.payload = std::make_unique<Payload>(std::move(info));
     return node;
 }
 
 Node Node::makeName(std::string name) {
     Node node = withKind(NodeKind::Name);
-    node.text = std::move(name);
+    node.payload = std::make_unique<Payload>(std::move(name));
     return node;
 }
 
@@ -71,14 +71,21 @@ Node Node::makeEmpty() { return Node(); }
 
 Node Node::makeArray(ArrayRows rows) {
     Node node = withKind(NodeKind::ArrayLit);
-    node.array = std::make_unique<ArrayRows>(std::move(rows));
+    node.payload = std::make_unique<Payload>(std::move(rows));
     return node;
 }
 
-const ArrayRows& Node::arrayRows() const {
-    static const ArrayRows none;
-    return array ? *array : none;
+template <typename T>
+const T& Node::payloadOr() const {
+    static const T none;
+    const T* held = payload ? std::get_if<T>(payload.get()) : nullptr;
+    return held ? *held : none;
 }
+
+const std::string& Node::text() const { return payloadOr<std::string>(); }
+const CellRefInfo& Node::cell() const { return payloadOr<CellRefInfo>(); }
+const RangeRefInfo& Node::range() const { return payloadOr<RangeRefInfo>(); }
+const ArrayRows& Node::arrayRows() const { return payloadOr<ArrayRows>(); }
 
 Node Node::makeUnary(UnaryOp op, Node operand) {
     Node node = std::move(operand);
@@ -103,8 +110,8 @@ Node Node::makeBinary(BinaryOp op, Node left, Node right) {
 }
 
 Node Node::makeCall(std::string name, std::vector<Node> arguments) {
-    Node node = withKind(NodeKind::Call);
-    node.text = std::move(name);
+    Node node;
+    node.becomeCall(std::move(name));
     node.children = std::move(arguments);
     node.height = node.heightFromChildren();
     return node;
@@ -119,6 +126,11 @@ void Node::becomeBinary(BinaryOp op) {
     kind = NodeKind::Binary;
     binaryOp = op;
     children = std::move(operands);
+}
+
+void Node::becomeCall(std::string name) {
+    kind = NodeKind::Call;
+    payload = std::make_unique<Payload>(std::move(name));
 }
 
 void Node::wrapIn(NodeKind newKind, UnaryOp op) {
@@ -171,7 +183,7 @@ std::optional<BinaryOp> binaryOpFromText(std::string_view text) {
 Value literalValue(const Node& node) {
     switch (node.kind) {
         case NodeKind::Number: return node.number;
-        case NodeKind::String: return node.text;
+        case NodeKind::String: return node.text();
         case NodeKind::Boolean: return node.boolean;
         case NodeKind::Error: return node.errorCode;
         default: return Blank{};
@@ -216,10 +228,11 @@ std::vector<RangeReference> collectReferences(const Node& root) {
     std::vector<RangeReference> result;
     for (const Node* node : referenceNodes(root)) {
         if (node->kind == NodeKind::CellRef) {
-            result.push_back({node->cell.sheet, node->cell.row, node->cell.column, node->cell.row, node->cell.column});
+            const CellRefInfo& cell = node->cell();
+            result.push_back({cell.sheet, cell.row, cell.column, cell.row, cell.column});
         } else {
-            result.push_back({node->range.sheet, node->range.firstRow, node->range.firstColumn, node->range.lastRow,
-                              node->range.lastColumn});
+            const RangeRefInfo& range = node->range();
+            result.push_back({range.sheet, range.firstRow, range.firstColumn, range.lastRow, range.lastColumn});
         }
     }
     return result;

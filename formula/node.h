@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "core/optional_text.h"
@@ -62,7 +63,9 @@ using ArrayRows = std::vector<std::vector<Value>>;
 // One node type for every kind; `kind` says which fields carry meaning.
 // Children are held by value; `height` counts the nodes on the longest path
 // down to a leaf. Kept small: a sheet may hold many thousands of distinct
-// formulas, each its own tree.
+// formulas, each its own tree, so what only some kinds carry (a text, a
+// reference, an array's rows) sits behind one pointer, absent for numbers,
+// booleans, errors and operators.
 struct Node {
     NodeKind kind = NodeKind::Empty;
     bool boolean = false;
@@ -71,9 +74,6 @@ struct Node {
     UnaryOp unaryOp = UnaryOp::Plus;
     std::int32_t height = 1;
     double number = 0;
-    std::string text;
-    CellRefInfo cell;
-    RangeRefInfo range;
     std::vector<Node> children;
 
     Node() = default;
@@ -100,16 +100,27 @@ struct Node {
     // (for wrapIn the only) child; `height` is left for the caller to set.
     void becomeBinary(BinaryOp op);
     void wrapIn(NodeKind newKind, UnaryOp op);
+    // Makes the node a call of that function; its children stay.
+    void becomeCall(std::string name);
 
     // 1 + the largest child height (a negative child height counts as 0).
     std::int32_t heightFromChildren() const;
 
+    // The string literal, the name of a Name node or the function of a Call
+    // (English, upper case); empty for every other kind.
+    const std::string& text() const;
+    // The reference of a CellRef or RangeRef node; defaults for every other kind.
+    const CellRefInfo& cell() const;
+    const RangeRefInfo& range() const;
     // The rows of an array literal; empty for every other kind.
     const ArrayRows& arrayRows() const;
 
 private:
-    // Behind a pointer: array literals are rare.
-    std::unique_ptr<ArrayRows> array;
+    using Payload = std::variant<std::string, CellRefInfo, RangeRefInfo, ArrayRows>;
+    template <typename T>
+    const T& payloadOr() const;
+
+    std::unique_ptr<Payload> payload;
 };
 
 std::string_view nodeKindName(NodeKind kind);

@@ -21,10 +21,10 @@ TEST(NodeMaking, LeavesKeepDefaults) {
     EXPECT_EQ(number.errorCode, ErrorCode::Value);
     EXPECT_EQ(number.binaryOp, BinaryOp::Add);
     EXPECT_EQ(number.unaryOp, UnaryOp::Plus);
-    EXPECT_EQ(number.cell.row, 1);
-    EXPECT_EQ(number.cell.column, 1);
-    EXPECT_FALSE(number.cell.sheet);
-    EXPECT_EQ(number.range.lastRow, 1);
+    EXPECT_EQ(number.cell().row, 1);
+    EXPECT_EQ(number.cell().column, 1);
+    EXPECT_FALSE(number.cell().sheet);
+    EXPECT_EQ(number.range().lastRow, 1);
     EXPECT_TRUE(number.children.empty());
     EXPECT_TRUE(number.arrayRows().empty());
     EXPECT_EQ(Node::makeEmpty().kind, NodeKind::Empty);

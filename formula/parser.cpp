@@ -203,8 +203,7 @@ void Parser::parseOperand(Node& out) {
 void Parser::parseCall(Node& out) {
     const Token& name = *peek();
     ++position;
-    out.kind = NodeKind::Call;
-    out.text = toEnglishFunctionName(name.text);
+    out.becomeCall(toEnglishFunctionName(name.text));
     if (!expect(TokenKind::LPAREN, "'(' tras '" + name.text + "'")) return;
     if (const Token* next = peek(); next && next->kind == TokenKind::RPAREN) {
         ++position;

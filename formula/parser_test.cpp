@@ -166,34 +166,34 @@ TEST(Parser, TreeHeightLimit) {
 TEST(Parser, ReferenceDetails) {
     const Node columns = parsed("A:A");
     ASSERT_EQ(columns.kind, NodeKind::RangeRef);
-    EXPECT_TRUE(columns.range.wholeColumns);
-    EXPECT_FALSE(columns.range.wholeRows);
-    EXPECT_EQ(columns.range.firstRow, 1);
-    EXPECT_EQ(columns.range.lastRow, 1048576);
-    EXPECT_TRUE(columns.range.firstRowAbsolute);
-    EXPECT_TRUE(columns.range.lastRowAbsolute);
+    EXPECT_TRUE(columns.range().wholeColumns);
+    EXPECT_FALSE(columns.range().wholeRows);
+    EXPECT_EQ(columns.range().firstRow, 1);
+    EXPECT_EQ(columns.range().lastRow, 1048576);
+    EXPECT_TRUE(columns.range().firstRowAbsolute);
+    EXPECT_TRUE(columns.range().lastRowAbsolute);
 
     const Node rows = parsed("$1:$3");
-    EXPECT_TRUE(rows.range.wholeRows);
-    EXPECT_EQ(rows.range.firstColumn, 1);
-    EXPECT_EQ(rows.range.lastColumn, 16384);
-    EXPECT_TRUE(rows.range.firstColumnAbsolute);
-    EXPECT_TRUE(rows.range.firstRowAbsolute);
-    EXPECT_TRUE(rows.range.lastRowAbsolute);
-    EXPECT_EQ(rows.range.lastRow, 3);
+    EXPECT_TRUE(rows.range().wholeRows);
+    EXPECT_EQ(rows.range().firstColumn, 1);
+    EXPECT_EQ(rows.range().lastColumn, 16384);
+    EXPECT_TRUE(rows.range().firstColumnAbsolute);
+    EXPECT_TRUE(rows.range().firstRowAbsolute);
+    EXPECT_TRUE(rows.range().lastRowAbsolute);
+    EXPECT_EQ(rows.range().lastRow, 3);
 
-    EXPECT_EQ(parsed("Hoja1!A1:B2").range.sheet, "Hoja1");
+    EXPECT_EQ(parsed("Hoja1!A1:B2").range().sheet, "Hoja1");
     const Node quoted = parsed("'Mi hoja'!A1");
     EXPECT_EQ(quoted.kind, NodeKind::CellRef);
-    EXPECT_EQ(quoted.cell.sheet, "Mi hoja");
-    EXPECT_EQ(parsed("'Hoja''1'!B2").cell.sheet, "Hoja'1");
+    EXPECT_EQ(quoted.cell().sheet, "Mi hoja");
+    EXPECT_EQ(parsed("'Hoja''1'!B2").cell().sheet, "Hoja'1");
 
     const Node cell = parsed("$C5");
-    EXPECT_EQ(cell.cell.column, 3);
-    EXPECT_EQ(cell.cell.row, 5);
-    EXPECT_TRUE(cell.cell.columnAbsolute);
-    EXPECT_FALSE(cell.cell.rowAbsolute);
-    EXPECT_FALSE(cell.cell.sheet);
+    EXPECT_EQ(cell.cell().column, 3);
+    EXPECT_EQ(cell.cell().row, 5);
+    EXPECT_TRUE(cell.cell().columnAbsolute);
+    EXPECT_FALSE(cell.cell().rowAbsolute);
+    EXPECT_FALSE(cell.cell().sheet);
 }
 
 TEST(Parser, CallShapes) {

@@ -24,10 +24,10 @@ void appendPrecedents(std::vector<SheetRange>& out, const model::Workbook& workb
                       bool usesNames) {
     for (const Node* node : references) {
         if (node->kind == NodeKind::CellRef) {
-            const ShiftedCell cell = shiftedCell(node->cell, shift);
-            appendPrecedent(out, workbook, sheet, node->cell.sheet, {cell.row, cell.col, cell.row, cell.col});
+            const ShiftedCell cell = shiftedCell(node->cell(), shift);
+            appendPrecedent(out, workbook, sheet, node->cell().sheet, {cell.row, cell.col, cell.row, cell.col});
         } else {
-            appendPrecedent(out, workbook, sheet, node->range.sheet, shiftedRange(node->range, shift));
+            appendPrecedent(out, workbook, sheet, node->range().sheet, shiftedRange(node->range(), shift));
         }
     }
     if (!usesNames) return;

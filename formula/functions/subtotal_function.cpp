@@ -160,7 +160,7 @@ bool isSubtotalFormula(std::string_view formula) {
 }
 
 bool containsSubtotalCall(const Node& node) {
-    if (node.kind == NodeKind::Call && node.text == "SUBTOTAL") return true;
+    if (node.kind == NodeKind::Call && node.text() == "SUBTOTAL") return true;
     return std::any_of(node.children.begin(), node.children.end(), containsSubtotalCall);
 }
 
