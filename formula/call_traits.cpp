@@ -2,9 +2,9 @@
 
 #include <array>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
+#include "core/text_map.h"
 #include "formula/evaluator.h"
 #include "formula/function_registry.h"
 
@@ -40,11 +40,6 @@ CallTraits traitsOf(const FunctionRegistry& registry, std::string_view name) {
     return traits;
 }
 
-struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
-};
-
 }  // namespace
 
 CallTraits callTraits(const FunctionRegistry& registry, std::string_view name) {
@@ -53,7 +48,7 @@ CallTraits callTraits(const FunctionRegistry& registry, std::string_view name) {
     // come from formula texts, so a sheet holds few distinct spellings;
     // past this many the kept ones are let go.
     constexpr std::size_t kMaxKept = 4096;
-    thread_local std::unordered_map<std::string, CallTraits, NameHash, std::equal_to<>> kept;
+    thread_local core::TextMap<CallTraits> kept;
     if (const auto found = kept.find(name); found != kept.end()) return found->second;
     if (kept.size() >= kMaxKept) kept.clear();
     return kept.emplace(std::string(name), traitsOf(registry, name)).first->second;

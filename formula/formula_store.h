@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "core/text_map.h"
 #include "formula/cell_key.h"
 #include "formula/cell_runs.h"
 #include "formula/node.h"
@@ -64,12 +64,6 @@ public:
     std::size_t size() const;
 
 private:
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
-    };
-    template <typename V>
-    using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
 
     using SheetFormulas = CellRuns<FormulaTemplate*>;
 
@@ -84,9 +78,9 @@ private:
     // By the tree's relative key or by the token shape of its text: a
     // template parsed while indexing is found by its shape alone, which
     // spares a key and a map entry per distinct formula.
-    TextMap<FormulaTemplate> templates;
+    core::TextMap<FormulaTemplate> templates;
     // By sheet id: a workbook may hold many thousands of sheets.
-    TextMap<SheetFormulas> sheets;
+    core::TextMap<SheetFormulas> sheets;
     std::string scratchKey;
 };
 

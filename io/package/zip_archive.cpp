@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 
+#include "core/text_map.h"
 #include "core/unicode.h"
 #include "io/gzip.h"
 #include "io/package/zip_directory.h"
@@ -45,12 +45,7 @@ std::string asJuceName(std::string_view name) {
     return juce::String::fromUTF8(name.data(), static_cast<int>(name.size())).toStdString();
 }
 
-struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-};
-
-using NameIndex = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
+using NameIndex = core::TextMap<int>;
 
 std::uint64_t saturatingProduct(std::uint64_t a, std::uint64_t b) {
     if (a != 0 && b > std::numeric_limits<std::uint64_t>::max() / a) return std::numeric_limits<std::uint64_t>::max();
