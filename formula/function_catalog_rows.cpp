@@ -1,5 +1,8 @@
 #include <array>
+#include <cstddef>
+#include <vector>
 
+#include "core/packed_texts.h"
 #include "formula/function_catalog.h"
 
 namespace lumicel::formula {
@@ -8,7 +11,7 @@ namespace {
 
 using enum FunctionCategory;
 
-constexpr std::array<FunctionInfo, 166> kCatalog{{
+constexpr std::array<FunctionInfo, 166> kCatalogRows{{
     // Math
     {"SUM", "SUMA", Math, "SUMA(número1; [número2]; ...)",
      "Suma todos los números de los argumentos y rangos."},
@@ -346,8 +349,40 @@ constexpr std::array<FunctionInfo, 166> kCatalog{{
      "Devuelve la tasa interna de retorno de flujos de caja que no son necesariamente periódicos."},
 }};
 
+constexpr std::size_t kTextColumns = 4;
+
+constexpr auto kCatalogTextList = [] {
+    std::array<std::string_view, kTextColumns * kCatalogRows.size()> texts{};
+    for (std::size_t i = 0; i < kCatalogRows.size(); ++i) {
+        const FunctionInfo& row = kCatalogRows[i];
+        texts[kTextColumns * i] = row.english;
+        texts[kTextColumns * i + 1] = row.spanish;
+        texts[kTextColumns * i + 2] = row.signature;
+        texts[kTextColumns * i + 3] = row.description;
+    }
+    return texts;
+}();
+
+constexpr auto kCategories = [] {
+    std::array<FunctionCategory, kCatalogRows.size()> categories{};
+    for (std::size_t i = 0; i < kCatalogRows.size(); ++i) categories[i] = kCatalogRows[i].category;
+    return categories;
+}();
+
 }  // namespace
 
-std::span<const FunctionInfo> functionCatalog() { return kCatalog; }
+std::span<const FunctionInfo> functionCatalog() {
+    static constexpr auto packed = core::packTexts<kCatalogTextList>();
+    static const std::vector<FunctionInfo> rows = [] {
+        std::vector<FunctionInfo> views;
+        views.reserve(kCategories.size());
+        for (std::size_t i = 0; i < kCategories.size(); ++i) {
+            const std::size_t at = kTextColumns * i;
+            views.push_back({packed[at], packed[at + 1], kCategories[i], packed[at + 2], packed[at + 3]});
+        }
+        return views;
+    }();
+    return rows;
+}
 
 }  // namespace lumicel::formula

@@ -1,15 +1,18 @@
 #include "formula/function_names.h"
 
 #include <array>
+#include <cstddef>
 #include <unordered_map>
+#include <vector>
 
+#include "core/packed_texts.h"
 #include "core/unicode.h"
 
 namespace lumicel::formula {
 
 namespace {
 
-constexpr std::array<FunctionNameTranslation, 169> kTranslations{{
+constexpr std::array<FunctionNameTranslation, 169> kTranslationRows{{
     {"SUMA", "SUM"}, {"REDONDEAR", "ROUND"}, {"ENTERO", "INT"}, {"ABS", "ABS"},
     {"POTENCIA", "POWER"}, {"RAIZ", "SQRT"}, {"RESIDUO", "MOD"}, {"MOD", "MOD"},
     {"TRUNCAR", "TRUNC"}, {"ALEATORIO", "RAND"}, {"ALEATORIO.ENTRE", "RANDBETWEEN"},
@@ -64,13 +67,23 @@ constexpr std::array<FunctionNameTranslation, 169> kTranslations{{
     {"CELDA", "CELL"}, {"INFO", "INFO"},
 }};
 
+constexpr auto kTranslationTextList = [] {
+    std::array<std::string_view, 2 * kTranslationRows.size()> texts{};
+    for (std::size_t i = 0; i < kTranslationRows.size(); ++i) {
+        texts[2 * i] = kTranslationRows[i].spanish;
+        texts[2 * i + 1] = kTranslationRows[i].english;
+    }
+    return texts;
+}();
+
 using NameMap = std::unordered_map<std::string_view, std::string_view>;
 
 // Inserting an existing key keeps the earlier value: the first Spanish name wins.
 NameMap buildMap(bool fromSpanish) {
     NameMap map;
-    map.reserve(kTranslations.size());
-    for (const FunctionNameTranslation& row : kTranslations) {
+    const std::span<const FunctionNameTranslation> rows = functionNameTranslations();
+    map.reserve(rows.size());
+    for (const FunctionNameTranslation& row : rows) {
         if (fromSpanish) {
             map.emplace(row.spanish, row.english);
         } else {
@@ -135,7 +148,16 @@ std::size_t countDigits(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::span<const FunctionNameTranslation> functionNameTranslations() { return kTranslations; }
+std::span<const FunctionNameTranslation> functionNameTranslations() {
+    static constexpr auto packed = core::packTexts<kTranslationTextList>();
+    static const std::vector<FunctionNameTranslation> rows = [] {
+        std::vector<FunctionNameTranslation> views;
+        views.reserve(kTranslationRows.size());
+        for (std::size_t i = 0; i < kTranslationRows.size(); ++i) views.push_back({packed[2 * i], packed[2 * i + 1]});
+        return views;
+    }();
+    return rows;
+}
 
 std::string normalizeFunctionName(std::string_view name) {
     bool ascii = true;

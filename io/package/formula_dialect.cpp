@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
+#include "core/packed_texts.h"
 #include "core/unicode.h"
 #include "formula/function_names.h"
 
@@ -13,7 +15,7 @@ namespace lumicel::io {
 
 namespace {
 
-constexpr std::array<std::string_view, 166> kFutureFunctions = {
+constexpr std::array<std::string_view, 166> kFutureFunctionList = {
     "ACOT", "ACOTH", "AGGREGATE", "ANCHORARRAY", "ARABIC", "ARRAYTOTEXT", "BASE", "BETA.DIST", "BETA.INV",
     "BINOM.DIST", "BINOM.DIST.RANGE", "BINOM.INV", "BITAND", "BITLSHIFT", "BITOR", "BITRSHIFT", "BITXOR", "BYCOL",
     "BYROW", "CEILING.MATH", "CEILING.PRECISE", "CHISQ.DIST", "CHISQ.DIST.RT", "CHISQ.INV", "CHISQ.INV.RT",
@@ -318,12 +320,22 @@ bool hasPrefixIgnoringCase(std::string_view name, std::string_view lowerPrefix) 
 
 }  // namespace
 
-std::span<const std::string_view> xlsxFutureFunctions() { return kFutureFunctions; }
+std::span<const std::string_view> xlsxFutureFunctions() {
+    static constexpr auto packed = core::packTexts<kFutureFunctionList>();
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> views;
+        views.reserve(packed.size());
+        for (std::size_t i = 0; i < packed.size(); ++i) views.push_back(packed[i]);
+        return views;
+    }();
+    return names;
+}
 
 std::string_view xlsxFunctionPrefix(std::string_view englishName) {
     if (englishName == "FILTER" || englishName == "SORT") return "_xlfn._xlws.";
-    const auto found = std::lower_bound(kFutureFunctions.begin(), kFutureFunctions.end(), englishName);
-    if (found != kFutureFunctions.end() && *found == englishName) return "_xlfn.";
+    const std::span<const std::string_view> names = xlsxFutureFunctions();
+    const auto found = std::lower_bound(names.begin(), names.end(), englishName);
+    if (found != names.end() && *found == englishName) return "_xlfn.";
     return {};
 }
 
