@@ -13,13 +13,18 @@ std::int64_t nowMilliseconds() {
 std::string utcTimestamp() { return utcTimestampAt(nowMilliseconds()); }
 
 std::string utcTimestampAt(std::int64_t milliseconds) {
-    const std::time_t seconds = static_cast<std::time_t>(milliseconds / 1000);
-    std::tm fields{};
-    gmtime_r(&seconds, &fields);
+    // Calendar arithmetic rather than gmtime_r, whose first call reads the
+    // local time zone from disk although a UTC time needs none.
+    using namespace std::chrono;
+    const sys_seconds at{seconds{milliseconds / 1000}};
+    const sys_days day = floor<days>(at);
+    const year_month_day date{day};
+    const hh_mm_ss<seconds> time{at - day};
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", fields.tm_year + 1900,
-                  fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec,
-                  static_cast<int>(milliseconds % 1000));
+    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()), static_cast<int>(milliseconds % 1000));
     return buffer;
 }
 
