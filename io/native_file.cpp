@@ -1,7 +1,10 @@
 #include "io/native_file.h"
 
-#include <fstream>
-#include <array>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "io/gzip.h"
 #include "io/native_document.h"
@@ -28,16 +31,30 @@ WorkbookResult workbookFromDocumentText(std::string_view text) {
 
 std::string readErrorText(const std::filesystem::path& path) { return "No se pudo leer el archivo: " + pathText(path); }
 
+// Straight into the string with read(2): a stream would allocate a buffer of
+// its own and copy through a chunk on the stack, pages a short command pays for.
 std::variant<std::string, std::string> readFileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (in.fail()) return textFailure(readErrorText(path));
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return textFailure(readErrorText(path));
     std::string bytes;
-    std::error_code error;
-    if (const auto size = std::filesystem::file_size(path, error); !error) bytes.reserve(static_cast<std::size_t>(size));
-    std::array<char, kReadChunk> chunk;
-    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0)
-        bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) return textFailure(readErrorText(path));
+    struct stat info {};
+    // One byte past the size, so that the read reaching the end needs no growth.
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t filled = 0;
+    bool failed = false;
+    for (;;) {
+        if (filled == bytes.size()) bytes.resize(bytes.size() + kReadChunk);
+        const ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            failed = got < 0;
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    close(fd);
+    if (failed) return textFailure(readErrorText(path));
+    bytes.resize(filled);
     return TextResult(std::in_place_index<0>, std::move(bytes));
 }
 
