@@ -1,6 +1,8 @@
 #include "formula/cell_key.h"
 
+#include <charconv>
 #include <functional>
+#include <limits>
 
 namespace lumicel::formula {
 
@@ -20,7 +22,16 @@ std::size_t CellKeyHash::operator()(const CellKey& key) const noexcept {
 std::string cellKeyText(const CellKey& key) { return key.sheetId + "!" + cellAddressText(key.row, key.col); }
 
 std::string cellAddressText(std::int32_t row, std::int32_t col) {
-    return model::columnLetters(col) + std::to_string(row);
+    // Written in place: every recalculation names each cell it reached.
+    char text[3 + std::numeric_limits<std::int32_t>::digits10 + 2];
+    std::size_t letters = 0;
+    if (col >= 1 && col <= model::kMaxColumns) {
+        for (std::int32_t n = col; n > 0; n = (n - 1) / 26) ++letters;
+        std::int32_t n = col;
+        for (std::size_t at = letters; at-- > 0; n = (n - 1) / 26) text[at] = static_cast<char>('A' + (n - 1) % 26);
+    }
+    const auto written = std::to_chars(text + letters, text + sizeof text, row);
+    return std::string(text, written.ptr);
 }
 
 }  // namespace lumicel::formula

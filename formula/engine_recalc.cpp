@@ -51,23 +51,16 @@ std::vector<std::string> firstOccurrences(std::vector<std::string> addresses) {
     return unique;
 }
 
-// Each cell once, at its first occurrence.
-void dropRepeats(std::vector<model::CellKey>& cells) {
-    FlatCellMap<bool> seen;
-    seen.reserve(cells.size());
-    std::erase_if(cells, [&](const model::CellKey& cell) {
-        bool& known = seen[PackedCellKey{0, cell.row, cell.col}];
-        const bool repeat = known;
-        known = true;
-        return repeat;
-    });
-}
-
 // Appends one sheet's unique addresses to the result, prefixed by the sheet
 // id unless it is the current sheet, and announces them.
 void reportSheet(std::vector<std::string>& result, model::EventBus* bus, const std::string& sheetId, bool current,
                  std::vector<std::string> unique) {
     const bool announced = bus && bus->delivers(kCellsChanged);
+    if (current && !announced && result.empty()) {
+        // The usual case, one sheet and nobody listening: the texts become the result as they are.
+        result = std::move(unique);
+        return;
+    }
     core::reserveGrowing(result, result.size() + unique.size());
     if (!current) {
         for (const std::string& address : unique) result.push_back(sheetId + "!" + address);
@@ -169,13 +162,19 @@ struct Engine::Recalculation final : PendingCells {
         throw PendingRead{};
     }
 
+    // Consecutive cells of the order nearly always stand on one sheet, and
+    // evaluation adds or removes none.
+    model::Sheet* sheetOf(const std::string& sheetId) {
+        if (!lastSheet || lastSheet->id != sheetId) lastSheet = engine.workbook->sheetById(sheetId);
+        return lastSheet;
+    }
+
     // The order position of every formula cell of the order, by sheet.
     void findPositions() {
         state.assign(order->order.size(), State::Waiting);
-        const model::Sheet* sheet = nullptr;
         for (std::uint32_t at = 0; at < order->order.size(); ++at) {
             const CellKey& key = order->order[at];
-            if (!sheet || sheet->id != key.sheetId) sheet = engine.workbook->sheetById(key.sheetId);
+            const model::Sheet* sheet = sheetOf(key.sheetId);
             if (sheet && holdsFormula(sheet->findCell(key.row, key.col))) positions[sheet][{0, key.row, key.col}] = at;
         }
     }
@@ -194,6 +193,7 @@ struct Engine::Recalculation final : PendingCells {
     std::unordered_map<const model::Sheet*, FlatCellMap<std::uint32_t>> positions;
     std::vector<State> state;  // empty until a dynamic read
     std::vector<std::uint32_t> needed;
+    model::Sheet* lastSheet = nullptr;
 };
 
 model::CellPatch makeErrorCellValue(ErrorCode code) {
@@ -225,8 +225,7 @@ std::vector<TouchedCells> Engine::recalculateTouched(std::vector<CellKey> change
     std::vector<std::uint32_t> stack;
     for (std::uint32_t at = 0; at < order.order.size(); ++at) {
         const CellKey& key = order.order[at];
-        model::Sheet* sheet = workbook->sheetById(key.sheetId);
-        if (!sheet) continue;
+        if (!run.sheetOf(key.sheetId)) continue;
         run.current = at;
         if (run.state.empty() || run.state[at] != Recalculation::State::Done) {
             stack.assign(1, at);
@@ -264,7 +263,7 @@ std::vector<TouchedCells> Engine::recalculateTouched(std::vector<CellKey> change
 // Computes the cell at that position of the order, or marks it when it is on a cycle.
 void Engine::computeAt(Recalculation& run, std::uint32_t at) {
     const CellKey& key = run.order->order[at];
-    model::Sheet* sheet = workbook->sheetById(key.sheetId);
+    model::Sheet* sheet = run.sheetOf(key.sheetId);
     if (!sheet) return;
     const auto found = sheet->cells.find(model::CellKey{key.row, key.col});
     model::Cell* cell = found == sheet->cells.end() ? nullptr : &found->second;
@@ -353,8 +352,8 @@ std::vector<std::string> Engine::publishChanges(std::vector<SheetChanges> groups
 
 std::vector<std::string> Engine::publishTouched(std::vector<TouchedCells> touched, std::string_view currentSheetId) {
     std::vector<std::string> result;
+    // The order holds each cell once, so no sheet's cells repeat.
     for (TouchedCells& sheet : touched) {
-        dropRepeats(sheet.cells);
         reportSheet(result, workbook->bus.get(), sheet.sheetId, sheet.sheetId == currentSheetId,
                     addressTexts(sheet.cells));
     }

@@ -139,10 +139,12 @@ void FormulaStore::eraseSheet(std::string_view sheetId) {
     const auto sheet = sheets.find(sheetId);
     if (sheet == sheets.end()) return;
     releaseAll(sheet->second);
+    lastSheet = nullptr;
     sheets.erase(sheet);
 }
 
 void FormulaStore::eraseSheetsIf(const std::function<bool(std::string_view sheetId)>& condition) {
+    lastSheet = nullptr;
     std::erase_if(sheets, [&](const auto& entry) {
         if (!condition(entry.first)) return false;
         releaseAll(entry.second);
@@ -157,8 +159,12 @@ std::size_t FormulaStore::size() const {
 }
 
 FormulaStore::SheetFormulas* FormulaStore::sheetOf(std::string_view id) {
+    // Cells of one sheet come one after another, while indexing and recalculating alike.
+    if (lastSheet && lastSheet->first == id) return &lastSheet->second;
     const auto sheet = sheets.find(id);
-    return sheet == sheets.end() ? nullptr : &sheet->second;
+    if (sheet == sheets.end()) return nullptr;
+    lastSheet = &*sheet;
+    return &sheet->second;
 }
 
 const FormulaStore::SheetFormulas* FormulaStore::sheetOf(std::string_view id) const {

@@ -47,6 +47,11 @@ private:
 
 class FormulaStore {
 public:
+    // Templates and the sheet last found point into the maps, so the store stays where it is.
+    FormulaStore() = default;
+    FormulaStore(const FormulaStore&) = delete;
+    FormulaStore& operator=(const FormulaStore&) = delete;
+
     // The tree as parsed for the key's cell; replaces the cell's formula.
     FormulaTemplate& put(const CellKey& key, Node tree);
     // The same, filed under the formula's token shape (FormulaShape) instead,
@@ -81,6 +86,8 @@ private:
     core::TextMap<FormulaTemplate> templates;
     // By sheet id: a workbook may hold many thousands of sheets.
     core::TextMap<SheetFormulas> sheets;
+    // The entry sheetOf found last, or null; entries stay put until erased.
+    std::pair<const std::string, SheetFormulas>* lastSheet = nullptr;
     std::string scratchKey;
 };
 

@@ -93,7 +93,9 @@ RecalcOrder DependencyGraph::recalculationOrder(const std::vector<CellKey>& star
         if (indexIt == sheetIndexes.end() || indexIt->second->bands[band].empty()) return nullptr;
         const WatchList& list = indexIt->second->bands[band];
         it->second.list = &list;
-        it->second.search.emplace(list.search());
+        // A search of its own, as finished formulas are removed from it: built
+        // from the entries rather than copied from the list's.
+        it->second.search.emplace(list.entries());
         for (std::size_t i = 0; i < list.entries().size(); ++i) {
             if (finished(list.entries()[i].formula)) it->second.search->remove(i);
         }

@@ -68,7 +68,12 @@ std::size_t WatchSearch::find(std::size_t from, std::int32_t row, std::int32_t c
 void WatchSearch::remove(std::size_t position) {
     std::size_t node = leaves + position;
     tree[node] = emptyBox();
-    for (node /= 2; node >= 1; node /= 2) tree[node] = join(tree[2 * node], tree[2 * node + 1]);
+    // Boxes above stay as they were once one does: many watches share one rectangle.
+    for (node /= 2; node >= 1; node /= 2) {
+        const Box joined = join(tree[2 * node], tree[2 * node + 1]);
+        if (joined == tree[node]) return;
+        tree[node] = joined;
+    }
 }
 
 void WatchList::add(const WatchEntry& entry) {

@@ -39,6 +39,7 @@ public:
 private:
     struct Box {
         std::int32_t row1, row2, col1, col2;
+        friend bool operator==(const Box&, const Box&) = default;
     };
     static Box emptyBox();
     static Box join(const Box& a, const Box& b);
