@@ -132,6 +132,11 @@ void DependencyGraph::dropDependent(std::uint32_t precedent, std::uint32_t formu
 }
 
 void DependencyGraph::setPrecedents(const CellKey& cell, const std::vector<SheetRange>& references) {
+    // A formula that reads no cell (=0+5) needs no node of its own.
+    if (std::all_of(references.begin(), references.end(), [](const SheetRange& r) { return r.sheetId.empty(); })) {
+        removeCell(cell);
+        return;
+    }
     const PackedCellKey formulaKey{internSheet(cell.sheetId), cell.row, cell.col};
     const std::uint32_t formulaNode = nodeOf(formulaKey);
     unregister(formulaNode);

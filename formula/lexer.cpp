@@ -132,7 +132,8 @@ private:
     Token& push(TokenKind kind, std::size_t start, std::size_t end) {
         Token& token = tokens_.emplace_back();
         token.kind = kind;
-        token.text = std::string(slice(start, end));
+        const std::string_view text = slice(start, end);
+        token.text.assign(text.data(), text.size());
         token.pos = start;
         token.byteStart = offset(start);
         token.byteEnd = offset(end);
