@@ -37,8 +37,29 @@ CallTraits traitsOf(const FunctionRegistry& registry, std::string_view name) {
     traits.offset = canonical == "OFFSET";
     traits.dynamic = traits.offset || canonical == "INDIRECT";
     traits.aggregate = aggregateOf(canonical);
+    traits.firstCriterion = canonical == "SUMIF" ? 1 : canonical == "SUMIFS" ? 2 : 0;
     return traits;
 }
+
+class RecentSpellings {
+public:
+    struct Slot {
+        std::string name;
+        CallTraits traits;
+    };
+
+    Slot& slotOf(std::string_view name) {
+        const std::size_t mix = name.empty() ? 0
+                                             : name.size() * 31 + static_cast<unsigned char>(name.front()) * 7 +
+                                                   static_cast<unsigned char>(name.back());
+        return slots[mix % slots.size()];
+    }
+
+private:
+    // An unused slot holds the empty name, and default traits are those of
+    // no function, which is what the empty name has.
+    std::array<Slot, 64> slots;
+};
 
 }  // namespace
 
@@ -49,9 +70,19 @@ CallTraits callTraits(const FunctionRegistry& registry, std::string_view name) {
     // past this many the kept ones are let go.
     constexpr std::size_t kMaxKept = 4096;
     thread_local core::TextMap<CallTraits> kept;
-    if (const auto found = kept.find(name); found != kept.end()) return found->second;
-    if (kept.size() >= kMaxKept) kept.clear();
-    return kept.emplace(std::string(name), traitsOf(registry, name)).first->second;
+    // A column of formulas calls the same few functions over and over: the
+    // last spellings are found without hashing them.
+    thread_local RecentSpellings recent;
+    RecentSpellings::Slot& slot = recent.slotOf(name);
+    if (slot.name == name) return slot.traits;
+    auto found = kept.find(name);
+    if (found == kept.end()) {
+        if (kept.size() >= kMaxKept) kept.clear();
+        found = kept.emplace(std::string(name), traitsOf(registry, name)).first;
+    }
+    slot.name = name;
+    slot.traits = found->second;
+    return slot.traits;
 }
 
 }  // namespace lumicel::formula

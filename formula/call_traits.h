@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -25,6 +26,15 @@ struct CallTraits {
     bool offset = false;
     // SUM, COUNT, AVERAGE, MAX and MIN of one range may be answered by the context.
     std::optional<ColumnAggregate> aggregate;
+    // From this index on, every second argument is a criterion (SUMIF,
+    // SUMIFS), which the handler reduces to one value: it needs no reference.
+    std::size_t firstCriterion = 0;
+
+    // Whether the argument at this index is passed as a reference.
+    bool passesReference(std::size_t i) const {
+        if (!references || (firstOnly && i != 0)) return false;
+        return firstCriterion == 0 || i < firstCriterion || (i - firstCriterion) % 2 != 0;
+    }
 };
 
 // The traits of the function called by this name. Those of the shared

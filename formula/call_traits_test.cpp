@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "formula/function_registry.h"
 
@@ -43,6 +44,29 @@ TEST(CallTraitsTest, SpellingsOfOneSharedFunctionAgreeOnItsTraits) {
         }
     }
     EXPECT_EQ(callTraits(shared, "NOSUCHFUNCTION").spec, nullptr);
+}
+
+// Criteria are reduced to one value by their handlers; the ranges beside
+// them keep the reference treatment.
+TEST(CallTraitsTest, OnlyTheRangesOfSumIfArePassedAsReferences) {
+    const FunctionRegistry& shared = FunctionRegistry::instance();
+    struct Case {
+        std::string name;
+        std::vector<bool> references;  // by argument index
+    };
+    const Case cases[] = {
+        {"SUMAR.SI", {true, false, true}},
+        {"SUMAR.SI.CONJUNTO", {true, true, false, true, false, true, false}},
+        {"SUMA", {true, true, true, true}},
+        {"FILA", {true, false}},
+        {"CONTAR.SI", {false, false}},
+    };
+    for (const Case& c : cases) {
+        const CallTraits traits = callTraits(shared, c.name);
+        for (std::size_t i = 0; i < c.references.size(); ++i) {
+            EXPECT_EQ(traits.passesReference(i), c.references[i]) << c.name << " argument " << i;
+        }
+    }
 }
 
 // A registry of the caller's own may gain functions at any time: what was

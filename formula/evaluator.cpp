@@ -86,6 +86,30 @@ private:
     FunctionContext* inner;
 };
 
+// The evaluated arguments of one call; a few fit on the stack.
+class Arguments {
+public:
+    explicit Arguments(std::size_t count) {
+        if (count > few.size()) {
+            many.resize(count);
+            values = many.data();
+        }
+    }
+    Arguments(const Arguments&) = delete;
+    Arguments& operator=(const Arguments&) = delete;
+
+    Value& operator[](std::size_t i) { return values[i]; }
+    Value* data() { return values; }
+
+private:
+    std::array<Value, 4> few;
+    std::vector<Value> many;
+    Value* values = few.data();
+};
+
+// Chains of binary operators this long keep their operators on the stack.
+constexpr std::size_t kShortChain = 16;
+
 class Evaluator {
 public:
     Evaluator(FunctionContext& context, ReferenceShift shift) : context(context), shift(shift) {}
@@ -171,18 +195,25 @@ private:
     }
 
     Value binaryChain(const Node& root) {
-        std::vector<const Node*> operators;
+        // Most chains are short: their operators stay on the stack.
+        std::array<const Node*, kShortChain> few;
+        std::vector<const Node*> many;
+        std::size_t length = 0;
         const Node* node = &root;
-        while (node->kind == NodeKind::Binary) {
+        for (; node->kind == NodeKind::Binary; node = &node->children[0], ++length) {
             if (node->children.size() != 2) return ErrorCode::Value;
-            operators.push_back(node);
-            node = &node->children[0];
         }
+        const Node** operators = few.data();
+        if (length > few.size()) {
+            many.resize(length);
+            operators = many.data();
+        }
+        node = &root;
+        for (std::size_t i = 0; i < length; ++i, node = &node->children[0]) operators[i] = node;
         Value accumulated = evaluate(*node);
-        while (!operators.empty()) {
+        while (length > 0) {
             if (std::holds_alternative<ErrorCode>(accumulated)) return accumulated;
-            const Node* op = operators.back();
-            operators.pop_back();
+            const Node* op = operators[--length];
             const Value right = evaluate(op->children[1]);
             accumulated = applyBinaryOperator(op->binaryOp, accumulated, right);
         }
@@ -194,31 +225,26 @@ private:
         const CallTraits traits = callTraits(registry, node.text());
         if (!traits.spec) return ErrorCode::Name;
         if (auto aggregate = columnAggregate(node, traits)) return std::move(*aggregate);
-        std::vector<Value> args;
-        args.reserve(node.children.size());
+        const std::size_t count = node.children.size();
+        Arguments args(count);
+        std::size_t first = 0;
         // COUNTIF over a column from a fixed row: its criterion first, so
         // the context may answer without the range being read.
-        const bool countsColumn =
-            traits.countIf && node.children.size() == 2 && node.children[0].kind == NodeKind::RangeRef;
-        std::optional<Value> criterion;
-        if (countsColumn) {
-            criterion = evaluate(node.children[1]);
+        if (traits.countIf && count == 2 && node.children[0].kind == NodeKind::RangeRef) {
+            args[1] = evaluate(node.children[1]);
             const RangeRefInfo& range = node.children[0].range();
-            if (auto counted = context.columnCriterionCount(sheetOf(range.sheet), areaOf(range), *criterion)) {
+            if (auto counted = context.columnCriterionCount(sheetOf(range.sheet), areaOf(range), args[1])) {
                 return std::move(*counted);
             }
+            args[0] = evaluate(node.children[0]);
+            first = count;
         }
-        for (std::size_t i = 0; i < node.children.size(); ++i) {
-            const bool treated = traits.references && (!traits.firstOnly || i == 0);
-            if (criterion && i == 1) {
-                args.push_back(std::move(*criterion));
-            } else {
-                args.push_back(treated ? referenceTreated(node.children[i]) : evaluate(node.children[i]));
-            }
+        for (std::size_t i = first; i < count; ++i) {
+            args[i] = traits.passesReference(i) ? referenceTreated(node.children[i]) : evaluate(node.children[i]);
         }
-        padWholeReferences(node, args);
+        padWholeReferences(node, args.data());
         const DynamicReads dynamic(context, traits.dynamic);
-        return registry.invoke(*traits.spec, args.data(), args.size(), context);
+        return registry.invoke(*traits.spec, args.data(), count, context);
     }
 
     // SUM, COUNT, AVERAGE, MAX or MIN of one range, when the context knows it.
@@ -232,21 +258,21 @@ private:
 
     // Whole columns (rows) of different sheets are clipped to different
     // used ranges; the arguments see them at one common extent.
-    static void padWholeReferences(const Node& node, std::vector<Value>& args) {
-        // Reused from call to call: padding evaluates nothing, so no use of
-        // it nests inside another.
-        thread_local std::vector<Value*> whole;
+    static void padWholeReferences(const Node& node, Value* args) {
         constexpr std::array<std::pair<bool RangeRefInfo::*, PadAxis>, 2> kAxes = {{
             {&RangeRefInfo::wholeColumns, PadAxis::Rows},
             {&RangeRefInfo::wholeRows, PadAxis::Columns},
         }};
         for (const auto& [wholeAlong, axis] : kAxes) {
-            whole.clear();
+            const auto isWhole = [wholeAlong](const Node& child) {
+                return child.kind == NodeKind::RangeRef && child.range().*wholeAlong;
+            };
+            if (std::count_if(node.children.begin(), node.children.end(), isWhole) < 2) continue;
+            std::vector<Value*> whole;
             for (std::size_t i = 0; i < node.children.size(); ++i) {
-                const Node& child = node.children[i];
-                if (child.kind == NodeKind::RangeRef && child.range().*wholeAlong) whole.push_back(&args[i]);
+                if (isWhole(node.children[i])) whole.push_back(&args[i]);
             }
-            if (whole.size() > 1) padToLargestExtent(whole, axis);
+            padToLargestExtent(whole, axis);
         }
     }
 
@@ -257,14 +283,14 @@ private:
         if (!traits.spec || !traits.dynamic) return std::nullopt;
         if (evaluationDepth >= kMaxEvaluationDepth) return Value{ErrorCode::Value};
         DepthGuard guard;
-        std::vector<Value> args;
-        args.reserve(node.children.size());
-        for (std::size_t i = 0; i < node.children.size(); ++i) {
-            args.push_back(traits.offset && i == 0 ? referenceTreated(node.children[i]) : evaluate(node.children[i]));
+        const std::size_t count = node.children.size();
+        Arguments args(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            args[i] = traits.offset && i == 0 ? referenceTreated(node.children[i]) : evaluate(node.children[i]);
         }
         ReferenceKeepingContext keeping(&context);
         const DynamicReads dynamic(context, true);
-        return registry.invoke(*traits.spec, args.data(), args.size(), keeping);
+        return registry.invoke(*traits.spec, args.data(), count, keeping);
     }
 
     static Value arrayLiteral(const Node& node) {
