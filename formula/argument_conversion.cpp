@@ -92,7 +92,7 @@ const Value& omittedArgument() {
 Converted<Value> toScalar(const Value& value) {
     if (const auto* range = std::get_if<Range>(&value)) {
         if (range->rows != 1 || range->cols != 1) return ErrorCode::Value;
-        return range->at(0, 0);
+        return range->valueAt(0, 0);
     }
     return value;
 }
@@ -230,7 +230,7 @@ double roundToDigits(double x, double digits) {
     return normalizeTo15Digits(d / p);
 }
 
-Value argOrDefault(const Value* args, std::size_t count, std::size_t index, const Value& fallback) {
+const Value& argOrDefault(const Value* args, std::size_t count, std::size_t index, const Value& fallback) {
     if (index >= count || std::holds_alternative<Omitted>(args[index])) return fallback;
     return args[index];
 }

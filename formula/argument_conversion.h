@@ -38,8 +38,8 @@ double normalizeTo15Digits(double x);
 // Half away from zero.
 double roundToDigits(double x, double digits);
 
-// A copy of the argument, or of the default when it is missing or omitted.
-Value argOrDefault(const Value* args, std::size_t count, std::size_t index, const Value& fallback);
+// The argument, or the default itself when it is missing or omitted.
+const Value& argOrDefault(const Value* args, std::size_t count, std::size_t index, const Value& fallback);
 std::vector<Value> flattenValues(const Value& value);
 std::optional<ErrorCode> firstError(const Value* args, std::size_t count);
 // The numbers of aggregate functions: texts and booleans count only as direct arguments.

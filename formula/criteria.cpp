@@ -176,7 +176,7 @@ std::optional<int> orderAgainst(const Value& cell, const ParsedCriterion& p) {
     return compareUpper(*text, p.upperText);
 }
 
-ParsedCriterion prepare(ParsedCriterion p) {
+void prepare(ParsedCriterion& p) {
     const Criterion& c = p.criterion;
     const bool equality = p.op == CriterionOp::Equal || p.op == CriterionOp::NotEqual;
     if (c.kind == CriterionKind::Text && equality) {
@@ -189,7 +189,6 @@ ParsedCriterion prepare(ParsedCriterion p) {
     } else if (!c.text.empty()) {
         p.upperText = upperUnits(c.text);
     }
-    return p;
 }
 
 // The formulas of a column often share their criterion texts ("big",
@@ -231,7 +230,7 @@ ParsedCriterion parseTextCriterion(std::string_view text) {
     std::string_view operand = text;
     p.op = splitOperator(operand);
     p.criterion = criterionFromText(std::string(operand));
-    p = prepare(std::move(p));
+    prepare(p);
     recent.keep(text, p);
     return p;
 }
@@ -243,22 +242,23 @@ std::u16string upperUnits(std::string_view text) {
 }
 
 ParsedCriterion parseCriterion(const Value& criterion) {
-    ParsedCriterion p;
-    const auto scalar = toScalar(criterion);
-    if (std::holds_alternative<ErrorCode>(scalar)) {
+    if (const auto* range = std::get_if<Range>(&criterion)) {
+        if (range->rows == 1 && range->cols == 1) return parseCriterion(range->valueAt(0, 0));
+        ParsedCriterion p;
         p.mode = ParsedCriterion::Mode::MatchesNothing;
         return p;
     }
-    const Value& reduced = std::get<Value>(scalar);
-    if (const auto* e = std::get_if<ErrorCode>(&reduced)) {
+    if (const auto* text = std::get_if<std::string>(&criterion)) return parseTextCriterion(*text);
+    ParsedCriterion p;
+    if (const auto* e = std::get_if<ErrorCode>(&criterion)) {
         p.mode = ParsedCriterion::Mode::SameError;
         p.criterion.kind = CriterionKind::Error;
         p.criterion.error = *e;
         return p;
     }
-    if (const auto* text = std::get_if<std::string>(&reduced)) return parseTextCriterion(*text);
-    p.criterion = criterionFromOperand(reduced);
-    return prepare(std::move(p));
+    p.criterion = criterionFromOperand(criterion);
+    prepare(p);
+    return p;
 }
 
 bool matchesParsedCriterion(const Value& cell, const ParsedCriterion& p) {
@@ -294,7 +294,8 @@ bool matchesCriterion(const Value& cell, const Value& criterion) {
 bool criterionEquals(const Value& cell, const Criterion& criterion) {
     ParsedCriterion p;
     p.criterion = criterion;
-    return equalsPrepared(cell, prepare(std::move(p)));
+    prepare(p);
+    return equalsPrepared(cell, p);
 }
 
 bool hasWildcards(std::string_view pattern) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "formula/call_traits.h"
@@ -264,13 +265,25 @@ private:
             {&RangeRefInfo::wholeRows, PadAxis::Columns},
         }};
         for (const auto& [wholeAlong, axis] : kAxes) {
-            const auto isWhole = [wholeAlong](const Node& child) {
-                return child.kind == NodeKind::RangeRef && child.range().*wholeAlong;
+            const auto extentAt = [&, wholeAlong = wholeAlong, axis = axis](std::size_t i) -> std::optional<std::uint64_t> {
+                const Node& child = node.children[i];
+                const auto* range = std::get_if<Range>(&args[i]);
+                if (child.kind != NodeKind::RangeRef || !(child.range().*wholeAlong) || !range) return std::nullopt;
+                return axis == PadAxis::Rows ? range->rows : range->cols;
             };
-            if (std::count_if(node.children.begin(), node.children.end(), isWhole) < 2) continue;
+            // Usually every such range has the same extent: nothing to pad.
+            std::optional<std::uint64_t> common;
+            bool differ = false;
+            for (std::size_t i = 0; i < node.children.size() && !differ; ++i) {
+                const auto extent = extentAt(i);
+                if (!extent) continue;
+                differ = common && *common != *extent;
+                common = extent;
+            }
+            if (!differ) continue;
             std::vector<Value*> whole;
             for (std::size_t i = 0; i < node.children.size(); ++i) {
-                if (isWhole(node.children[i])) whole.push_back(&args[i]);
+                if (extentAt(i)) whole.push_back(&args[i]);
             }
             padToLargestExtent(whole, axis);
         }

@@ -18,13 +18,16 @@ struct PackedAndDense {
     Range dense;
 };
 
-inline PackedAndDense randomPackedBlock(std::mt19937& random, std::uint64_t rows, std::uint64_t cols) {
+// With mostlyNumbers, one position in a hundred holds anything else, so
+// most runs of positions hold numbers only.
+inline PackedAndDense randomPackedBlock(std::mt19937& random, std::uint64_t rows, std::uint64_t cols,
+                                        bool mostlyNumbers = false) {
     PackedCells packed;
     std::vector<Value> dense(rows * cols);
     // A few values shared by several positions, as a reader may keep them.
     packed.values = {Value(std::string("norte")), Value(true), Value(ErrorCode::NA)};
     for (std::uint64_t k = 0; k < rows * cols; ++k) {
-        switch (random() % 5) {
+        switch (mostlyNumbers && random() % 100 != 0 ? 1 : random() % 5) {
             case 0: packed.kinds.push_back(PackedCells::Kind::Blank); break;
             case 1:
                 packed.kinds.push_back(PackedCells::Kind::Number);

@@ -168,8 +168,17 @@ Value RangeStorage::valueAt(std::uint64_t offset) const {
             next.others += kinds[k] == PackedCells::Kind::Other ? 1 : 0;
         }
     });
-    BlockStart before = blockStarts_.at(offset / kBlockPositions);
-    for (std::uint64_t k = offset - offset % kBlockPositions; k < offset; ++k) {
+    const std::uint64_t block = offset / kBlockPositions;
+    BlockStart before = blockStarts_.at(block);
+    // A block holding numbers only, as most of a column of numbers does,
+    // needs no count.
+    const std::uint64_t blockFirst = block * kBlockPositions;
+    const std::uint64_t numbersAfter =
+        block + 1 < blockStarts_.size() ? blockStarts_[block + 1].numbers : packed_.numbers.size();
+    if (numbersAfter - before.numbers == std::min(kBlockPositions, kinds.size() - blockFirst)) {
+        return packed_.numbers[before.numbers + (offset - blockFirst)];
+    }
+    for (std::uint64_t k = blockFirst; k < offset; ++k) {
         before.numbers += kinds[k] == PackedCells::Kind::Number ? 1 : 0;
         before.others += kinds[k] == PackedCells::Kind::Other ? 1 : 0;
     }

@@ -256,10 +256,10 @@ TEST(PackedRanges, ReadLikeTheDenseBlockOfTheSameCells) {
 // its dense copy being built.
 TEST(PackedRanges, ValueAtReadsOnePositionLikeTheDenseBlock) {
     std::mt19937 random(8);
-    for (int round = 0; round < 8; ++round) {
+    for (int round = 0; round < 16; ++round) {
         const std::uint64_t rows = 1 + random() % 300;
         const std::uint64_t cols = 1 + random() % 3;
-        const auto [packed, dense] = randomPackedBlock(random, rows, cols);
+        const auto [packed, dense] = randomPackedBlock(random, rows, cols, round % 2 == 1);
         for (int probe = 0; probe < 400; ++probe) {
             const std::uint64_t k = random() % (rows * cols);
             EXPECT_EQ(packed.storage->valueAt(k), dense.at(k / cols, k % cols)) << round << " at " << k;

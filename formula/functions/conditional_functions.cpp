@@ -41,7 +41,7 @@ Value countIfs(const Value* args, std::uint64_t count, FunctionContext&) {
 // SUMIF of a single value: that value when it matches and is a number.
 Value sumIfScalar(const Value* args, std::uint64_t count) {
     const Value& first = argumentAt(args, count, 0);
-    const Value summed = argOrDefault(args, count, 2, first);
+    const Value& summed = argOrDefault(args, count, 2, first);
     const Value criterion = valueOrThrow(toScalar(argumentAt(args, count, 1)));
     if (!matchesCriterion(first, criterion)) return 0.0;
     const Value v = valueOrThrow(toScalar(summed));
@@ -53,7 +53,7 @@ Value sumIf(const Value* args, std::uint64_t count, FunctionContext& context) {
     const auto* range = count > 0 ? std::get_if<Range>(&args[0]) : nullptr;
     if (!range) return sumIfScalar(args, count);
     const Value criterion = criterionValue(argumentAt(args, count, 1));
-    const Value summed = argOrDefault(args, count, 2, args[0]);
+    const Value& summed = argOrDefault(args, count, 2, args[0]);
     const auto* sumRange = std::get_if<Range>(&summed);
     if (!sumRange) return ErrorCode::Value;
     return normalizedResult(sumMatchedCells(buildCriteriaMask(*range, criterion), *sumRange, context).second);
@@ -76,7 +76,7 @@ Value averageIf(const Value* args, std::uint64_t count, FunctionContext& context
     const auto* range = count > 0 ? std::get_if<Range>(&args[0]) : nullptr;
     if (!range) return ErrorCode::Value;
     const Value criterion = criterionValue(argumentAt(args, count, 1));
-    const Value averaged = argOrDefault(args, count, 2, args[0]);
+    const Value& averaged = argOrDefault(args, count, 2, args[0]);
     const auto* averageRange = std::get_if<Range>(&averaged);
     if (!averageRange) return ErrorCode::Value;
     return averageOfMatches(buildCriteriaMask(*range, criterion), *averageRange, context);

@@ -29,11 +29,12 @@ Value scalarLookupValue(const Value* args, std::uint64_t count) {
 }
 
 // A table or lookup array. A single cell reaches these functions as its
-// value, and it is searched as the 1x1 range it came from.
-std::optional<Range> tableArgument(const Value& arg) {
-    if (const auto* range = std::get_if<Range>(&arg)) return *range;
-    if (isOmitted(arg)) return std::nullopt;
-    return makeArrayValue(1, 1, {arg});
+// value, and it is searched as the 1x1 range it came from, kept in `single`.
+const Range* tableArgument(const Value& arg, std::optional<Range>& single) {
+    if (const auto* range = std::get_if<Range>(&arg)) return range;
+    if (isOmitted(arg)) return nullptr;
+    single = makeArrayValue(1, 1, {arg});
+    return &*single;
 }
 
 Value toResultValue(const Value& stored) {
@@ -81,7 +82,8 @@ std::optional<std::size_t> exactMatch(const Value& lookup, const RangeLine& line
 // VLOOKUP searches the first column, HLOOKUP the first row.
 Value tableLookup(const Value* args, std::uint64_t count, bool vertical) {
     const Value lookup = scalarLookupValue(args, count);
-    const auto table = tableArgument(argumentAt(args, count, 1));
+    std::optional<Range> single;
+    const Range* table = tableArgument(argumentAt(args, count, 1), single);
     if (!table) return ErrorCode::Value;
     const Value& index = argumentAt(args, count, 2);
     const bool flagGiven = givenAt(args, count, 3);
@@ -108,7 +110,8 @@ Value hlookup(const Value* args, std::uint64_t count, FunctionContext&) { return
 
 Value match(const Value* args, std::uint64_t count, FunctionContext&) {
     const Value lookup = scalarLookupValue(args, count);
-    const auto vector = tableArgument(argumentAt(args, count, 1));
+    std::optional<Range> single;
+    const Range* vector = tableArgument(argumentAt(args, count, 1), single);
     if (!vector || (vector->rows >= 2 && vector->cols >= 2)) return ErrorCode::NA;
     const double type = givenAt(args, count, 2) ? wholeArgument(args[2]) : 1;
     const RangeLine cells = allCellsLine(*vector);
@@ -120,7 +123,8 @@ Value match(const Value* args, std::uint64_t count, FunctionContext&) {
 
 Value lookupFunction(const Value* args, std::uint64_t count, FunctionContext&) {
     const Value lookup = scalarLookupValue(args, count);
-    const auto searched = tableArgument(argumentAt(args, count, 1));
+    std::optional<Range> single;
+    const Range* searched = tableArgument(argumentAt(args, count, 1), single);
     if (!searched) return ErrorCode::Value;
     const Value& resultArg = givenAt(args, count, 2) ? args[2] : argumentAt(args, count, 1);
     const auto* resultRange = std::get_if<Range>(&resultArg);
@@ -146,8 +150,10 @@ std::optional<std::size_t> xlookupExactPass(const Value& lookup, const RangeLine
 
 Value xlookup(const Value* args, std::uint64_t count, FunctionContext&) {
     const Value lookup = scalarLookupValue(args, count);
-    const auto lookupArray = tableArgument(argumentAt(args, count, 1));
-    const auto returnArray = tableArgument(argumentAt(args, count, 2));
+    std::optional<Range> singleLookup;
+    std::optional<Range> singleReturn;
+    const Range* lookupArray = tableArgument(argumentAt(args, count, 1), singleLookup);
+    const Range* returnArray = tableArgument(argumentAt(args, count, 2), singleReturn);
     if (!lookupArray || !returnArray) return ErrorCode::Value;
     const double matchMode = givenAt(args, count, 4) ? wholeArgument(args[4]) : 0;
     const double searchMode = givenAt(args, count, 5) ? wholeArgument(args[5]) : 1;

@@ -18,17 +18,24 @@ public:
     template <typename Holds>
     std::pair<Entry*, bool> find(Holds&& holds) {
         ++uses;
+        // Formulas down a column ask for the same cells again and again.
+        if (holds(entries[last])) {
+            lastUse[last] = uses;
+            return {&entries[last], true};
+        }
         std::size_t oldest = 0;
         for (std::size_t i = 0; i < Size; ++i) {
             if (entries[i].owner.expired()) entries[i] = Entry{};
             if (holds(entries[i])) {
                 lastUse[i] = uses;
+                last = i;
                 return {&entries[i], true};
             }
             if (lastUse[i] < lastUse[oldest]) oldest = i;
         }
         entries[oldest] = Entry{};
         lastUse[oldest] = uses;
+        last = oldest;
         return {&entries[oldest], false};
     }
 
@@ -36,6 +43,7 @@ private:
     std::array<Entry, Size> entries{};
     std::array<std::uint64_t, Size> lastUse{};
     std::uint64_t uses = 0;
+    std::size_t last = 0;
 };
 
 }  // namespace lumicel::formula
