@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -87,25 +89,35 @@ private:
     FunctionContext* inner;
 };
 
-// The evaluated arguments of one call; a few fit on the stack.
+// The evaluated arguments of one call, in order; a few fit on the stack,
+// where only those added are ever built.
 class Arguments {
 public:
-    explicit Arguments(std::size_t count) {
-        if (count > few.size()) {
-            many.resize(count);
-            values = many.data();
-        }
+    explicit Arguments(std::size_t count) : onHeap(count > kFew) {
+        if (onHeap) many.reserve(count);
     }
+    ~Arguments() { std::destroy_n(few(), fewCount); }
     Arguments(const Arguments&) = delete;
     Arguments& operator=(const Arguments&) = delete;
 
-    Value& operator[](std::size_t i) { return values[i]; }
-    Value* data() { return values; }
+    void add(Value&& value) {
+        if (onHeap) {
+            many.push_back(std::move(value));
+        } else {
+            std::construct_at(few() + fewCount, std::move(value));
+            ++fewCount;
+        }
+    }
+    Value* data() { return onHeap ? many.data() : few(); }
 
 private:
-    std::array<Value, 4> few;
+    static constexpr std::size_t kFew = 4;
+    Value* few() { return std::launder(reinterpret_cast<Value*>(storage)); }
+
+    bool onHeap;
+    std::size_t fewCount = 0;
+    alignas(Value) unsigned char storage[kFew * sizeof(Value)];
     std::vector<Value> many;
-    Value* values = few.data();
 };
 
 // Chains of binary operators this long keep their operators on the stack.
@@ -228,20 +240,20 @@ private:
         if (auto aggregate = columnAggregate(node, traits)) return std::move(*aggregate);
         const std::size_t count = node.children.size();
         Arguments args(count);
-        std::size_t first = 0;
         // COUNTIF over a column from a fixed row: its criterion first, so
         // the context may answer without the range being read.
         if (traits.countIf && count == 2 && node.children[0].kind == NodeKind::RangeRef) {
-            args[1] = evaluate(node.children[1]);
+            Value criterion = evaluate(node.children[1]);
             const RangeRefInfo& range = node.children[0].range();
-            if (auto counted = context.columnCriterionCount(sheetOf(range.sheet), areaOf(range), args[1])) {
+            if (auto counted = context.columnCriterionCount(sheetOf(range.sheet), areaOf(range), criterion)) {
                 return std::move(*counted);
             }
-            args[0] = evaluate(node.children[0]);
-            first = count;
-        }
-        for (std::size_t i = first; i < count; ++i) {
-            args[i] = traits.passesReference(i) ? referenceTreated(node.children[i]) : evaluate(node.children[i]);
+            args.add(evaluate(node.children[0]));
+            args.add(std::move(criterion));
+        } else {
+            for (std::size_t i = 0; i < count; ++i) {
+                args.add(traits.passesReference(i) ? referenceTreated(node.children[i]) : evaluate(node.children[i]));
+            }
         }
         padWholeReferences(node, args.data());
         const DynamicReads dynamic(context, traits.dynamic);
@@ -299,7 +311,7 @@ private:
         const std::size_t count = node.children.size();
         Arguments args(count);
         for (std::size_t i = 0; i < count; ++i) {
-            args[i] = traits.offset && i == 0 ? referenceTreated(node.children[i]) : evaluate(node.children[i]);
+            args.add(traits.offset && i == 0 ? referenceTreated(node.children[i]) : evaluate(node.children[i]));
         }
         ReferenceKeepingContext keeping(&context);
         const DynamicReads dynamic(context, true);

@@ -85,7 +85,9 @@ using ValueVariant = std::variant<Blank, Omitted, double, std::string, bool, Err
 struct Value : ValueVariant {
     using ValueVariant::ValueVariant;
     using ValueVariant::operator=;
-    Value() = default;
+    // Provided rather than defaulted: a defaulted one would have Value{}
+    // zero all the bytes of the largest alternative before building a blank.
+    Value() noexcept {}
 
     friend bool operator==(const Value& a, const Value& b);
 };
