@@ -97,10 +97,12 @@ Converted<Value> toScalar(const Value& value) {
     return value;
 }
 
-Converted<double> toNumber(const Value& value) {
-    auto scalar = toScalar(value);
-    if (const auto* e = std::get_if<ErrorCode>(&scalar)) return *e;
-    const Value& v = std::get<Value>(scalar);
+Converted<double> toNumber(const Value& v) {
+    // A one-cell range stands for its cell; the others are read in place.
+    if (const auto* range = std::get_if<Range>(&v)) {
+        if (range->rows != 1 || range->cols != 1) return ErrorCode::Value;
+        return toNumber(range->valueAt(0, 0));
+    }
     switch (v.index()) {
         case 0:
         case 1: return 0.0;

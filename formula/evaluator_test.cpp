@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "formula/engine_test_registry.h"
+#include "formula/function_registry.h"
 #include "formula/workbook_context.h"
 #include "model/workbook.h"
 
@@ -39,6 +40,37 @@ TEST_F(EvaluatorTest, LeftChainsDoNotSpendNesting) {
     Node chain = Node::makeNumber(1);
     for (int i = 0; i < 5000; ++i) chain = Node::makeBinary(BinaryOp::Add, std::move(chain), Node::makeNumber(1));
     EXPECT_EQ(evaluateFormula(chain, context), Value(5001.0));
+}
+
+// Short and long argument lists and operator chains are kept apart; both
+// keep the written order.
+TEST_F(EvaluatorTest, ArgumentsAndOperandsKeepTheirOrder) {
+    FunctionRegistry registry;
+    registry.registerFunction("LIST", 0, -1, [](const Value* args, std::uint64_t count, FunctionContext&) -> Value {
+        return makeArrayValue(1, count, std::vector<Value>(args, args + count));
+    });
+    WorkbookContext listing(&book, &book.sheetAt(0), 1, 1);
+    listing.registry = &registry;
+    for (const int count : {0, 3, 4, 5, 7}) {
+        std::vector<Node> args;
+        std::vector<Value> expected;
+        for (int i = 0; i < count; ++i) {
+            args.push_back(Node::makeNumber(i));
+            expected.emplace_back(static_cast<double>(i));
+        }
+        const Value list = evaluateNode(Node::makeCall("LIST", std::move(args)), listing);
+        ASSERT_TRUE(std::holds_alternative<Range>(list)) << count;
+        EXPECT_EQ(std::get<Range>(list).cells(), expected) << count;
+    }
+    for (const int length : {1, 16, 17, 40}) {
+        Node chain = Node::makeNumber(1000);
+        for (int i = 1; i <= length; ++i) {
+            chain = Node::makeBinary(i % 2 ? BinaryOp::Subtract : BinaryOp::Divide, std::move(chain), Node::makeNumber(i));
+        }
+        double expected = 1000;
+        for (int i = 1; i <= length; ++i) expected = i % 2 ? expected - i : expected / i;
+        EXPECT_EQ(evaluateNode(chain, context), Value(expected)) << length;
+    }
 }
 
 TEST_F(EvaluatorTest, AChainStopsAtTheFirstErrorWithoutEvaluatingTheRest) {
