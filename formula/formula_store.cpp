@@ -82,7 +82,6 @@ FormulaTemplate& FormulaStore::putShaped(const CellKey& key, Node tree, std::str
 }
 
 FormulaTemplate& FormulaStore::store(const CellKey& key, Node tree) {
-    erase(key);
     const auto [it, created] = templates.try_emplace(scratchKey);
     FormulaTemplate& shared = it->second;
     if (created) {
@@ -93,8 +92,7 @@ FormulaTemplate& FormulaStore::store(const CellKey& key, Node tree) {
         shared.usesNames = containsName(shared.tree);
         shared.key = &it->first;
     }
-    ++shared.users;
-    sheetFor(key.sheetId).set(key.row, key.col, &shared);
+    share(key, shared);
     return shared;
 }
 
