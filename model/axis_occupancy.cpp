@@ -7,47 +7,44 @@ namespace lumicel::model {
 
 AxisOccupancy::AxisOccupancy(std::int32_t limit) : limit(limit) {}
 
-AxisOccupancy::AxisOccupancy(const AxisOccupancy& other)
-    : limit(other.limit),
-      pages(other.pages.size()),
-      occupiedPages(other.occupiedPages),
-      outliers(other.outliers),
-      used(other.used),
-      sole(other.sole),
-      soleOnly(other.soleOnly),
-      low(other.low),
-      high(other.high),
-      boundsStale(other.boundsStale) {
+AxisOccupancy::Spread::Spread(const Spread& other)
+    : pages(other.pages.size()), occupiedPages(other.occupiedPages), outliers(other.outliers) {
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (other.pages[i]) pages[i] = std::make_unique<Page>(*other.pages[i]);
     }
 }
 
-AxisOccupancy::AxisOccupancy(AxisOccupancy&& other) noexcept
-    : limit(other.limit),
-      pages(std::move(other.pages)),
-      occupiedPages(std::move(other.occupiedPages)),
-      outliers(std::move(other.outliers)),
+AxisOccupancy::AxisOccupancy(const AxisOccupancy& other)
+    : spread(other.spread ? std::make_unique<Spread>(*other.spread) : nullptr),
       used(other.used),
+      limit(other.limit),
       sole(other.sole),
-      soleOnly(other.soleOnly),
       low(other.low),
       high(other.high),
+      soleOnly(other.soleOnly),
+      boundsStale(other.boundsStale) {}
+
+AxisOccupancy::AxisOccupancy(AxisOccupancy&& other) noexcept
+    : spread(std::move(other.spread)),
+      used(other.used),
+      limit(other.limit),
+      sole(other.sole),
+      low(other.low),
+      high(other.high),
+      soleOnly(other.soleOnly),
       boundsStale(other.boundsStale) {
     other.clear();
 }
 
 AxisOccupancy& AxisOccupancy::operator=(AxisOccupancy&& other) noexcept {
     if (this != &other) {
-        limit = other.limit;
-        pages = std::move(other.pages);
-        occupiedPages = std::move(other.occupiedPages);
-        outliers = std::move(other.outliers);
+        spread = std::move(other.spread);
         used = other.used;
+        limit = other.limit;
         sole = other.sole;
-        soleOnly = other.soleOnly;
         low = other.low;
         high = other.high;
+        soleOnly = other.soleOnly;
         boundsStale = other.boundsStale;
         other.clear();
     }
@@ -60,10 +57,13 @@ AxisOccupancy& AxisOccupancy::operator=(const AxisOccupancy& other) {
 }
 
 void AxisOccupancy::store(std::int32_t index, std::uint32_t count) {
+    if (!spread) spread = std::make_unique<Spread>();
     if (!inPages(index)) {
-        outliers[index] += count;
+        spread->outliers[index] += count;
         return;
     }
+    auto& pages = spread->pages;
+    auto& occupiedPages = spread->occupiedPages;
     auto offset = static_cast<std::uint32_t>(index - 1);
     // The page table reaches only as far as the highest page used, so a
     // sheet of a few cells costs a few small pages.
@@ -116,17 +116,17 @@ void AxisOccupancy::remove(std::int32_t index) {
     if (inPages(index)) {
         auto offset = static_cast<std::uint32_t>(index - 1);
         std::size_t p = offset >> kPageShift;
-        Page& page = *pages[p];
+        Page& page = *spread->pages[p];
         std::uint32_t slot = offset & (kPageSize - 1);
         if (--page.counts[slot] == 0) {
             indexEmptied = true;
             page.occupied[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
-            if (--page.occupiedCount == 0) occupiedPages[p / 64] &= ~(std::uint64_t{1} << (p % 64));
+            if (--page.occupiedCount == 0) spread->occupiedPages[p / 64] &= ~(std::uint64_t{1} << (p % 64));
         }
     } else {
-        auto found = outliers.find(index);
+        auto found = spread->outliers.find(index);
         if (--found->second == 0) {
-            outliers.erase(found);
+            spread->outliers.erase(found);
             indexEmptied = true;
         }
     }
@@ -136,19 +136,18 @@ void AxisOccupancy::remove(std::int32_t index) {
 }
 
 void AxisOccupancy::clear() noexcept {
-    pages.clear();
-    occupiedPages.clear();
-    outliers.clear();
+    spread.reset();
     used = 0;
     soleOnly = false;
     boundsStale = false;
 }
 
 std::optional<std::int32_t> AxisOccupancy::firstInPages() const {
+    const auto& occupiedPages = spread->occupiedPages;
     for (std::size_t w = 0; w < occupiedPages.size(); ++w) {
         if (!occupiedPages[w]) continue;
         std::size_t p = w * 64 + static_cast<std::size_t>(std::countr_zero(occupiedPages[w]));
-        const Page& page = *pages[p];
+        const Page& page = *spread->pages[p];
         for (std::int32_t i = 0; i < kWordsPerPage; ++i) {
             if (page.occupied[i]) {
                 auto slot = i * 64 + std::countr_zero(page.occupied[i]);
@@ -160,10 +159,11 @@ std::optional<std::int32_t> AxisOccupancy::firstInPages() const {
 }
 
 std::optional<std::int32_t> AxisOccupancy::lastInPages() const {
+    const auto& occupiedPages = spread->occupiedPages;
     for (std::size_t w = occupiedPages.size(); w-- > 0;) {
         if (!occupiedPages[w]) continue;
         std::size_t p = w * 64 + 63 - static_cast<std::size_t>(std::countl_zero(occupiedPages[w]));
-        const Page& page = *pages[p];
+        const Page& page = *spread->pages[p];
         for (std::int32_t i = kWordsPerPage; i-- > 0;) {
             if (page.occupied[i]) {
                 auto slot = i * 64 + 63 - std::countl_zero(page.occupied[i]);
@@ -176,6 +176,8 @@ std::optional<std::int32_t> AxisOccupancy::lastInPages() const {
 
 void AxisOccupancy::refreshBounds() const {
     if (!boundsStale) return;
+    // Only emptying an index of the spread makes the bounds stale.
+    const auto& outliers = spread->outliers;
     // Outliers lie below 1 or above the limit, so they come before or after the pages.
     auto below = outliers.empty() || outliers.begin()->first > limit ? std::nullopt
                                                                       : std::optional(outliers.begin()->first);

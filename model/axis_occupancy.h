@@ -33,8 +33,7 @@ public:
     std::int32_t last() const;
 
 private:
-    // Pages of 64 indexes (about 270 bytes), made once a second index is
-    // used: a workbook may hold 100,000 sheets of one cell.
+    // Pages of 64 indexes (about 270 bytes), made as indexes are used.
     static constexpr int kPageShift = 6;
     static constexpr std::int32_t kPageSize = 1 << kPageShift;
     static constexpr std::int32_t kWordsPerPage = kPageSize / 64;
@@ -52,19 +51,25 @@ private:
     std::optional<std::int32_t> lastInPages() const;
     void refreshBounds() const;
 
-    std::int32_t limit;
-    std::vector<std::unique_ptr<Page>> pages;
-    std::vector<std::uint64_t> occupiedPages;
-    // Keys outside 1..limit, which only direct writes into a cell map can make.
-    std::map<std::int32_t, std::uint32_t> outliers;
+    // Made once a second index is used, so that an axis of one index costs
+    // no allocation and little room: most sheets of a workbook of 100,000
+    // hold one cell.
+    struct Spread {
+        Spread() = default;
+        Spread(const Spread& other);
+        std::vector<std::unique_ptr<Page>> pages;
+        std::vector<std::uint64_t> occupiedPages;
+        // Keys outside 1..limit, which only direct writes into a cell map can make.
+        std::map<std::int32_t, std::uint32_t> outliers;
+    };
+    std::unique_ptr<Spread> spread;
     std::uint64_t used = 0;
-    // While every use is of one index it is kept here and nothing is stored:
-    // most sheets of a workbook of 100,000 hold one cell.
+    std::int32_t limit;
+    // While every use is of one index it is kept here and nothing is stored.
     std::int32_t sole = 0;
-    bool soleOnly = false;
-
     mutable std::int32_t low = 0;
     mutable std::int32_t high = 0;
+    bool soleOnly = false;
     mutable bool boundsStale = false;
 };
 

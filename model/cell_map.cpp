@@ -58,12 +58,10 @@ CellMap::CellMap(CellMap&& other) noexcept
       rows(std::move(other.rows)),
       cols(std::move(other.cols)),
       highestKey(other.highestKey),
-      pending(other.pending),
+      pending(std::move(other.pending)),
       pendingCount(other.pendingCount),
-      columnsIndexed(other.columnsIndexed) {
-    columnIndex.swap(other.columnIndex);
+      columnIndex(std::move(other.columnIndex)) {
     other.pendingCount = 0;
-    other.columnsIndexed = false;
     other.slabs.clear();
     other.slotsUsed = 0;
     other.freeSlots.clear();
@@ -127,9 +125,9 @@ std::uint32_t CellMap::nextLiveSlot(std::uint32_t slot) const noexcept {
 
 std::optional<std::uint32_t> CellMap::findSlot(const CellKey& key) const {
     if (liveCount == 0) return std::nullopt;
-    if (pendingCount != 0 && !(key < pending[0].key)) {
+    if (pendingCount != 0 && !(key < (*pending)[0].key)) {
         for (std::uint32_t i = 0; i < pendingCount; ++i) {
-            if (pending[i].key == key) return pending[i].slot;
+            if ((*pending)[i].key == key) return (*pending)[i].slot;
         }
     }
     std::uint32_t hash = hashOf(key);
@@ -158,27 +156,29 @@ std::pair<std::uint32_t, bool> CellMap::claimSlot(const CellKey& key) {
         if (auto existing = findSlot(key)) return {*existing, false};
     }
     if (!tableCanHold(liveCount + 1, table.size())) rebuildTable(tableSizeFor(liveCount + 1));
+    const bool waits = aboveAll && table.size() >= kPendingTableSize;
+    if (waits && !pending) pending = std::make_unique<std::array<PendingKey, kPendingKeys>>();
     core::reserveGrowing(freeSlots, freeSlots.size() + 1);  // so that a rollback cannot fail
     std::uint32_t slot = takeFreeSlot();
     int stepsDone = 0;
     try {
-        if (columnsIndexed) columnIndex.add(key, slot);
+        if (columnIndex) columnIndex->add(key, slot);
         ++stepsDone;
         rows.add(key.row);
         ++stepsDone;
         cols.add(key.col);
     } catch (...) {
         if (stepsDone > 1) rows.remove(key.row);
-        if (stepsDone > 0 && columnsIndexed) columnIndex.undoAdd(key);
+        if (stepsDone > 0 && columnIndex) columnIndex->undoAdd(key);
         freeSlots.push_back(slot);
         throw;
     }
     const std::uint32_t hash = hashOf(key);
-    if (aboveAll) {
+    if (aboveAll) highestKey = key;
+    if (waits) {
         if (pendingCount == kPendingKeys) placePending();
-        pending[pendingCount++] = {key, hash, slot};
+        (*pending)[pendingCount++] = {key, hash, slot};
         __builtin_prefetch(&table[hash & (table.size() - 1)], 1);
-        highestKey = key;
     } else {
         placeInTable(hash, slot);
     }
@@ -194,7 +194,7 @@ void CellMap::placeInTable(std::uint32_t hash, std::uint32_t slot) noexcept {
 }
 
 void CellMap::placePending() noexcept {
-    for (std::uint32_t i = 0; i < pendingCount; ++i) placeInTable(pending[i].hash, pending[i].slot);
+    for (std::uint32_t i = 0; i < pendingCount; ++i) placeInTable((*pending)[i].hash, (*pending)[i].slot);
     pendingCount = 0;
 }
 
@@ -202,18 +202,20 @@ void CellMap::releaseClaim(const CellKey& key, std::uint32_t slot) noexcept {
     unindex(key, slot);
     rows.remove(key.row);
     cols.remove(key.col);
-    if (columnsIndexed) columnIndex.undoAdd(key);
+    if (columnIndex) columnIndex->undoAdd(key);
     freeSlots.push_back(slot);
     --liveCount;
 }
 
 void CellMap::unindex(const CellKey& key, std::uint32_t slot) noexcept {
-    const auto waiting = std::find_if(pending.begin(), pending.begin() + pendingCount,
-                                      [slot](const PendingKey& p) { return p.slot == slot; });
-    if (waiting != pending.begin() + pendingCount) {
-        std::copy(waiting + 1, pending.begin() + pendingCount, waiting);
-        --pendingCount;
-        return;
+    if (pendingCount != 0) {
+        const auto waiting = std::find_if(pending->begin(), pending->begin() + pendingCount,
+                                          [slot](const PendingKey& p) { return p.slot == slot; });
+        if (waiting != pending->begin() + pendingCount) {
+            std::copy(waiting + 1, pending->begin() + pendingCount, waiting);
+            --pendingCount;
+            return;
+        }
     }
     std::size_t mask = table.size() - 1;
     std::size_t hole = hashOf(key) & mask;
@@ -253,7 +255,7 @@ CellMap::iterator CellMap::erase(const_iterator position) {
     std::uint32_t slot = position.slot;
     const CellKey key = entry(slot).first;
     core::reserveGrowing(freeSlots, freeSlots.size() + 1);
-    if (columnsIndexed) columnIndex.erase(key, slot);  // the one step that can fail, so first
+    if (columnIndex) columnIndex->erase(key, slot);  // the one step that can fail, so first
     unindex(key, slot);
     rows.remove(key.row);
     cols.remove(key.col);
@@ -273,9 +275,9 @@ void CellMap::destroyAll() noexcept {
     freeSlots.clear();
     liveCount = 0;
     table.clear();
+    pending.reset();
     pendingCount = 0;
-    columnIndex.clear();
-    columnsIndexed = false;
+    columnIndex.reset();
 }
 
 void CellMap::clear() noexcept {
@@ -300,25 +302,20 @@ void CellMap::swap(CellMap& other) noexcept {
     std::swap(highestKey, other.highestKey);
     std::swap(pending, other.pending);
     std::swap(pendingCount, other.pendingCount);
-    columnIndex.swap(other.columnIndex);
-    std::swap(columnsIndexed, other.columnsIndexed);
+    std::swap(columnIndex, other.columnIndex);
 }
 
 void CellMap::indexColumns() const {
-    try {
-        for (std::uint32_t slot = nextLiveSlot(0); slot < slotsUsed; slot = nextLiveSlot(slot + 1)) {
-            columnIndex.add(entry(slot).first, slot);
-        }
-    } catch (...) {
-        columnIndex.clear();
-        throw;
+    auto index = std::make_unique<ColumnIndex>();
+    for (std::uint32_t slot = nextLiveSlot(0); slot < slotsUsed; slot = nextLiveSlot(slot + 1)) {
+        index->add(entry(slot).first, slot);
     }
-    columnsIndexed = true;
+    columnIndex = std::move(index);
 }
 
 CellMap::ColumnCells CellMap::columnCells(std::int32_t col, std::int32_t firstRow, std::int32_t lastRow) const {
-    if (!columnsIndexed) indexColumns();
-    const std::span<const RowSlot> entries = columnIndex.column(col);
+    if (!columnIndex) indexColumns();
+    const std::span<const RowSlot> entries = columnIndex->column(col);
     const auto first = std::lower_bound(entries.begin(), entries.end(), firstRow,
                                         [](const RowSlot& entry, std::int32_t row) { return entry.row < row; });
     const auto end = std::upper_bound(first, entries.end(), lastRow,

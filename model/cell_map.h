@@ -234,9 +234,11 @@ private:
     AxisOccupancy rows{kMaxRows};
     AxisOccupancy cols{kMaxColumns};
     // Readers store cells row by row: a key above every key stored since the
-    // map was last empty needs no lookup before it is added, and it waits
-    // among a few such keys, its table place being fetched, so that placing
-    // them does not stall on memory one key at a time. Their keys ascend.
+    // map was last empty needs no lookup before it is added, and once the
+    // table outgrows the cache it waits among a few such keys, its table
+    // place being fetched, so that placing them does not stall on memory one
+    // key at a time. Their keys ascend. A small map, as most are, places its
+    // keys at once and holds no room for waiting ones.
     CellKey highestKey;
     struct PendingKey {
         CellKey key;
@@ -244,12 +246,13 @@ private:
         std::uint32_t slot;
     };
     static constexpr std::uint32_t kPendingKeys = 16;
-    std::array<PendingKey, kPendingKeys> pending{};
+    static constexpr std::size_t kPendingTableSize = std::size_t{1} << 13;
+    std::unique_ptr<std::array<PendingKey, kPendingKeys>> pending;
     std::uint32_t pendingCount = 0;
-    // Filled on the first column read, so that loading a sheet does not
-    // maintain it cell by cell.
-    mutable ColumnIndex columnIndex;
-    mutable bool columnsIndexed = false;
+    // Made on the first column read, so that loading a sheet does not
+    // maintain it cell by cell. Being made from a const read, it must not
+    // be asked for on several threads at once.
+    mutable std::unique_ptr<ColumnIndex> columnIndex;
 };
 
 }  // namespace lumicel::model

@@ -326,11 +326,12 @@ TEST(CellMap, AgreesWithAStandardMapWhileFilledRowByRow) {
         ASSERT_EQ(map.size(), expected.size()) << step;
         for (const auto& [key, value] : expected) ASSERT_EQ(std::get<double>(map.at(key).value), value) << step;
         for (int col = 1; col <= 7; ++col) {
-            ASSERT_EQ(columnByIndex(map, col, 1, 1000), columnByScan(map, col, 1, 1000)) << step;
+            ASSERT_EQ(columnByIndex(map, col, 1, 1200), columnByScan(map, col, 1, 1200)) << step;
         }
     };
+    // Well past the few thousand cells from which new keys wait before they are placed.
     int step = 0;
-    for (int row = 1; row <= 300; ++row) {
+    for (int row = 1; row <= 1200; ++row) {
         for (int col = 1 + static_cast<int>(random() % 3); col <= 7; col += 1 + static_cast<int>(random() % 2)) {
             const CellKey key{row, col};
             cells.insert_or_assign(key, Cell::makeNumber(++step, 0));

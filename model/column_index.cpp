@@ -34,16 +34,6 @@ void ColumnIndex::erase(const CellKey& key, std::uint32_t slot) {
     settleIfCrowded(column);
 }
 
-void ColumnIndex::clear() noexcept {
-    columns.clear();
-    outliers.clear();
-}
-
-void ColumnIndex::swap(ColumnIndex& other) noexcept {
-    columns.swap(other.columns);
-    outliers.swap(other.outliers);
-}
-
 std::span<const RowSlot> ColumnIndex::column(std::int32_t col) const {
     Column* column = find(col);
     if (!column) return {};

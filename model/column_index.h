@@ -32,8 +32,6 @@ public:
     void undoAdd(const CellKey& key) noexcept;
     // The key must have been added with this slot and not erased since.
     void erase(const CellKey& key, std::uint32_t slot);
-    void clear() noexcept;
-    void swap(ColumnIndex& other) noexcept;
 
     // The cells of the column in row order.
     std::span<const RowSlot> column(std::int32_t col) const;
