@@ -20,15 +20,20 @@ MergedList& MergedList::operator=(MergedList&& other) noexcept {
 }
 
 const MergedRangeIndex& MergedList::index() const {
-    if (!indexStale) return built;
+    if (built && !indexStale) return *built;
     std::vector<CellRange> parsed;
     parsed.reserve(texts.size());
     for (const std::string& text : texts) {
         if (auto range = parseRange(text)) parsed.push_back(*range);
     }
-    built = MergedRangeIndex(std::move(parsed));
+    // Rebuilt in place, so that the index a caller holds stays the one in use.
+    if (built) {
+        *built = MergedRangeIndex(std::move(parsed));
+    } else {
+        built = std::make_unique<MergedRangeIndex>(std::move(parsed));
+    }
     indexStale = false;
-    return built;
+    return *built;
 }
 
 std::vector<CellRange> MergedList::ranges() const { return index().ranges(); }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,7 +78,8 @@ private:
     void touch() noexcept { indexStale = true; }
 
     Texts texts;
-    mutable MergedRangeIndex built;
+    // Made on the first query: most sheets merge nothing.
+    mutable std::unique_ptr<MergedRangeIndex> built;
     mutable bool indexStale = true;
 };
 

@@ -187,23 +187,8 @@ void appendStyleKey(std::string& out, const Json& patch) {
 
 }  // namespace
 
-namespace {
-
-// Every sheet starts with this table: its key is made once, not per sheet.
-const StyleTable& defaultOnlyTable() {
-    static const StyleTable table(Json::Array{});
-    return table;
-}
-
-}  // namespace
-
-StyleTable::StyleTable() : StyleTable(defaultOnlyTable()) {}
-
 StyleTable::StyleTable(const Json::Array& list) {
-    if (list.empty()) {
-        append(Json(Json::Type::Object), true);
-        return;
-    }
+    if (list.empty()) return;
     patchEnds.reserve(list.size());
     slots.resize(std::bit_ceil(2 * list.size() + 2));
     for (const Json& element : list) append(element, false);
@@ -211,14 +196,12 @@ StyleTable::StyleTable(const Json::Array& list) {
 
 void StyleListBuilder::add(const Json& entry) { table.append(entry, false); }
 
-StyleTable StyleListBuilder::finish() && { return table.size() == 0 ? StyleTable() : std::move(table); }
-
 StyleTable::StyleTable(const StyleTable& other)
     : patches(other.patches),
       patchEnds(other.patchEnds),
       slots(other.slots),
       indexed(other.indexed),
-      completed(other.size()) {}
+      completed(other.patchEnds.size()) {}
 
 StyleTable& StyleTable::operator=(const StyleTable& other) {
     if (this != &other) *this = StyleTable(other);
@@ -290,12 +273,16 @@ std::size_t StyleTable::append(const Json& patch, bool reuseEqual) {
 }
 
 const Json& StyleTable::style(std::size_t id) const {
+    if (patchEnds.empty()) return sharedDefaultStyle();
     if (id >= size()) id = 0;
     if (!completed[id]) completed[id] = std::make_unique<const Json>(completedAt(id));
     return *completed[id];
 }
 
-std::size_t StyleTable::intern(const Json& style) { return append(style, true); }
+std::size_t StyleTable::intern(const Json& style) {
+    if (patchEnds.empty()) append(Json(Json::Type::Object), false);
+    return append(style, true);
+}
 
 std::size_t StyleTable::derive(std::size_t id, const Json& patch) { return intern(mergeStyle(style(id), patch)); }
 
@@ -306,6 +293,10 @@ Json StyleTable::toJson() const {
 }
 
 void StyleTable::forEachStyle(const std::function<void(const Json&)>& visit) const {
+    if (patchEnds.empty()) {
+        visit(sharedDefaultStyle());
+        return;
+    }
     for (std::size_t id = 0; id < size(); ++id) visit(completed[id] ? *completed[id] : completedAt(id));
 }
 

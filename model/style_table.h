@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/json.h"
@@ -29,11 +30,13 @@ std::string canonicalStyleKey(const core::Json& value);
 // list only grows. An entry is kept as the compact text of what was merged
 // over the default style, so a style costs about its text: a file may hold
 // a million of them. An entry is completed when it is first read, and kept.
+// A table of the default style alone holds nothing until a style is added:
+// a workbook may hold 100,000 sheets that never get one.
 class StyleTable {
     friend class StyleListBuilder;
 
 public:
-    StyleTable();
+    StyleTable() = default;
     explicit StyleTable(const core::Json::Array& list);
     StyleTable(const StyleTable& other);
     StyleTable& operator=(const StyleTable& other);
@@ -49,12 +52,9 @@ public:
     // visit(const core::Json&) for every entry in id order, without keeping
     // the completed entries that were not read before.
     void forEachStyle(const std::function<void(const core::Json&)>& visit) const;
-    std::size_t size() const { return patchEnds.size(); }
+    std::size_t size() const { return patchEnds.empty() ? 1 : patchEnds.size(); }
 
 private:
-    struct NoEntries {};
-    explicit StyleTable(NoEntries) {}
-
     // The entry's patch merged over the default style.
     core::Json completedAt(std::size_t id) const;
     std::string_view patchAt(std::size_t id) const;
@@ -65,7 +65,7 @@ private:
     std::size_t append(const core::Json& patch, bool reuseEqual);
 
     std::string patches;                 // compact texts, back to back
-    std::vector<std::size_t> patchEnds;  // by id
+    std::vector<std::size_t> patchEnds;  // by id; empty for the default style alone
     void indexId(std::size_t hash, std::size_t id);
 
     // Open addressing from the hash of a canonical key to the first id that
@@ -85,11 +85,12 @@ private:
 class StyleListBuilder {
 public:
     void add(const core::Json& entry);
-    std::size_t size() const { return table.size(); }
-    StyleTable finish() &&;
+    std::size_t size() const { return table.patchEnds.size(); }
+    // The default style alone when nothing was added.
+    StyleTable finish() && { return std::move(table); }
 
 private:
-    StyleTable table{StyleTable::NoEntries{}};
+    StyleTable table;
 };
 
 }  // namespace lumicel::model

@@ -56,6 +56,27 @@ TEST(StyleTable, NewTableHoldsOnlyTheDefaultStyle) {
     EXPECT_EQ(table.size(), 1u);
 }
 
+// A table of the default style alone holds nothing until a style is added;
+// its copies, an empty builder's table and a moved-from table behave alike.
+TEST(StyleTable, DefaultOnlyTablesGrowIndependently) {
+    const Json bold = parse(R"({"font":{"bold":true}})");
+    StyleTable original;
+    StyleTable copy = original;
+    EXPECT_EQ(copy.intern(bold), 1u);
+    EXPECT_EQ(original.size(), 1u);
+    EXPECT_EQ(original.intern(Json(Json::Type::Object)), 0u);
+
+    StyleTable built = StyleListBuilder().finish();
+    StyleTable taken = std::move(copy);
+    for (StyleTable* table : {&built, &copy}) {
+        EXPECT_EQ(table->size(), 1u);
+        EXPECT_EQ(table->toJson(), StyleTable().toJson());
+        EXPECT_EQ(table->derive(0, bold), 1u);
+        EXPECT_EQ(table->intern(Json()), 0u);
+    }
+    EXPECT_EQ(taken.intern(bold), 1u);
+}
+
 TEST(StyleTable, InternsCompletedStylesOnce) {
     StyleTable table;
     EXPECT_EQ(table.intern(parse(R"({"font":{"bold":true}})")), 1u);
