@@ -32,16 +32,16 @@ for i in "${!runs[@]}"; do
     || { cat "$work/run$i.log" >&2; exit 1; }
 done
 
-# Functions of the program itself (not of libc), first run first; callgrind
-# marks a recursive entry with a trailing 'N, which is the same function. A
+# Functions of the program itself (not of libc), first run first, told apart
+# by the program's own symbol table: callgrind cannot name the object of code
+# in a section of its own. A recursive entry ends in 'N, the same function. A
 # constructor or destructor is named by its complete-object symbol (C1, D1)
 # while its code sits in the section of the base-object one (C2, D2).
-program=$(basename "$cli")
+nm --defined-only "$cli" | awk '$2 ~ /^[tTwW]$/ { print $3 }' > "$work/own"
 for i in "${!runs[@]}"; do
-  awk -v program="$program" '
-    /^ob=/ { object = substr($0, 4); n = split(object, parts, "/"); ours = (parts[n] == program) }
-    /^fn=/ && ours { name = substr($0, 4); sub(/'"'"'[0-9]+$/, "", name); print name
-      if (gsub(/C1E/, "C2E", name) + gsub(/C1I/, "C2I", name) + gsub(/D1Ev/, "D2Ev", name)) print name }
-  ' "$work/run$i.out"
-done | awk '!seen[$0]++ && /^[A-Za-z_.$][A-Za-z0-9_.$]*$/' > "$here/cmake/startup_functions.txt"
+  awk '/^fn=/ { name = substr($0, 4); sub(/'"'"'[0-9]+$/, "", name); print name
+                if (gsub(/C1E/, "C2E", name) + gsub(/C1I/, "C2I", name) + gsub(/D1Ev/, "D2Ev", name)) print name }' \
+    "$work/run$i.out"
+done | awk -v own="$work/own" 'BEGIN { while ((getline name < own) > 0) ours[name] = 1 }
+  ours[$0] && !seen[$0]++ && /^[A-Za-z_.$][A-Za-z0-9_.$]*$/' > "$here/cmake/startup_functions.txt"
 wc -l "$here/cmake/startup_functions.txt"
