@@ -39,7 +39,9 @@ void tuneHeapForOneRun() {
     void* volatile growth = std::malloc(kForceGrowth);  // volatile: the pair must not be optimised away
     std::free(growth);
     const auto after = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    adviseHugePages(before, after);
+    // Huge pages only past what a small workbook needs: the first touch of one
+    // clears 2 MB, which costs a short run more than all its other faults.
+    adviseHugePages(before + kForceGrowth, after);
     mallopt(M_TOP_PAD, kHeapGrowthStep);
 }
 
