@@ -30,11 +30,11 @@ Value scalarLookupValue(const Value* args, std::uint64_t count) {
 
 // A table or lookup array. A single cell reaches these functions as its
 // value, and it is searched as the 1x1 range it came from, kept in `single`.
-const Range* tableArgument(const Value& arg, std::optional<Range>& single) {
+const Range* tableArgument(const Value& arg, Value& single) {
     if (const auto* range = std::get_if<Range>(&arg)) return range;
     if (isOmitted(arg)) return nullptr;
     single = makeArrayValue(1, 1, {arg});
-    return &*single;
+    return &std::get<Range>(single);
 }
 
 Value toResultValue(const Value& stored) {
@@ -82,7 +82,7 @@ std::optional<std::size_t> exactMatch(const Value& lookup, const RangeLine& line
 // VLOOKUP searches the first column, HLOOKUP the first row.
 Value tableLookup(const Value* args, std::uint64_t count, bool vertical) {
     const Value lookup = scalarLookupValue(args, count);
-    std::optional<Range> single;
+    Value single;
     const Range* table = tableArgument(argumentAt(args, count, 1), single);
     if (!table) return ErrorCode::Value;
     const Value& index = argumentAt(args, count, 2);
@@ -110,7 +110,7 @@ Value hlookup(const Value* args, std::uint64_t count, FunctionContext&) { return
 
 Value match(const Value* args, std::uint64_t count, FunctionContext&) {
     const Value lookup = scalarLookupValue(args, count);
-    std::optional<Range> single;
+    Value single;
     const Range* vector = tableArgument(argumentAt(args, count, 1), single);
     if (!vector || (vector->rows >= 2 && vector->cols >= 2)) return ErrorCode::NA;
     const double type = givenAt(args, count, 2) ? wholeArgument(args[2]) : 1;
@@ -123,7 +123,7 @@ Value match(const Value* args, std::uint64_t count, FunctionContext&) {
 
 Value lookupFunction(const Value* args, std::uint64_t count, FunctionContext&) {
     const Value lookup = scalarLookupValue(args, count);
-    std::optional<Range> single;
+    Value single;
     const Range* searched = tableArgument(argumentAt(args, count, 1), single);
     if (!searched) return ErrorCode::Value;
     const Value& resultArg = givenAt(args, count, 2) ? args[2] : argumentAt(args, count, 1);
@@ -150,8 +150,8 @@ std::optional<std::size_t> xlookupExactPass(const Value& lookup, const RangeLine
 
 Value xlookup(const Value* args, std::uint64_t count, FunctionContext&) {
     const Value lookup = scalarLookupValue(args, count);
-    std::optional<Range> singleLookup;
-    std::optional<Range> singleReturn;
+    Value singleLookup;
+    Value singleReturn;
     const Range* lookupArray = tableArgument(argumentAt(args, count, 1), singleLookup);
     const Range* returnArray = tableArgument(argumentAt(args, count, 2), singleReturn);
     if (!lookupArray || !returnArray) return ErrorCode::Value;
