@@ -18,16 +18,19 @@ struct PackedAndDense {
     Range dense;
 };
 
-// With mostlyNumbers, one position in a hundred holds anything else, so
-// most runs of positions hold numbers only.
+// Runs of positions of one kind: with Mostly::Numbers (Mostly::Others),
+// one position in a hundred holds anything else.
+enum class Mostly { Mixed, Numbers, Others };
+
 inline PackedAndDense randomPackedBlock(std::mt19937& random, std::uint64_t rows, std::uint64_t cols,
-                                        bool mostlyNumbers = false) {
+                                        Mostly mostly = Mostly::Mixed) {
     PackedCells packed;
     std::vector<Value> dense(rows * cols);
     // A few values shared by several positions, as a reader may keep them.
     packed.values = {Value(std::string("norte")), Value(true), Value(ErrorCode::NA)};
     for (std::uint64_t k = 0; k < rows * cols; ++k) {
-        switch (mostlyNumbers && random() % 100 != 0 ? 1 : random() % 5) {
+        const bool usual = mostly != Mostly::Mixed && random() % 100 != 0;
+        switch (usual ? (mostly == Mostly::Numbers ? 1 : 3) : random() % 5) {
             case 0: packed.kinds.push_back(PackedCells::Kind::Blank); break;
             case 1:
                 packed.kinds.push_back(PackedCells::Kind::Number);

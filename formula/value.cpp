@@ -170,13 +170,16 @@ Value RangeStorage::valueAt(std::uint64_t offset) const {
     });
     const std::uint64_t block = offset / kBlockPositions;
     BlockStart before = blockStarts_.at(block);
-    // A block holding numbers only, as most of a column of numbers does,
-    // needs no count.
+    // A block holding numbers only, or other values only, as most of a
+    // column of numbers or of labels does, needs no count.
     const std::uint64_t blockFirst = block * kBlockPositions;
-    const std::uint64_t numbersAfter =
-        block + 1 < blockStarts_.size() ? blockStarts_[block + 1].numbers : packed_.numbers.size();
-    if (numbersAfter - before.numbers == std::min(kBlockPositions, kinds.size() - blockFirst)) {
-        return packed_.numbers[before.numbers + (offset - blockFirst)];
+    const std::uint64_t blockSize = std::min(kBlockPositions, kinds.size() - blockFirst);
+    const bool lastBlock = block + 1 == blockStarts_.size();
+    const std::uint64_t numbersAfter = lastBlock ? packed_.numbers.size() : blockStarts_[block + 1].numbers;
+    const std::uint64_t othersAfter = lastBlock ? packed_.others.size() : blockStarts_[block + 1].others;
+    if (numbersAfter - before.numbers == blockSize) return packed_.numbers[before.numbers + (offset - blockFirst)];
+    if (othersAfter - before.others == blockSize) {
+        return packed_.values[packed_.others[before.others + (offset - blockFirst)]];
     }
     for (std::uint64_t k = blockFirst; k < offset; ++k) {
         before.numbers += kinds[k] == PackedCells::Kind::Number ? 1 : 0;

@@ -256,10 +256,11 @@ TEST(PackedRanges, ReadLikeTheDenseBlockOfTheSameCells) {
 // its dense copy being built.
 TEST(PackedRanges, ValueAtReadsOnePositionLikeTheDenseBlock) {
     std::mt19937 random(8);
-    for (int round = 0; round < 16; ++round) {
+    constexpr Mostly kMostly[] = {Mostly::Mixed, Mostly::Numbers, Mostly::Others};
+    for (int round = 0; round < 24; ++round) {
         const std::uint64_t rows = 1 + random() % 300;
         const std::uint64_t cols = 1 + random() % 3;
-        const auto [packed, dense] = randomPackedBlock(random, rows, cols, round % 2 == 1);
+        const auto [packed, dense] = randomPackedBlock(random, rows, cols, kMostly[round % 3]);
         for (int probe = 0; probe < 400; ++probe) {
             const std::uint64_t k = random() % (rows * cols);
             EXPECT_EQ(packed.storage->valueAt(k), dense.at(k / cols, k % cols)) << round << " at " << k;

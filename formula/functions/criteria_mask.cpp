@@ -110,6 +110,8 @@ CriteriaMask buildMultiCriteriaMask(const Value* args, std::uint64_t count, std:
     if (first + 1 >= count) throw ErrorSignal(ErrorCode::Value);
     std::vector<const Range*> ranges;
     std::vector<ParsedCriterion> criteria;
+    ranges.reserve((count - first) / 2);
+    criteria.reserve((count - first) / 2);
     for (std::uint64_t i = first; i + 1 < count; i += 2) {
         const auto* range = std::get_if<Range>(&args[i]);
         if (!range) throw ErrorSignal(ErrorCode::Value);
