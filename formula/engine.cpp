@@ -86,10 +86,16 @@ void Engine::registerSheet(const model::Sheet& sheet) {
     // Copied formulas are recognised by their tokens and share the tree parsed for the first of them.
     FormulaShape shape(FormulaLocale::Spanish);
     std::vector<SheetRange> precedents;
+    // By column, the template of the last formula filed there: copies run down
+    // columns, so most are recognised without a lookup.
+    std::vector<FormulaTemplate*> above;
     for (const auto& [position, cell] : positions) {
         if (!shape.read(formulaBody(*cell->formula), position.row, position.col)) continue;
         const CellKey key{sheet.id, position.row, position.col};
-        FormulaTemplate* shared = formulaCache.findShape(shape.key());
+        const auto column = static_cast<std::size_t>(position.col);
+        if (column >= above.size()) above.resize(column + 1);
+        FormulaTemplate*& shared = above[column];
+        if (!shared || !formulaCache.hasShape(*shared, shape.key())) shared = formulaCache.findShape(shape.key());
         if (shared) {
             formulaCache.share(key, *shared);
         } else {

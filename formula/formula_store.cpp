@@ -1,5 +1,7 @@
 #include "formula/formula_store.h"
 
+#include <bit>
+
 #include "formula/relative_key.h"
 
 namespace lumicel::formula {
@@ -67,6 +69,21 @@ namespace {
 constexpr char kTreeKey = 't';
 constexpr char kShapeKey = 's';
 
+// Block b holds kFirstBlock << b templates: a small workbook touches little.
+constexpr std::uint32_t kFirstBlockBits = 4;
+constexpr std::uint32_t kFirstBlock = 1U << kFirstBlockBits;
+
+struct BlockPlace {
+    std::size_t block;
+    std::size_t offset;
+};
+
+BlockPlace blockPlace(std::uint32_t id) {
+    const std::uint32_t shifted = (id >> kFirstBlockBits) + 1;
+    const auto block = static_cast<std::size_t>(std::bit_width(shifted) - 1);
+    return {block, id + kFirstBlock - (kFirstBlock << block)};
+}
+
 }  // namespace
 
 FormulaTemplate& FormulaStore::put(const CellKey& key, Node tree) {
@@ -82,25 +99,52 @@ FormulaTemplate& FormulaStore::putShaped(const CellKey& key, Node tree, std::str
 }
 
 FormulaTemplate& FormulaStore::store(const CellKey& key, Node tree) {
-    const auto [it, created] = templates.try_emplace(scratchKey);
-    FormulaTemplate& shared = it->second;
-    if (created) {
-        shared.tree = std::move(tree);
-        shared.anchorRow = key.row;
-        shared.anchorCol = key.col;
-        shared.references = referenceNodes(shared.tree);
-        shared.usesNames = containsName(shared.tree);
-        shared.key = &it->first;
+    std::uint32_t id = templateIds.find(scratchKey);
+    if (id == TextIdIndex::kNone) {
+        id = newTemplateId();
+        templateIds.insert(scratchKey, id);
+        FormulaTemplate& made = templateAt(id);
+        made.tree = std::move(tree);
+        made.anchorRow = key.row;
+        made.anchorCol = key.col;
+        made.references = referenceNodes(made.tree);
+        made.usesNames = containsName(made.tree);
+        made.id = id;
     }
+    FormulaTemplate& shared = templateAt(id);
     share(key, shared);
     return shared;
+}
+
+FormulaTemplate& FormulaStore::templateAt(std::uint32_t id) {
+    const BlockPlace place = blockPlace(id);
+    return templateBlocks[place.block][place.offset];
+}
+
+std::uint32_t FormulaStore::newTemplateId() {
+    if (!freedTemplates.empty()) {
+        const std::uint32_t id = freedTemplates.back();
+        freedTemplates.pop_back();
+        return id;
+    }
+    const std::uint32_t id = templatesMade++;
+    const BlockPlace place = blockPlace(id);
+    if (place.block == templateBlocks.size()) {
+        templateBlocks.push_back(std::make_unique<FormulaTemplate[]>(std::size_t{kFirstBlock} << place.block));
+    }
+    return id;
 }
 
 FormulaTemplate* FormulaStore::findShape(std::string_view shape) {
     scratchKey.assign(1, kShapeKey);
     scratchKey.append(shape);
-    const auto it = templates.find(std::string_view(scratchKey));
-    return it == templates.end() ? nullptr : &it->second;
+    const std::uint32_t id = templateIds.find(scratchKey);
+    return id == TextIdIndex::kNone ? nullptr : &templateAt(id);
+}
+
+bool FormulaStore::hasShape(const FormulaTemplate& shared, std::string_view shape) const {
+    const std::string_view key = templateIds.textOf(shared.id);
+    return key.size() == shape.size() + 1 && key[0] == kShapeKey && key.substr(1) == shape;
 }
 
 void FormulaStore::share(const CellKey& key, FormulaTemplate& shared) {
@@ -119,8 +163,10 @@ std::optional<CachedFormula> FormulaStore::find(const CellKey& key) const {
 void FormulaStore::release(FormulaTemplate* shared, std::size_t cells) {
     shared->users -= cells;
     if (shared->users > 0) return;
-    // Erased through an iterator: the key is the one being destroyed.
-    templates.erase(templates.find(*shared->key));
+    const std::uint32_t id = shared->id;
+    templateIds.erase(id);
+    *shared = FormulaTemplate{};
+    freedTemplates.push_back(id);
 }
 
 void FormulaStore::releaseAll(const SheetFormulas& sheet) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "core/text_map.h"
 #include "formula/cell_key.h"
 #include "formula/cell_runs.h"
+#include "formula/formula_store_index.h"
 #include "formula/node.h"
 #include "formula/reference_shift.h"
 
@@ -42,12 +44,12 @@ public:
 private:
     friend class FormulaStore;
     std::size_t users = 0;
-    const std::string* key = nullptr;
+    std::uint32_t id = 0;
 };
 
 class FormulaStore {
 public:
-    // Templates and the sheet last found point into the maps, so the store stays where it is.
+    // The sheet last found points into its map, so the store stays where it is.
     FormulaStore() = default;
     FormulaStore(const FormulaStore&) = delete;
     FormulaStore& operator=(const FormulaStore&) = delete;
@@ -59,6 +61,8 @@ public:
     FormulaTemplate& putShaped(const CellKey& key, Node tree, std::string_view shape);
     // The template whose formulas have this token shape, or null.
     FormulaTemplate* findShape(std::string_view shape);
+    // Whether the template is the one filed under this token shape.
+    bool hasShape(const FormulaTemplate& shared, std::string_view shape) const;
     // The key's cell shares the template; replaces the cell's formula.
     void share(const CellKey& key, FormulaTemplate& shared);
 
@@ -74,16 +78,23 @@ private:
 
     // Files the tree under scratchKey, or shares the template filed there.
     FormulaTemplate& store(const CellKey& key, Node tree);
+    FormulaTemplate& templateAt(std::uint32_t id);
+    std::uint32_t newTemplateId();
     SheetFormulas* sheetOf(std::string_view id);
     const SheetFormulas* sheetOf(std::string_view id) const;
     SheetFormulas& sheetFor(std::string_view id);
     void release(FormulaTemplate* shared, std::size_t cells = 1);
     void releaseAll(const SheetFormulas& sheet);
 
-    // By the tree's relative key or by the token shape of its text: a
-    // template parsed while indexing is found by its shape alone, which
-    // spares a key and a map entry per distinct formula.
-    core::TextMap<FormulaTemplate> templates;
+    // Templates stay where they are made: blocks of doubling size, a freed
+    // template's place taken by the next one made.
+    std::vector<std::unique_ptr<FormulaTemplate[]>> templateBlocks;
+    std::uint32_t templatesMade = 0;
+    std::vector<std::uint32_t> freedTemplates;
+    // Template ids by the tree's relative key or by the token shape of its
+    // text: a template parsed while indexing is found by its shape alone,
+    // which spares a key per distinct formula.
+    TextIdIndex templateIds;
     // By sheet id: a workbook may hold many thousands of sheets.
     core::TextMap<SheetFormulas> sheets;
     // The entry sheetOf found last, or null; entries stay put until erased.
