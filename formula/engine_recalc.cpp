@@ -19,6 +19,8 @@ namespace lumicel::formula {
 namespace {
 
 constexpr std::string_view kCellsChanged = "cells:changed";
+// How many cells of the order ahead a cell's table place is loaded.
+constexpr std::uint32_t kLookAhead = 8;
 
 bool holdsFormula(const model::Cell* cell) { return cell && cell->formula && !cell->formula->empty(); }
 
@@ -169,6 +171,14 @@ struct Engine::Recalculation final : PendingCells {
         return lastSheet;
     }
 
+    // Each cell is a random place in its sheet's table; the order is known,
+    // so the place of a later cell is loaded while this one is computed.
+    void prefetchCell(std::uint32_t at) {
+        if (at >= order->order.size()) return;
+        const CellKey& key = order->order[at];
+        if (const model::Sheet* sheet = sheetOf(key.sheetId)) sheet->cells.prefetch({key.row, key.col});
+    }
+
     // The order position of every formula cell of the order, by sheet.
     void findPositions() {
         state.assign(order->order.size(), State::Waiting);
@@ -224,6 +234,7 @@ std::vector<TouchedCells> Engine::recalculateTouched(std::vector<CellKey> change
     TouchedGroups touched(order.order.size());
     std::vector<std::uint32_t> stack;
     for (std::uint32_t at = 0; at < order.order.size(); ++at) {
+        run.prefetchCell(at + kLookAhead);
         const CellKey& key = order.order[at];
         if (!run.sheetOf(key.sheetId)) continue;
         run.current = at;
