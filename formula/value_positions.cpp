@@ -1,45 +1,60 @@
 #include "formula/value_positions.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "formula/argument_conversion.h"
 
 namespace lumicel::formula {
+
+namespace {
+
+// Marks an entry of `pushed` naming one of `groups`: a NaN, under which no
+// number is kept.
+constexpr std::uint64_t kGroupTag = 0x7ff4'0000'0000'0000ULL;
+constexpr std::uint64_t kTagMask = 0xffff'ffff'0000'0000ULL;
+
+}  // namespace
+
+void ValuePositions::push(Group& g, std::uint32_t offset) {
+    if (g.list != kNone) {
+        lists[g.list].push_back(offset);
+    } else if (g.single == kNone) {
+        g.single = offset;
+    } else {
+        g.list = static_cast<std::uint32_t>(lists.size());
+        lists.push_back({g.single, offset});
+    }
+}
 
 void ValuePositions::push(std::uint32_t& group, std::uint32_t offset) {
     if (group == kNone) {
         group = static_cast<std::uint32_t>(groups.size());
         groups.emplace_back();
     }
-    Group& g = groups[group];
-    if (g.list != kNone) {
-        lists[g.list].push_back(offset);
-    } else if (g.count == 0) {
-        g.single = offset;
-    } else {
-        g.list = static_cast<std::uint32_t>(lists.size());
-        lists.push_back({g.single, offset});
-    }
-    ++g.count;
-    pushed.push_back(group);
+    push(groups[group], offset);
+    pushed.push_back(kGroupTag | group);
 }
 
 void ValuePositions::reserve(std::size_t values) {
     numberGroups.reserve(values);
-    groups.reserve(values);
     pushed.reserve(values);
 }
 
 void ValuePositions::add(std::uint32_t offset, const Value& value) {
+    const auto pushNumber = [&](double number) {
+        if (Group* group = numberGroups.insert(number, Group{})) {
+            push(*group, offset);
+            pushed.push_back(std::bit_cast<std::uint64_t>(number));
+        }
+    };
     if (const auto* number = std::get_if<double>(&value)) {
-        if (std::uint32_t* group = numberGroups.insert(*number, kNone)) push(*group, offset);
+        pushNumber(*number);
     } else if (const auto* text = std::get_if<std::string>(&value)) {
         push(textGroups.try_emplace(upperUnits(*text), kNone).first->second, offset);
         // A text criterion never reads as a number; a number criterion also
         // matches the texts that do.
-        if (const auto parsed = parseNumber(*text)) {
-            if (std::uint32_t* group = numberGroups.insert(*parsed, kNone)) push(*group, offset);
-        }
+        if (const auto parsed = parseNumber(*text)) pushNumber(*parsed);
     } else if (const auto* boolean = std::get_if<bool>(&value)) {
         push(booleanGroups[*boolean ? 1 : 0], offset);
     } else if (const auto* error = std::get_if<ErrorCode>(&value)) {
@@ -48,20 +63,32 @@ void ValuePositions::add(std::uint32_t offset, const Value& value) {
     }
 }
 
+ValuePositions::Group& ValuePositions::groupPushed(std::uint64_t entry) {
+    if ((entry & kTagMask) == kGroupTag) return groups[static_cast<std::uint32_t>(entry)];
+    return *numberGroups.find(std::bit_cast<double>(entry));
+}
+
 void ValuePositions::truncate(std::uint32_t end) {
-    while (!pushed.empty() && groupAt(pushed.back()).back() >= end) {
-        Group& g = groups[pushed.back()];
-        if (g.list != kNone) lists[g.list].pop_back();
-        --g.count;
+    while (!pushed.empty()) {
+        Group& g = groupPushed(pushed.back());
+        if (positionsOf(g).back() < end) break;
+        if (g.list != kNone) {
+            lists[g.list].pop_back();
+        } else {
+            g.single = kNone;
+        }
         pushed.pop_back();
     }
 }
 
+ValuePositions::Positions ValuePositions::positionsOf(const Group& g) const {
+    if (g.list != kNone) return lists[g.list];
+    return {&g.single, g.single == kNone ? 0u : 1u};
+}
+
 ValuePositions::Positions ValuePositions::groupAt(std::uint32_t group) const {
     if (group == kNone) return {};
-    const Group& g = groups[group];
-    if (g.list != kNone) return lists[g.list];
-    return {&g.single, g.count};
+    return positionsOf(groups[group]);
 }
 
 std::optional<ValuePositions::Groups> ValuePositions::matching(const ParsedCriterion& p) const {
@@ -83,7 +110,7 @@ std::optional<ValuePositions::Groups> ValuePositions::matching(const ParsedCrite
     switch (c.kind) {
         case CriterionKind::Number:
             if (c.number != c.number) return std::nullopt;
-            if (const std::uint32_t* group = numberGroups.find(c.number)) return Groups{groupAt(*group), Positions{}};
+            if (const Group* group = numberGroups.find(c.number)) return Groups{positionsOf(*group), Positions{}};
             return Groups{};
         case CriterionKind::Boolean: return Groups{groupAt(booleanGroups[c.boolean ? 1 : 0]), Positions{}};
         case CriterionKind::Text:

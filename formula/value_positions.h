@@ -43,25 +43,32 @@ public:
     static std::vector<std::uint64_t> merged(const Groups& groups);
 
 private:
-    void push(std::uint32_t& group, std::uint32_t offset);
-    Positions groupAt(std::uint32_t group) const;
-
     static constexpr std::uint32_t kNone = UINT32_MAX;
-    NumberMap<std::uint32_t> numberGroups;
-    std::unordered_map<std::u16string, std::uint32_t> textGroups;
-    std::array<std::uint32_t, 2> booleanGroups{kNone, kNone};
-    std::array<std::uint32_t, 8> errorGroups{kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone};
     // Most values of a column occur once: a group holds its one position
     // itself, and a list only from its second position on.
     struct Group {
-        std::uint32_t single = 0;
-        std::uint32_t count = 0;
+        std::uint32_t single = kNone;
         std::uint32_t list = kNone;  // into lists, holding all its positions
     };
+
+    void push(Group& group, std::uint32_t offset);
+    void push(std::uint32_t& group, std::uint32_t offset);
+    Positions positionsOf(const Group& group) const;
+    Positions groupAt(std::uint32_t group) const;
+    Group& groupPushed(std::uint64_t entry);
+
+    // Number groups live in the map's slots: a lookup costs one cache miss.
+    NumberMap<Group> numberGroups;
+    std::unordered_map<std::u16string, std::uint32_t> textGroups;
+    std::array<std::uint32_t, 2> booleanGroups{kNone, kNone};
+    std::array<std::uint32_t, 8> errorGroups{kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone};
+    // The groups of texts, booleans and errors.
     std::vector<Group> groups;
     std::vector<std::vector<std::uint32_t>> lists;
-    // The group of every position pushed, in order, so the last can be undone.
-    std::vector<std::uint32_t> pushed;
+    // The group of every position pushed, in order, so the last can be
+    // undone: a number's bits, or one of `groups` tagged as a NaN no number
+    // group is kept under.
+    std::vector<std::uint64_t> pushed;
 };
 
 }  // namespace lumicel::formula
