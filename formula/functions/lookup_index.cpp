@@ -15,21 +15,22 @@ namespace lumicel::formula {
 
 namespace {
 
-constexpr std::uint64_t kNone = UINT64_MAX;
+constexpr std::uint32_t kNone = UINT32_MAX;
 
-// The first and last position of a kind of cell.
+// The first and last position of a kind of cell. Eight bytes: a number's
+// slot in the index then never straddles two cache lines.
 struct Ends {
-    std::uint64_t first = kNone;
-    std::uint64_t last = kNone;
+    std::uint32_t first = kNone;
+    std::uint32_t last = kNone;
 
     void note(std::uint64_t at) {
-        if (first == kNone) first = at;
-        last = at;
+        if (first == kNone) first = static_cast<std::uint32_t>(at);
+        last = static_cast<std::uint32_t>(at);
     }
     void noteRun(std::uint64_t from, std::uint64_t to) {
         if (from >= to) return;
-        if (first == kNone) first = from;
-        last = to - 1;
+        if (first == kNone) first = static_cast<std::uint32_t>(from);
+        last = static_cast<std::uint32_t>(to - 1);
     }
 };
 
@@ -108,15 +109,19 @@ struct LineIndex {
     }
 };
 
-// Lines this short are scanned.
+// Lines this short are scanned, and so are lines too long for the
+// positions an index holds.
 constexpr std::uint64_t kIndexedPositions = 64;
+constexpr std::uint64_t kMaxIndexedPositions = kNone;
 
 // The line's index, or null when it is not kept. Cells packed from a sheet
 // are indexed at once (their scan would first build a dense copy); other
 // cells from their second search on.
 LineIndex* lineIndex(const RangeLine& line) {
     const auto& storage = line.range->storage;
-    if (!storage || line.count < kIndexedPositions || line.stride == 0) return nullptr;
+    if (!storage || line.count < kIndexedPositions || line.count >= kMaxIndexedPositions || line.stride == 0) {
+        return nullptr;
+    }
     // Formulas evaluate on one thread; each thread keeps its own. A sheet's
     // formulas search few distinct tables.
     thread_local RecentCells<LineIndex, 8> kept;
@@ -140,7 +145,7 @@ std::optional<std::optional<std::size_t>> indexedExactMatch(const Value& lookup,
     if (!index) return std::nullopt;
     const Ends* ends = index->endsOf(lookup, patterns);
     if (!ends) return std::nullopt;
-    const std::uint64_t found = lastToFirst ? ends->last : ends->first;
+    const std::uint32_t found = lastToFirst ? ends->last : ends->first;
     if (lastToFirst) {
         if (index->errors.last != kNone && (found == kNone || index->errors.last > found)) {
             throwErrorSignal(index->lastError);
