@@ -15,6 +15,7 @@
 #include "formula/flat_cell_map.h"
 #include "formula/packed_cell_key.h"
 #include "formula/watch_list.h"
+#include "model/cell.h"
 
 // Which cells each formula reads, and which formulas read a cell. Ranges of
 // up to 64 cells become edges; larger ones are watched as rectangles. Every
@@ -24,9 +25,24 @@ namespace lumicel::formula {
 
 bool isSmallRange(std::int32_t firstRow, std::int32_t firstCol, std::int32_t lastRow, std::int32_t lastCol);
 
+// Cells of one sheet, in a given order.
+struct SheetCells {
+    std::string sheetId;
+    std::vector<model::CellKey> cells;
+};
+
+// Appends the cells as runs of cells on one sheet, keeping their order.
+void appendSheetRuns(const std::vector<CellKey>& cells, std::vector<SheetCells>& runs);
+
+// The cells hold their sheet as a number into `sheetIds`, so that a key
+// costs 12 bytes and no text.
 struct RecalcOrder {
-    std::vector<CellKey> order;
+    std::vector<std::string> sheetIds;
+    std::vector<PackedCellKey> order;
     std::unordered_set<CellKey, CellKeyHash> cycles;
+
+    CellKey keyAt(std::size_t at) const { return {sheetIds[order[at].sheet], order[at].row, order[at].col}; }
+    std::vector<CellKey> keys() const;
 };
 
 class DependencyGraph {
@@ -40,6 +56,7 @@ public:
 
     // Every cell affected by the start cells, each after the cells it
     // depends on, with the cells on cycles marked.
+    RecalcOrder recalculationOrder(const std::vector<SheetCells>& start);
     RecalcOrder recalculationOrder(const std::vector<CellKey>& start);
     RecalcOrder recalculationOrder(const CellKey& start);
 

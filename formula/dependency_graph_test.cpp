@@ -216,7 +216,7 @@ TEST(RecalcOrderTest, OrdersDependentsAfterPrecedentsAndMarksCycles) {
         DependencyGraph graph;
         for (const auto& [cell, refs] : c.formulas) graph.setPrecedents(cell, refs);
         const RecalcOrder result = graph.recalculationOrder(c.start);
-        EXPECT_EQ(texts(result.order), c.order) << c.name;
+        EXPECT_EQ(texts(result.keys()), c.order) << c.name;
         std::vector<std::string> cycles;
         for (const CellKey& k : result.cycles) cycles.push_back(cellKeyText(k));
         std::sort(cycles.begin(), cycles.end());

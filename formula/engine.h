@@ -32,12 +32,6 @@ struct SheetChanges {
     std::vector<std::string> addresses;
 };
 
-// The cells one recalculation reached on one sheet, in the order reached.
-struct TouchedCells {
-    std::string sheetId;
-    std::vector<model::CellKey> cells;
-};
-
 struct CellInputResult {
     std::optional<model::Cell> cell;
     std::vector<std::string> changed;
@@ -120,8 +114,9 @@ private:
         model::CellValue value;
     };
 
-    std::vector<TouchedCells> recalculateTouched(std::vector<CellKey> changed);
-    std::vector<std::string> publishTouched(std::vector<TouchedCells> touched, std::string_view currentSheetId);
+    // The cells the recalculation reached, by sheet, in the order reached.
+    std::vector<SheetCells> recalculateTouched(std::vector<SheetCells> changed);
+    std::vector<std::string> publishTouched(std::vector<SheetCells> touched, std::string_view currentSheetId);
     ComputedCell computeCell(Recalculation& run, const model::Sheet& sheet, const CellKey& key,
                              const model::Cell& cell);
     void writeComputed(model::Sheet& sheet, model::Cell& cell, const CellKey& key, ComputedCell computed);

@@ -74,41 +74,43 @@ void reportSheet(std::vector<std::string>& result, model::EventBus* bus, const s
     if (announced) bus->emitCellsChanged(sheetId, std::move(unique));
 }
 
-// The keys of the sheet's formula cells, by row, then column. Cells are
-// stored in the order they were written, which is usually that order already.
-void appendFormulaKeys(const model::Sheet& sheet, std::vector<CellKey>& keys) {
+// The sheet's formula cells, by row, then column. Cells are stored in the
+// order they were written, which is usually that order already.
+void appendFormulaCells(const model::Sheet& sheet, std::vector<SheetCells>& runs) {
     std::vector<model::CellKey> positions;
     positions.reserve(sheet.cells.size());
     for (const auto& [position, cell] : sheet.cells) {
         if (holdsFormula(&cell)) positions.push_back(position);
     }
+    if (positions.empty()) return;
     if (!std::is_sorted(positions.begin(), positions.end())) std::sort(positions.begin(), positions.end());
-    core::reserveGrowing(keys, keys.size() + positions.size());
-    for (const model::CellKey& position : positions) keys.push_back({sheet.id, position.row, position.col});
+    runs.push_back({sheet.id, std::move(positions)});
 }
 
-// The touched cells grouped by sheet, in the order each sheet was first
-// reached; a run of cells of one sheet finds its group at the back.
+// The touched cells grouped by the order's sheet numbers, in the order each
+// sheet was first reached.
 class TouchedGroups {
 public:
     // Most recalculations reach one sheet: its group gets room for every cell.
-    explicit TouchedGroups(std::size_t cells) : cells(cells) {}
+    explicit TouchedGroups(const RecalcOrder& order)
+        : order(order), groupOfSheet(order.sheetIds.size(), kNoGroup) {}
 
-    std::vector<model::CellKey>& on(const std::string& sheetId) {
-        if (!groups.empty() && groups.back().sheetId == sheetId) return groups.back().cells;
-        const auto [found, added] = bySheet.try_emplace(sheetId, groups.size());
-        if (added) {
-            groups.push_back({sheetId, {}});
-            if (groups.size() == 1) groups.back().cells.reserve(cells);
+    std::vector<model::CellKey>& on(std::uint32_t sheet) {
+        std::uint32_t& group = groupOfSheet[sheet];
+        if (group == kNoGroup) {
+            group = static_cast<std::uint32_t>(groups.size());
+            groups.push_back({order.sheetIds[sheet], {}});
+            if (groups.size() == 1) groups.back().cells.reserve(order.order.size());
         }
-        return groups[found->second].cells;
+        return groups[group].cells;
     }
-    std::vector<TouchedCells> take() { return std::move(groups); }
+    std::vector<SheetCells> take() { return std::move(groups); }
 
 private:
-    std::size_t cells;
-    std::vector<TouchedCells> groups;
-    std::unordered_map<std::string, std::size_t> bySheet;
+    static constexpr std::uint32_t kNoGroup = ~std::uint32_t{0};
+    const RecalcOrder& order;
+    std::vector<std::uint32_t> groupOfSheet;
+    std::vector<SheetCells> groups;
 };
 
 }  // namespace
@@ -129,7 +131,12 @@ struct Engine::Recalculation final : PendingCells {
         context.registry = engine.functions;
         context.rangeCache = &cache;
         context.prefixes = &prefixes;
-        if (order) context.pending = this;
+        if (order) {
+            context.pending = this;
+            // Evaluation adds or removes no sheet.
+            sheets.reserve(order->sheetIds.size());
+            for (const std::string& id : order->sheetIds) sheets.push_back(engine.workbook->sheetById(id));
+        }
         engine.running = this;
     }
     ~Recalculation() { engine.running = nullptr; }
@@ -164,27 +171,34 @@ struct Engine::Recalculation final : PendingCells {
         throw PendingRead{};
     }
 
-    // Consecutive cells of the order nearly always stand on one sheet, and
-    // evaluation adds or removes none.
-    model::Sheet* sheetOf(const std::string& sheetId) {
-        if (!lastSheet || lastSheet->id != sheetId) lastSheet = engine.workbook->sheetById(sheetId);
-        return lastSheet;
+    model::Sheet* sheetOf(std::uint32_t sheet) const { return sheets[sheet]; }
+
+    // The key of the cell at that position of the order, valid until the next call.
+    const CellKey& keyAt(std::uint32_t at) {
+        const PackedCellKey& packed = order->order[at];
+        if (packed.sheet != keySheet || key.sheetId.empty()) {
+            key.sheetId = order->sheetIds[packed.sheet];
+            keySheet = packed.sheet;
+        }
+        key.row = packed.row;
+        key.col = packed.col;
+        return key;
     }
 
     // Each cell is a random place in its sheet's table; the order is known,
     // so the place of a later cell is loaded while this one is computed.
-    void prefetchCell(std::uint32_t at) {
+    void prefetchCell(std::uint32_t at) const {
         if (at >= order->order.size()) return;
-        const CellKey& key = order->order[at];
-        if (const model::Sheet* sheet = sheetOf(key.sheetId)) sheet->cells.prefetch({key.row, key.col});
+        const PackedCellKey& key = order->order[at];
+        if (const model::Sheet* sheet = sheetOf(key.sheet)) sheet->cells.prefetch({key.row, key.col});
     }
 
     // The order position of every formula cell of the order, by sheet.
     void findPositions() {
         state.assign(order->order.size(), State::Waiting);
         for (std::uint32_t at = 0; at < order->order.size(); ++at) {
-            const CellKey& key = order->order[at];
-            const model::Sheet* sheet = sheetOf(key.sheetId);
+            const PackedCellKey& key = order->order[at];
+            const model::Sheet* sheet = sheetOf(key.sheet);
             if (sheet && holdsFormula(sheet->findCell(key.row, key.col))) positions[sheet][{0, key.row, key.col}] = at;
         }
     }
@@ -203,7 +217,9 @@ struct Engine::Recalculation final : PendingCells {
     std::unordered_map<const model::Sheet*, FlatCellMap<std::uint32_t>> positions;
     std::vector<State> state;  // empty until a dynamic read
     std::vector<std::uint32_t> needed;
-    model::Sheet* lastSheet = nullptr;
+    std::vector<model::Sheet*> sheets;  // by the order's sheet number
+    CellKey key;
+    std::uint32_t keySheet = 0;
 };
 
 model::CellPatch makeErrorCellValue(ErrorCode code) {
@@ -214,29 +230,33 @@ model::CellPatch makeErrorCellValue(ErrorCode code) {
 }
 
 std::vector<SheetChanges> Engine::recalculate(const std::vector<CellKey>& changed) {
+    std::vector<SheetCells> runs;
+    appendSheetRuns(changed, runs);
     std::vector<SheetChanges> groups;
-    for (TouchedCells& touched : recalculateTouched(changed)) {
+    for (SheetCells& touched : recalculateTouched(std::move(runs))) {
         groups.push_back({std::move(touched.sheetId), addressTexts(touched.cells)});
     }
     return groups;
 }
 
-std::vector<TouchedCells> Engine::recalculateTouched(std::vector<CellKey> changed) {
-    std::vector<CellKey> start(volatileCells.begin(), volatileCells.end());
-    std::sort(start.begin(), start.end());
-    if (start.empty()) {
+std::vector<SheetCells> Engine::recalculateTouched(std::vector<SheetCells> changed) {
+    std::vector<SheetCells> start;
+    if (volatileCells.empty()) {
         start = std::move(changed);
     } else {
+        std::vector<CellKey> volatiles(volatileCells.begin(), volatileCells.end());
+        std::sort(volatiles.begin(), volatiles.end());
+        appendSheetRuns(volatiles, start);
         start.insert(start.end(), std::make_move_iterator(changed.begin()), std::make_move_iterator(changed.end()));
     }
     const RecalcOrder order = graph.recalculationOrder(start);
     Recalculation run(*this, &order);
-    TouchedGroups touched(order.order.size());
+    TouchedGroups touched(order);
     std::vector<std::uint32_t> stack;
     for (std::uint32_t at = 0; at < order.order.size(); ++at) {
         run.prefetchCell(at + kLookAhead);
-        const CellKey& key = order.order[at];
-        if (!run.sheetOf(key.sheetId)) continue;
+        const PackedCellKey& key = order.order[at];
+        if (!run.sheetOf(key.sheet)) continue;
         run.current = at;
         if (run.state.empty() || run.state[at] != Recalculation::State::Done) {
             stack.assign(1, at);
@@ -266,19 +286,20 @@ std::vector<TouchedCells> Engine::recalculateTouched(std::vector<CellKey> change
                 stack.pop_back();
             }
         }
-        touched.on(key.sheetId).push_back({key.row, key.col});
+        touched.on(key.sheet).push_back({key.row, key.col});
     }
     return touched.take();
 }
 
 // Computes the cell at that position of the order, or marks it when it is on a cycle.
 void Engine::computeAt(Recalculation& run, std::uint32_t at) {
-    const CellKey& key = run.order->order[at];
-    model::Sheet* sheet = run.sheetOf(key.sheetId);
+    const PackedCellKey& packed = run.order->order[at];
+    model::Sheet* sheet = run.sheetOf(packed.sheet);
     if (!sheet) return;
-    const auto found = sheet->cells.find(model::CellKey{key.row, key.col});
+    const auto found = sheet->cells.find(model::CellKey{packed.row, packed.col});
     model::Cell* cell = found == sheet->cells.end() ? nullptr : &found->second;
     if (!holdsFormula(cell)) return;
+    const CellKey& key = run.keyAt(at);
     // Only cells that still hold a formula are marked: an edit the engine
     // did not see may have put a constant there.
     if (!run.order->cycles.empty() && run.order->cycles.contains(key)) {
@@ -361,10 +382,10 @@ std::vector<std::string> Engine::publishChanges(std::vector<SheetChanges> groups
     return result;
 }
 
-std::vector<std::string> Engine::publishTouched(std::vector<TouchedCells> touched, std::string_view currentSheetId) {
+std::vector<std::string> Engine::publishTouched(std::vector<SheetCells> touched, std::string_view currentSheetId) {
     std::vector<std::string> result;
     // The order holds each cell once, so no sheet's cells repeat.
-    for (TouchedCells& sheet : touched) {
+    for (SheetCells& sheet : touched) {
         reportSheet(result, workbook->bus.get(), sheet.sheetId, sheet.sheetId == currentSheetId,
                     addressTexts(sheet.cells));
     }
@@ -372,18 +393,18 @@ std::vector<std::string> Engine::publishTouched(std::vector<TouchedCells> touche
 }
 
 std::vector<std::string> Engine::recalculateAll() {
-    std::vector<CellKey> changed;
-    for (const auto& sheet : workbook->ownedSheets) appendFormulaKeys(*sheet, changed);
+    std::vector<SheetCells> changed;
+    for (const auto& sheet : workbook->ownedSheets) appendFormulaCells(*sheet, changed);
     const std::string current = workbook->activeSheetId.value_or("");
     return publishTouched(recalculateTouched(std::move(changed)), current);
 }
 
 std::vector<std::string> Engine::recalculateCells(std::string_view sheetId, const std::vector<std::string>& addresses) {
-    std::vector<CellKey> changed;
-    changed.reserve(addresses.size());
+    std::vector<SheetCells> changed(1, {std::string(sheetId), {}});
+    changed[0].cells.reserve(addresses.size());
     for (const std::string& text : addresses) {
         const model::CellAddress address = parseAddress(text);
-        changed.push_back({std::string(sheetId), address.row, address.col});
+        changed[0].cells.push_back({address.row, address.col});
     }
     return publishTouched(recalculateTouched(std::move(changed)), sheetId);
 }

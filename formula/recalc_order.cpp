@@ -29,8 +29,28 @@ private:
 
 }  // namespace
 
+void appendSheetRuns(const std::vector<CellKey>& cells, std::vector<SheetCells>& runs) {
+    for (const CellKey& key : cells) {
+        if (runs.empty() || runs.back().sheetId != key.sheetId) runs.push_back({key.sheetId, {}});
+        runs.back().cells.push_back({key.row, key.col});
+    }
+}
+
+std::vector<CellKey> RecalcOrder::keys() const {
+    std::vector<CellKey> all;
+    all.reserve(order.size());
+    for (std::size_t at = 0; at < order.size(); ++at) all.push_back(keyAt(at));
+    return all;
+}
+
 RecalcOrder DependencyGraph::recalculationOrder(const CellKey& start) {
     return recalculationOrder(std::vector<CellKey>{start});
+}
+
+RecalcOrder DependencyGraph::recalculationOrder(const std::vector<CellKey>& start) {
+    std::vector<SheetCells> runs;
+    appendSheetRuns(start, runs);
+    return recalculationOrder(runs);
 }
 
 // Strongly connected components (Tarjan, iterative) over the dependents of
@@ -41,7 +61,9 @@ RecalcOrder DependencyGraph::recalculationOrder(const CellKey& start) {
 // over the ranges holding it finds only formulas still unvisited or on the
 // stack. The visits, and so the order and the cycles, are those of the
 // full lists.
-RecalcOrder DependencyGraph::recalculationOrder(const std::vector<CellKey>& start) {
+RecalcOrder DependencyGraph::recalculationOrder(const std::vector<SheetCells>& start) {
+    std::size_t startCount = 0;
+    for (const SheetCells& run : start) startCount += run.cells.size();
     // Cells numbered in visiting order, with their graph node where they
     // have one. Graph nodes find their number through recalcNumbers; start
     // cells outside the graph through `loose`.
@@ -176,40 +198,47 @@ RecalcOrder DependencyGraph::recalculationOrder(const std::vector<CellKey>& star
         }
     };
     // Every start cell is visited at least once, most of them once.
-    keys.reserve(start.size());
-    graphNodes.reserve(start.size());
-    lowLink.reserve(start.size());
-    onStack.reserve(start.size());
-    readsItself.reserve(start.size());
-    componentStack.reserve(start.size());
-    members.reserve(start.size());
-    std::vector<PackedCellKey> startKeys;
+    keys.reserve(startCount);
+    graphNodes.reserve(startCount);
+    lowLink.reserve(startCount);
+    onStack.reserve(startCount);
+    readsItself.reserve(startCount);
+    componentStack.reserve(startCount);
+    members.reserve(startCount);
     std::vector<std::uint32_t> startNodes;
-    startKeys.reserve(start.size());
-    startNodes.reserve(start.size());
+    startNodes.reserve(startCount);
     std::size_t looseCount = 0;
-    for (const CellKey& key : start) {
-        startKeys.push_back({internSheet(key.sheetId), key.row, key.col});
-        startNodes.push_back(index.find(startKeys.back()));
-        if (startNodes.back() == kNoNode) ++looseCount;
+    for (const SheetCells& run : start) {
+        if (run.cells.empty()) continue;
+        const std::uint32_t sheet = internSheet(run.sheetId);
+        for (const model::CellKey& cell : run.cells) {
+            startNodes.push_back(index.find({sheet, cell.row, cell.col}));
+            if (startNodes.back() == kNoNode) ++looseCount;
+        }
     }
     loose.reserve(looseCount);
-    for (std::size_t i = 0; i < start.size(); ++i) {
-        const PackedCellKey& packed = startKeys[i];
-        const std::uint32_t node = startNodes[i];
-        if (node != kNoNode) {
-            if (recalcNumbers[node] != kNoNode) continue;
-            visit(packed, node);
-        } else {
-            if (loose.find(packed)) continue;
-            loose[packed] = visit(packed, kNoNode);
+    std::size_t startAt = 0;
+    for (const SheetCells& run : start) {
+        if (run.cells.empty()) continue;
+        const std::uint32_t sheet = internSheet(run.sheetId);
+        for (const model::CellKey& cell : run.cells) {
+            const PackedCellKey packed{sheet, cell.row, cell.col};
+            const std::uint32_t node = startNodes[startAt++];
+            if (node != kNoNode) {
+                if (recalcNumbers[node] != kNoNode) continue;
+                visit(packed, node);
+            } else {
+                if (loose.find(packed)) continue;
+                loose[packed] = visit(packed, kNoNode);
+            }
+            walkFrom();
         }
-        walkFrom();
     }
 
     componentStarts.push_back(static_cast<std::uint32_t>(members.size()));
     const std::size_t componentCount = componentStarts.size() - 1;
     RecalcOrder result;
+    result.sheetIds = sheetIds;
     for (std::size_t c = 0; c < componentCount; ++c) {
         const std::uint32_t begin = componentStarts[c];
         const std::uint32_t end = componentStarts[c + 1];
@@ -219,7 +248,7 @@ RecalcOrder DependencyGraph::recalculationOrder(const std::vector<CellKey>& star
     result.order.reserve(keys.size());
     for (std::size_t c = componentCount; c-- > 0;) {
         for (std::uint32_t i = componentStarts[c]; i < componentStarts[c + 1]; ++i) {
-            result.order.push_back(unpack(keys[members[i]]));
+            result.order.push_back(keys[members[i]]);
         }
     }
     return result;

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "formula/dependency_graph.h"
@@ -12,9 +13,14 @@
 namespace lumicel::formula {
 namespace {
 
+struct PlainOrder {
+    std::vector<CellKey> order;
+    std::unordered_set<CellKey, CellKeyHash> cycles;
+};
+
 // The order as plainly as it can be computed: every cell's full dependent
 // list up front, then Tarjan's method over them.
-RecalcOrder plainOrder(DependencyGraph& graph, const std::vector<CellKey>& start) {
+PlainOrder plainOrder(DependencyGraph& graph, const std::vector<CellKey>& start) {
     std::vector<CellKey> keys;
     std::unordered_map<CellKey, std::size_t, CellKeyHash> numbers;
     std::vector<std::size_t> work;
@@ -69,7 +75,7 @@ RecalcOrder plainOrder(DependencyGraph& graph, const std::vector<CellKey>& start
     for (std::size_t i = 0; i < n; ++i) {
         if (index[i] < 0) connect(i);
     }
-    RecalcOrder result;
+    PlainOrder result;
     for (const auto& component : components) {
         const std::size_t only = component.front();
         const bool self = std::find(successors[only].begin(), successors[only].end(), only) != successors[only].end();
@@ -118,10 +124,10 @@ TEST(RecalcOrderTest, AgreesWithThePlainMethodOnRandomGraphs) {
             const int count = pick(0, 40);
             for (int i = 0; i < count; ++i) start.push_back({sheet(), pick(1, rows), pick(1, cols + 1)});
             const RecalcOrder fast = graph.recalculationOrder(start);
-            const RecalcOrder plain = plainOrder(graph, start);
+            const PlainOrder plain = plainOrder(graph, start);
             ASSERT_EQ(fast.order.size(), plain.order.size()) << "round " << round;
             for (std::size_t i = 0; i < fast.order.size(); ++i) {
-                ASSERT_EQ(cellKeyText(fast.order[i]), cellKeyText(plain.order[i])) << "round " << round << " at " << i;
+                ASSERT_EQ(cellKeyText(fast.keyAt(i)), cellKeyText(plain.order[i])) << "round " << round << " at " << i;
             }
             ASSERT_EQ(fast.cycles, plain.cycles) << "round " << round;
             for (int edit = pick(0, 10); edit > 0; --edit) {
