@@ -14,6 +14,7 @@
 #include "render/chart_draw_context.h"
 #include "render/chart_series.h"
 #include "render/font_cache.h"
+#include "render/juce_named_colours.h"
 
 namespace {
 

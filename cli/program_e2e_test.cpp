@@ -22,7 +22,7 @@
 #include "io/xlsx/xlsx_test_support.h"
 #include "render/pdf/pdf_test_support.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "model/cell.h"
 #include "model/numfmt/format_locale.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "render/chart_test_canvas.h"
+#include "render/juce_named_colours.h"
 
 namespace lumicel::render {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 #include "render/chart_axes.h"
 #include "render/chart_legend.h"

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 #include "core/json.h"
 #include "render/chart_draw_context.h"

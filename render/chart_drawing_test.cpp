@@ -7,6 +7,7 @@
 
 #include "model/workbook.h"
 #include "render/chart_test_canvas.h"
+#include "render/juce_named_colours.h"
 
 namespace lumicel::render {
 namespace {

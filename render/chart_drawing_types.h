@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 namespace lumicel::render {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 #include "core/json.h"
 #include "model/cell_address.h"

@@ -4,6 +4,7 @@
 #include "render/chart_frames.h"
 #include "render/chart_series.h"
 #include "render/chart_drawing.h"
+#include "render/juce_named_colours.h"
 
 namespace lumicel::render {
 namespace {

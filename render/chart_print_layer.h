@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 #include "core/json.h"
 #include "formula/engine.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 namespace lumicel::render {
 

@@ -1,6 +1,7 @@
 #include "render/chart_draw_context.h"
 #include "render/chart_scatter.h"
 #include "render/chart_value_text.h"
+#include "render/juce_named_colours.h"
 
 namespace lumicel::render {
 

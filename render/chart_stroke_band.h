@@ -6,7 +6,7 @@
 // scanline, where stroking the run segment by segment piles up overlapping
 // outlines.
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 #include <vector>
 

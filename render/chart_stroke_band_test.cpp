@@ -1,4 +1,5 @@
 #include "render/chart_stroke_band.h"
+#include "render/juce_named_colours.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_named_colours.h"
 
 #include "render/chart_draw_context.h"
 #include "render/font_cache.h"

@@ -2,7 +2,7 @@
 
 #include "render/text_layout.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 #include <vector>
 

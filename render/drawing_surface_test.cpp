@@ -3,6 +3,7 @@
 #include "render/pdf/pdf_canvas.h"
 #include "render/pdf/pdf_object_table.h"
 #include "render/pdf/pdf_resources.h"
+#include "render/juce_named_colours.h"
 
 #include <gtest/gtest.h>
 

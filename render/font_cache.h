@@ -2,7 +2,7 @@
 
 #include "render/font_catalogue.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,5 @@
 #include "render/font_cache.h"
+#include "render/juce_named_colours.h"
 
 #include <gtest/gtest.h>
 

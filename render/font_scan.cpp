@@ -2,7 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 #include <juce_events/juce_events.h>
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "render/font_scan.h"
 
 #include <gtest/gtest.h>
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 namespace lumicel::render {
 namespace {

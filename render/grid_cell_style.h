@@ -7,7 +7,7 @@
 #include "core/json.h"
 #include "edit/cf_evaluate.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,7 @@
 #include "render/grid_paint_test_support.h"
 #include "render/pixel_rect.h"
 #include "render/text_request_test_support.h"
+#include "render/juce_named_colours.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "render/grid_cell_style.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 namespace lumicel::render {
 

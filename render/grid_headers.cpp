@@ -2,6 +2,7 @@
 
 #include "model/cell_address.h"
 #include "render/grid_selection.h"
+#include "render/juce_named_colours.h"
 
 #include <cmath>
 #include <set>

@@ -1,4 +1,5 @@
 #include "render/grid_icons.h"
+#include "render/juce_named_colours.h"
 
 #include <algorithm>
 #include <array>

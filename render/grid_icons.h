@@ -3,7 +3,7 @@
 // Conditional-format icons: the sets, their colours and their shapes,
 // designed in a 16 x 16 square and stretched onto a box.
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 #include <cstdint>
 #include <string_view>

@@ -4,6 +4,7 @@
 #include "edit/column_filter.h"
 #include "model/cell_address.h"
 #include "render/grid_selection.h"
+#include "render/juce_named_colours.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,6 +6,7 @@
 #include "render/grid_borders.h"
 #include "render/grid_decoration.h"
 #include "render/pixel_rect.h"
+#include "render/juce_named_colours.h"
 
 #include <algorithm>
 #include <cmath>

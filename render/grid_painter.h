@@ -12,7 +12,7 @@
 #include "render/font_cache.h"
 #include "render/text_layout.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 #include <cstdint>
 #include <functional>

@@ -5,7 +5,7 @@
 #include "model/sheet.h"
 #include "render/grid_painter.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 #include <cstdint>
 #include <vector>

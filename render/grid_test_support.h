@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_named_colours.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,7 +2,7 @@
 
 // Whole-pixel edges of fractional rectangles, saturated to the int range.
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 namespace lumicel::render {
 

@@ -1,6 +1,7 @@
 #include "render/png_encode.h"
 
 #include "render/png_test_support.h"
+#include "render/juce_named_colours.h"
 
 #include <gtest/gtest.h>
 

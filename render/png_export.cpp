@@ -5,6 +5,7 @@
 #include "model/cell_range.h"
 #include "render/grid_painter.h"
 #include "render/png_encode.h"
+#include "render/juce_named_colours.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "model/sheet.h"
 #include "render/font_cache.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 #include <cstdint>
 #include <optional>

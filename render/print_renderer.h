@@ -14,7 +14,7 @@
 #include "render/pdf/pdf_document.h"
 #include "render/text_layout.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 #include <cstdint>
 #include <filesystem>

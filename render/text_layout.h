@@ -3,7 +3,7 @@
 #include "render/cell_text_style.h"
 #include "render/font_cache.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include "render/text_measure.h"
 #include "render/text_request_test_support.h"
+#include "render/juce_named_colours.h"
 
 #include <gtest/gtest.h>
 

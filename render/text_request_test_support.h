@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/text_layout.h"
+#include "render/juce_named_colours.h"
 
 #include <string>
 #include <utility>

@@ -2,7 +2,7 @@
 
 #include "render/pdf/pdf_glyph.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "render/pdf/pdf_named_object.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "render/pdf/pdf_glyph.h"
 #include "render/pdf/pdf_object_table.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 #include <cstdint>
 #include <map>

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
-#include <juce_graphics/juce_graphics.h>
+#include "render/juce_graphics_lean.h"
 
 #include <cstdint>
 #include <cstdio>
