@@ -200,6 +200,8 @@ TEST(RecalcOrderTest, OrdersDependentsAfterPrecedentsAndMarksCycles) {
     const std::vector<OrderCase> cases = {
         {"empty", {}, {}, {}, {}},
         {"repeated start", {}, {key(1, 1), key(1, 1)}, {"s1!A1"}, {}},
+        {"repeated after a later cell", {}, {key(2, 1), key(1, 1), key(2, 1)}, {"s1!A1", "s1!A2"}, {}},
+        {"repeated after another sheet", {}, {key(1, 1), key(1, 1, "s2"), key(1, 1)}, {"s2!A1", "s1!A1"}, {}},
         {"chain", {{key(1, 2), {area(1, 1, 1, 1)}}, {key(1, 3), {area(1, 2, 1, 2)}}}, {key(1, 1)},
          {"s1!A1", "s1!B1", "s1!C1"}, {}},
         {"diamond",

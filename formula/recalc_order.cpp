@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "formula/dependency_graph.h"
 
@@ -26,6 +28,20 @@ private:
     std::vector<std::uint32_t>& numbers;
     const std::vector<std::uint32_t>& graphNodes;
 };
+
+// Whether a start cell may come twice: only when a sheet has two runs or
+// a run is not in strictly ascending order, as a whole recalculation's is not.
+bool startMayRepeat(const std::vector<SheetCells>& start) {
+    std::unordered_set<std::string_view> sheets;
+    for (const SheetCells& run : start) {
+        if (run.cells.empty()) continue;
+        if (start.size() > 1 && !sheets.insert(run.sheetId).second) return true;
+        const auto descent = std::adjacent_find(run.cells.begin(), run.cells.end(),
+                                                [](const model::CellKey& a, const model::CellKey& b) { return !(a < b); });
+        if (descent != run.cells.end()) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -66,7 +82,7 @@ RecalcOrder DependencyGraph::recalculationOrder(const std::vector<SheetCells>& s
     for (const SheetCells& run : start) startCount += run.cells.size();
     // Cells numbered in visiting order, with their graph node where they
     // have one. Graph nodes find their number through recalcNumbers; start
-    // cells outside the graph through `loose`.
+    // cells outside the graph through `loose`, kept only when one may repeat.
     std::vector<PackedCellKey> keys;
     std::vector<std::uint32_t> graphNodes;
     FlatCellMap<std::uint32_t> loose;
@@ -216,7 +232,8 @@ RecalcOrder DependencyGraph::recalculationOrder(const std::vector<SheetCells>& s
             if (startNodes.back() == kNoNode) ++looseCount;
         }
     }
-    loose.reserve(looseCount);
+    const bool repeats = startMayRepeat(start);
+    if (repeats) loose.reserve(looseCount);
     std::size_t startAt = 0;
     for (const SheetCells& run : start) {
         if (run.cells.empty()) continue;
@@ -228,8 +245,9 @@ RecalcOrder DependencyGraph::recalculationOrder(const std::vector<SheetCells>& s
                 if (recalcNumbers[node] != kNoNode) continue;
                 visit(packed, node);
             } else {
-                if (loose.find(packed)) continue;
-                loose[packed] = visit(packed, kNoNode);
+                if (repeats && loose.find(packed)) continue;
+                const std::uint32_t number = visit(packed, kNoNode);
+                if (repeats) loose[packed] = number;
             }
             walkFrom();
         }
