@@ -9,7 +9,7 @@
 // Many formulas counting matches of their own criterion in one shared range
 // read from a sheet: the second count over the same cells sorts their
 // numbers and tallies their other values once, and later counts answer from
-// that, number criteria by searching their sorted order. The answers are those of the scan.
+// that, number criteria by binary search. The answers are those of the scan.
 namespace lumicel::formula {
 
 // The number of the range's positions matching the criterion, or none when
