@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 namespace lumicel::formula {
@@ -24,6 +26,49 @@ Node withKind(NodeKind kind) {
 }
 
 }  // namespace
+
+static_assert(sizeof(Node) == 32, "a node stays four words: trees are kept per distinct formula");
+
+NodeChildren& NodeChildren::operator=(NodeChildren&& other) noexcept {
+    if (this != &other) {
+        clear();
+        block = std::exchange(other.block, nullptr);
+    }
+    return *this;
+}
+
+const Node& NodeChildren::at(std::size_t index) const {
+    if (index >= size()) throw std::out_of_range("NodeChildren::at");
+    return items()[index];
+}
+
+void NodeChildren::reserve(std::size_t count) {
+    if (count <= (block ? block->capacity : 0)) return;
+    auto* grown = static_cast<Block*>(::operator new(sizeof(Block) + count * sizeof(Node)));
+    grown->size = static_cast<std::uint32_t>(size());
+    grown->capacity = static_cast<std::uint32_t>(count);
+    Node* moved = reinterpret_cast<Node*>(grown + 1);
+    for (Node& child : *this) new (moved++) Node(std::move(child));
+    clear();
+    block = grown;
+}
+
+Node& NodeChildren::emplace_back() {
+    const std::size_t count = size();
+    if (!block || count == block->capacity) reserve(std::max<std::size_t>(2, count * 2));
+    Node* added = new (items() + count) Node();
+    ++block->size;
+    return *added;
+}
+
+void NodeChildren::push_back(Node&& node) { emplace_back() = std::move(node); }
+
+void NodeChildren::clear() {
+    if (!block) return;
+    for (Node& child : *this) child.~Node();
+    ::operator delete(block);
+    block = nullptr;
+}
 
 Node Node::makeNumber(double value) {
     Node node = withKind(NodeKind::Number);
@@ -112,13 +157,14 @@ Node Node::makeBinary(BinaryOp op, Node left, Node right) {
 Node Node::makeCall(std::string name, std::vector<Node> arguments) {
     Node node;
     node.becomeCall(std::move(name));
-    node.children = std::move(arguments);
+    node.children.reserve(arguments.size());
+    for (Node& argument : arguments) node.children.push_back(std::move(argument));
     node.height = node.heightFromChildren();
     return node;
 }
 
 void Node::becomeBinary(BinaryOp op) {
-    std::vector<Node> operands;
+    NodeChildren operands;
     operands.reserve(2);
     operands.push_back(std::move(*this));
     operands.emplace_back();
@@ -134,7 +180,8 @@ void Node::becomeCall(std::string name) {
 }
 
 void Node::wrapIn(NodeKind newKind, UnaryOp op) {
-    std::vector<Node> operand;
+    NodeChildren operand;
+    operand.reserve(1);
     operand.push_back(std::move(*this));
     *this = Node();
     kind = newKind;
@@ -144,7 +191,7 @@ void Node::wrapIn(NodeKind newKind, UnaryOp op) {
 
 std::int32_t Node::heightFromChildren() const {
     std::int32_t tallest = 0;
-    for (const Node& child : children) tallest = std::max(tallest, child.height);
+    for (const Node& child : children) tallest = std::max<std::int32_t>(tallest, child.height);
     return tallest + 1;
 }
 

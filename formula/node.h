@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -60,6 +63,56 @@ struct RangeReference {
 
 using ArrayRows = std::vector<std::vector<Value>>;
 
+struct Node;
+
+// The children of a node in one allocation headed by their count and room:
+// a node carries a single pointer, and an operator's two operands cost one
+// block without a vector's spare fields.
+class NodeChildren {
+public:
+    NodeChildren() = default;
+    NodeChildren(NodeChildren&& other) noexcept : block(std::exchange(other.block, nullptr)) {}
+    NodeChildren& operator=(NodeChildren&& other) noexcept;
+    NodeChildren(const NodeChildren&) = delete;
+    NodeChildren& operator=(const NodeChildren&) = delete;
+    ~NodeChildren() { clear(); }
+
+    std::size_t size() const { return block ? block->size : 0; }
+    bool empty() const { return size() == 0; }
+    Node* begin() { return items(); }
+    const Node* begin() const { return items(); }
+    Node* end();
+    const Node* end() const;
+    std::reverse_iterator<Node*> rbegin() { return std::reverse_iterator<Node*>(end()); }
+    std::reverse_iterator<const Node*> rbegin() const { return std::reverse_iterator<const Node*>(end()); }
+    std::reverse_iterator<Node*> rend() { return std::reverse_iterator<Node*>(begin()); }
+    std::reverse_iterator<const Node*> rend() const { return std::reverse_iterator<const Node*>(begin()); }
+    Node& operator[](std::size_t index);
+    const Node& operator[](std::size_t index) const;
+    const Node& at(std::size_t index) const;
+    Node& front() { return (*this)[0]; }
+    const Node& front() const { return (*this)[0]; }
+    Node& back() { return (*this)[size() - 1]; }
+    const Node& back() const { return (*this)[size() - 1]; }
+
+    void reserve(std::size_t count);
+    // A blank node at the end.
+    Node& emplace_back();
+    void push_back(Node&& node);
+    void clear();
+
+private:
+    struct Block {
+        std::uint32_t size;
+        std::uint32_t capacity;
+    };
+    static_assert(sizeof(Block) == 8, "the children after the head stay aligned");
+
+    Node* items() const { return block ? reinterpret_cast<Node*>(block + 1) : nullptr; }
+
+    Block* block = nullptr;
+};
+
 // One node type for every kind; `kind` says which fields carry meaning.
 // Children are held by value; `height` counts the nodes on the longest path
 // down to a leaf. Kept small: a sheet may hold many thousands of distinct
@@ -72,9 +125,9 @@ struct Node {
     ErrorCode errorCode = ErrorCode::Value;
     BinaryOp binaryOp = BinaryOp::Add;
     UnaryOp unaryOp = UnaryOp::Plus;
-    std::int32_t height = 1;
+    std::int16_t height = 1;  // the parser refuses trees above 1024
     double number = 0;
-    std::vector<Node> children;
+    NodeChildren children;
 
     Node() = default;
     Node(Node&&) noexcept = default;
@@ -122,6 +175,11 @@ private:
 
     std::unique_ptr<Payload> payload;
 };
+
+inline Node* NodeChildren::end() { return items() + size(); }
+inline const Node* NodeChildren::end() const { return items() + size(); }
+inline Node& NodeChildren::operator[](std::size_t index) { return items()[index]; }
+inline const Node& NodeChildren::operator[](std::size_t index) const { return items()[index]; }
 
 std::string_view nodeKindName(NodeKind kind);
 std::string_view binaryOpText(BinaryOp op);

@@ -48,6 +48,36 @@ TEST(NodeMaking, HeightsOfInnerNodes) {
     EXPECT_EQ(Node::makeCall("F", std::move(arguments)).height, 1);
 }
 
+// Growing past the room reserved moves the children already there, which
+// keep their own children and texts; a moved list leaves its source empty.
+TEST(NodeChildrenTest, GrowingAndMovingKeepEveryChild) {
+    NodeChildren list;
+    for (int i = 0; i < 9; ++i) {
+        if (i % 3 == 0) {
+            list.push_back(Node::makeBinary(BinaryOp::Add, Node::makeNumber(i), Node::makeString("t" + std::to_string(i))));
+        } else {
+            list.emplace_back() = Node::makeNumber(i);
+        }
+    }
+    const NodeChildren moved = std::move(list);
+    EXPECT_TRUE(list.empty());
+    ASSERT_EQ(moved.size(), 9u);
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        const Node& child = moved[static_cast<std::size_t>(i)];
+        if (i % 3 == 0) {
+            ASSERT_EQ(child.children.size(), 2u);
+            EXPECT_EQ(child.children[0].number, i);
+            EXPECT_EQ(child.children.back().text(), "t" + std::to_string(i));
+        } else {
+            EXPECT_EQ(child.number, i);
+        }
+    }
+    EXPECT_EQ(moved.rbegin()->number, 8);
+    EXPECT_EQ(std::distance(moved.rbegin(), moved.rend()), 9);
+    EXPECT_THROW(static_cast<void>(moved.at(9)), std::out_of_range);
+}
+
 TEST(NodeMaking, BecomeBinaryMovesTheContentDown) {
     Node node = Node::makeNumber(1);
     node.becomeBinary(BinaryOp::Subtract);
