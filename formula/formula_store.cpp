@@ -1,6 +1,8 @@
 #include "formula/formula_store.h"
 
 #include <bit>
+#include <memory>
+#include <new>
 
 #include "formula/relative_key.h"
 
@@ -127,12 +129,21 @@ std::uint32_t FormulaStore::newTemplateId() {
         freedTemplates.pop_back();
         return id;
     }
-    const std::uint32_t id = templatesMade++;
+    const std::uint32_t id = templatesMade;
     const BlockPlace place = blockPlace(id);
     if (place.block == templateBlocks.size()) {
-        templateBlocks.push_back(std::make_unique<FormulaTemplate[]>(std::size_t{kFirstBlock} << place.block));
+        templateBlocks.push_back(std::allocator<FormulaTemplate>().allocate(std::size_t{kFirstBlock} << place.block));
     }
+    new (&templateBlocks[place.block][place.offset]) FormulaTemplate();
+    ++templatesMade;
     return id;
+}
+
+FormulaStore::~FormulaStore() {
+    for (std::uint32_t id = 0; id < templatesMade; ++id) templateAt(id).~FormulaTemplate();
+    for (std::size_t block = 0; block < templateBlocks.size(); ++block) {
+        std::allocator<FormulaTemplate>().deallocate(templateBlocks[block], std::size_t{kFirstBlock} << block);
+    }
 }
 
 FormulaTemplate* FormulaStore::findShape(std::string_view shape) {

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,8 +42,8 @@ public:
 
 private:
     friend class FormulaStore;
-    std::size_t users = 0;
     std::uint32_t id = 0;
+    std::size_t users = 0;
 };
 
 class FormulaStore {
@@ -53,6 +52,7 @@ public:
     FormulaStore() = default;
     FormulaStore(const FormulaStore&) = delete;
     FormulaStore& operator=(const FormulaStore&) = delete;
+    ~FormulaStore();
 
     // The tree as parsed for the key's cell; replaces the cell's formula.
     FormulaTemplate& put(const CellKey& key, Node tree);
@@ -86,9 +86,9 @@ private:
     void release(FormulaTemplate* shared, std::size_t cells = 1);
     void releaseAll(const SheetFormulas& sheet);
 
-    // Templates stay where they are made: blocks of doubling size, a freed
-    // template's place taken by the next one made.
-    std::vector<std::unique_ptr<FormulaTemplate[]>> templateBlocks;
+    // Templates stay where they are made: blocks of doubling size, each place
+    // built when first used, a freed template's place taken by the next one made.
+    std::vector<FormulaTemplate*> templateBlocks;
     std::uint32_t templatesMade = 0;
     std::vector<std::uint32_t> freedTemplates;
     // Template ids by the tree's relative key or by the token shape of its
