@@ -24,27 +24,49 @@ WatchSearch::Box WatchSearch::join(const Box& a, const Box& b) {
     return {std::min(a.row1, b.row1), std::max(a.row2, b.row2), std::min(a.col1, b.col1), std::max(a.col2, b.col2)};
 }
 
-WatchSearch::WatchSearch(const std::vector<WatchEntry>& entries) {
-    while (leaves < entries.size()) leaves *= 2;
-    tree.assign(2 * leaves, emptyBox());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const model::CellRange& r = entries[i].rect;
-        if (!isEmpty(r)) tree[leaves + i] = {r.row1, r.row2, r.col1, r.col2};
+WatchSearch::Box WatchSearch::bucketBox(std::size_t bucket) const {
+    Box box = emptyBox();
+    const std::size_t end = std::min(entries->size(), (bucket + 1) * kBucket);
+    for (std::size_t i = bucket * kBucket; i < end; ++i) {
+        const model::CellRange& r = (*entries)[i].rect;
+        if (!removed[i] && !isEmpty(r)) box = join(box, {r.row1, r.row2, r.col1, r.col2});
     }
+    return box;
+}
+
+bool WatchSearch::holds(std::size_t position, std::int32_t row, std::int32_t col) const {
+    const model::CellRange& r = (*entries)[position].rect;
+    return !removed[position] && r.row1 <= row && row <= r.row2 && r.col1 <= col && col <= r.col2;
+}
+
+std::size_t WatchSearch::findInBucket(std::size_t from, std::int32_t row, std::int32_t col) const {
+    const std::size_t end = std::min(entries->size(), (from / kBucket + 1) * kBucket);
+    for (std::size_t i = from; i < end; ++i) {
+        if (holds(i, row, col)) return i;
+    }
+    return kNone;
+}
+
+WatchSearch::WatchSearch(const std::vector<WatchEntry>& entries) : entries(&entries), removed(entries.size()) {
+    const std::size_t buckets = (entries.size() + kBucket - 1) / kBucket;
+    while (leaves < buckets) leaves *= 2;
+    tree.assign(2 * leaves, emptyBox());
+    for (std::size_t b = 0; b < buckets; ++b) tree[leaves + b] = bucketBox(b);
     for (std::size_t node = leaves - 1; node >= 1; --node) tree[node] = join(tree[2 * node], tree[2 * node + 1]);
 }
 
 std::size_t WatchSearch::find(std::size_t from, std::int32_t row, std::int32_t col) const {
-    if (from >= leaves) return kNone;
+    if (from >= entries->size()) return kNone;
+    if (const std::size_t here = findInBucket(from, row, col); here != kNone) return here;
     const auto mayHold = [&](std::size_t node) {
         const Box& b = tree[node];
         return b.row1 <= row && row <= b.row2 && b.col1 <= col && col <= b.col2;
     };
-    // Walk up from the leaf at `from`, trying each right-hand span that
+    // Walk up from the bucket of `from`, trying each right-hand span that
     // starts after the part already covered; descend into the first that may
-    // hold the cell, and go on upwards when the descent finds nothing.
-    std::size_t node = leaves + from;
-    if (mayHold(node)) return from;
+    // hold the cell, and go on upwards when the descent finds nothing. A
+    // bucket's box may hold the cell when none of its rectangles does.
+    std::size_t node = leaves + from / kBucket;
     while (node > 1) {
         if ((node & 1) == 0 && mayHold(node + 1)) {
             // Depth-first, left spans first; the stack never holds more
@@ -55,7 +77,11 @@ std::size_t WatchSearch::find(std::size_t from, std::int32_t row, std::int32_t c
             while (depth > 0) {
                 const std::size_t at = stack[--depth];
                 if (!mayHold(at)) continue;
-                if (at >= leaves) return at - leaves;
+                if (at >= leaves) {
+                    const std::size_t found = findInBucket((at - leaves) * kBucket, row, col);
+                    if (found != kNone) return found;
+                    continue;
+                }
                 stack[depth++] = 2 * at + 1;
                 stack[depth++] = 2 * at;
             }
@@ -66,8 +92,11 @@ std::size_t WatchSearch::find(std::size_t from, std::int32_t row, std::int32_t c
 }
 
 void WatchSearch::remove(std::size_t position) {
-    std::size_t node = leaves + position;
-    tree[node] = emptyBox();
+    removed[position] = true;
+    std::size_t node = leaves + position / kBucket;
+    const Box box = bucketBox(position / kBucket);
+    if (box == tree[node]) return;
+    tree[node] = box;
     // Boxes above stay as they were once one does: many watches share one rectangle.
     for (node /= 2; node >= 1; node /= 2) {
         const Box joined = join(tree[2 * node], tree[2 * node + 1]);

@@ -26,6 +26,8 @@ struct WatchEntry {
     std::uint64_t sequence;   // the watch's sequence
 };
 
+// Leaves stand for buckets of a few entries, read from the entries
+// themselves, which must outlive the search unchanged.
 class WatchSearch {
 public:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -37,13 +39,21 @@ public:
     void remove(std::size_t position);
 
 private:
+    // Four entries a leaf keep the tree at a quarter of a box per entry.
+    static constexpr std::size_t kBucket = 4;
     struct Box {
         std::int32_t row1, row2, col1, col2;
         friend bool operator==(const Box&, const Box&) = default;
     };
     static Box emptyBox();
     static Box join(const Box& a, const Box& b);
+    Box bucketBox(std::size_t bucket) const;
+    bool holds(std::size_t position, std::int32_t row, std::int32_t col) const;
+    // The first position from `from` to the end of its bucket that holds the cell, or kNone.
+    std::size_t findInBucket(std::size_t from, std::int32_t row, std::int32_t col) const;
 
+    const std::vector<WatchEntry>* entries;
+    std::vector<bool> removed;
     std::vector<Box> tree;  // node 1 is the root; leaves start at `leaves`
     std::size_t leaves = 1;
 };
