@@ -27,6 +27,12 @@ public:
     V set(std::int32_t row, std::int32_t col, V value) {
         if (value == V{}) return erase(row, col);
         RunList& runs = columns[col];
+        if (runs.endsAbove(row)) {
+            // Filling a column top to bottom, as indexing does: no search.
+            ++count;
+            runs.append(row, value);
+            return V{};
+        }
         const V old = clearIn(runs, row);
         ++count;
         const Position next = runs.upperBound(row);
@@ -87,6 +93,20 @@ private:
         static constexpr std::size_t kMaxChunk = 128;
 
         bool empty() const { return chunks.empty(); }
+        // Whether every run ends above the row.
+        bool endsAbove(std::int32_t row) const { return chunks.empty() || chunks.back().back().last < row; }
+
+        // A cell below every run: extends the last run when it ends just above with the same value.
+        void append(std::int32_t row, V value) {
+            if (!chunks.empty()) {
+                Run& last = chunks.back().back();
+                if (last.last == row - 1 && last.value == value) {
+                    last.last = row;
+                    return;
+                }
+            }
+            insert({chunks.size(), 0}, Run{row, row, value});
+        }
 
         // The first run that starts below the row; chunk == chunks.size() at the end.
         Position upperBound(std::int32_t row) const {

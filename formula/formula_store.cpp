@@ -101,10 +101,11 @@ FormulaTemplate& FormulaStore::putShaped(const CellKey& key, Node tree, std::str
 }
 
 FormulaTemplate& FormulaStore::store(const CellKey& key, Node tree) {
-    std::uint32_t id = templateIds.find(scratchKey);
+    const std::uint32_t hash = TextIdIndex::hashOf(scratchKey);
+    std::uint32_t id = templateIds.find(scratchKey, hash);
     if (id == TextIdIndex::kNone) {
         id = newTemplateId();
-        templateIds.insert(scratchKey, id);
+        templateIds.insert(scratchKey, hash, id);
         FormulaTemplate& made = templateAt(id);
         made.tree = std::move(tree);
         made.anchorRow = key.row;

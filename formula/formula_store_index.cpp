@@ -16,9 +16,8 @@ std::uint32_t TextIdIndex::hashOf(std::string_view text) {
     return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text));
 }
 
-std::uint32_t TextIdIndex::find(std::string_view text) const {
+std::uint32_t TextIdIndex::find(std::string_view text, std::uint32_t hash) const {
     if (slots.empty()) return kNone;
-    const std::uint32_t hash = hashOf(text);
     const std::size_t mask = slots.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
         const Slot& slot = slots[at];
@@ -27,9 +26,8 @@ std::uint32_t TextIdIndex::find(std::string_view text) const {
     }
 }
 
-void TextIdIndex::insert(std::string_view text, std::uint32_t id) {
+void TextIdIndex::insert(std::string_view text, std::uint32_t hash, std::uint32_t id) {
     if ((count + 1) * 2 > slots.size()) grow();
-    const std::uint32_t hash = hashOf(text);
     if (id >= spans.size()) spans.resize(id + 1);
     spans[id] = {static_cast<std::uint32_t>(texts.size()), static_cast<std::uint32_t>(text.size()), hash, true};
     texts.append(text);

@@ -15,10 +15,13 @@ class TextIdIndex {
 public:
     static constexpr std::uint32_t kNone = UINT32_MAX;
 
-    // The id filed under the text, or kNone.
-    std::uint32_t find(std::string_view text) const;
+    static std::uint32_t hashOf(std::string_view text);
+    // The id filed under the text, or kNone; the hash is the text's hashOf.
+    std::uint32_t find(std::string_view text, std::uint32_t hash) const;
+    std::uint32_t find(std::string_view text) const { return find(text, hashOf(text)); }
     // Files an absent text under an id not in use.
-    void insert(std::string_view text, std::uint32_t id);
+    void insert(std::string_view text, std::uint32_t hash, std::uint32_t id);
+    void insert(std::string_view text, std::uint32_t id) { insert(text, hashOf(text), id); }
     // Removes the text filed under the id.
     void erase(std::uint32_t id);
     std::string_view textOf(std::uint32_t id) const;
@@ -35,7 +38,6 @@ private:
         bool live = false;
     };
 
-    static std::uint32_t hashOf(std::string_view text);
     std::size_t slotOf(std::uint32_t id) const;
     void grow();
     void compact();
