@@ -172,11 +172,12 @@ void DependencyGraph::setPrecedents(const CellKey& cell, const std::vector<Sheet
     formulas[formula].stamp = stamp;
     formulas[formula].cells = {kNone, kNone};
     formulas[formula].ranges = kNone;
+    formulas[formula].rangeCount = 0;
     storeCells(formulas[formula], pendingCells);
     if (!pendingRanges.empty()) {
-        const std::uint32_t list = takeSlot(rangeLists, freeRangeLists);
-        rangeLists[list].assign(pendingRanges.begin(), pendingRanges.end());
-        formulas[formula].ranges = list;
+        formulas[formula].ranges = static_cast<std::uint32_t>(rangePool.size());
+        formulas[formula].rangeCount = static_cast<std::uint32_t>(pendingRanges.size());
+        rangePool.insert(rangePool.end(), pendingRanges.begin(), pendingRanges.end());
     }
     nodes[formulaNode].formula = formula;
     for (const std::uint32_t precedent : pendingCells) addDependent(precedent, formulaNode, stamp);
@@ -207,6 +208,8 @@ void DependencyGraph::reserve(std::size_t formulaCount) {
     index.reserve(index.size() + 3 * formulaCount);
     core::reserveGrowing(nodes, index.size() + 3 * formulaCount);
     core::reserveGrowing(formulas, formulas.size() - freeFormulas.size() + formulaCount);
+    // Room for a large range each: pages no formula fills are never touched.
+    core::reserveGrowing(rangePool, rangePool.size() + formulaCount);
 }
 
 void DependencyGraph::removeCell(const CellKey& cell) {
@@ -221,7 +224,7 @@ void DependencyGraph::removeCell(const CellKey& cell) {
 void DependencyGraph::unregister(std::uint32_t node) {
     const std::uint32_t formula = nodes[node].formula;
     if (formula == kNone) return;
-    const Formula& registration = formulas[formula];
+    Formula& registration = formulas[formula];
     forEachCell(registration, [&](std::uint32_t precedent) {
         dropDependent(precedent, node, registration.stamp);
         // The formula's own node stays for the caller to release.
@@ -237,16 +240,21 @@ void DependencyGraph::unregister(std::uint32_t node) {
     freeFormulas.push_back(formula);
 }
 
-const std::vector<DependencyGraph::LargeRange>* DependencyGraph::rangesOf(std::uint32_t node) const {
+std::span<const DependencyGraph::LargeRange> DependencyGraph::rangesOf(std::uint32_t node) const {
     const std::uint32_t formula = nodes[node].formula;
-    if (formula == kNone || formulas[formula].ranges == kNone) return nullptr;
-    return &rangeLists[formulas[formula].ranges];
+    if (formula == kNone) return {};
+    return rangesOf(formulas[formula]);
 }
 
-void DependencyGraph::unwatch(const Formula& formula) {
-    if (formula.ranges == kNone) return;
-    const std::vector<LargeRange>* ranges = &rangeLists[formula.ranges];
-    for (auto large = ranges->begin(); large != ranges->end(); ++large) {
+std::span<const DependencyGraph::LargeRange> DependencyGraph::rangesOf(const Formula& formula) const {
+    if (formula.ranges == kNone) return {};
+    return {rangePool.data() + formula.ranges, formula.rangeCount};
+}
+
+void DependencyGraph::unwatch(Formula& formula) {
+    const std::span<const LargeRange> ranges = rangesOf(formula);
+    if (ranges.empty()) return;
+    for (auto large = ranges.begin(); large != ranges.end(); ++large) {
         const auto indexIt = sheetIndexes.find(large->sheet);
         if (indexIt == sheetIndexes.end()) continue;
         SheetIndex& sheetIndex = *indexIt->second;
@@ -254,13 +262,29 @@ void DependencyGraph::unwatch(const Formula& formula) {
             sheetIndex.bands[band].retire(large->sequence);
         }
         // The first range on a sheet stands for the formula's watch there.
-        const bool firstOnSheet = std::none_of(ranges->begin(), large, [&](const LargeRange& earlier) {
+        const bool firstOnSheet = std::none_of(ranges.begin(), large, [&](const LargeRange& earlier) {
             return earlier.sheet == large->sheet;
         });
         if (firstOnSheet && --sheetIndex.watchCount == 0) sheetIndexes.erase(indexIt);
     }
-    rangeLists[formula.ranges].clear();
-    freeRangeLists.push_back(formula.ranges);
+    retiredRanges += formula.rangeCount;
+    formula.ranges = kNone;
+    formula.rangeCount = 0;
+    if (retiredRanges > 32 && retiredRanges * 2 > rangePool.size()) compactRanges();
+}
+
+void DependencyGraph::compactRanges() {
+    std::vector<LargeRange> kept;
+    kept.reserve(rangePool.size() - retiredRanges);
+    // Free registrations hold no ranges, so every one met here is live.
+    for (Formula& formula : formulas) {
+        if (formula.ranges == kNone) continue;
+        const auto first = rangePool.begin() + formula.ranges;
+        formula.ranges = static_cast<std::uint32_t>(kept.size());
+        kept.insert(kept.end(), first, first + formula.rangeCount);
+    }
+    rangePool = std::move(kept);
+    retiredRanges = 0;
 }
 
 void DependencyGraph::removeSheet(std::string_view sheetId) {

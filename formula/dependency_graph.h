@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -85,11 +86,13 @@ private:
     // started at, which orders them against other formulas' edges. Single
     // cells read: `cells` holds up to two node ids (kNone for none), or
     // kListBit and a precedent list in cells[0].
-    // Large ranges read: `ranges` is a range list number, or kNone.
+    // Large ranges read: `rangeCount` of them from `ranges` in the pool, or
+    // `ranges` is kNone.
     struct Formula {
         std::uint64_t stamp = 0;
         std::array<std::uint32_t, 2> cells{kNone, kNone};
         std::uint32_t ranges = kNone;
+        std::uint32_t rangeCount = 0;
     };
     static constexpr std::size_t kBands = 512;
     struct SheetIndex {
@@ -115,13 +118,16 @@ private:
     void addDependent(std::uint32_t precedent, std::uint32_t formula, std::uint64_t stamp);
     void dropDependent(std::uint32_t precedent, std::uint32_t formula, std::uint64_t stamp);
     void unregister(std::uint32_t node);
-    void unwatch(const Formula& formula);
+    void unwatch(Formula& formula);
+    // Drops the ranges of formulas since removed or registered again.
+    void compactRanges();
     // Returns the sequence of the formula's watch on the sheet; `earlier`
     // holds the formula's ranges watched before this one.
     std::uint64_t watch(const std::vector<LargeRange>& earlier, std::uint32_t formulaNode, std::uint32_t sheet,
                         const model::CellRange& range);
-    // The large ranges of a formula node, or null.
-    const std::vector<LargeRange>* rangesOf(std::uint32_t node) const;
+    // The large ranges of a formula node.
+    std::span<const LargeRange> rangesOf(std::uint32_t node) const;
+    std::span<const LargeRange> rangesOf(const Formula& formula) const;
     // Node ids of the formulas reading the cell; `node` is the cell's id or kNone.
     void dependentsOfNode(std::uint32_t node, const PackedCellKey& cell, std::vector<std::uint32_t>& out);
     void appendRangeDependents(const PackedCellKey& cell, std::vector<std::uint32_t>& out);
@@ -139,8 +145,10 @@ private:
     std::vector<std::uint32_t> freeDependentLists;
     std::vector<std::vector<std::uint32_t>> precedentLists;
     std::vector<std::uint32_t> freePrecedentLists;
-    std::vector<std::vector<LargeRange>> rangeLists;
-    std::vector<std::uint32_t> freeRangeLists;
+    // Every formula's large ranges side by side, in one block rather than a
+    // block per formula; those of removed registrations wait as retired.
+    std::vector<LargeRange> rangePool;
+    std::size_t retiredRanges = 0;
     std::unordered_map<std::uint32_t, std::unique_ptr<SheetIndex>> sheetIndexes;
 
     std::vector<std::uint32_t> pendingCells;

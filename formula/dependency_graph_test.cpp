@@ -45,6 +45,28 @@ TEST(DependencyGraphTest, ReRegistrationMovesAFormulaToTheEnd) {
     EXPECT_TRUE(graph.dependentsOf(key(50, 1)).empty());
 }
 
+// Moving most formulas to other ranges, and removing some, leaves the
+// ranges of the others where their formulas find them.
+TEST(DependencyGraphTest, FormulasKeepTheirRangesWhileOthersMove) {
+    DependencyGraph graph;
+    for (int row = 1; row <= 100; ++row) {
+        graph.setPrecedents(key(row, 3), {area(1, 1, 100, 1), area(1, 1, 100, 1, "s2")});
+    }
+    for (int row = 1; row <= 80; ++row) graph.setPrecedents(key(row, 3), {area(1, 2, 100, 2)});
+    for (int row = 81; row <= 90; ++row) graph.removeCell(key(row, 3));
+    std::vector<std::string> stayed;
+    for (int row = 91; row <= 100; ++row) stayed.push_back("s1!C" + std::to_string(row));
+    std::vector<std::string> moved;
+    for (int row = 1; row <= 80; ++row) moved.push_back("s1!C" + std::to_string(row));
+    EXPECT_EQ(texts(graph.dependentsOf(key(5, 1))), stayed);
+    EXPECT_EQ(texts(graph.dependentsOf(key(5, 1, "s2"))), stayed);
+    EXPECT_EQ(texts(graph.dependentsOf(key(5, 2))), moved);
+    for (int row = 91; row <= 100; ++row) graph.removeCell(key(row, 3));
+    EXPECT_TRUE(graph.dependentsOf(key(5, 1)).empty());
+    EXPECT_TRUE(graph.dependentsOf(key(5, 1, "s2")).empty());
+    EXPECT_EQ(texts(graph.dependentsOf(key(5, 2))), moved);
+}
+
 TEST(DependencyGraphTest, RemovingASheetKeepsFormulasOfOtherSheets) {
     DependencyGraph graph;
     graph.setPrecedents(key(1, 1, "s2"), {area(1, 1, 200, 1)});

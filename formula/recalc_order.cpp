@@ -141,9 +141,7 @@ RecalcOrder DependencyGraph::recalculationOrder(const std::vector<SheetCells>& s
     };
     const auto dropFromSearches = [&](std::uint32_t graphNode) {
         if (searches.empty() || graphNode == kNoNode) return;
-        const std::vector<LargeRange>* ranges = rangesOf(graphNode);
-        if (!ranges) return;
-        for (const LargeRange& large : *ranges) {
+        for (const LargeRange& large : rangesOf(graphNode)) {
             for (std::size_t band = bandOfColumn(large.range.col1); band <= bandOfColumn(large.range.col2); ++band) {
                 const auto it = searches.find(searchKey(large.sheet, band));
                 if (it == searches.end() || !it->second.search) continue;
