@@ -35,8 +35,8 @@ struct SheetCells {
 // Appends the cells as runs of cells on one sheet, keeping their order.
 void appendSheetRuns(const std::vector<CellKey>& cells, std::vector<SheetCells>& runs);
 
-// The cells hold their sheet as a number into `sheetIds`, so that a key
-// costs 12 bytes and no text.
+// The cells hold their sheet as a number into `sheetIds`, the sheets the
+// order reaches, so that a key costs 12 bytes and no text.
 struct RecalcOrder {
     std::vector<std::string> sheetIds;
     std::vector<PackedCellKey> order;

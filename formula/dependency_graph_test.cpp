@@ -218,6 +218,18 @@ struct OrderCase {
     std::vector<std::string> cycles;
 };
 
+TEST(RecalcOrderTest, NamesOnlyTheSheetsItReaches) {
+    DependencyGraph graph;
+    for (int sheet = 1; sheet <= 50; ++sheet) {
+        const std::string id = "s" + std::to_string(sheet);
+        graph.setPrecedents(key(1, 2, id), {area(1, 1, 1, 1, id)});
+    }
+    graph.setPrecedents(key(2, 2, "s7"), {area(1, 2, 1, 2, "s40")});
+    const RecalcOrder order = graph.recalculationOrder(key(1, 1, "s40"));
+    EXPECT_EQ(order.sheetIds, (std::vector<std::string>{"s40", "s7"}));
+    EXPECT_EQ(texts(order.keys()), (std::vector<std::string>{"s40!A1", "s40!B1", "s7!B2"}));
+}
+
 TEST(RecalcOrderTest, OrdersDependentsAfterPrecedentsAndMarksCycles) {
     const std::vector<OrderCase> cases = {
         {"empty", {}, {}, {}, {}},

@@ -254,17 +254,30 @@ RecalcOrder DependencyGraph::recalculationOrder(const std::vector<SheetCells>& s
     componentStarts.push_back(static_cast<std::uint32_t>(members.size()));
     const std::size_t componentCount = componentStarts.size() - 1;
     RecalcOrder result;
-    result.sheetIds = sheetIds;
     for (std::size_t c = 0; c < componentCount; ++c) {
         const std::uint32_t begin = componentStarts[c];
         const std::uint32_t end = componentStarts[c + 1];
         if (end - begin == 1 && !readsItself[members[begin]]) continue;
         for (std::uint32_t i = begin; i < end; ++i) result.cycles.insert(unpack(keys[members[i]]));
     }
+    // The order numbers only the sheets it reaches: a workbook of many sheets
+    // costs a recalculation of one cell nothing per sheet.
+    std::unordered_map<std::uint32_t, std::uint32_t> orderSheets;
+    std::uint32_t lastSheet = kNoNode;
+    std::uint32_t lastOrderSheet = 0;
     result.order.reserve(keys.size());
     for (std::size_t c = componentCount; c-- > 0;) {
         for (std::uint32_t i = componentStarts[c]; i < componentStarts[c + 1]; ++i) {
-            result.order.push_back(keys[members[i]]);
+            PackedCellKey key = keys[members[i]];
+            if (key.sheet != lastSheet) {
+                const auto [found, added] =
+                    orderSheets.try_emplace(key.sheet, static_cast<std::uint32_t>(result.sheetIds.size()));
+                if (added) result.sheetIds.push_back(sheetIds[key.sheet]);
+                lastSheet = key.sheet;
+                lastOrderSheet = found->second;
+            }
+            key.sheet = lastOrderSheet;
+            result.order.push_back(key);
         }
     }
     return result;
