@@ -65,9 +65,10 @@ void Engine::indexAll() {
     graph = DependencyGraph{};
     volatileCells.clear();
     formulaCache.eraseSheetsIf([this](std::string_view sheetId) { return workbook->sheetById(sheetId) == nullptr; });
+    std::vector<FormulaTemplate*> above;
     for (const auto& sheet : workbook->ownedSheets) {
         formulaCache.eraseSheet(sheet->id);
-        registerSheet(*sheet);
+        registerSheet(*sheet, above);
     }
 }
 
@@ -77,18 +78,16 @@ void Engine::indexSheet(std::string_view sheetId) {
     graph.removeSheet(sheetId);
     formulaCache.eraseSheet(sheetId);
     std::erase_if(volatileCells, [sheetId](const CellKey& key) { return key.sheetId == sheetId; });
-    registerSheet(*sheet);
+    std::vector<FormulaTemplate*> above;
+    registerSheet(*sheet, above);
 }
 
-void Engine::registerSheet(const model::Sheet& sheet) {
+void Engine::registerSheet(const model::Sheet& sheet, std::vector<FormulaTemplate*>& above) {
     const std::vector<FormulaPosition> positions = formulaPositions(sheet);
     graph.reserve(positions.size());
     // Copied formulas are recognised by their tokens and share the tree parsed for the first of them.
     FormulaShape shape(FormulaLocale::Spanish);
     std::vector<SheetRange> precedents;
-    // By column, the template of the last formula filed there: copies run down
-    // columns, so most are recognised without a lookup.
-    std::vector<FormulaTemplate*> above;
     for (const auto& [position, cell] : positions) {
         if (!shape.read(formulaBody(*cell->formula), position.row, position.col)) continue;
         const CellKey key{sheet.id, position.row, position.col};
@@ -105,6 +104,12 @@ void Engine::registerSheet(const model::Sheet& sheet) {
             shared = &formulaCache.putShaped(key, std::move(*tree), shape.key());
         }
         registerShared(key, *shared, sheet, precedents);
+    }
+    // Emptied by the formulas' columns, so that a sheet costs its formulas and
+    // not its widest column; the next sheet's templates may free these.
+    for (const auto& [position, cell] : positions) {
+        const auto column = static_cast<std::size_t>(position.col);
+        if (column < above.size()) above[column] = nullptr;
     }
 }
 

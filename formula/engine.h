@@ -93,8 +93,11 @@ public:
 
 private:
     Engine(model::Workbook& workbook, const FunctionRegistry* functions);
-    // Registers the formulas of a sheet the engine holds nothing of.
-    void registerSheet(const model::Sheet& sheet);
+    // Registers the formulas of a sheet the engine holds nothing of. `above`
+    // holds, by column, the template of the last formula filed there (copies
+    // run down columns, so most are recognised without a lookup); it is
+    // scratch space shared by the sheets of one indexing, empty between them.
+    void registerSheet(const model::Sheet& sheet, std::vector<FormulaTemplate*>& above);
     // Registers the key's cell, which holds the template's formula; the list is scratch space.
     void registerShared(const CellKey& key, FormulaTemplate& shared, const model::Sheet& sheet,
                         std::vector<SheetRange>& precedents);
