@@ -60,6 +60,11 @@ private:
 
 class WatchList {
 public:
+    // The built search reads the entries in place, so a list stays where it is.
+    WatchList() = default;
+    WatchList(const WatchList&) = delete;
+    WatchList& operator=(const WatchList&) = delete;
+
     void add(const WatchEntry& entry);
     // Every entry of the watch with this sequence stops holding cells.
     void retire(std::uint64_t sequence);
