@@ -5,7 +5,6 @@
 #include "core/number_text.h"
 #include "model/numfmt/format_locale.h"
 #include "model/numfmt/formatter.h"
-#include "model/numfmt/general_number.h"
 
 namespace lumicel::io {
 namespace {
@@ -58,7 +57,8 @@ void CsvCellTexts::appendFormatted(std::string& out, const model::Cell& cell) {
     if (number != nullptr && (cell.kind == model::CellKind::Number || cell.kind == model::CellKind::Date)) {
         const NumberFormat& format = formatOf(cell.style);
         if (format.general) {
-            out += model::numfmt::formatGeneral(*number, model::numfmt::esES());
+            // The General display keeps 11 digits; the file keeps them all.
+            appendRoundTrip(out, *number);
         } else {
             out += model::numfmt::formatNumber(*number, *format.parsed, model::numfmt::esES()).text;
         }
@@ -77,12 +77,16 @@ void CsvCellTexts::appendRaw(std::string& out, const model::Cell& cell) const {
         return;
     }
     if (const auto* number = std::get_if<double>(&cell.value)) {
-        std::string text = core::numberToString(*number);
-        if (delimiter != ',') std::replace(text.begin(), text.end(), '.', ',');
-        out += text;
+        appendRoundTrip(out, *number);
         return;
     }
     if (const auto* text = std::get_if<std::string>(&cell.value)) out += *text;
+}
+
+void CsvCellTexts::appendRoundTrip(std::string& out, double number) const {
+    std::string text = core::numberToString(number);
+    if (delimiter != ',') std::replace(text.begin(), text.end(), '.', ',');
+    out += text;
 }
 
 }  // namespace lumicel::io

@@ -87,7 +87,8 @@ TEST(CsvCellText, FormattedAndRaw) {
     Book book;
     model::Sheet& sheet = book.sheet();
     sheet.styles = model::StyleTable(core::Json::Array{model::defaultStyle(), core::Json::object({{"numFmt", "dd/mm/aaaa"}}),
-                                                       core::Json::object({{"numFmt", "0,00"}})});
+                                                       core::Json::object({{"numFmt", "0,00"}}),
+                                                       core::Json::object({{"numFmt", "General"}})});
     sheet.setCell(1, 1, Cell::makeBoolean(true, 0));
     Cell zeroBoolean = Cell::makeNumber(0, 0);
     zeroBoolean.kind = model::CellKind::Boolean;
@@ -98,9 +99,16 @@ TEST(CsvCellText, FormattedAndRaw) {
     sheet.setCell(1, 6, Cell::makeDate(45306, 0));
     sheet.setCell(1, 7, Cell::makeNumber(1234.5, 2));
     sheet.setCell(1, 8, Cell::makeString("texto", 0));
+    sheet.setCell(1, 9, Cell::makeNumber(123456789012.0, 0));
+    sheet.setCell(1, 10, Cell::makeNumber(1234567.8900000001, 3));
+    sheet.setCell(1, 11, Cell::makeNumber(-1.5e-7, 0));
+    sheet.setCell(1, 12, Cell::makeDate(45306.75, 0));
 
-    const std::pair<int, const char*> formatted[] = {{1, "VERDADERO"}, {2, "FALSO"}, {3, "0,1"}, {4, "#¡DIV/0!"},
-                                                     {5, "15/01/2024"}, {6, "45306"}, {8, "texto"}};
+    // General numbers keep every digit; a format code keeps its display text.
+    const std::pair<int, const char*> formatted[] = {
+        {1, "VERDADERO"},      {2, "FALSO"},          {3, "0,1"},      {4, "#¡DIV/0!"},
+        {5, "15/01/2024"},     {6, "45306"},          {8, "texto"},    {9, "123456789012"},
+        {10, "1234567,8900000001"}, {11, "-1,5e-7"},  {12, "45306,75"}};
     for (const auto& [col, text] : formatted) EXPECT_EQ(csvCellText(sheet, 1, col), text) << col;
     EXPECT_EQ(csvCellText(sheet, 1, 7).find(','), csvCellText(sheet, 1, 7).size() - 3);
 
@@ -113,7 +121,11 @@ TEST(CsvCellText, FormattedAndRaw) {
     CsvExportOptions comma;
     comma.delimiter = ',';
     comma.byteOrderMark = false;
-    EXPECT_EQ(textOf(book.workbook, comma).substr(0, 22), "VERDADERO,FALSO,\"0,1\",");
+    EXPECT_EQ(textOf(book.workbook, comma).substr(0, 20), "VERDADERO,FALSO,0.1,");
+    CsvExportOptions tab;
+    tab.delimiter = '\t';
+    tab.byteOrderMark = false;
+    EXPECT_EQ(textOf(book.workbook, tab).substr(0, 20), "VERDADERO\tFALSO\t0,1\t");
 }
 
 TEST(WriteCsv, ErrorsAndWarnings) {
