@@ -510,6 +510,24 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
     EXPECT_FALSE(fs::exists(directory / "roto.json.tmp"));
 }
 
+TEST_F(Program, ConvertedCsvReadsBackWithItsValuesAndKinds) {
+    const std::string csv = "\xEF\xBB\xBF" "Total;Activo;IVA;Nota\r\n"
+                            "123456789012;VERDADERO;21%;21 % de IVA\r\n"
+                            "0,30000000000000004;FALSO;10,5 %;1,5E+11\r\n";
+    { std::ofstream(directory / "origen.csv", std::ios::binary) << csv; }
+    expectAll({
+        {{"convert", "origen.csv", "libro.lumicel"}, "origen.csv -> libro.lumicel\n", "", 0},
+        {{"convert", "libro.lumicel", "vuelta.csv"}, "libro.lumicel -> vuelta.csv\n", "", 0},
+        {{"convert", "vuelta.csv", "otra.lumicel"}, "vuelta.csv -> otra.lumicel\n", "", 0},
+        {{"eval", "otra.lumicel", "=A2-123456789000", "=ESLOGICO(B2)", "C2", "=ESTEXTO(D2)", "=A3*10", "C3", "=D3/1E+10"},
+         "12\nVERDADERO\n21%\nVERDADERO\n3\n10,5 %\n15\n", "", 0},
+    });
+    // The scientific number comes back as a number without its format.
+    std::string expected = csv;
+    expected.replace(expected.find("1,5E+11"), 7, "150000000000");
+    EXPECT_EQ(readFile(directory / "vuelta.csv"), expected);
+}
+
 TEST_F(Program, ConvertAndNewWriteXlsxPackagesThatReadBack) {
     expectAll({
         {{"convert", "book.lumicel", "libro.xlsx"}, "book.lumicel -> libro.xlsx\n",

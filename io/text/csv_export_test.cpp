@@ -203,6 +203,38 @@ TEST(WriteCsv, RawExportReadsBackToTheSameValues) {
     }
 }
 
+TEST(WriteCsv, FormattedExportReadsBackToTheSameValuesAndKinds) {
+    Book book;
+    model::Sheet& sheet = book.sheet();
+    sheet.styles = model::StyleTable(core::Json::Array{model::defaultStyle(), core::Json::object({{"numFmt", "0%"}}),
+                                                       core::Json::object({{"numFmt", "0,0 %"}}),
+                                                       core::Json::object({{"numFmt", "0,0E+00"}})});
+    const std::vector<Cell> cells = {
+        Cell::makeNumber(0.1 + 0.2, 0),     Cell::makeNumber(123456789012.0, 0), Cell::makeNumber(-1.5e-7, 0),
+        Cell::makeNumber(1e21, 0),          Cell::makeNumber(0.21, 1),           Cell::makeNumber(-0.215, 2),
+        Cell::makeNumber(1.5e11, 3),        Cell::makeBoolean(true, 0),          Cell::makeBoolean(false, 0),
+        Cell::makeString("21 % de IVA", 0), Cell::makeString("verdadero", 0),    Cell::makeString("1,5E+11 km", 0)};
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const int row = static_cast<int>(i) + 2;
+        sheet.setCell(row, 1, Cell::makeNumber(static_cast<double>(i), 0));
+        sheet.setCell(row, 2, cells[i]);
+    }
+    for (char delimiter : {';', '\t'}) {
+        CsvExportOptions options;
+        options.delimiter = delimiter;
+        const DelimitedImport back = reimport(textOf(book.workbook, options));
+        const model::Sheet& read = *back.workbook.sheets().front();
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const model::Cell* cell = read.findCell(static_cast<int>(i) + 2, 2);
+            ASSERT_NE(cell, nullptr) << i;
+            EXPECT_EQ(cell->value, cells[i].value) << i << " with " << delimiter;
+            EXPECT_EQ(cell->kind, cells[i].kind) << i << " with " << delimiter;
+        }
+        const model::Cell* percent = read.findCell(7, 2);
+        EXPECT_EQ(read.styles.style(static_cast<std::size_t>(percent->style)).get("numFmt").asString(), "0,0 %");
+    }
+}
+
 struct CountingSink {
     std::size_t bytes = 0;
     std::size_t largestPiece = 0;

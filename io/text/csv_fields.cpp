@@ -1,6 +1,10 @@
 #include "io/text/csv_fields.h"
 
+#include <cmath>
+
+#include "core/c_conversions.h"
 #include "core/date_time.h"
+#include "core/number_text.h"
 #include "io/text/import_values.h"
 
 namespace lumicel::io {
@@ -101,6 +105,15 @@ std::size_t digitRun(std::string_view text, std::size_t pos) {
     return end - pos;
 }
 
+// "E+11", "e-7": an exponent that ends the text.
+bool isExponentTail(std::string_view text, std::size_t pos) {
+    if (pos >= text.size() || (text[pos] != 'e' && text[pos] != 'E')) return false;
+    ++pos;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+    const std::size_t digits = digitRun(text, pos);
+    return digits > 0 && pos + digits == text.size();
+}
+
 // The field in the "." thousands, "," decimal convention rewritten for the
 // plain-number reader; nothing when it is not in that form.
 std::optional<std::string> spanishNumberText(std::string_view text) {
@@ -130,8 +143,11 @@ std::optional<std::string> spanishNumberText(std::string_view text) {
         return converted;
     }
     const std::size_t comma = pos + lead;
-    if (comma < text.size() && text[comma] == ',' && comma + 1 < text.size() &&
-        digitRun(text, comma + 1) == text.size() - comma - 1) {
+    if (comma < text.size() && text[comma] == ',' && comma + 1 < text.size()) {
+        // A scientific format writes "1,5E+11"; a General number "-1,5e-7".
+        const std::size_t fractionEnd = comma + 1 + digitRun(text, comma + 1);
+        if (fractionEnd == comma + 1) return std::nullopt;
+        if (fractionEnd != text.size() && !isExponentTail(text, fractionEnd)) return std::nullopt;
         converted = std::string(text);
         converted[comma] = '.';
         return converted;
@@ -139,18 +155,65 @@ std::optional<std::string> spanishNumberText(std::string_view text) {
     return std::nullopt;
 }
 
-}  // namespace
+// A number written with all the digits it needs to read back ("0.30000000000000004"):
+// past the plain-number digit cap, only a text with a fraction or an exponent
+// that is exactly the shortest text of its value, so long digit codes stay text.
+std::optional<model::Cell> roundTripNumberCell(std::string_view text) {
+    if (text.find_first_of(".eE") == std::string_view::npos) return std::nullopt;
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const core::CharsResult read = core::fromChars(text.data(), end, value, core::CharsFormat::general);
+    if (read.error != 0 || read.position != end || !std::isfinite(value)) return std::nullopt;
+    if (core::numberToString(value) != text) return std::nullopt;
+    return model::Cell::makeNumber(value, 0);
+}
 
-std::optional<model::Cell> csvFieldValue(std::string_view field, char delimiter) {
-    const std::string_view text = trimBlanks(field);
-    if (text.empty()) return std::nullopt;
-    if (std::optional<model::Cell> date = dayMonthYearCell(text)) return date;
+// A number by the delimiter's conventions: Spanish grouping and decimal comma
+// unless "," delimits, then the plain form.
+std::optional<model::Cell> numberCell(std::string_view text, char delimiter) {
     if (delimiter != ',') {
         if (std::optional<std::string> converted = spanishNumberText(text)) {
             std::optional<model::Cell> number = inferCellValue(*converted);
             if (number && number->kind == model::CellKind::Number) return number;
+            if (std::optional<model::Cell> exact = roundTripNumberCell(*converted)) return exact;
         }
     }
+    if (isPlainNumberText(text)) return inferCellValue(text);
+    return roundTripNumberCell(text);
+}
+
+// "21%" and "21,5 %", as percent formats write them, with the format that wrote them.
+std::optional<model::Cell> percentCell(std::string_view text, char delimiter, model::StyleTable* styles) {
+    if (text.size() < 2 || text.back() != '%') return std::nullopt;
+    std::string_view body = text.substr(0, text.size() - 1);
+    const bool spaced = body.back() == ' ';
+    if (spaced) body.remove_suffix(1);
+    if (body.empty() || !isDigit(body.back())) return std::nullopt;
+    std::optional<model::Cell> number = numberCell(body, delimiter);
+    if (!number || number->kind != model::CellKind::Number) return std::nullopt;
+    const std::size_t comma = body.find(',');
+    const std::size_t decimals = comma == std::string_view::npos ? 0 : body.size() - comma - 1;
+    if (body.find_first_of("eE") != std::string_view::npos) return std::nullopt;
+    number->value = std::get<double>(number->value) / 100;
+    if (styles != nullptr) {
+        std::string code = decimals == 0 ? "0" : "0," + std::string(decimals, '0');
+        code += spaced ? " %" : "%";
+        number->style = static_cast<int>(styles->derive(0, core::Json::object({{"numFmt", code}})));
+    }
+    return number;
+}
+
+}  // namespace
+
+std::optional<model::Cell> csvFieldValue(std::string_view field, char delimiter, model::StyleTable* styles) {
+    const std::string_view text = trimBlanks(field);
+    if (text.empty()) return std::nullopt;
+    if (std::optional<model::Cell> date = dayMonthYearCell(text)) return date;
+    // The booleans a formatted export writes.
+    if (text == "VERDADERO") return model::Cell::makeBoolean(true, 0);
+    if (text == "FALSO") return model::Cell::makeBoolean(false, 0);
+    if (std::optional<model::Cell> number = numberCell(text, delimiter)) return number;
+    if (std::optional<model::Cell> percent = percentCell(text, delimiter, styles)) return percent;
     return inferCellValue(text);
 }
 

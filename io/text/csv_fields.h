@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "model/cell.h"
+#include "model/style_table.h"
 
 namespace lumicel::io {
 
-// Day-month-year dates, Spanish numbers unless the delimiter is ",", then
-// the shared typing; nothing for a blank field.
-std::optional<model::Cell> csvFieldValue(std::string_view field, char delimiter);
+// Day-month-year dates, the booleans and percents a formatted export writes,
+// Spanish numbers unless the delimiter is ",", then the shared typing;
+// nothing for a blank field. A percent's format is added to `styles` when given.
+std::optional<model::Cell> csvFieldValue(std::string_view field, char delimiter, model::StyleTable* styles = nullptr);
 
 // Row 1 is a header when all its non-blank fields are texts and a later
 // record has a non-blank field.

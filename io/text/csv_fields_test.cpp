@@ -71,6 +71,21 @@ TEST(CsvFieldValue, NumbersByDelimiter) {
         {"true", ';', true},
         {"FALSE", ',', false},
         {"+", ';', std::string("+")},
+        {"1,5E+11", ';', 1.5e11},
+        {"-1,5e-7", '\t', -1.5e-7},
+        {"1E+11", ';', 1e11},
+        {"1,5E+", ';', std::string("1,5E+")},
+        {"1,5E+11x", ';', std::string("1,5E+11x")},
+        {"1,5E+11", ',', std::string("1,5E+11")},
+        {"1.5e-7", ',', 1.5e-7},
+        {"0,30000000000000004", ';', 0.1 + 0.2},
+        {"1234567,8900000001", ';', 1234567.8900000001},
+        {"0.30000000000000004", ',', 0.1 + 0.2},
+        {"0,300000000000000040", ';', std::string("0,300000000000000040")},
+        {"1234567890123456", ';', std::string("1234567890123456")},
+        {"VERDADERO", ';', true},
+        {"FALSO", ',', false},
+        {"Verdadero", ';', std::string("Verdadero")},
     };
     for (const Case& c : cases) {
         const std::optional<model::Cell> cell = csvFieldValue(c.text, c.delimiter);
@@ -80,11 +95,49 @@ TEST(CsvFieldValue, NumbersByDelimiter) {
     EXPECT_FALSE(csvFieldValue(" \t", ';'));
 }
 
+TEST(CsvFieldValue, PercentsTakeTheFormatTheyWereWrittenWith) {
+    struct Case {
+        const char* text;
+        char delimiter;
+        model::CellValue value;
+        const char* format;  // nullptr: no percent format
+    };
+    const Case cases[] = {
+        {"21%", ';', 0.21, "0%"},
+        {"21 %", ';', 0.21, "0 %"},
+        {"-21,50%", ';', -0.215, "0,00%"},
+        {" 21,5 % ", '\t', 0.215, "0,0 %"},
+        {"21%", ',', 0.21, "0%"},
+        {"21,5%", ',', std::string("21,5%"), nullptr},
+        {"21 % de IVA", ';', std::string("21 % de IVA"), nullptr},
+        {"21  %", ';', std::string("21  %"), nullptr},
+        {"%", ';', std::string("%"), nullptr},
+        {"1E+2%", ';', std::string("1E+2%"), nullptr},
+        {"3/4/2024%", ';', std::string("3/4/2024%"), nullptr},
+        {"x%", ';', std::string("x%"), nullptr},
+    };
+    for (const Case& c : cases) {
+        model::StyleTable styles;
+        const std::optional<model::Cell> cell = csvFieldValue(c.text, c.delimiter, &styles);
+        ASSERT_TRUE(cell) << c.text;
+        EXPECT_EQ(cell->value, c.value) << c.text << " with " << c.delimiter;
+        const core::Json& format = styles.style(static_cast<std::size_t>(cell->style)).get("numFmt");
+        if (c.format == nullptr) {
+            EXPECT_EQ(cell->style, 0) << c.text;
+        } else {
+            ASSERT_TRUE(format.isString()) << c.text;
+            EXPECT_EQ(format.asString(), c.format) << c.text;
+        }
+    }
+}
+
 TEST(LooksLikeHeader, WordsOverData) {
     using Rows = std::vector<std::vector<std::string>>;
     EXPECT_TRUE(looksLikeHeader(Rows{{"Producto", "Precio"}, {"Mesa", "30"}}, ';'));
     EXPECT_TRUE(looksLikeHeader(Rows{{"Producto", ""}, {}, {"", " x"}}, ';'));
     EXPECT_FALSE(looksLikeHeader(Rows{{"Año", "2024"}, {"x", "1"}}, ';'));
+    EXPECT_FALSE(looksLikeHeader(Rows{{"Activo", "VERDADERO"}, {"x", "1"}}, ';'));
+    EXPECT_FALSE(looksLikeHeader(Rows{{"IVA", "21%"}, {"x", "1"}}, ';'));
     EXPECT_FALSE(looksLikeHeader(Rows{{"Fecha", "1/2/2024"}, {"x", "1"}}, ';'));
     EXPECT_FALSE(looksLikeHeader(Rows{{"Producto", "Precio"}}, ';'));
     EXPECT_FALSE(looksLikeHeader(Rows{{" ", ""}, {"a", "b"}}, ';'));

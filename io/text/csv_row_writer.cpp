@@ -55,7 +55,7 @@ void CsvRowWriter::writeRow(const std::vector<std::string>& fields, int row, boo
         const std::optional<std::string> cut = cutToCellText(fields[index]);
         if (cut) addWarning(std::string(kLongFieldWarning));
         const std::string& field = cut ? *cut : fields[index];
-        std::optional<model::Cell> cell = isHeader ? headerCell(field) : csvFieldValue(field, delimiter);
+        std::optional<model::Cell> cell = isHeader ? headerCell(field) : csvFieldValue(field, delimiter, &sheet->styles);
         if (!cell) continue;
         sheet->setCell(row, column, std::move(*cell));
         ++cellCount;
