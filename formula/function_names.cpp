@@ -12,7 +12,7 @@ namespace lumicel::formula {
 
 namespace {
 
-constexpr std::array<FunctionNameTranslation, 169> kTranslationRows{{
+constexpr std::array<FunctionNameTranslation, 182> kTranslationRows{{
     {"SUMA", "SUM"}, {"REDONDEAR", "ROUND"}, {"ENTERO", "INT"}, {"ABS", "ABS"},
     {"POTENCIA", "POWER"}, {"RAIZ", "SQRT"}, {"RESIDUO", "MOD"}, {"MOD", "MOD"},
     {"TRUNCAR", "TRUNC"}, {"ALEATORIO", "RAND"}, {"ALEATORIO.ENTRE", "RANDBETWEEN"},
@@ -64,7 +64,11 @@ constexpr std::array<FunctionNameTranslation, 169> kTranslationRows{{
     {"VNA.NO.PER", "XNPV"}, {"ESERROR", "ISERROR"}, {"ESBLANCO", "ISBLANK"},
     {"ESNUMERO", "ISNUMBER"}, {"ESTEXTO", "ISTEXT"}, {"ESLÓGICO", "ISLOGICAL"},
     {"ESLOGICO", "ISLOGICAL"}, {"ESNOD", "ISNA"}, {"ESNOTA", "ISNA"}, {"TIPO", "TYPE"},
-    {"CELDA", "CELL"}, {"INFO", "INFO"},
+    {"CELDA", "CELL"}, {"INFO", "INFO"}, {"ESERR", "ISERR"}, {"ES.PAR", "ISEVEN"},
+    {"ES.IMPAR", "ISODD"}, {"NOD", "NA"}, {"TIPO.DE.ERROR", "ERROR.TYPE"},
+    {"ESFORMULA", "ISFORMULA"}, {"HOJA", "SHEET"}, {"HOJAS", "SHEETS"}, {"XO", "XOR"},
+    {"NSHORA", "TIME"}, {"FECHANUMERO", "DATEVALUE"}, {"HORANUMERO", "TIMEVALUE"},
+    {"FORMULATEXTO", "FORMULATEXT"},
 }};
 
 constexpr auto kTranslationTextList = [] {

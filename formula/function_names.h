@@ -14,8 +14,8 @@ struct FunctionNameTranslation {
     std::string_view english;
 };
 
-// The fixed table of 169 rows; an English name may have two Spanish names,
-// the preferred one first.
+// The fixed table of 182 rows, a row for every function the library
+// registers; an English name may have two Spanish names, the preferred one first.
 std::span<const FunctionNameTranslation> functionNameTranslations();
 
 // Surrounding white space dropped and letters upper-cased; nothing else changes.

@@ -9,7 +9,7 @@ namespace {
 
 TEST(FunctionNameTable, Shape) {
     const auto table = functionNameTranslations();
-    ASSERT_EQ(table.size(), 169u);
+    ASSERT_EQ(table.size(), 182u);
     std::set<std::string_view> spanish;
     std::set<std::string_view> english;
     int sameInBoth = 0;
@@ -18,7 +18,7 @@ TEST(FunctionNameTable, Shape) {
         english.insert(row.english);
         sameInBoth += row.spanish == row.english;
     }
-    EXPECT_EQ(english.size(), 157u);
+    EXPECT_EQ(english.size(), 170u);
     EXPECT_EQ(sameInBoth, 22);
 }
 
@@ -59,7 +59,8 @@ TEST(FunctionNameLookups, ExactBytes) {
     EXPECT_EQ(spanishNameFor("ISLOGICAL"), "ESLÓGICO");
     EXPECT_EQ(spanishNameFor("YEARFRAC"), "FRAC.AÑO");
     EXPECT_FALSE(spanishNameFor("sum"));
-    EXPECT_FALSE(spanishNameFor("XOR"));
+    EXPECT_EQ(spanishNameFor("XOR"), "XO");
+    EXPECT_FALSE(spanishNameFor("FOO"));
 }
 
 TEST(ToEnglishFunctionName, TranslatesOrNormalizes) {
@@ -69,7 +70,7 @@ TEST(ToEnglishFunctionName, TranslatesOrNormalizes) {
     };
     const Case cases[] = {
         {" suma ", "SUM"}, {"sum", "SUM"},   {"Sumar.Si", "SUMIF"}, {"frac.año", "YEARFRAC"},
-        {"mod", "MOD"},    {"XO", "XO"},     {"foo", "FOO"},        {"eslogico", "ISLOGICAL"},
+        {"mod", "MOD"},    {"XO", "XOR"},    {"foo", "FOO"},        {"eslogico", "ISLOGICAL"},
         {"MiFuncion", "MIFUNCION"},
     };
     for (const Case& c : cases) EXPECT_EQ(toEnglishFunctionName(c.name), c.english) << c.name;

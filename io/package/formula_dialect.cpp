@@ -63,18 +63,6 @@ constexpr std::array<ErrorLiteral, 16> kErrorLiterals = {{
     {"#N/A", "#N/A"},
 }};
 
-struct NamePair {
-    std::string_view spanish;
-    std::string_view english;
-};
-
-// Functions the formula language's name table does not carry.
-constexpr std::array<NamePair, 3> kExtraNames = {{
-    {"ESFORMULA", "ISFORMULA"},
-    {"HOJA", "SHEET"},
-    {"HOJAS", "SHEETS"},
-}};
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -85,20 +73,6 @@ bool equalsIgnoringAsciiCase(std::string_view text, std::string_view upperPatter
         if (upperAscii(text[i]) != upperPattern[i]) return false;
     }
     return true;
-}
-
-std::optional<std::string_view> extraEnglishFor(std::string_view spanish) {
-    for (const NamePair& pair : kExtraNames) {
-        if (pair.spanish == spanish) return pair.english;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string_view> extraSpanishFor(std::string_view english) {
-    for (const NamePair& pair : kExtraNames) {
-        if (pair.english == english) return pair.spanish;
-    }
-    return std::nullopt;
 }
 
 bool startsName(char32_t c) { return c == U'_' || core::isLetter(c); }
@@ -226,12 +200,10 @@ private:
 
     std::optional<std::string_view> englishFunctionName(const std::string& key) const {
         if (auto english = formula::englishNameFor(key)) return english;
-        if (auto english = extraEnglishFor(key)) return english;
         // Already English: written in the table's own form.
         if (auto spanish = formula::spanishNameFor(key)) {
             return formula::englishNameFor(*spanish).value_or(std::string_view(key));
         }
-        if (extraSpanishFor(key)) return key;
         return std::nullopt;
     }
 
@@ -255,8 +227,6 @@ private:
         const std::string_view bare = stripXlsxFunctionPrefix(key);
         if (const auto spanish = formula::spanishNameFor(bare)) {
             out.append(*spanish);
-        } else if (const auto extra = extraSpanishFor(bare)) {
-            out.append(*extra);
         } else {
             out.append(stripXlsxFunctionPrefix(written));
             remember(std::string(bare));

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "formula/function_names.h"
+#include "formula/function_registry.h"
+
 namespace lumicel::io {
 namespace {
 
@@ -27,6 +30,9 @@ TEST(FormulaDialect, ConvertsBothWays) {
         {"ORDENAR(A1:A3)", "_xlfn._xlws.SORT(A1:A3)"},
         {"CONCAT(A1;B1)", "_xlfn.CONCAT(A1,B1)"},
         {"HOJA(A1)", "_xlfn.SHEET(A1)"},
+        {"XO(-1)", "_xlfn.XOR(-1)"},
+        {"SI(ES.PAR(A1);NOD();TIPO.DE.ERROR(A2))", "IF(ISEVEN(A1),NA(),ERROR.TYPE(A2))"},
+        {"NSHORA(1;2;3)+HORANUMERO(\"1:00\")+FECHANUMERO(B1)", "TIME(1,2,3)+TIMEVALUE(\"1:00\")+DATEVALUE(B1)"},
         {"A1*0,5%", "A1*0.5%"},
         {"VERDADERO!A1+1", "VERDADERO!A1+1"},
         {"", ""},
@@ -80,6 +86,51 @@ TEST(FormulaDialect, ListsNamesWithoutTranslation) {
     EXPECT_EQ(formulaFromXlsx("_xlfn.ACOT(1)+_xlfn.acot(2)", &names), "ACOT(1)+acot(2)");
     EXPECT_EQ(formulaToXlsx("miFuncion(1)+bycol(A1)", &names), "miFuncion(1)+_xlfn.BYCOL(A1)");
     EXPECT_EQ(names, (std::vector<std::string>{"ACOT", "ACOT", "MIFUNCION", "BYCOL"}));
+}
+
+struct Converted {
+    std::string text;
+    std::vector<std::string> untranslated;
+};
+
+Converted converted(const std::string& formula, int direction) {
+    Converted result;
+    result.text = convertFormulaDialect(formula, direction, &result.untranslated);
+    return result;
+}
+
+std::string nativeCall(std::string_view spanish) { return std::string(spanish) + "(1)"; }
+
+std::string xlsxCall(std::string_view english) {
+    return std::string(xlsxFunctionPrefix(english)) + std::string(english) + "(1)";
+}
+
+// Every function and alias the library registers keeps its name through export and
+// import, and none is ever reported as untranslated.
+TEST(FormulaDialect, EveryRegisteredFunctionTranslatesBothWays) {
+    const formula::FunctionRegistry& registry = formula::FunctionRegistry::instance();
+    std::vector<std::string> spanishNames = registry.aliasNames();
+    for (const std::string& english : registry.functionNames()) {
+        const auto spanish = formula::spanishNameFor(english);
+        ASSERT_TRUE(spanish) << english << " has no Spanish name";
+        spanishNames.emplace_back(*spanish);
+        const Converted native = converted(xlsxCall(english), 1);
+        EXPECT_EQ(native.text, nativeCall(*spanish));
+        EXPECT_TRUE(native.untranslated.empty()) << english;
+        const Converted back = converted(native.text, 0);
+        EXPECT_EQ(back.text, xlsxCall(english));
+        EXPECT_TRUE(back.untranslated.empty()) << english;
+    }
+    for (const std::string& spanish : spanishNames) {
+        const formula::FunctionSpec* spec = registry.find(spanish);
+        ASSERT_NE(spec, nullptr) << spanish;
+        const Converted xlsx = converted(nativeCall(spanish), 0);
+        EXPECT_EQ(xlsx.text, xlsxCall(spec->name));
+        EXPECT_TRUE(xlsx.untranslated.empty()) << spanish;
+        const Converted back = converted(xlsx.text, 1);
+        EXPECT_EQ(back.text, nativeCall(spanish));
+        EXPECT_TRUE(back.untranslated.empty()) << spanish;
+    }
 }
 
 TEST(FormulaDialect, PrefixOfEnglishNames) {

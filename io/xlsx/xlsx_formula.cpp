@@ -1,5 +1,7 @@
 #include "io/xlsx/xlsx_formula.h"
 
+#include <algorithm>
+
 #include "formula/reference_rewriting.h"
 #include "io/package/formula_dialect.h"
 #include "io/xlsx/xlsx_sheet_names.h"
@@ -8,7 +10,8 @@ namespace lumicel::io::xlsx {
 
 namespace {
 
-// The text in the native dialect, each function name it could not translate told to `warn`.
+// The text in the native dialect, each function name it could not translate told to
+// `warn` with the place after the quoted name.
 template <typename Warn>
 std::string converted(std::string_view text, const SheetRenames* renames, Warn&& warn) {
     constexpr std::string_view kBefore = "Función desconocida \"";
@@ -20,7 +23,7 @@ std::string converted(std::string_view text, const SheetRenames* renames, Warn&&
         std::string warning;
         warning.reserve(kBefore.size() + name.size() + kAfter.size());
         warning.append(kBefore).append(name).append(kAfter);
-        warn(std::move(warning));
+        warn(std::move(warning), kBefore.size() + name.size() + 1);
     }
     return renameSheetsInFormula(std::move(native), renames);
 }
@@ -28,11 +31,17 @@ std::string converted(std::string_view text, const SheetRenames* renames, Warn&&
 }  // namespace
 
 std::string importFormula(std::string_view text, std::vector<std::string>& warnings, const SheetRenames* renames) {
-    return converted(text, renames, [&](std::string warning) { warnings.push_back(std::move(warning)); });
+    return converted(text, renames, [&](std::string warning, std::size_t) { warnings.push_back(std::move(warning)); });
 }
 
+// A name used twice in one formula counts that formula once.
 std::string importFormula(std::string_view text, WarningList& warnings, const SheetRenames* renames) {
-    return converted(text, renames, [&](std::string warning) { warnings.add(std::move(warning)); });
+    std::vector<std::string> seen;
+    return converted(text, renames, [&](std::string warning, std::size_t countAt) {
+        if (std::find(seen.begin(), seen.end(), warning) != seen.end()) return;
+        seen.push_back(warning);
+        warnings.addPerFormula(std::move(warning), countAt);
+    });
 }
 
 std::string shiftSharedFormula(std::string_view masterText, int dRow, int dCol) {

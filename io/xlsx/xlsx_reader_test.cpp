@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "formula/function_registry.h"
 #include "formula/reference_rewriting.h"
+#include "io/package/formula_dialect.h"
 #include "io/xlsx/xlsx_test_support.h"
 
 namespace lumicel::io::xlsx {
@@ -77,6 +79,27 @@ TEST(XlsxReaderTest, CellTypesValuesAndFormulas) {
                                         "Fórmulas de matriz importadas como fórmulas normales",
                                         "Función desconocida \"ACOT\": la fórmula se conserva pero dará #NAME? al recalcular"}));
     EXPECT_FALSE(book.incomplete);
+}
+
+TEST(XlsxReaderTest, AnUnknownFunctionWarnsOnceWithTheNumberOfItsFormulas) {
+    const ImportResult result = importParts(workbookParts({{"F", rowsXml(
+        R"(<row r="1"><c r="A1"><f>_xlfn.ACOT(1)+ACOT(2)</f></c><c r="B1"><f>ACOT(3)</f></c><c r="C1"><f>MIA(1)</f></c></row>)"
+        R"(<row r="2"><c r="A2"><f>ACOT(4)*MIA(2)</f></c><c r="B2"><f>acot(5)</f></c><c r="C2"><f>SOLA(1)</f></c></row>)")}}));
+    EXPECT_EQ(imported(result).warnings,
+              (std::vector<std::string>{
+                  "Función desconocida \"ACOT\" (4 fórmulas): la fórmula se conserva pero dará #NAME? al recalcular",
+                  "Función desconocida \"MIA\" (2 fórmulas): la fórmula se conserva pero dará #NAME? al recalcular",
+                  "Función desconocida \"SOLA\": la fórmula se conserva pero dará #NAME? al recalcular"}));
+}
+
+TEST(XlsxReaderTest, NoRegisteredFunctionIsWarnedAboutAsUnknown) {
+    std::string cells;
+    for (const std::string& english : formula::FunctionRegistry::instance().functionNames()) {
+        cells += "<c><f>" + std::string(xlsxFunctionPrefix(english)) + english + "(1)</f></c>";
+    }
+    const ImportResult result = importParts(workbookParts({{"F", rowsXml("<row r=\"1\">" + cells + "</row>")}}));
+    const ImportedWorkbook& book = imported(result);
+    EXPECT_TRUE(book.warnings.empty()) << book.warnings.front();
 }
 
 TEST(XlsxReaderTest, RowsAndCellsWithoutReferencesFollowTheirNeighbours) {

@@ -1,6 +1,7 @@
 #include "io/xlsx/xlsx_warning_list.h"
 
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace lumicel::io::xlsx {
@@ -33,13 +34,37 @@ void WarningList::grow() {
     }
 }
 
-void WarningList::add(std::string text) {
+std::size_t WarningList::indexOf(std::string text) {
     if ((texts_.size() + 1) * 2 > table_.size()) grow();
     const std::uint32_t hash = hashOf(text);
     const std::size_t place = placeOf(text, hash);
-    if (table_[place] != 0) return;
+    if (table_[place] != 0) return entryIndex(table_[place]);
     table_[place] = makeEntry(hash, texts_.size());
     texts_.push_back(std::move(text));
+    tallies_.emplace_back();
+    return texts_.size() - 1;
+}
+
+void WarningList::add(std::string text) { indexOf(std::move(text)); }
+
+void WarningList::addPerFormula(std::string text, std::size_t countAt) {
+    Tally& tally = tallies_[indexOf(std::move(text))];
+    tally.countAt = countAt;
+    ++tally.formulas;
+}
+
+void WarningList::insertCounts(std::vector<std::string>& texts) const {
+    for (std::size_t i = 0; i < tallies_.size(); ++i) {
+        if (tallies_[i].formulas > 1) {
+            texts[i].insert(tallies_[i].countAt, " (" + std::to_string(tallies_[i].formulas) + " fórmulas)");
+        }
+    }
+}
+
+std::vector<std::string> WarningList::texts() const {
+    std::vector<std::string> texts = texts_;
+    insertCounts(texts);
+    return texts;
 }
 
 void WarningList::addAll(std::vector<std::string>& more) {
@@ -48,7 +73,9 @@ void WarningList::addAll(std::vector<std::string>& more) {
 }
 
 std::vector<std::string> WarningList::release() {
+    insertCounts(texts_);
     table_.clear();
+    tallies_.clear();
     return std::exchange(texts_, {});
 }
 
@@ -58,6 +85,7 @@ void WarningList::truncate(std::size_t count) {
     while (texts_.size() > count) {
         std::size_t hole = placeOf(texts_.back(), hashOf(texts_.back()));
         texts_.pop_back();
+        tallies_.pop_back();
         for (std::size_t next = (hole + 1) & mask; table_[next] != 0; next = (next + 1) & mask) {
             const std::size_t home = entryHash(table_[next]) & mask;
             // The entry may move back into the hole when its home is not within (hole, next].

@@ -13,9 +13,12 @@ namespace lumicel::io::xlsx {
 class WarningList {
 public:
     void add(std::string text);
+    // A text said for each formula that raises it: kept once, and read with
+    // " (N fórmulas)" inserted at `countAt` when N formulas raised it.
+    void addPerFormula(std::string text, std::size_t countAt);
     // Moves every text in and leaves the vector empty.
     void addAll(std::vector<std::string>& more);
-    std::vector<std::string> texts() const { return texts_; }
+    std::vector<std::string> texts() const;
     std::vector<std::string> release();
     std::size_t size() const { return texts_.size(); }
     // Forgets the texts added since the list held `count`.
@@ -26,9 +29,19 @@ private:
     // hash in the high half and its index plus one in the low half.
     std::size_t placeOf(std::string_view text, std::uint32_t hash) const;
     void grow();
+    // The index of the text, added when new.
+    std::size_t indexOf(std::string text);
+    void insertCounts(std::vector<std::string>& texts) const;
+
+    struct Tally {
+        std::size_t countAt = 0;
+        std::size_t formulas = 0;
+    };
 
     std::vector<std::string> texts_;
     std::vector<std::uint64_t> table_;
+    // By index; `formulas` stays 0 for texts not said per formula.
+    std::vector<Tally> tallies_;
 };
 
 }  // namespace lumicel::io::xlsx
