@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "core/json.h"
+#include "cli/program_test_support.h"
 #include "io/test_files.h"
 #include "io/xlsx/xlsx_test_support.h"
 #include "render/pdf/pdf_test_support.h"
@@ -27,6 +28,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+using lumicel::cli::testsupport::Environment;
+using lumicel::cli::testsupport::Outcome;
+using lumicel::cli::testsupport::readFile;
+using lumicel::cli::testsupport::runProgram;
+using lumicel::cli::testsupport::StandardOutput;
 
 const fs::path kFixtures = fs::path(__FILE__).parent_path() / "testdata";
 const std::string kHint = "run 'lumicel-cli --help' for the list of commands\n";
@@ -47,69 +54,12 @@ const std::string kHelp =
     "  lumicel-cli new <out> [--template ID]          create a blank workbook or one from a template\n"
     "  lumicel-cli render <file> <out.pdf|out.png>    print a workbook to PDF or a sheet to PNG\n";
 
-struct Outcome {
-    std::string out;
-    std::string err;
-    int code = -1;
-};
-
 struct Case {
     std::vector<std::string> args;
     std::string out;
     std::string err;
     int code;
 };
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Where the program's standard output goes: a file that is read back, a
-// device that is always full, or nowhere (the descriptor is closed).
-enum class StandardOutput { Captured, FullDevice, Closed };
-
-using Environment = std::vector<std::pair<std::string, std::string>>;
-
-// fork and exec rather than a shell, so arguments reach the program unchanged.
-Outcome runProgram(const fs::path& directory, const std::vector<std::string>& args,
-                   StandardOutput standardOutput = StandardOutput::Captured, const Environment& environment = {}) {
-    const fs::path outPath = directory / ".stdout";
-    const fs::path errPath = directory / ".stderr";
-    std::vector<char*> argv;
-    std::string program = LUMICEL_CLI_PROGRAM;
-    argv.push_back(program.data());
-    std::vector<std::string> words = args;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err < 0 || chdir(directory.c_str()) != 0) _exit(127);
-        for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-        dup2(err, STDERR_FILENO);
-        if (standardOutput == StandardOutput::Closed) {
-            close(STDOUT_FILENO);
-        } else {
-            const int out = standardOutput == StandardOutput::FullDevice
-                                ? open("/dev/full", O_WRONLY)
-                                : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out < 0) _exit(127);
-            dup2(out, STDOUT_FILENO);
-        }
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    Outcome run;
-    if (standardOutput == StandardOutput::Captured) run.out = readFile(outPath);
-    run.err = readFile(errPath);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 std::string joined(const std::vector<std::string>& args) {
     std::string text;

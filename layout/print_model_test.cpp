@@ -142,6 +142,48 @@ TEST(PrintModel, AnExtraRangeWidensThePrintedRangeUnlessAPrintAreaHolds) {
     }
 }
 
+TEST(PrintModel, StyledBlanksMakeNoPagesAndMergedAreasPrintWhole) {
+    struct Case {
+        const char* name;
+        const char* options;
+        std::optional<CellRange> range;
+        std::int32_t pages;
+    };
+    const Case cases[] = {
+        {"what shows", "{}", CellRange{1, 1, 12, 4}, 1},
+        {"whole columns end where what shows ends", R"({"printArea": "A:B"})", CellRange{1, 1, 12, 2}, 1},
+        {"whole rows end where what shows ends", R"({"printArea": "2:3"})", CellRange{2, 1, 3, 4}, 1},
+        {"a print area holds over it", R"({"printArea": "A1:A2000"})", CellRange{1, 1, 2000, 1}, 42},
+    };
+    // Values in A1:B10, a merged area B10:D12 reaching past them, and bold
+    // blanks, sizes and a row of default blanks far away.
+    model::Sheet sheet("s1", "Hoja1");
+    for (int row = 1; row <= 10; ++row) {
+        sheet.setCell(row, 1, Cell::makeNumber(row, 0));
+        sheet.setCell(row, 2, Cell::makeNumber(row, 0));
+    }
+    sheet.merged.push_back("B10:D12");
+    const int bold = static_cast<int>(sheet.styles.intern(json(R"({"font": {"bold": true}})")));
+    for (int column = 1; column <= model::kMaxColumns; ++column) {
+        sheet.setCell(1048574, column, Cell::makeEmpty(0));
+        sheet.setCell(900000, column, Cell::makeEmpty(bold));
+    }
+    sheet.colWidths["XFD"] = 300;
+    sheet.rowHeights["1048576"] = 90;
+    for (const Case& c : cases) {
+        const PrintModel model = buildPrintModel(sheet, nullptr, json(c.options));
+        EXPECT_EQ(model.range, c.range) << c.name;
+        EXPECT_EQ(model.pageCount, c.pages) << c.name;
+        EXPECT_EQ(countPrintPages(sheet, json(c.options)), c.pages) << c.name;
+    }
+    const PrintModel whole = buildPrintModel(sheet, nullptr, json("{}"));
+    ASSERT_EQ(whole.bodyRows.size(), 12u);
+    ASSERT_FALSE(whole.bodyRows[9].cells.empty());
+    EXPECT_EQ(whole.bodyRows[9].cells[1].address, "B10");
+    EXPECT_EQ(whole.bodyRows[9].cells[1].columnSpan, 3);
+    EXPECT_EQ(whole.bodyRows[9].cells[1].rowSpan, 3);
+}
+
 TEST(PrintModel, AnEmptySheetHasNoPages) {
     const model::Sheet sheet("s1", "Hoja1");
     const PrintModel model = buildPrintModel(sheet, nullptr, json("{}"));

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "layout/print_extent.h"
+
 namespace lumicel::layout {
 
 namespace {
 
 std::optional<model::CellRange> chooseRange(const model::Sheet& sheet, const PageSetup& setup,
                                             const std::optional<model::CellRange>& extra) {
-    const std::optional<model::CellRange> used = sheet.usedRange();
+    // What shows, not every stored cell: styled blanks make no pages.
+    const std::optional<model::CellRange> used = shownExtent(sheet);
     std::optional<model::CellRange> range = used;
     std::optional<model::CellRange> area;
     if (setup.printArea) {

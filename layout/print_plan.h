@@ -31,7 +31,8 @@ struct PrintPlan {
 // The smallest range holding both.
 model::CellRange boundingRange(const model::CellRange& a, const model::CellRange& b);
 
-// Without a print area that parses, the range bounds the used range and `extra`.
+// Without a print area that parses, the range bounds what the sheet shows
+// (shownExtent) and `extra`; open-ended areas end where that ends.
 PrintPlan planPrint(const model::Sheet& sheet, const SheetAxes& axes, const core::Json& options,
                     const std::optional<model::CellRange>& extra);
 

@@ -2,6 +2,7 @@
 
 #include "core/paths.h"
 #include "io/safe_write.h"
+#include "layout/print_extent.h"
 #include "model/cell_range.h"
 #include "render/grid_painter.h"
 #include "render/png_encode.h"
@@ -72,7 +73,7 @@ std::filesystem::path absoluteTarget(const std::string& path) {
 }  // namespace
 
 model::CellRange effectiveImageRange(const model::Sheet& sheet, const std::optional<model::CellRange>& range) {
-    const std::optional<model::CellRange> used = sheet.usedRange();
+    const std::optional<model::CellRange> used = layout::shownExtent(sheet);
     if (!range) return used ? model::clampRange(*used) : model::CellRange{1, 1, 1, 1};
     model::CellRange r = model::clampRange(*range);
     const std::optional<model::CellRange> usedClamped =

@@ -22,7 +22,7 @@
 namespace lumicel::render {
 
 struct PngExportOptions {
-    // Absent: the sheet's used range.
+    // Absent: the part of the sheet that shows (layout::shownExtent).
     std::optional<model::CellRange> range;
     double scale = 1;
     bool headers = false;

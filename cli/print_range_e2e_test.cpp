@@ -1,0 +1,125 @@
+// Runs the built lumicel-cli on small workbooks whose printed range is not
+// simply their stored cells, and reads the PDF back with poppler's tools.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/program_test_support.h"
+#include "io/test_files.h"
+#include "io/xlsx/xlsx_test_support.h"
+#include "render/pdf/pdf_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lumicel::cli::testsupport::runProgram;
+namespace xlsx = lumicel::io::xlsx::testsupport;
+
+std::string columnName(int column) {
+    std::string name;
+    for (; column > 0; column = (column - 1) / 26) name.insert(name.begin(), char('A' + (column - 1) % 26));
+    return name;
+}
+
+// Eleven rows of a label and a number, then what some writers add: a
+// styled blank in every column of a row near the bottom of the sheet and a
+// style for the columns from L to the last.
+std::string farStyledBlanksXlsx() {
+    std::string rows;
+    for (int row = 1; row <= 11; ++row) {
+        const std::string r = std::to_string(row);
+        rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"inlineStr\"><is><t>fila" + r + "</t></is></c><c r=\"B" + r +
+                "\"><v>" + std::to_string(row * 10) + "</v></c></row>";
+    }
+    rows += "<row r=\"1048574\">";
+    for (int column = 1; column <= 16384; ++column) rows += "<c r=\"" + columnName(column) + "1048574\" s=\"1\"/>";
+    rows += "</row>";
+    auto parts = xlsx::workbookParts(
+        {{"Datos", xlsx::sheetXml(R"(<cols><col min="12" max="16384" width="9" style="1" customWidth="1"/></cols>)"
+                                  "<sheetData>" + rows + "</sheetData>")}});
+    parts.emplace_back("xl/styles.xml",
+                       R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+                       R"(<fonts count="2"><font><sz val="11"/></font><font><b/><sz val="11"/></font></fonts>)"
+                       R"(<fills count="1"><fill><patternFill patternType="none"/></fill></fills>)"
+                       R"(<borders count="1"><border/></borders><cellXfs count="2"><xf fontId="0"/>)"
+                       R"(<xf fontId="1" applyFont="1"/></cellXfs></styleSheet>)");
+    return xlsx::package(parts);
+}
+
+std::string book(const std::string& sheetMembers) {
+    return R"({"version":1,"name":"Libro.xlsx","sheets":[{"id":"s1","name":"Hoja1",)" + sheetMembers + "}]}";
+}
+
+// The column at which a text starts on the first line of `text` holding it.
+std::size_t columnOf(const std::string& text, const std::string& word) {
+    const std::size_t at = text.find(word);
+    if (at == std::string::npos) return std::string::npos;
+    const std::size_t lineStart = text.rfind('\n', at);
+    return lineStart == std::string::npos ? at : at - lineStart - 1;
+}
+
+class PrintRange : public testing::Test {
+protected:
+    void SetUp() override {
+        lumicel::render::test::requireTools({"pdfinfo", "pdftotext"});
+    }
+    void write(const std::string& name, const std::string& bytes) {
+        std::ofstream(directory / name, std::ios::binary) << bytes;
+    }
+    std::string pdfText(const std::string& name) {
+        return lumicel::render::test::runTool("pdftotext -layout '" + (directory / name).string() + "' -");
+    }
+    std::string pdfPages(const std::string& name) {
+        const std::string info = lumicel::render::test::runTool("pdfinfo '" + (directory / name).string() + "'");
+        const std::size_t at = info.find("Pages:");
+        return at == std::string::npos ? "" : info.substr(at, info.find('\n', at) - at);
+    }
+
+    lumicel::io::testsupport::ScratchDir scratch;
+    const fs::path& directory = scratch.root;
+};
+
+TEST_F(PrintRange, WhatShowsMakesThePagesAndTheImage) {
+    if (HasFatalFailure()) return;
+    write("lejos.xlsx", farStyledBlanksXlsx());
+    // A centred title merged over six columns of which only the first holds anything.
+    write("titulo.lumicel", book(R"("merged":["A1:F1"],"styles":[{},{"align":{"h":"center"}}],)"
+                                 R"("cells":{"A1":{"t":"s","v":"Informe","s":1},"A2":{"t":"n","v":7}})"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        std::string pages;  // pdfinfo's line, for a PDF
+    };
+    const Case cases[] = {
+        {{"render", "lejos.xlsx", "lejos.pdf"}, "lejos.pdf: 1 page\n", "Pages:           1"},
+        {{"convert", "lejos.xlsx", "lejos2.pdf"}, "lejos2.pdf: 1 page\n", "Pages:           1"},
+        {{"render", "lejos.xlsx", "lejos.png"}, "lejos.png: A1:B11, 128x220 px\n", ""},
+        {{"render", "titulo.lumicel", "titulo.pdf"}, "titulo.pdf: 1 page\n", "Pages:           1"},
+        {{"render", "titulo.lumicel", "titulo.png"}, "titulo.png: A1:F2, 384x40 px\n", ""},
+    };
+    for (const Case& c : cases) {
+        const auto result = runProgram(directory, c.args);
+        EXPECT_EQ(result.out, c.out) << c.args[2];
+        EXPECT_EQ(result.err, "") << c.args[2];
+        EXPECT_EQ(result.code, 0) << c.args[2];
+        if (!c.pages.empty()) {
+            EXPECT_EQ(pdfPages(c.args[2]), c.pages) << c.args[2];
+        }
+    }
+
+    const std::string far = pdfText("lejos.pdf");
+    EXPECT_NE(far.find("fila1 "), std::string::npos);
+    EXPECT_NE(far.find("fila11 "), std::string::npos);
+    // Centred over A:F, the title starts right of where column A ends, and so of the 7 in A2.
+    const std::string title = pdfText("titulo.pdf");
+    ASSERT_NE(columnOf(title, "Informe"), std::string::npos);
+    ASSERT_NE(columnOf(title, "7"), std::string::npos);
+    EXPECT_GT(columnOf(title, "Informe"), columnOf(title, "7")) << title;
+}
+
+}  // namespace
