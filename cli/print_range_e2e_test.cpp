@@ -122,4 +122,42 @@ TEST_F(PrintRange, WhatShowsMakesThePagesAndTheImage) {
     EXPECT_GT(columnOf(title, "Informe"), columnOf(title, "7")) << title;
 }
 
+TEST_F(PrintRange, PartsLeftOutByTheLimitsAreReportedPerSheet) {
+    if (HasFatalFailure()) return;
+    // A sheet taller than 10000 rows, one wider than 256 columns and one that fits.
+    write("cortado.lumicel",
+          R"({"version":1,"name":"Libro.xlsx","sheets":[)"
+          R"({"id":"s1","name":"Hoja1","cells":{"A1":{"t":"n","v":1},"A1048576":{"t":"n","v":2}}},)"
+          R"({"id":"s2","name":"Muy ancha","cells":{"A1":{"t":"n","v":1},"IZ3":{"t":"n","v":2}}},)"
+          R"({"id":"s3","name":"Corta","cells":{"A1":{"t":"n","v":1}}}]})");
+    const std::string both =
+        "warning: Solo se imprimen las filas 1 a 10000 y las columnas A a A de la hoja «Hoja1».\n"
+        "warning: Solo se imprimen las filas 1 a 3 y las columnas A a IV de la hoja «Muy ancha».\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+        std::string pages;
+    };
+    const Case cases[] = {
+        {{"render", "cortado.lumicel", "todo.pdf"}, "todo.pdf: 236 pages\n", both, "Pages:           236"},
+        {{"convert", "cortado.lumicel", "convertido.pdf"}, "convertido.pdf: 236 pages\n", both, "Pages:           236"},
+        {{"render", "cortado.lumicel", "ancha.pdf", "--sheet", "muy ancha"}, "ancha.pdf: 26 pages\n",
+         "warning: Solo se imprimen las filas 1 a 3 y las columnas A a IV de la hoja «Muy ancha».\n",
+         "Pages:           26"},
+        {{"render", "cortado.lumicel", "corta.pdf", "--sheet", "Corta"}, "corta.pdf: 1 page\n", "", "Pages:           1"},
+    };
+    for (const Case& c : cases) {
+        const auto result = runProgram(directory, c.args);
+        EXPECT_EQ(result.out, c.out) << c.args[2];
+        EXPECT_EQ(result.err, c.err) << c.args[2];
+        EXPECT_EQ(result.code, 0) << c.args[2];
+        EXPECT_EQ(pdfPages(c.args[2]), c.pages) << c.args[2];
+    }
+    // The last row printed is row 10000, on the sheet's last page.
+    const std::string text = pdfText("todo.pdf");
+    EXPECT_NE(text.find("1"), std::string::npos);
+    EXPECT_EQ(text.find("2"), std::string::npos) << "row 1048576 is not printed";
+}
+
 }  // namespace

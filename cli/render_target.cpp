@@ -77,10 +77,12 @@ int renderPdf(edit::Session& session, const std::filesystem::path& path, const P
     const formula::Engine& engine = session.engine();
     std::int64_t pageCount = 0;
     render::ChartBudget chartBudget;  // the pixel and cell caps hold for the whole document, not per sheet
+    std::vector<std::string> warnings;
     for (const model::Sheet* sheet : *sheets) {
         // One sheet's model and renderer at a time; the printed range reaches the cells under charts.
         const layout::PrintModel model =
             layout::buildPrintModel(*sheet, &engine, settings, render::chartCellExtent(workbook, *sheet));
+        if (std::optional<std::string> cut = layout::printCutText(model, sheet->name)) warnings.push_back(std::move(*cut));
         render::PrintRenderer renderer(fonts, model, *sheet, &workbook, &engine, options);
         renderer.shareChartBudget(chartBudget);
         renderer.renderToPdf(document);
@@ -92,6 +94,7 @@ int renderPdf(edit::Session& session, const std::filesystem::path& path, const P
         printError(*failure);
         return 1;
     }
+    for (const std::string& warning : warnings) printWarning(warning);
     std::printf("%s: %lld page%s\n", core::pathToUtf8(path).c_str(), static_cast<long long>(pageCount),
                 pageCount == 1 ? "" : "s");
     return 0;

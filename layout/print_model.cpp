@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "layout/print_plan.h"
+#include "model/cell_address.h"
 #include "layout/sheet_axes.h"
 
 namespace lumicel::layout {
@@ -35,6 +36,14 @@ std::vector<PageBand> orSingleEmptyBand(std::vector<PageBand> bands) {
 std::string printPageLimitText(std::int64_t pages) {
     return "El documento tendría " + std::to_string(pages) +
            " páginas; el máximo es 10000. Reduzca el área de impresión, la escala o los márgenes.";
+}
+
+std::optional<std::string> printCutText(const PrintModel& print, std::string_view sheetName) {
+    if (!print.range || print.range == print.wholeRange) return std::nullopt;
+    const model::CellRange& r = *print.range;
+    return "Solo se imprimen las filas " + std::to_string(r.row1) + " a " + std::to_string(r.row2) + " y las columnas " +
+           model::columnLetters(r.col1) + " a " + model::columnLetters(r.col2) + " de la hoja «" +
+           std::string(sheetName) + "».";
 }
 
 std::vector<PageBand> splitRows(const std::vector<PrintRow>& rows, double availablePt, double scale) {
@@ -79,6 +88,7 @@ PrintModel buildPrintModelWith(const model::Sheet& sheet, const CellTextFunction
     if (!plan.range) return model;
 
     model.range = plan.range;
+    model.wholeRange = plan.wholeRange;
     model.columns = std::move(plan.columns);
     model.columnWidths = std::move(plan.columnWidths);
 

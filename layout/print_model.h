@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/json.h"
@@ -30,6 +31,8 @@ struct PageBand {
 
 struct PrintModel {
     std::optional<model::CellRange> range;  // empty: nothing to print
+    // What `range` was before the row and column limits cut it.
+    std::optional<model::CellRange> wholeRange;
     std::vector<std::int32_t> columns;      // visible columns of the range, ascending
     std::vector<double> columnWidths;       // px, same index as columns
     std::vector<PrintRow> titleRows;
@@ -64,6 +67,9 @@ inline constexpr std::int64_t kMaxPrintPages = 10000;
 
 // "El documento tendría N páginas; el máximo es 10000. ..."
 std::string printPageLimitText(std::int64_t pages);
+// "Solo se imprimen las filas 1 a 10000 y las columnas A a IV de la hoja «…»."
+// when the limits left part of the sheet's range unprinted.
+std::optional<std::string> printCutText(const PrintModel& print, std::string_view sheetName);
 
 // `engine` may be null: then stored values print unformatted. Without a
 // print area the printed range also covers `extra` (the cells under charts).

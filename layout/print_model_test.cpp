@@ -97,6 +97,7 @@ TEST(PrintModel, ChoosesAndLimitsThePrintedRange) {
         std::initializer_list<std::pair<int, int>> cells;
         const char* options;
         std::optional<CellRange> range;
+        const char* cut = nullptr;  // the warning, when the limits leave part unprinted
     };
     const Case cases[] = {
         {"empty sheet", {}, "{}", std::nullopt},
@@ -106,14 +107,20 @@ TEST(PrintModel, ChoosesAndLimitsThePrintedRange) {
         {"whole rows end at the cells", {{1, 9}}, R"({"printArea": "3:4"})", CellRange{3, 1, 4, 9}},
         {"a range reaching the last row", {{2, 3}}, R"({"printArea": "C5:D1048576"})", CellRange{5, 3, 5, 4}},
         {"print area that does not parse", {{2, 2}}, R"({"printArea": "A1:B2:C3"})", CellRange{2, 2, 2, 2}},
-        {"20000 rows", {{1, 1}, {20000, 1}}, "{}", CellRange{1, 1, 10000, 1}},
-        {"300 columns", {{1, 1}, {1, 300}}, "{}", CellRange{1, 1, 1, 256}},
-        {"cut from the first row", {}, R"({"printArea": "C5:D20000"})", CellRange{5, 3, 10004, 4}},
+        {"20000 rows", {{1, 1}, {20000, 1}}, "{}", CellRange{1, 1, 10000, 1},
+         "Solo se imprimen las filas 1 a 10000 y las columnas A a A de la hoja «Hoja1»."},
+        {"300 columns", {{1, 1}, {1, 300}}, "{}", CellRange{1, 1, 1, 256},
+         "Solo se imprimen las filas 1 a 1 y las columnas A a IV de la hoja «Hoja1»."},
+        {"exactly 10000 rows and 256 columns", {{1, 1}, {10000, 256}}, "{}", CellRange{1, 1, 10000, 256}},
+        {"cut from the first row", {}, R"({"printArea": "C5:D20000"})", CellRange{5, 3, 10004, 4},
+         "Solo se imprimen las filas 5 a 10004 y las columnas C a D de la hoja «Hoja1»."},
+        {"whole rows on an empty sheet", {}, R"({"printArea": "2:3"})", CellRange{2, 1, 3, 256}},
     };
     for (const Case& c : cases) {
         const model::Sheet sheet = sheetWithCells(c.cells);
         const PrintModel model = buildPrintModel(sheet, nullptr, json(c.options));
         EXPECT_EQ(model.range, c.range) << c.name;
+        EXPECT_EQ(printCutText(model, "Hoja1"), c.cut ? std::optional<std::string>(c.cut) : std::nullopt) << c.name;
     }
 }
 

@@ -9,6 +9,11 @@ namespace lumicel::layout {
 
 namespace {
 
+// At most the first 10000 rows and 256 columns of a range print.
+std::int32_t lastPrintedRow(const model::CellRange& r) { return r.row1 + 9999; }
+std::int32_t lastPrintedColumn(const model::CellRange& r) { return r.col1 + 255; }
+
+// Before the row and column limits.
 std::optional<model::CellRange> chooseRange(const model::Sheet& sheet, const PageSetup& setup,
                                             const std::optional<model::CellRange>& extra) {
     // What shows, not every stored cell: styled blanks make no pages.
@@ -26,13 +31,16 @@ std::optional<model::CellRange> chooseRange(const model::Sheet& sheet, const Pag
     }
     if (!range) return std::nullopt;
     model::CellRange r = *range;
-    if (used) {
-        // Whole columns or whole rows end where the cells end.
-        if (r.row2 == model::kMaxRows) r.row2 = std::max(r.row1, used->row2);
-        if (r.col2 == model::kMaxColumns) r.col2 = std::max(r.col1, used->col2);
-    }
-    r.row2 = std::min(r.row2, r.row1 + 9999);
-    r.col2 = std::min(r.col2, r.col1 + 255);
+    // Whole columns or whole rows end where what shows ends; on a sheet that
+    // shows nothing they end at the limits, leaving nothing unprinted.
+    if (r.row2 == model::kMaxRows) r.row2 = used ? std::max(r.row1, used->row2) : lastPrintedRow(r);
+    if (r.col2 == model::kMaxColumns) r.col2 = used ? std::max(r.col1, used->col2) : lastPrintedColumn(r);
+    return r;
+}
+
+model::CellRange limitRange(model::CellRange r) {
+    r.row2 = std::min(r.row2, lastPrintedRow(r));
+    r.col2 = std::min(r.col2, lastPrintedColumn(r));
     return r;
 }
 
@@ -50,8 +58,9 @@ PrintPlan planPrint(const model::Sheet& sheet, const SheetAxes& axes, const core
     std::tie(plan.paperWidthMm, plan.paperHeightMm) = plan.setup.paperSizeMm();
     std::tie(plan.printableWidthPt, plan.printableHeightPt) = plan.setup.printableSizePt();
 
-    plan.range = chooseRange(sheet, plan.setup, extra);
-    if (!plan.range) return plan;
+    plan.wholeRange = chooseRange(sheet, plan.setup, extra);
+    if (!plan.wholeRange) return plan;
+    plan.range = limitRange(*plan.wholeRange);
     const model::CellRange& r = *plan.range;
 
     for (std::int32_t c = r.col1; c <= r.col2; ++c) {

@@ -22,6 +22,8 @@ struct PrintPlan {
     double printableWidthPt = 0;
     double printableHeightPt = 0;
     std::optional<model::CellRange> range;
+    // The range before the row and column limits cut it.
+    std::optional<model::CellRange> wholeRange;
     std::vector<std::int32_t> columns;
     std::vector<double> columnWidths;
     std::vector<std::int32_t> titleRows;
