@@ -79,7 +79,6 @@ CellText cellDisplayText(const model::Cell& cell, const core::Json& style, const
                                                               code.isString() ? code.asString() : "General", locale);
             result.text = formatted.text;
             if (formatted.color) result.formatColour = juce::Colour(0xff000000u | *formatted.color);
-            result.isNumber = std::holds_alternative<double>(cell.value);
             result.hAlign = HAlign::Right;
             break;
         }
@@ -96,9 +95,15 @@ CellText cellDisplayText(const model::Cell& cell, const core::Json& style, const
             result.hAlign = HAlign::Left;
             break;
     }
-    result.isText = std::holds_alternative<std::string>(cell.value);
+    markValueKind(result, cell);
     if (const core::Json& h = style.get("align").get("h"); isExplicitAlignment(h)) result.hAlign = parseHAlign(h.asString());
     return result;
+}
+
+void markValueKind(CellText& text, const model::Cell& cell) {
+    const bool numeric = cell.kind == model::CellKind::Number || cell.kind == model::CellKind::Date;
+    text.isNumber = numeric && std::holds_alternative<double>(cell.value);
+    text.isText = std::holds_alternative<std::string>(cell.value);
 }
 
 TextStyle readTextStyle(const core::Json& style, const CellText& text) {

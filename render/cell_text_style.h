@@ -47,6 +47,8 @@ HAlign parseHAlign(std::string_view text);
 std::int32_t normaliseRotation(double degrees);
 std::string cellValueText(const model::CellValue& value);
 CellText cellDisplayText(const model::Cell& cell, const core::Json& style, const model::numfmt::FormatLocale& locale);
+// The flags the value gives a cell's text: a number shown through its format (dates and times too), or a text.
+void markValueKind(CellText& text, const model::Cell& cell);
 TextStyle readTextStyle(const core::Json& style, const CellText& text);
 
 // Whether a cell's text may spill into empty neighbours, and how far (px).

@@ -6,6 +6,7 @@
 #include "model/model_dates.h"
 #include "render/cell_text_style.h"
 #include "render/png_export.h"
+#include "render/print_cell_text.h"
 #include "render/text_measure.h"
 
 #include <cmath>
@@ -34,27 +35,6 @@ juce::Rectangle<float> rectOf(double x, double y, double w, double h) {
 
 std::optional<juce::Colour> colourOf(const std::optional<std::string>& text) {
     return text ? parseHexColour(*text) : std::nullopt;
-}
-
-TextStyle printTextStyle(const layout::PrintCellStyle& style, const std::optional<edit::CfResult>& cf) {
-    TextStyle text;
-    text.fontFamily = style.fontName.value_or("Aptos");
-    text.fontSize = style.fontSize.value_or(11);
-    text.bold = style.bold;
-    text.italic = style.italic;
-    text.underline = style.underline;
-    text.strike = style.strike;
-    text.colour = colourOf(style.fontColor);
-    text.hAlign = style.horizontalAlign == 1 ? HAlign::Centre : style.horizontalAlign == 2 ? HAlign::Right : HAlign::Left;
-    text.vAlign = style.verticalAlign == 0 ? VAlign::Top : style.verticalAlign == 1 ? VAlign::Middle : VAlign::Bottom;
-    text.wrap = style.wrap;
-    if (cf) {
-        if (cf->fontColor) text.colour = parseHexColour(*cf->fontColor);
-        if (cf->bold) text.bold = *cf->bold;
-        if (cf->italic) text.italic = *cf->italic;
-        if (cf->underline) text.underline = *cf->underline;
-    }
-    return text;
 }
 
 bool hasBorder(const layout::PrintCellStyle& style) {
@@ -87,7 +67,8 @@ PrintRenderer::PrintRenderer(FontCache& fonts, const layout::PrintModel& model, 
       pages(layout::buildPageList(model)),
       textRenderer(fonts),
       chartPainter(fonts),
-      charts(chartPainter, workbook, engine, sheet, model) {
+      charts(chartPainter, workbook, engine, sheet, model),
+      mergedIndex(sheet.mergedRanges()) {
     edit::makeCfCache(cfCache);
 }
 
@@ -262,27 +243,27 @@ void PrintRenderer::drawPageCells(Surface& surface, const layout::PrintPage& pag
     }
 
     for (const PendingCell& item : pending) {
-        const layout::PrintCell& cell = *item.cell->cell;
-        const layout::PrintCellStyle& style = styleOf(cell);
+        const layout::PrintCellStyle& style = styleOf(*item.cell->cell);
+        if (!hasBorder(style)) continue;
         const float x = item.rect.getX(), y = item.rect.getY(), r = item.rect.getRight(), b = item.rect.getBottom();
-        if (hasBorder(style)) {
-            surface.saveState();
-            surface.clipToRectangle(item.clip);
-            if (style.borderTop) drawBorderSide(surface, *style.borderTop, x, y, r, y, 0, 1);
-            if (style.borderBottom) drawBorderSide(surface, *style.borderBottom, x, b, r, b, 0, -1);
-            if (style.borderLeft) drawBorderSide(surface, *style.borderLeft, x, y, x, b, 1, 0);
-            if (style.borderRight) drawBorderSide(surface, *style.borderRight, r, y, r, b, -1, 0);
-            surface.restoreState();
-        }
-        if (cell.text.empty()) continue;
+        surface.saveState();
+        surface.clipToRectangle(item.clip);
+        if (style.borderTop) drawBorderSide(surface, *style.borderTop, x, y, r, y, 0, 1);
+        if (style.borderBottom) drawBorderSide(surface, *style.borderBottom, x, b, r, b, 0, -1);
+        if (style.borderLeft) drawBorderSide(surface, *style.borderLeft, x, y, x, b, 1, 0);
+        if (style.borderRight) drawBorderSide(surface, *style.borderRight, r, y, r, b, -1, 0);
+        surface.restoreState();
+    }
 
-        const TextStyle textStyle = printTextStyle(style, item.cf);
-        // Printed text never spills and printed numbers never turn into "#".
-        CellText text;
-        text.text = cell.text;
-        text.hAlign = textStyle.hAlign;
-        TextLayout layout = textRenderer.layoutText(makeTextRequest(text, textStyle, kBlack, item.rect, 1));
-        layout.clip = layout.clip.getIntersection(item.clip);
+    // Texts last: one spilling into its neighbours is drawn over their borders.
+    const PrintTextScope scope{model, sheet, &mergedIndex, &page};
+    for (const PendingCell& item : pending) {
+        const layout::PrintCell& cell = *item.cell->cell;
+        if (cell.text.empty()) continue;
+        TextLayout layout = textRenderer.layoutText(printTextRequest(scope, cell, item.rect, item.cf));
+        // Spilled text shows across the page's columns, within the cell's visible rows.
+        const juce::Rectangle<float> band{0, item.clip.getY(), static_cast<float>(page.widthPx), item.clip.getHeight()};
+        layout.clip = layout.clip.getIntersection(band);
         surface.drawTextLayout(layout);
     }
 }

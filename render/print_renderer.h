@@ -5,6 +5,7 @@
 #include "formula/engine.h"
 #include "layout/print_model.h"
 #include "layout/print_pages.h"
+#include "model/merged_range_index.h"
 #include "model/sheet.h"
 #include "model/workbook.h"
 #include "render/chart_draw_context.h"
@@ -88,6 +89,7 @@ private:
     ChartPainter chartPainter;
     PrintedCharts charts;
     std::unique_ptr<edit::CfCache> cfCache;
+    model::MergedRangeIndex mergedIndex;
 };
 
 }  // namespace lumicel::render

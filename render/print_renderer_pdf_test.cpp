@@ -1,5 +1,6 @@
 #include "render/print_renderer.h"
 
+#include "render/page_pixels_test_support.h"
 #include "render/pdf/pdf_test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,44 +17,6 @@ namespace fs = std::filesystem;
 using model::Cell;
 
 core::Json json(const std::string& text) { return std::get<core::Json>(core::Json::parse(text)); }
-
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::string rgb;
-
-    std::uint32_t at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-        const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(rgb[i + k])); };
-        return byte(0) << 16 | byte(1) << 8 | byte(2);
-    }
-};
-
-// A binary PPM as pdftoppm writes it.
-Pixels readPpm(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    Pixels pixels;
-    in >> magic >> pixels.width >> pixels.height >> maxValue;
-    in.get();
-    if (magic != "P6" || maxValue != 255) return {};
-    pixels.rgb.resize(static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height) * 3);
-    in.read(pixels.rgb.data(), static_cast<std::streamsize>(pixels.rgb.size()));
-    return pixels;
-}
-
-Pixels pixelsOf(const juce::Image& image) {
-    Pixels pixels{image.getWidth(), image.getHeight(), {}};
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x) {
-            const juce::Colour c = image.getPixelAt(x, y);
-            pixels.rgb += static_cast<char>(c.getRed());
-            pixels.rgb += static_cast<char>(c.getGreen());
-            pixels.rgb += static_cast<char>(c.getBlue());
-        }
-    return pixels;
-}
 
 bool near(std::uint32_t a, std::uint32_t b, int tolerance) {
     for (int shift : {0, 8, 16})

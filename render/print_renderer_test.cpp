@@ -200,20 +200,86 @@ TEST_F(PrintRendererTest, BordersAreDrawnInsideTheCell) {
     }
 }
 
-TEST_F(PrintRendererTest, TextIsCutAtTheCellNeverHashedNorSpilled) {
+TEST_F(PrintRendererTest, NumbersTooWideForTheirCellPrintAsHashes) {
+    const int euros = style(R"({"numFmt": "#,##0.00 \"€\""})");
+    const int date = style(R"({"numFmt": "yyyy-mm-dd", "font": {"size": 16}})");
+    const struct {
+        Cell cell;
+        const char* what;
+    } cases[] = {
+        {Cell::makeNumber(12345678901234.0, 0), "a plain number"},
+        {Cell::makeNumber(98765.4321e6, euros), "a currency amount"},
+        {Cell::makeDate(45332, date), "a date in a large font"},
+    };
+    for (const auto& c : cases) {
+        sheet.setCell(1, 1, c.cell);
+        sheet.setCell(1, 3, Cell::makeNumber(1, 0));
+        const RecordingSurface page = draw();
+        ASSERT_EQ(page.layouts.size(), 2u) << c.what;
+        const TextLayout& layout = page.layouts[0];
+        EXPECT_TRUE(layout.hashes) << c.what;
+        ASSERT_EQ(layout.lines.size(), 1u) << c.what;
+        const std::string text = layout.lines[0].text.toStdString();
+        EXPECT_FALSE(text.empty()) << c.what;
+        EXPECT_EQ(text.find_first_not_of('#'), std::string::npos) << c.what << ": " << text;
+        EXPECT_EQ(rect(layout.clip), "0 0 64 20") << c.what;
+    }
+}
+
+TEST_F(PrintRendererTest, ANumberThatFitsIsPrintedRightAlignedWithoutIndent) {
     const int right = style(R"({"align": {"h": "right", "indent": 3}, "font": {"name": "DejaVu Sans", "bold": true}})");
-    sheet.setCell(1, 1, Cell::makeNumber(12345678901234.0, right));
-    sheet.setCell(2, 1, Cell::makeString("un texto bastante largo", 0));
+    sheet.setCell(1, 1, Cell::makeNumber(1234, right));
     const RecordingSurface page = draw();
-    const std::vector<std::string> texts = page.starting("layout");
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0], "layout 12345678901234 clip 0 0 64 20 FF000000");
-    EXPECT_EQ(texts[1], "layout un texto bastante largo clip 0 20 64 20 FF000000");
-    ASSERT_EQ(page.layouts.size(), 2u);
-    // Right aligned without indent: the line ends 3 px inside the right edge.
+    ASSERT_EQ(page.layouts.size(), 1u);
+    EXPECT_EQ(page.starting("layout"), (std::vector<std::string>{"layout 1234 clip 0 0 64 20 FF000000"}));
     const TextLine& number = page.layouts[0].lines[0];
     EXPECT_NEAR(number.x + number.width, 61, 0.01);
     EXPECT_TRUE(page.layouts[0].font.isBold());
+}
+
+// One row of A:F per case, the text in column C unless said otherwise; columns are 64 px wide.
+TEST_F(PrintRendererTest, TextSpillsIntoEmptyNeighboursOnThePage) {
+    const std::string wide = "un texto bastante largo que no cabe";
+    const struct {
+        const char* what;
+        const char* align;
+        std::vector<std::pair<int, Cell>> others;
+        std::string clip;
+        int column = 3;
+        bool merged = false;
+    } cases[] = {
+        {"left text runs right to the page's last column", "left", {}, "128 0 256 20"},
+        {"right text runs left to the page's first column", "right", {}, "0 0 192 20"},
+        {"centred text runs both ways", "center", {}, "0 0 384 20"},
+        {"a cell holding only a style is empty", "left", {{4, Cell::makeEmpty(0)}}, "128 0 256 20"},
+        {"a cell with content stops it", "left", {{5, Cell::makeNumber(7, 0)}}, "128 0 128 20"},
+        {"a cell with content stops it on the left", "right", {{1, Cell::makeString("x", 0)}}, "64 0 128 20"},
+        {"a merged area stops it", "left", {}, "128 0 128 20", 3, true},
+        {"wrapped text stays in its cell", "wrap", {}, "128 0 64 20"},
+        {"at the page's last column it stays", "left", {}, "320 0 64 20", 6},
+    };
+    const int filled = style(R"({"fill": {"type": "solid", "color": "#FFFF00"}})");
+    int row = 0;
+    for (const auto& c : cases) {
+        ++row;
+        const std::string align = std::string(c.align) == "wrap" ? R"({"align": {"wrap": true}})"
+                                                                  : R"({"align": {"h": ")" + std::string(c.align) + "\"}}";
+        sheet.setCell(row, c.column, Cell::makeString(wide, style(align)));
+        for (const auto& [column, cell] : c.others)
+            sheet.setCell(row, column, column == 4 ? Cell::makeEmpty(filled) : cell);
+        if (c.merged) sheet.merged.push_back("E" + std::to_string(row) + ":F" + std::to_string(row));
+    }
+    sheet.setCell(row + 1, 6, Cell::makeNumber(1, 0));
+    const RecordingSurface page = draw();
+    std::vector<std::string> clips;
+    for (const TextLayout& layout : page.layouts)
+        if (layout.lines[0].text.startsWith("un")) clips.push_back(rect(layout.clip));
+    ASSERT_EQ(clips.size(), std::size(cases));
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        std::string expected = cases[i].clip;
+        expected.replace(expected.find(" 0 "), 3, " " + std::to_string(20 * i) + " ");
+        EXPECT_EQ(clips[i], expected) << cases[i].what;
+    }
 }
 
 TEST_F(PrintRendererTest, TextKeepsToTheVisiblePartOfAMergedCell) {

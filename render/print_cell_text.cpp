@@ -1,0 +1,65 @@
+#include "render/print_cell_text.h"
+
+#include "render/cell_text_style.h"
+
+namespace lumicel::render {
+
+namespace {
+
+const layout::PrintCellStyle& styleOf(const layout::PrintCell& cell) {
+    static const layout::PrintCellStyle plain;
+    return cell.style ? *cell.style : plain;
+}
+
+}  // namespace
+
+TextStyle printTextStyle(const layout::PrintCellStyle& style, const std::optional<edit::CfResult>& cf) {
+    TextStyle text;
+    text.fontFamily = style.fontName.value_or("Aptos");
+    text.fontSize = style.fontSize.value_or(11);
+    text.bold = style.bold;
+    text.italic = style.italic;
+    text.underline = style.underline;
+    text.strike = style.strike;
+    text.colour = style.fontColor ? parseHexColour(*style.fontColor) : std::nullopt;
+    text.hAlign = style.horizontalAlign == 1 ? HAlign::Centre : style.horizontalAlign == 2 ? HAlign::Right : HAlign::Left;
+    text.vAlign = style.verticalAlign == 0 ? VAlign::Top : style.verticalAlign == 1 ? VAlign::Middle : VAlign::Bottom;
+    text.wrap = style.wrap;
+    if (cf) {
+        if (cf->fontColor) text.colour = parseHexColour(*cf->fontColor);
+        if (cf->bold) text.bold = *cf->bold;
+        if (cf->italic) text.italic = *cf->italic;
+        if (cf->underline) text.underline = *cf->underline;
+    }
+    return text;
+}
+
+TextRequest printTextRequest(const PrintTextScope& scope, const layout::PrintCell& cell, juce::Rectangle<float> rect,
+                             const std::optional<edit::CfResult>& cf) {
+    const TextStyle style = printTextStyle(styleOf(cell), cf);
+    CellText text;
+    text.text = cell.text;
+    text.hAlign = style.hAlign;
+    if (const model::Cell* stored = scope.sheet->findCell(cell.row, cell.column)) markValueKind(text, *stored);
+    TextRequest request = makeTextRequest(text, style, juce::Colour(0xff000000), rect, 1);
+
+    const bool merged = cell.columnSpan > 1 || cell.rowSpan > 1;
+    if (!canOverflow(text, style, merged)) return request;
+    // Page-local columns 1..columnCount; the text stops at the page's edges.
+    const layout::PrintPage& page = *scope.page;
+    const layout::PrintModel& model = *scope.model;
+    const auto modelIndex = [&](int column) { return page.firstColumn + static_cast<std::size_t>(column - 1); };
+    const auto isFree = [&](int column) {
+        const std::int32_t sheetColumn = model.columns[modelIndex(column)];
+        if (!model::isBlankCell(scope.sheet->findCell(cell.row, sheetColumn))) return false;
+        return scope.merged->empty() || !scope.merged->firstContaining(cell.row, sheetColumn);
+    };
+    const auto widthOf = [&](int column) { return static_cast<float>(model.columnWidths[modelIndex(column)]); };
+    const int lastColumn = static_cast<int>(std::min(page.columnCount, model.columns.size() - page.firstColumn));
+    const int column = static_cast<int>(cell.columnIndex - page.firstColumn) + 1;
+    if (request.hAlign != HAlign::Right) request.overflowRight = overflowExtent(column, 1, lastColumn, isFree, widthOf);
+    if (request.hAlign != HAlign::Left) request.overflowLeft = overflowExtent(column, -1, lastColumn, isFree, widthOf);
+    return request;
+}
+
+}  // namespace lumicel::render
