@@ -38,23 +38,27 @@ std::optional<DateTime> parseDate(std::string_view text) {
     return DateTime{*year, *month, *day};
 }
 
-// Reads "HH:MM[:SS[.fraction]]" from position 11 into the record; gives the
-// position after the time.
-std::optional<std::size_t> parseTime(std::string_view text, DateTime& dateTime) {
-    const auto hour = digitsAt(text, 11, 2);
-    const auto minute = digitsAt(text, 14, 2);
-    if (!hour || !minute || text[13] != ':') return std::nullopt;
-    std::size_t position = 16;
+// Reads "HH:MM[:SS[.fraction]]" from `start` into the record, its fraction
+// of a second into `fraction`; gives the position after the time.
+std::optional<std::size_t> parseTime(std::string_view text, std::size_t start, DateTime& dateTime,
+                                     double& fraction) {
+    const auto hour = digitsAt(text, start, 2);
+    const auto minute = digitsAt(text, start + 3, 2);
+    if (!hour || !minute || text[start + 2] != ':') return std::nullopt;
+    std::size_t position = start + 5;
     int second = 0;
+    fraction = 0;
     if (position < text.size() && text[position] == ':') {
-        const auto seconds = digitsAt(text, 17, 2);
+        const auto seconds = digitsAt(text, position + 1, 2);
         if (!seconds) return std::nullopt;
         second = *seconds;
-        position = 19;
+        position += 3;
         if (position < text.size() && (text[position] == '.' || text[position] == ',')) {
-            const std::size_t fraction = ++position;
-            while (position < text.size() && isDigit(text[position])) ++position;
-            if (position == fraction) return std::nullopt;
+            const std::size_t digits = ++position;
+            double scale = 0.1;
+            for (; position < text.size() && isDigit(text[position]); ++position, scale /= 10)
+                fraction += (text[position] - '0') * scale;
+            if (position == digits) return std::nullopt;
         }
     }
     if (*hour > 23 || *minute > 59 || second > 59) return std::nullopt;
@@ -108,13 +112,23 @@ std::optional<double> parseIsoDateTime(std::string_view text) {
     if (!dateTime) return std::nullopt;
     std::size_t position = 10;
     if (position < text.size() && (text[position] == 'T' || text[position] == 't' || text[position] == ' ')) {
-        const auto end = parseTime(text, *dateTime);
+        double fraction = 0;  // dropped: a date-time keeps whole seconds
+        const auto end = parseTime(text, 11, *dateTime, fraction);
         if (!end) return std::nullopt;
         position = *end;
     }
     const auto offset = parseZone(text.substr(position));
     if (!offset) return std::nullopt;
     return dateTime->toSerialUtc(*offset);
+}
+
+std::optional<double> parseIsoTime(std::string_view text) {
+    text = trimSpacesAndTabs(text);
+    DateTime time;
+    double fraction = 0;
+    const auto end = parseTime(text, 0, time, fraction);
+    if (!end || *end != text.size()) return std::nullopt;
+    return ((time.hour * 60.0 + time.minute) * 60.0 + time.second + fraction) / 86400.0;
 }
 
 }  // namespace lumicel::core

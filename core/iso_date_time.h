@@ -21,4 +21,7 @@ std::optional<std::string> serialToIsoText(double serial);
 // instant, or nothing for text outside that form or an impossible date.
 std::optional<double> parseIsoDateTime(std::string_view text);
 
+// "HH:MM[:SS[.f]]" alone: the fraction of a day it names, or nothing.
+std::optional<double> parseIsoTime(std::string_view text);
+
 }  // namespace lumicel::core

@@ -36,10 +36,12 @@ void CellMarkup::clear() {
     value.clear();
     hasFormula = false;
     formula.clear();
+    formulaCut = false;
     formulaKind.clear();
     formulaIndex.clear();
     hasInline = false;
     inlineText.clear();
+    textCut = false;
 }
 
 CellReader::CellReader(model::Sheet& sheet, const WorksheetContext& context, ImportTotals& totals,
@@ -76,11 +78,14 @@ std::optional<std::string> CellReader::readCell(const CellMarkup& cell) {
     if (column_ > kMaxColumns || (!ownAddress && row == 0)) return std::nullopt;
 
     const int formatIndex = cell.formatIndex;
-    const int style = styleId(formatIndex);
     std::optional<std::string> formula = readFormula(cell, row, column_);
-    model::Cell stored = readValue(cell, formatIndex, style);
+    model::Cell stored = readValue(cell, formatIndex);
     stored.formula = std::move(formula);
-    if (stored.kind == model::CellKind::Empty && !stored.formula && style == 0) return std::nullopt;
+    const bool bare = stored.kind == model::CellKind::Empty && !stored.formula;
+    // Writers pad rows with bare cells of the default format: storing them would stretch the used range.
+    if (bare && formatIndex == 0) return std::nullopt;
+    stored.style = styleId(formatIndex);
+    if (bare && stored.style == 0) return std::nullopt;
     std::uint64_t bytes = stored.formula ? stored.formula->size() : 0;
     if (const auto* text = std::get_if<std::string>(&stored.value)) bytes += text->size();
     totals_.textBytes += bytes;
@@ -103,12 +108,20 @@ std::string CellReader::imported(std::string_view text) { return importFormula(t
 std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int row, int column) {
     if (!cell.hasFormula) return std::nullopt;
     const std::string& text = cell.formula;
-    if (cell.formulaKind == "shared") {
+    const bool shared = cell.formulaKind == "shared";
+    if (cell.formulaCut || utf16Units(text) > kMaxFormulaUnits) {
+        warnings_.add("Hoja \"" + sheet_.name + "\" celda " + model::columnLetters(column) + std::to_string(row) +
+                      ": fórmula de más de 8.192 caracteres descartada");
+        // Its dependents keep their values too.
+        if (shared) masters_[cell.formulaIndex] = SharedMaster{std::string(), row, column, false};
+        return std::nullopt;
+    }
+    if (shared) {
         if (!text.empty()) {
             std::string converted = imported(text);
-            const bool shared = utf16Units(converted) <= kMaxSharedFormulaUnits;
+            const bool shifted = utf16Units(converted) <= kMaxFormulaUnits;
             std::string formula = "=" + converted;
-            masters_[cell.formulaIndex] = SharedMaster{std::move(converted), row, column, shared};
+            masters_[cell.formulaIndex] = SharedMaster{std::move(converted), row, column, shifted};
             return formula;
         }
         const auto master = masters_.find(cell.formulaIndex);
@@ -128,39 +141,42 @@ std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int r
     return "=" + imported(text);
 }
 
-std::string CellReader::cellText(std::string text) {
-    if (cutCellText(text)) warnings_.add(std::string(kCutWarning));
+std::string CellReader::cellText(std::string text, bool cut) {
+    if (cutCellText(text) || cut) warnings_.add(std::string(kCutWarning));
     return text;
 }
 
-model::Cell CellReader::readValue(const CellMarkup& cell, int formatIndex, int style) {
-    const std::optional<std::string_view> value =
-        cell.hasValue ? std::optional<std::string_view>(cell.value) : std::nullopt;
+model::Cell CellReader::readValue(const CellMarkup& cell, int formatIndex) {
     const std::string_view type = cell.type;
+    if (type == "inlineStr") {
+        if (!cell.hasInline) return model::Cell::makeEmpty(0);
+        return model::Cell::makeString(cellText(cell.inlineText, cell.textCut), 0);
+    }
+    // No value, or an empty one, is no value: neither shared string 0 nor false nor an error.
+    if (!cell.hasValue || cell.value.empty()) return model::Cell::makeEmpty(0);
+    const std::string_view value = cell.value;
     if (type == "s") {
         const std::vector<std::string>& strings = *context_.sharedStrings;
-        const int index = value ? parseIntAttribute(*value) : -1;
+        const int index = parseIntAttribute(value);
         if (index >= 0 && static_cast<std::size_t>(index) < strings.size())
-            return model::Cell::makeString(strings[static_cast<std::size_t>(index)], style);
-        if (value && context_.sharedStringsRead) warnings_.add("Celdas con un texto compartido inexistente: se importan vacías");
-        return model::Cell::makeString("", style);
+            return model::Cell::makeString(strings[static_cast<std::size_t>(index)], 0);
+        if (context_.sharedStringsRead) warnings_.add("Celdas con un texto compartido inexistente: se importan vacías");
+        return model::Cell::makeString("", 0);
     }
-    if (type == "str") return model::Cell::makeString(cellText(value ? decodeEscapes(*value) : ""), style);
-    if (type == "inlineStr") return model::Cell::makeString(cellText(cell.hasInline ? cell.inlineText : ""), style);
-    if (type == "b") return model::Cell::makeBoolean(value == "1" || value == "true", style);
-    if (type == "e") return model::Cell::makeError(std::string(value.value_or("#VALUE!")), style);
+    if (type == "str") return model::Cell::makeString(cellText(decodeEscapes(value), cell.textCut), 0);
+    if (type == "b") return model::Cell::makeBoolean(value == "1" || value == "true", 0);
+    if (type == "e") return model::Cell::makeError(std::string(value), 0);
     if (type == "d") {
-        if (!value) return model::Cell{model::CellKind::Date, style, {}, std::nullopt};
-        if (const auto serial = core::parseIsoDateTime(*value)) return model::Cell::makeDate(*serial, style);
-        return model::Cell::makeString(cellText(std::string(*value)), style);
+        if (const auto serial = core::parseIsoDateTime(value)) return model::Cell::makeDate(*serial, 0);
+        if (const auto time = core::parseIsoTime(value)) return model::Cell::makeDate(*time, 0);
+        return model::Cell::makeString(cellText(std::string(value), cell.textCut), 0);
     }
-    if (!value || value->empty()) return model::Cell::makeEmpty(style);
-    const double number = parseNumberAttribute(*value).value_or(leadingNumber(*value));
+    const double number = parseNumberAttribute(value).value_or(leadingNumber(value));
     const auto& isDate = context_.styles->xfIsDate;
     if (formatIndex >= 0 && static_cast<std::size_t>(formatIndex) < isDate.size() &&
         isDate[static_cast<std::size_t>(formatIndex)])
-        return model::Cell::makeDate(context_.date1904 ? number + 1462 : number, style);
-    return model::Cell::makeNumber(number, style);
+        return model::Cell::makeDate(context_.date1904 ? number + 1462 : number, 0);
+    return model::Cell::makeNumber(number, 0);
 }
 
 }  // namespace lumicel::io::xlsx

@@ -23,13 +23,15 @@ struct CellMarkup {
     int formatIndex = 0;                        // "s"
     std::string type;                           // "t"
     bool hasValue = false;
-    std::string value;  // the first "v"
+    std::string value;  // the first "v", at most kMaxKeptTextBytes
     bool hasFormula = false;
-    std::string formula;  // the first "f"
+    std::string formula;  // the first "f", at most kMaxKeptFormulaBytes
+    bool formulaCut = false;
     std::string formulaKind;
     std::string formulaIndex;
     bool hasInline = false;
     std::string inlineText;  // the first "is", escapes undone
+    bool textCut = false;    // "v" or "is" was longer than it keeps
 
     void clear();
 };
@@ -54,8 +56,9 @@ private:
     int styleId(int index);
     std::string imported(std::string_view text);
     std::optional<std::string> readFormula(const CellMarkup& cell, int row, int column);
-    std::string cellText(std::string text);
-    model::Cell readValue(const CellMarkup& cell, int formatIndex, int style);
+    std::string cellText(std::string text, bool cut);
+    // Styled by the caller.
+    model::Cell readValue(const CellMarkup& cell, int formatIndex);
 
     model::Sheet& sheet_;
     const WorksheetContext& context_;

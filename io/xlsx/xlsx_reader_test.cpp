@@ -57,7 +57,7 @@ TEST(XlsxReaderTest, CellTypesValuesAndFormulas) {
         {"D1", R"({"t":"s","v":"Hola","f":null,"s":0})"},
         {"E1", R"({"t":"b","v":false,"f":null,"s":0})"},
         {"F1", R"({"t":"b","v":true,"f":null,"s":0})"},
-        {"G1", R"({"t":"e","v":"#VALUE!","f":null,"s":0})"},
+        {"G1", "none"},
         {"H1", R"({"t":"d","v":45352,"f":null,"s":0})"},
         {"I1", R"({"t":"s","v":"ayer","f":null,"s":0})"},
         {"A2", R"({"t":"n","v":1,"f":null,"s":0})"},
@@ -100,6 +100,76 @@ TEST(XlsxReaderTest, NoRegisteredFunctionIsWarnedAboutAsUnknown) {
     const ImportResult result = importParts(workbookParts({{"F", rowsXml("<row r=\"1\">" + cells + "</row>")}}));
     const ImportedWorkbook& book = imported(result);
     EXPECT_TRUE(book.warnings.empty()) << book.warnings.front();
+}
+
+TEST(XlsxReaderTest, CellsWithoutAValueHoldNone) {
+    auto parts = workbookParts({{"Vacias", rowsXml(
+        R"(<row r="1"><c r="A1" t="s"><v/></c><c r="B1" t="s"><v></v></c><c r="C1" t="b"/><c r="D1" t="b" s="2"/>)"
+        R"(<c r="E1" t="e"/><c r="F1" t="d" s="2"><v></v></c><c r="G1" t="str"><f>"a"</f></c><c r="H1" t="b"><f>1=1</f><v/></c>)"
+        R"(<c r="I1" s="0"/><c r="J1" t="n" s="0"><v></v></c><c r="K1" t="inlineStr"/><c r="L1" t="inlineStr"><is><t></t></is></c>)"
+        R"(<c r="M1" t="s" s="0"><v/></c><c r="N1" t="s" s="2"/></row>)"
+        R"(<row r="1048576">)" + [] {
+            std::string bare;
+            for (int c = 1; c <= 16384; c += 97) bare += "<c r=\"" + model::columnLetters(c) + "1048576\" s=\"0\"/>";
+            return bare;
+        }() + "</row>")}});
+    parts.emplace_back("xl/sharedStrings.xml", R"(<sst><si><t>cero</t></si></sst>)");
+    // The default format is not plain here: its cells are still padding.
+    parts.emplace_back("xl/styles.xml", R"(<styleSheet><fonts><font><b/></font></fonts><cellXfs><xf fontId="0"/>)"
+                                        R"(<xf numFmtId="0"/><xf numFmtId="3"/></cellXfs></styleSheet>)");
+    const ImportResult result = importParts(parts);
+    const ImportedWorkbook& book = imported(result);
+    const model::Sheet& sheet = book.workbook.sheetAt(0);
+    const std::vector<std::pair<std::string_view, std::string_view>> cells = {
+        {"A1", "none"},
+        {"B1", "none"},
+        {"C1", "none"},
+        {"D1", R"({"t":null,"v":null,"f":null,"s":1})"},
+        {"E1", "none"},
+        {"F1", R"({"t":null,"v":null,"f":null,"s":1})"},
+        {"G1", R"({"t":null,"v":null,"f":"=\"a\"","s":2})"},
+        {"H1", R"({"t":null,"v":null,"f":"=1=1","s":2})"},
+        {"I1", "none"},
+        {"J1", "none"},
+        {"K1", "none"},
+        {"L1", R"({"t":"s","v":"","f":null,"s":2})"},
+        {"M1", "none"},
+        {"N1", R"({"t":null,"v":null,"f":null,"s":1})"},
+    };
+    for (const auto& [address, expected] : cells) EXPECT_EQ(cellJson(sheet, address), expected) << address;
+    EXPECT_EQ(sheet.cells.size(), 6u);
+    EXPECT_TRUE(book.warnings.empty()) << book.warnings.front();
+}
+
+TEST(XlsxReaderTest, IsoCellsOfATimeAloneAreTimes) {
+    struct Case {
+        std::string_view written;
+        std::optional<double> seconds;  // of the day; none: kept as text
+    };
+    const std::vector<Case> cases = {
+        {"10:10:10", 36610},  {"23:44:51.894", 85491.894}, {"00:00", 0},         {" 10:10 ", 36600},
+        {"24:00:00", std::nullopt}, {"10:60", std::nullopt}, {"10:10:10Z", std::nullopt}, {"10:10:1", std::nullopt},
+        {"10:10:10.", std::nullopt},
+    };
+    std::string row = "<row r=\"1\">";
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        row += "<c r=\"" + model::columnLetters(static_cast<int>(i) + 1) + "1\" t=\"d\" s=\"1\"><v>" +
+               std::string(cases[i].written) + "</v></c>";
+    auto parts = workbookParts({{"Horas", rowsXml(row + "</row>")}});
+    parts.emplace_back("xl/styles.xml", R"(<styleSheet><cellXfs><xf numFmtId="0"/><xf numFmtId="21"/></cellXfs></styleSheet>)");
+    const ImportResult result = importParts(parts);
+    const model::Sheet& sheet = imported(result).workbook.sheetAt(0);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const model::Cell* cell = sheet.findCell(1, static_cast<int>(i) + 1);
+        ASSERT_NE(cell, nullptr) << cases[i].written;
+        EXPECT_EQ(cell->style, 1) << cases[i].written;
+        if (cases[i].seconds) {
+            EXPECT_EQ(cell->kind, model::CellKind::Date) << cases[i].written;
+            EXPECT_DOUBLE_EQ(std::get<double>(cell->value), *cases[i].seconds / 86400) << cases[i].written;
+        } else {
+            EXPECT_EQ(cell->value, model::CellValue(std::string(cases[i].written))) << cases[i].written;
+        }
+    }
 }
 
 TEST(XlsxReaderTest, RowsAndCellsWithoutReferencesFollowTheirNeighbours) {
@@ -268,6 +338,60 @@ TEST(XlsxReaderTest, LongTextsAreCutOnceWithAWarning) {
     EXPECT_EQ(std::get<std::string>(book.workbook.sheetAt(0).findCell(1, 1)->value).size(), 32767u);
     EXPECT_EQ(std::get<std::string>(book.workbook.sheetAt(0).findCell(1, 2)->value).size(), 32767u);
     EXPECT_EQ(book.warnings, (std::vector<std::string>{"Textos de más de 32.767 caracteres recortados"}));
+}
+
+TEST(XlsxReaderTest, TextsAreCutAsTheyAreReadAndOverlongFormulasDropped) {
+    const std::string cut = "Textos de más de 32.767 caracteres recortados";
+    const std::string dropped = "Hoja \"Largo\" celda B2: fórmula de más de 8.192 caracteres descartada";
+    const auto repeated = [](std::string_view piece, std::size_t times) {
+        std::string text;
+        for (std::size_t i = 0; i < times; ++i) text += piece;
+        return text;
+    };
+    const std::string sum8192 = repeated("1+", 4095) + "11";
+    struct Case {
+        std::string label;
+        std::string cells;  // of row 2
+        std::string sharedString;
+        model::CellValue value;  // of B2
+        std::optional<std::string> formula;
+        std::vector<std::string> warnings;
+    };
+    const std::vector<Case> cases = {
+        {"inline", R"(<c r="B2" t="inlineStr"><is><t>)" + std::string(300000, 'x') + "</t></is></c>", "",
+         std::string(32767, 'x'), std::nullopt, {cut}},
+        {"two-byte letters", R"(<c r="B2" t="str"><v>)" + repeated("é", 300000) + "</v></c>", "", repeated("é", 32767),
+         std::nullopt, {cut}},
+        {"escapes", R"(<c r="B2" t="str"><v>)" + repeated("_x0041_", 40000) + "</v></c>", "", std::string(32767, 'A'),
+         std::nullopt, {cut}},
+        {"rich runs", R"(<c r="B2" t="inlineStr"><is><r><t>)" + std::string(200000, 'a') + "</t></r><r><t>" +
+                          std::string(200000, 'b') + "</t></r></is></c>",
+         "", std::string(32767, 'a'), std::nullopt, {cut}},
+        {"blanks first", R"(<c r="B2" t="inlineStr"><is><t>)" + std::string(300000, ' ') + "<!-- -->x</t></is></c>", "",
+         std::string(32767, ' '), std::nullopt, {cut}},
+        {"shared string", R"(<c r="B2" t="s"><v>0</v></c>)", std::string(300000, 'x'), std::string(32767, 'x'),
+         std::nullopt, {cut}},
+        {"formula at the limit", "<c r=\"B2\"><f>" + sum8192 + "</f><v>4</v></c>", "", 4.0, "=" + sum8192, {}},
+        {"formula past the limit", "<c r=\"B2\"><f>" + sum8192 + "+1</f><v>4</v></c>", "", 4.0, std::nullopt, {dropped}},
+        {"formula past what is kept", "<c r=\"B2\"><f>" + repeated("1+", 20000) + "1</f><v>4</v></c>", "", 4.0,
+         std::nullopt, {dropped}},
+        {"shared master", R"(<c r="B2"><f t="shared" si="0" ref="B2:B3">)" + sum8192 + R"(+1</f><v>4</v></c>)"
+                          R"(</row><row r="3"><c r="B3"><f t="shared" si="0"/><v>5</v></c>)",
+         "", 4.0, std::nullopt,
+         {dropped, "Fórmula compartida de más de 8.192 caracteres: las celdas que la comparten se importan solo con su valor"}},
+    };
+    for (const Case& c : cases) {
+        auto parts = workbookParts({{"Largo", rowsXml("<row r=\"2\">" + c.cells + "</row>")}});
+        if (!c.sharedString.empty())
+            parts.emplace_back("xl/sharedStrings.xml", "<sst><si><t>" + c.sharedString + "</t></si></sst>");
+        const ImportResult result = importParts(parts);
+        const ImportedWorkbook& book = imported(result);
+        const model::Cell* cell = book.workbook.sheetAt(0).findCell(2, 2);
+        ASSERT_NE(cell, nullptr) << c.label;
+        EXPECT_TRUE(cell->value == c.value) << c.label;
+        EXPECT_EQ(cell->formula ? std::optional<std::string>(*cell->formula) : std::nullopt, c.formula) << c.label;
+        EXPECT_EQ(book.warnings, c.warnings) << c.label;
+    }
 }
 
 TEST(XlsxReaderTest, PackagesThatCannotBeImported) {

@@ -1,6 +1,7 @@
 #include "io/xlsx/xlsx_rich_text_stream.h"
 
 #include "io/xlsx/xlsx_helpers.h"
+#include "io/xlsx/xlsx_worksheet.h"
 
 namespace lumicel::io::xlsx {
 
@@ -19,14 +20,14 @@ void RichTextStream::startElement(std::string_view localName, TextRuns& runs) {
     if (depth_ == 2 && localName == "t" && !hasText_) {
         hasText_ = true;
         captureDepth_ = depth_;
-        runs.capture(&text_);
+        runs.capture(&text_, kMaxKeptTextBytes);
     } else if (depth_ == 2 && localName == "r") {
         inRun_ = true;
         runHasText_ = false;
     } else if (depth_ == 3 && inRun_ && localName == "t" && !runHasText_) {
         runHasText_ = true;
         captureDepth_ = depth_;
-        runs.capture(&runs_);
+        runs.capture(&runs_, kMaxKeptTextBytes);
     }
 }
 

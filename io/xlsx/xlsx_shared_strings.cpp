@@ -60,7 +60,8 @@ public:
         if (!inItem_ || item_.endElement(runs_)) return;
         inItem_ = false;
         std::string text = item_.text();
-        result_.cut = cutCellText(text) || result_.cut;
+        const bool cutWhileRead = runs_.takeCut();
+        result_.cut = cutCellText(text) || cutWhileRead || result_.cut;
         result_.strings.push_back(std::move(text));
     }
     void characters(std::string_view data, bool reference) override { runs_.characters(data, reference); }
@@ -91,11 +92,12 @@ SharedStrings readSharedStrings(zip::Archive& archive, std::string_view path, st
         stream.feed(block);
         return !reader.tooMany();
     });
+    // The last items may reach the parser only as it finishes.
+    const StreamStatus status = read && !reader.tooMany() ? stream.finish() : StreamStatus::Stopped;
     SharedStrings result;
     if (reader.tooMany()) result.outcome = SharedStrings::Outcome::TooMany;
     else if (!read) result.outcome = SharedStrings::Outcome::Unreadable;
-    else if (const StreamStatus status = stream.finish(); status == StreamStatus::Doctype)
-        result.outcome = SharedStrings::Outcome::Doctype;
+    else if (status == StreamStatus::Doctype) result.outcome = SharedStrings::Outcome::Doctype;
     else if (status != StreamStatus::Ok) result.outcome = SharedStrings::Outcome::Unreadable;
     else result = reader.release();
     return result;

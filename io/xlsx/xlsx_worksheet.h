@@ -18,7 +18,11 @@
 namespace lumicel::io::xlsx {
 
 inline constexpr std::size_t kMaxCellTextUnits = 32767;
-inline constexpr std::size_t kMaxSharedFormulaUnits = 8192;
+inline constexpr std::size_t kMaxFormulaUnits = 8192;
+// Of one text as written, what reading keeps: enough for the cell limit even
+// when every character is an escape, or for the longest formula.
+inline constexpr std::size_t kMaxKeptTextBytes = 7 * kMaxCellTextUnits;
+inline constexpr std::size_t kMaxKeptFormulaBytes = 4 * kMaxFormulaUnits;
 inline constexpr std::uint64_t kMaxCellTextBytes = std::uint64_t{1} << 30;
 
 struct WorksheetContext {

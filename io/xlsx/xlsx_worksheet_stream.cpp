@@ -105,6 +105,8 @@ public:
                 cell_.inlineText = inline_.text();
                 inInline_ = false;
             }
+            if (cut_ != nullptr && runs_.takeCut()) *cut_ = true;
+            cut_ = nullptr;
             runs_.capture(nullptr);
         } else if (inInline_) {
             inline_.endElement(runs_);
@@ -172,19 +174,23 @@ private:
     }
 
     void startCellChild(std::string_view local, const char** attributes) {
+        runs_.takeCut();
         if (local == "v" && !cell_.hasValue) {
             cell_.hasValue = true;
-            runs_.capture(&cell_.value);
+            cut_ = &cell_.textCut;
+            runs_.capture(&cell_.value, kMaxKeptTextBytes);
         } else if (local == "f" && !cell_.hasFormula) {
             cell_.hasFormula = true;
             std::array<const char*, kFormulaAttributes.size()> formula{};
             findAttributes(attributes, kFormulaAttributes, formula);
             if (formula[0] != nullptr) cell_.formulaKind.assign(formula[0]);
             if (formula[1] != nullptr) cell_.formulaIndex.assign(formula[1]);
-            runs_.capture(&cell_.formula);
+            cut_ = &cell_.formulaCut;
+            runs_.capture(&cell_.formula, kMaxKeptFormulaBytes);
         } else if (local == "is" && !cell_.hasInline) {
             cell_.hasInline = true;
             inInline_ = true;
+            cut_ = &cell_.textCut;
             inline_.begin();
         }
     }
@@ -238,6 +244,7 @@ private:
     XmlStream* stream_ = nullptr;
     TextRuns runs_;
     CellMarkup cell_;
+    bool* cut_ = nullptr;  // the flag of the cell's text being read
     RichTextStream inline_;
     std::optional<std::string> error_;
     int depth_ = 0;

@@ -85,5 +85,25 @@ TEST(XlsxWorksheetStreamTest, SharedStringsStopAtTheirCap) {
     EXPECT_EQ(readSharedStrings(*archive, "sst.xml", 2).outcome, SharedStrings::Outcome::TooMany);
 }
 
+TEST(XlsxWorksheetStreamTest, SharedStringsPastTheirCapInTheLastBytesAreRefused) {
+    struct Case {
+        std::string text;
+        std::size_t cap;
+        SharedStrings::Outcome outcome;
+    };
+    const std::vector<Case> cases = {
+        {"<sst><si/><si/><si/></sst>", 2, SharedStrings::Outcome::TooMany},
+        {"<sst><si/><si/><si/>", 2, SharedStrings::Outcome::TooMany},
+        {"<sst><si/><si/></sst>", 2, SharedStrings::Outcome::Read},
+        {"<sst><si/><si/>", 2, SharedStrings::Outcome::Unreadable},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = testsupport::package({{"sst.xml", c.text}});
+        auto archive = zip::openArchive(bytes, zip::Limits{1u << 20, 1u << 30, 0, 0});
+        ASSERT_NE(archive, nullptr);
+        EXPECT_EQ(readSharedStrings(*archive, "sst.xml", c.cap).outcome, c.outcome) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace lumicel::io::xlsx

@@ -292,9 +292,16 @@ void TextRuns::characters(std::string_view data, bool reference) {
         inRun_ = true;
         runStart_ = target_->size();
         runHasReference_ = false;
+        runCutText_ = false;
         runAfterStartTag_ = lastWasStartTag_;
     }
     if (!inCdata_ && reference) runHasReference_ = true;
+    const std::size_t room = maxBytes_ - std::min(maxBytes_, target_->size());
+    if (data.size() > room) {
+        cut_ = true;
+        runCutText_ = runCutText_ || data.find_first_not_of(" \t\r\n", room) != std::string_view::npos;
+        data = data.substr(0, room);
+    }
     target_->append(data);
 }
 
@@ -309,6 +316,7 @@ void TextRuns::cdataStart() {
     if (target_ == nullptr) return;
     inCdata_ = true;
     inRun_ = true;
+    runCutText_ = false;
     runStart_ = target_->size();
 }
 
@@ -327,7 +335,7 @@ void TextRuns::endRun(bool atEndTag) {
     inRun_ = false;
     if (target_ == nullptr) return;
     const std::string_view run = std::string_view(*target_).substr(runStart_);
-    if (!xml::keepsTextRun(run, true, runHasReference_, runAfterStartTag_ && atEndTag)) {
+    if (!runCutText_ && !xml::keepsTextRun(run, true, runHasReference_, runAfterStartTag_ && atEndTag)) {
         target_->resize(runStart_);
         return;
     }

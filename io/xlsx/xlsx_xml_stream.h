@@ -6,6 +6,7 @@
 // a UTF-16 part is converted whole first, as the tree parser does.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,8 +94,13 @@ class TextRuns {
 public:
     void attach(XmlStream& stream) { stream_ = &stream; }
 
-    // Text goes to `target` until it is set to null.
-    void capture(std::string* target) { target_ = target; }
+    // Text goes to `target` until it is set to null; past `maxBytes` of it the rest is only counted.
+    void capture(std::string* target, std::size_t maxBytes = std::numeric_limits<std::size_t>::max()) {
+        target_ = target;
+        maxBytes_ = maxBytes;
+    }
+    // Whether text was left out at a target's bound since the last call.
+    bool takeCut() { return std::exchange(cut_, false); }
     // Where in the target the run ended by the last call began, when that run was kept.
     std::optional<std::size_t> takeKeptRun() { return std::exchange(keptRun_, std::nullopt); }
     bool capturing() const { return target_ != nullptr; }
@@ -111,6 +117,9 @@ private:
 
     XmlStream* stream_ = nullptr;
     std::string* target_ = nullptr;
+    std::size_t maxBytes_ = std::numeric_limits<std::size_t>::max();
+    bool cut_ = false;
+    bool runCutText_ = false;  // the run left out more than blanks
     std::size_t runStart_ = 0;
     bool inRun_ = false;
     bool inCdata_ = false;
