@@ -6,6 +6,7 @@
 #include "model/model_dates.h"
 #include "render/cell_text_style.h"
 #include "render/png_export.h"
+#include "render/print_border_edges.h"
 #include "render/print_cell_text.h"
 #include "render/text_measure.h"
 
@@ -242,16 +243,25 @@ void PrintRenderer::drawPageCells(Surface& surface, const layout::PrintPage& pag
         pending.push_back({&cell, rect, clip, std::move(cf)});
     }
 
-    for (const PendingCell& item : pending) {
-        const layout::PrintCellStyle& style = styleOf(*item.cell->cell);
+    std::vector<BorderBox> boxes;
+    boxes.reserve(pending.size());
+    for (const PendingCell& item : pending) boxes.push_back({item.rect, &styleOf(*item.cell->cell), item.cell->isTitle});
+    const PageBorderEdges edges(*model, page, boxes);
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        const PendingCell& item = pending[i];
+        const layout::PrintCellStyle& style = *boxes[i].style;
         if (!hasBorder(style)) continue;
         const float x = item.rect.getX(), y = item.rect.getY(), r = item.rect.getRight(), b = item.rect.getBottom();
         surface.saveState();
         surface.clipToRectangle(item.clip);
-        if (style.borderTop) drawBorderSide(surface, *style.borderTop, x, y, r, y, 0, 1);
-        if (style.borderBottom) drawBorderSide(surface, *style.borderBottom, x, b, r, b, 0, -1);
-        if (style.borderLeft) drawBorderSide(surface, *style.borderLeft, x, y, x, b, 1, 0);
-        if (style.borderRight) drawBorderSide(surface, *style.borderRight, r, y, r, b, -1, 0);
+        for (const SideRun& run : edges.runs(i, CellSide::Top))
+            drawBorderSide(surface, *style.borderTop, run.from, y, run.to, y, 0, 1);
+        for (const SideRun& run : edges.runs(i, CellSide::Bottom))
+            drawBorderSide(surface, *style.borderBottom, run.from, b, run.to, b, 0, -1);
+        for (const SideRun& run : edges.runs(i, CellSide::Left))
+            drawBorderSide(surface, *style.borderLeft, x, run.from, x, run.to, 1, 0);
+        for (const SideRun& run : edges.runs(i, CellSide::Right))
+            drawBorderSide(surface, *style.borderRight, r, run.from, r, run.to, -1, 0);
         surface.restoreState();
     }
 

@@ -200,6 +200,48 @@ TEST_F(PrintRendererTest, BordersAreDrawnInsideTheCell) {
     }
 }
 
+// A1 and its neighbour B1 (or A2), each with its own border; columns 64 px, rows 20 px.
+TEST_F(PrintRendererTest, ASharedEdgeIsDrawnOnceWithTheHeavierStyle) {
+    const struct {
+        const char* what;
+        const char* first;
+        const char* second;
+        bool below;
+        std::vector<std::string> lines;
+        const char* merged = nullptr;
+    } cases[] = {
+        {"equal lines: the right cell's", R"({"right": {"style": "thin"}})", R"({"left": {"style": "thin"}})", false,
+         {"line FF000000 [] 64.5 0 64.5 20 1"}},
+        {"equal lines: the lower cell's", R"({"bottom": {"style": "thin"}})", R"({"top": {"style": "thin"}})", true,
+         {"line FF000000 [] 0 20.5 64 20.5 1"}},
+        {"the heavier left one", R"({"right": {"style": "medium"}})", R"({"left": {"style": "thin"}})", false,
+         {"line FF000000 [] 63 0 63 20 2"}},
+        {"the heavier upper one", R"({"bottom": {"style": "thick"}})", R"({"top": {"style": "medium"}})", true,
+         {"line FF000000 [] 0 18.5 64 18.5 3"}},
+        {"the heavier right one", R"({"right": {"style": "thin"}})", R"({"left": {"style": "medium"}})", false,
+         {"line FF000000 [] 65 0 65 20 2"}},
+        {"solid over dashed", R"({"right": {"style": "thin"}})", R"({"left": {"style": "dashed"}})", false,
+         {"line FF000000 [] 63.5 0 63.5 20 1"}},
+        {"double over thick", R"({"right": {"style": "double"}})", R"({"left": {"style": "thick"}})", false,
+         {"line FF000000 [] 63.5 0 63.5 20 1", "line FF000000 [] 61.5 0 61.5 20 1"}},
+        {"a side alone is drawn", R"({"right": {"style": "thin"}})", "{}", false, {"line FF000000 [] 63.5 0 63.5 20 1"}},
+        {"sides that do not meet both draw", R"({"left": {"style": "thin"}})", R"({"right": {"style": "thin"}})", false,
+         {"line FF000000 [] 0.5 0 0.5 20 1", "line FF000000 [] 127.5 0 127.5 20 1"}},
+        {"a merged area yields only where its neighbour wins", R"({"right": {"style": "thin"}})",
+         R"({"left": {"style": "thin"}})", false,
+         {"line FF000000 [] 63.5 20 63.5 40 1", "line FF000000 [] 64.5 0 64.5 20 1"}, "A1:A2"},
+    };
+    for (const auto& c : cases) {
+        sheet = model::Sheet();
+        const auto boxed = [&](const char* border) { return style(std::string(R"({"border": )") + border + "}"); };
+        sheet.setCell(1, 1, Cell::makeNumber(1, boxed(c.first)));
+        sheet.setCell(c.below ? 2 : 1, c.below ? 1 : 2, Cell::makeNumber(2, boxed(c.second)));
+        sheet.setCell(2, 2, Cell::makeEmpty(0));
+        if (c.merged) sheet.merged.push_back(c.merged);
+        EXPECT_EQ(draw().starting("line"), c.lines) << c.what;
+    }
+}
+
 TEST_F(PrintRendererTest, NumbersTooWideForTheirCellPrintAsHashes) {
     const int euros = style(R"({"numFmt": "#,##0.00 \"€\""})");
     const int date = style(R"({"numFmt": "yyyy-mm-dd", "font": {"size": 16}})");

@@ -1,0 +1,145 @@
+#include "render/print_border_edges.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumicel::render {
+
+namespace {
+
+// Positions come from the same sums as the placed cells, up to rounding.
+constexpr float kTolerance = 0.01f;
+
+std::size_t positionOf(const std::vector<float>& edges, std::size_t first, std::size_t last, float at) {
+    const auto begin = edges.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = edges.begin() + static_cast<std::ptrdiff_t>(last) + 1;
+    const auto found = std::lower_bound(begin, end, at - kTolerance);
+    return std::min(static_cast<std::size_t>(found - edges.begin()), last);
+}
+
+const std::optional<layout::BorderSide>& sideOf(const layout::PrintCellStyle& style, CellSide side) {
+    switch (side) {
+        case CellSide::Top: return style.borderTop;
+        case CellSide::Bottom: return style.borderBottom;
+        case CellSide::Left: return style.borderLeft;
+        case CellSide::Right: return style.borderRight;
+    }
+    return style.borderTop;
+}
+
+CellSide opposite(CellSide side) {
+    switch (side) {
+        case CellSide::Top: return CellSide::Bottom;
+        case CellSide::Bottom: return CellSide::Top;
+        case CellSide::Left: return CellSide::Right;
+        case CellSide::Right: return CellSide::Left;
+    }
+    return side;
+}
+
+}  // namespace
+
+int borderWeight(const std::optional<layout::BorderSide>& side) {
+    if (!side) return 0;
+    const int style = std::clamp(side->lineStyle, 0, 3);
+    const int thickness = style == 3 ? 3 : std::clamp(side->width, 1, 3);
+    constexpr int kStyleRank[] = {3, 2, 1, 4};  // solid, dashed, dotted, double
+    return thickness * 10 + kStyleRank[style];
+}
+
+PageBorderEdges::PageBorderEdges(const layout::PrintModel& model, const layout::PrintPage& page,
+                                 const std::vector<BorderBox>& boxes)
+    : boxes(&boxes), titleRows(model.titleRows.size()) {
+    rowTops.push_back(0);
+    for (const layout::PrintRow& row : model.titleRows) rowTops.push_back(rowTops.back() + static_cast<float>(row.heightPx));
+    const std::size_t rowEnd = std::min(page.firstRow + page.rowCount, model.bodyRows.size());
+    for (std::size_t i = page.firstRow; i < rowEnd; ++i)
+        rowTops.push_back(rowTops.back() + static_cast<float>(model.bodyRows[i].heightPx));
+    columnLefts.push_back(0);
+    const std::size_t columnEnd = std::min(page.firstColumn + page.columnCount, model.columnWidths.size());
+    for (std::size_t i = page.firstColumn; i < columnEnd; ++i)
+        columnLefts.push_back(columnLefts.back() + static_cast<float>(model.columnWidths[i]));
+
+    const std::size_t columns = columnLefts.size() - 1;
+    owners.assign((rowTops.size() - 1) * columns, -1);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const Span rows = rowSpan(boxes[i]);
+        const Span across = columnSpan(boxes[i]);
+        for (std::size_t r = rows.first; r < rows.end; ++r)
+            for (std::size_t c = across.first; c < across.end; ++c) owners[r * columns + c] = static_cast<std::ptrdiff_t>(i);
+    }
+}
+
+PageBorderEdges::Span PageBorderEdges::rowSpan(const BorderBox& box) const {
+    // Title cells lie in the title rows, body cells below them.
+    const std::size_t first = box.isTitle ? 0 : titleRows;
+    const std::size_t last = box.isTitle ? titleRows : rowTops.size() - 1;
+    return {positionOf(rowTops, first, last, box.rect.getY()), positionOf(rowTops, first, last, box.rect.getBottom())};
+}
+
+PageBorderEdges::Span PageBorderEdges::columnSpan(const BorderBox& box) const {
+    const std::size_t last = columnLefts.size() - 1;
+    return {positionOf(columnLefts, 0, last, box.rect.getX()), positionOf(columnLefts, 0, last, box.rect.getRight())};
+}
+
+std::optional<std::size_t> PageBorderEdges::ownerAt(std::ptrdiff_t row, std::ptrdiff_t column) const {
+    const auto columns = static_cast<std::ptrdiff_t>(columnLefts.size() - 1);
+    const auto rows = static_cast<std::ptrdiff_t>(rowTops.size() - 1);
+    if (row < 0 || column < 0 || row >= rows || column >= columns) return std::nullopt;
+    const std::ptrdiff_t owner = owners[static_cast<std::size_t>(row * columns + column)];
+    if (owner < 0) return std::nullopt;
+    return static_cast<std::size_t>(owner);
+}
+
+std::vector<SideRun> PageBorderEdges::runs(std::size_t index, CellSide side) const {
+    const BorderBox& box = (*boxes)[index];
+    const int own = borderWeight(sideOf(*box.style, side));
+    if (own == 0) return {};
+    const bool horizontal = side == CellSide::Top || side == CellSide::Bottom;
+    // The right or lower cell of an edge keeps it when both weigh the same.
+    const bool keepsTies = side == CellSide::Top || side == CellSide::Left;
+    const Span along = horizontal ? columnSpan(box) : rowSpan(box);
+    const Span across = horizontal ? rowSpan(box) : columnSpan(box);
+    const std::ptrdiff_t beyond = side == CellSide::Top || side == CellSide::Left
+                                      ? static_cast<std::ptrdiff_t>(across.first) - 1
+                                      : static_cast<std::ptrdiff_t>(across.end);
+    const std::vector<float>& edges = horizontal ? columnLefts : rowTops;
+    // A side cut off by the page's edge has no neighbour on this page.
+    const std::vector<float>& crossEdges = horizontal ? rowTops : columnLefts;
+    const float sideAt = side == CellSide::Top      ? box.rect.getY()
+                         : side == CellSide::Bottom ? box.rect.getBottom()
+                         : side == CellSide::Left   ? box.rect.getX()
+                                                    : box.rect.getRight();
+    const std::size_t edgeIndex = side == CellSide::Top || side == CellSide::Left ? across.first : across.end;
+    const bool onPage = std::abs(crossEdges[edgeIndex] - sideAt) <= kTolerance;
+    const float start = horizontal ? box.rect.getX() : box.rect.getY();
+    const float end = horizontal ? box.rect.getRight() : box.rect.getBottom();
+
+    std::vector<SideRun> result;
+    const auto keep = [&](std::size_t from, std::size_t to) {
+        const float a = from == along.first ? start : edges[from];
+        const float b = to == along.end ? end : edges[to];
+        if (!result.empty() && result.back().to == a)
+            result.back().to = b;
+        else
+            result.push_back({a, b});
+    };
+    if (along.first == along.end) return {{start, end}};
+    std::size_t from = along.first;
+    while (from < along.end) {
+        const auto ownerOf = [&](std::size_t at) {
+            const auto p = static_cast<std::ptrdiff_t>(at);
+            if (!onPage) return std::optional<std::size_t>{};
+            return horizontal ? ownerAt(beyond, p) : ownerAt(p, beyond);
+        };
+        const std::optional<std::size_t> neighbour = ownerOf(from);
+        std::size_t to = from + 1;
+        while (to < along.end && ownerOf(to) == neighbour) ++to;
+        const int other = neighbour ? borderWeight(sideOf(*(*boxes)[*neighbour].style, opposite(side))) : 0;
+        if (own > other || (own == other && keepsTies)) keep(from, to);
+        from = to;
+    }
+    return result;
+}
+
+}  // namespace lumicel::render
