@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "io/package/block_ring.h"
 #include "io/package/xml_parser.h"
 #include "io/package/zip_archive.h"
 #include "io/package/zip_builder.h"
+#include "io/raw_inflate.h"
 
 namespace {
 
@@ -134,6 +136,66 @@ void BM_ZipReadEntryZlibBaseline(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(worksheet().size()));
 }
 BENCHMARK(BM_ZipReadEntryZlibBaseline)->Unit(benchmark::kMillisecond);
+
+// The worksheet's Deflate data inflated block by block into one cached
+// block, as a streamed read does: zlib against ISA-L.
+void BM_InflateWorksheetZlib(benchmark::State& state) {
+    const std::string deflated = deflatedWorksheet();
+    std::vector<char> block(RingShape{}.blockBytes);
+    for (auto _ : state) {
+        z_stream stream{};
+        inflateInit2(&stream, -15);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.data()));
+        stream.avail_in = static_cast<uInt>(deflated.size());
+        std::size_t total = 0;
+        int status = Z_OK;
+        while (status == Z_OK) {
+            stream.next_out = reinterpret_cast<Bytef*>(block.data());
+            stream.avail_out = static_cast<uInt>(block.size());
+            status = inflate(&stream, Z_NO_FLUSH);
+            total += block.size() - stream.avail_out;
+            benchmark::DoNotOptimize(block.data());
+        }
+        inflateEnd(&stream);
+        if (status != Z_STREAM_END || total != worksheet().size()) state.SkipWithError("inflate failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(worksheet().size()));
+}
+BENCHMARK(BM_InflateWorksheetZlib)->Unit(benchmark::kMillisecond);
+
+void BM_InflateWorksheetIsal(benchmark::State& state) {
+    const std::string deflated = deflatedWorksheet();
+    std::vector<char> block(RingShape{}.blockBytes);
+    for (auto _ : state) {
+        RawInflater inflater(deflated);
+        std::size_t total = 0;
+        while (const std::size_t got = inflater.read(block.data(), block.size())) {
+            total += got;
+            benchmark::DoNotOptimize(block.data());
+        }
+        if (!inflater.finished() || total != worksheet().size()) state.SkipWithError("inflate failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(worksheet().size()));
+}
+BENCHMARK(BM_InflateWorksheetIsal)->Unit(benchmark::kMillisecond);
+
+// A streamed read whose consumer touches every byte, inflating on the
+// calling thread (0) or on a second one (1).
+void BM_ZipStreamEntry(benchmark::State& state) {
+    const auto archive = zip::openArchive(*zip::buildArchive({{"xl/worksheets/sheet1.xml", worksheet()}}, kLevel), kNoLimits);
+    archive->setInflateRoad(state.range(0) == 0 ? zip::InflateRoad::callerThread : zip::InflateRoad::secondThread);
+    for (auto _ : state) {
+        std::size_t sum = 0;
+        const bool whole = archive->readStreamed("xl/worksheets/sheet1.xml", [&sum](std::string_view block) {
+            for (const char c : block) sum += static_cast<unsigned char>(c);
+            return true;
+        });
+        if (!whole) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(worksheet().size()));
+}
+BENCHMARK(BM_ZipStreamEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 std::vector<zip::PackageEntry> packageParts() {
     std::vector<zip::PackageEntry> parts = {{"xl/worksheets/sheet1.xml", worksheet()}};

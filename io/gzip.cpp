@@ -1,17 +1,20 @@
 #include "io/gzip.h"
 
+#include <isa-l/crc.h>
 #include <juce_core/juce_core.h>
-#include <zlib.h>
 
 #include <algorithm>
-#include <array>
 #include <limits>
+#include <vector>
+
+#include "io/raw_inflate.h"
 
 namespace lumicel::io {
 namespace {
 
 constexpr std::size_t kMinimumGzipSize = 18;
-constexpr std::size_t kReadChunk = 65536;
+// Small enough to stay in the cache while a bomb is only counted.
+constexpr std::size_t kReadChunk = 262144;
 constexpr std::size_t kWriteChunk = 1048576;
 // Deflate cannot expand data by more than about 1032:1.
 constexpr std::size_t kMaxDeflateRatio = 1032;
@@ -40,7 +43,8 @@ std::optional<uint32_t> gzipTrailerSize(std::string_view data) {
 }
 
 uint32_t crc32(std::string_view data, uint32_t previous) {
-    return static_cast<uint32_t>(::crc32_z(previous, reinterpret_cast<const Bytef*>(data.data()), data.size()));
+    // ISA-L's CRC takes 64-bit lengths and folds with carry-less multiplication.
+    return ::crc32_gzip_refl(previous, reinterpret_cast<const unsigned char*>(data.data()), data.size());
 }
 
 std::uint64_t deflateExpansionLimit(std::uint64_t compressedSize) {
@@ -65,17 +69,22 @@ std::variant<std::string, std::string> gunzip(std::string_view data, std::size_t
 
 namespace {
 
+struct Inflated {
+    bool whole = false;  // the first member's final block was reached
+    uint32_t crc = 0;
+};
+
 // Inflates the first gzip member, handing each block to take(std::string_view),
-// which returns false to stop. False when stopped.
+// which returns false to stop.
 template <typename TakeBlock>
-bool inflateBlocks(std::string_view data, TakeBlock take) {
-    juce::MemoryInputStream source(data.data(), data.size(), false);
-    juce::GZIPDecompressorInputStream inflater(&source, false, juce::GZIPDecompressorInputStream::gzipFormat, -1);
-    std::array<char, kReadChunk> buffer{};
+Inflated inflateBlocks(std::string_view data, TakeBlock take) {
+    RawInflater inflater(data);
+    if (!inflater.skipGzipHeader()) return {};
+    std::vector<char> buffer(kReadChunk);
     for (;;) {
-        const int got = inflater.read(buffer.data(), static_cast<int>(buffer.size()));
-        if (got <= 0) return true;
-        if (!take(std::string_view(buffer.data(), static_cast<std::size_t>(got)))) return false;
+        const std::size_t got = inflater.read(buffer.data(), buffer.size());
+        if (got == 0) return {inflater.finished(), inflater.crc()};
+        if (!take(std::string_view(buffer.data(), got))) return {};
     }
 }
 
@@ -93,18 +102,21 @@ std::variant<std::string, std::string> gunzip(std::string_view data, std::size_t
     if (trailerIsExact && *trailerSize > maxInflatedSize) return damaged();
     const std::size_t limit = trailerIsExact ? *trailerSize : maxInflatedSize;
 
+    // A trailer past the direct size is counted first: a bomb that claims
+    // the ceiling is refused without touching memory for its output.
+    const std::size_t direct = trailerIsExact && *trailerSize > directInflateSize ? 0 : directInflateSize;
+
     std::string output;
-    output.reserve(std::min(inflateReservation(data), directInflateSize));
-    // Past directInflateSize the rest is only counted, in a block that stays
-    // in the cache: a bomb is refused without touching fresh memory for all
-    // it inflates to, and data that stays under the limit is inflated again
+    output.reserve(std::min(inflateReservation(data), direct));
+    // Past the direct size the rest is only counted, in a block that stays
+    // in the cache, and data that stays under the limit is inflated again
     // into an output of its exact size.
     std::size_t inflated = 0;
     bool counting = false;
-    const bool whole = inflateBlocks(data, [&](std::string_view block) {
+    Inflated result = inflateBlocks(data, [&](std::string_view block) {
         inflated += block.size();
         if (inflated > limit) return false;
-        if (!counting && inflated > directInflateSize) {
+        if (!counting && inflated > direct) {
             counting = true;
             output = std::string();
         }
@@ -113,22 +125,21 @@ std::variant<std::string, std::string> gunzip(std::string_view data, std::size_t
         // what it can still reach rather than double a large buffer.
         if (trailerIsExact && inflated > output.capacity())
             output.reserve(static_cast<std::size_t>(
-                std::min<std::uint64_t>({limit, deflateExpansionLimit(data.size()), directInflateSize})));
+                std::min<std::uint64_t>({limit, deflateExpansionLimit(data.size()), direct})));
         output.append(block);
         return true;
     });
-    if (!whole || static_cast<uint32_t>(inflated) != *trailerSize) return damaged();
+    const uint32_t expectedCrc = readLittleEndian32(data, data.size() - 8);
+    if (!result.whole || static_cast<uint32_t>(inflated) != *trailerSize || result.crc != expectedCrc) return damaged();
     if (counting) {
         output.reserve(inflated);
-        inflateBlocks(data, [&output, inflated](std::string_view block) {
+        result = inflateBlocks(data, [&output, inflated](std::string_view block) {
             if (output.size() + block.size() > inflated) return false;
             output.append(block);
             return true;
         });
+        if (!result.whole || result.crc != expectedCrc || output.size() != inflated) return damaged();
     }
-
-    const uint32_t expectedCrc = readLittleEndian32(data, data.size() - 8);
-    if (crc32(output) != expectedCrc || output.size() != inflated) return damaged();
     return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(output));
 }
 

@@ -153,5 +153,45 @@ TEST(Gzip, DataInflatingPastTheFirstReservationIsWhole) {
     EXPECT_EQ(inflatedText(gunzip(gzipCompress(text, 6))), text);
 }
 
+// The member header is read by the inflater: its optional fields are skipped,
+// its check is verified and what it cannot read is damage.
+TEST(Gzip, MemberHeaderFields) {
+    const std::string text = "{\"version\":1,\"sheets\":[]}";
+    const std::string packed = gzipCompress(text, 6);
+    const std::string deflated = packed.substr(10);
+    const auto member = [&](char flags, const std::string& fields, char method = 8) {
+        return "\x1f\x8b"s + method + flags + std::string(6, '\0') + fields + deflated;
+    };
+    const auto headerCheck = [](const std::string& header) {
+        const uint32_t crc = crc32(header);
+        return std::string{static_cast<char>(crc & 0xFF), static_cast<char>((crc >> 8) & 0xFF)};
+    };
+    const std::string named = "libro.lumicel"s + '\0';
+    const std::string checkedHeader = "\x1f\x8b\x08\x02"s + std::string(6, '\0');
+    const struct {
+        const char* name;
+        std::string data;
+        bool inflates;
+    } cases[] = {
+        {"plain", packed, true},
+        {"file name", member(0x08, named), true},
+        {"extra field and comment", member(0x14, "\x04\x00" "abcd" "nota"s + '\0'), true},
+        {"header check", member(0x02, headerCheck(checkedHeader)), true},
+        {"wrong header check", member(0x02, "\x00\x00"s), false},
+        {"reserved flag", member(0x20, ""), false},
+        {"other method", member(0x00, "", 7), false},
+        {"cut inside the name", member(0x08, "").substr(0, 10) + std::string(20, 'n'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.inflates) {
+            EXPECT_EQ(zlibGunzip(c.data), text);
+            EXPECT_EQ(inflatedText(gunzip(c.data)), text);
+        } else {
+            EXPECT_EQ(failureText(gunzip(c.data)), damagedMessage());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lumicel::io

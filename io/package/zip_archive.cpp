@@ -9,7 +9,9 @@
 #include "core/text_map.h"
 #include "core/unicode.h"
 #include "io/gzip.h"
+#include "io/package/block_ring.h"
 #include "io/package/zip_directory.h"
+#include "io/package/zip_entry_source.h"
 
 namespace lumicel::io::zip {
 namespace {
@@ -17,6 +19,8 @@ namespace {
 constexpr std::size_t kEndRecordSize = 22;
 constexpr std::size_t kEndRecordWindow = 65557;  // end record plus the longest comment
 constexpr std::size_t kReadStep = 16384;
+// A streamed entry larger than its ring is inflated on a second thread.
+constexpr RingShape kStreamRing{4, 262144};
 constexpr std::uint64_t kMaxArchiveSize = std::uint64_t{1} << 32;  // JUCE 7 reads 32-bit offsets
 
 bool hasEndRecordSignature(std::string_view bytes) {
@@ -129,7 +133,7 @@ std::uint64_t Archive::remainingBudget() const {
 }
 
 struct Archive::OpenedEntry {
-    std::unique_ptr<juce::InputStream> stream;
+    std::unique_ptr<EntrySource> source;
     std::uint64_t declared = 0;
     std::uint32_t crc = 0;
     std::uint64_t compressedSize = 0;
@@ -144,33 +148,30 @@ std::optional<Archive::OpenedEntry> Archive::open(std::string_view name) const {
     if (declared > remainingBudget()) return std::nullopt;
     const DirectoryRecord& record = package_->records[static_cast<std::size_t>(index)];
     if (!record.readable()) return std::nullopt;
-    std::unique_ptr<juce::InputStream> stream(package_->reader.createStreamForEntry(index));
-    if (stream == nullptr) return std::nullopt;
-    return OpenedEntry{std::move(stream), declared, record.crc, record.compressedSize};
+    auto source = std::make_unique<EntrySource>(entryData(package_->bytes, record), record.method != 0);
+    return OpenedEntry{std::move(source), declared, record.crc, record.compressedSize};
 }
 
 // A running count stops at the declared size; the entry is good only when it delivered exactly that, with its CRC.
-bool Archive::inflate(OpenedEntry& entry, const std::function<bool(std::string_view)>& sink) {
-    std::vector<char> block(kReadStep);
+bool Archive::inflate(OpenedEntry& entry, const std::function<bool(std::string_view)>& sink, const RingShape& shape,
+                      bool beside) {
     std::uint64_t length = 0;
-    std::uint32_t crc = 0;
-    for (;;) {
-        const int got = entry.stream->read(block.data(), static_cast<int>(block.size()));
-        if (got <= 0) break;
-        if (length + static_cast<std::uint64_t>(got) > entry.declared) {
-            bytesRead_ += length;
-            return false;
-        }
-        length += static_cast<std::uint64_t>(got);
-        const std::string_view delivered(block.data(), static_cast<std::size_t>(got));
-        crc = crc32(delivered, crc);
-        if (!sink(delivered)) {
-            bytesRead_ += length;
-            return false;
-        }
+    const BlockConsumer take = [&](std::string_view block) {
+        if (length + block.size() > entry.declared) return false;
+        length += block.size();
+        return sink(block);
+    };
+    EntrySource& source = *entry.source;
+    const BlockProducer produce = [&source](char* block, std::size_t capacity) { return source.read(block, capacity); };
+    bool whole = false;
+    try {
+        whole = pumpBlocks(produce, take, shape, beside);
+    } catch (...) {
+        bytesRead_ += length;
+        throw;
     }
     bytesRead_ += length;
-    return length == entry.declared && crc == entry.crc;
+    return whole && length == entry.declared && source.complete() && source.crc() == entry.crc;
 }
 
 template <class Bytes>
@@ -180,17 +181,24 @@ std::optional<Bytes> Archive::read(std::string_view name) {
     // A 22-byte record can declare far more than its data could inflate to.
     Bytes bytes;
     bytes.reserve(static_cast<std::size_t>(std::min(entry->declared, deflateExpansionLimit(entry->compressedSize))));
-    const bool whole = inflate(*entry, [&bytes](std::string_view block) {
-        bytes.insert(bytes.end(), block.begin(), block.end());
-        return true;
-    });
+    const bool whole = inflate(
+        *entry,
+        [&bytes](std::string_view block) {
+            bytes.insert(bytes.end(), block.begin(), block.end());
+            return true;
+        },
+        RingShape{1, kReadStep}, false);
     if (!whole) return std::nullopt;
     return bytes;
 }
 
 bool Archive::readStreamed(std::string_view name, const std::function<bool(std::string_view)>& sink) {
     std::optional<OpenedEntry> entry = open(name);
-    return entry && inflate(*entry, sink);
+    if (!entry) return false;
+    const bool beside = road_ == InflateRoad::secondThread ||
+                        (road_ == InflateRoad::automatic &&
+                         entry->declared > kStreamRing.blocks * kStreamRing.blockBytes && secondCoreAllowed());
+    return inflate(*entry, sink, kStreamRing, beside);
 }
 
 std::optional<std::vector<std::uint8_t>> Archive::readBytes(std::string_view name) {

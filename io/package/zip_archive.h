@@ -13,6 +13,10 @@
 #include <string_view>
 #include <vector>
 
+namespace lumicel::io {
+struct RingShape;
+}
+
 namespace lumicel::io::zip {
 
 struct Limits {
@@ -21,6 +25,10 @@ struct Limits {
     std::uint64_t maxRatio = 0;  // returned bytes per archive byte; 0: no ratio rule
     std::uint64_t ratioFloorBytes = 0;
 };
+
+// Where a streamed read inflates: on a second thread for an entry larger
+// than its ring when more than one processor is allowed, or as forced.
+enum class InflateRoad { automatic, callerThread, secondThread };
 
 class Archive {
 public:
@@ -43,6 +51,7 @@ public:
     // The entry inflated block by block into `sink`, under readText's rules; false when it breaks
     // them or the sink returns false. Blocks already handed over stay handed over.
     bool readStreamed(std::string_view name, const std::function<bool(std::string_view)>& sink);
+    void setInflateRoad(InflateRoad road) { road_ = road; }
     std::vector<std::string> entryNames() const;
 
     const Limits& limits() const { return limits_; }
@@ -55,12 +64,14 @@ private:
     template <class Bytes>
     std::optional<Bytes> read(std::string_view name);
     std::optional<OpenedEntry> open(std::string_view name) const;
-    bool inflate(OpenedEntry& entry, const std::function<bool(std::string_view)>& sink);
+    bool inflate(OpenedEntry& entry, const std::function<bool(std::string_view)>& sink, const RingShape& shape,
+                 bool beside);
 
     std::unique_ptr<Package> package_;
     Limits limits_;
     std::uint64_t archiveSize_ = 0;
     std::uint64_t bytesRead_ = 0;
+    InflateRoad road_ = InflateRoad::automatic;
 };
 
 // Null when the bytes are not a ZIP archive: fewer than 22 bytes, no end

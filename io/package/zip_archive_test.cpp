@@ -125,9 +125,9 @@ TEST(ZipArchive, DeclaredSizeMustMatchTheDeliveredBytes) {
 // The streamed read hands out the same bytes in pieces and keeps every rule of the whole read.
 TEST(ZipArchive, StreamedReadDeliversPiecesUnderTheSameRules) {
     std::string content;
-    for (int i = 0; content.size() < 100000; ++i) content += "<c r=\"A" + std::to_string(i) + "\"><v>ñ</v></c>";
-    const std::string bytes = makeArchive({{"big.xml", content}, {"over", std::string(200001, 'y')}}, 6);
-    const auto archive = open(bytes, Limits{200000, kUnlimited, 0, 0});
+    for (int i = 0; content.size() < 600000; ++i) content += "<c r=\"A" + std::to_string(i) + "\"><v>ñ</v></c>";
+    const std::string bytes = makeArchive({{"big.xml", content}, {"over", std::string(700001, 'y')}}, 6);
+    const auto archive = open(bytes, Limits{700000, kUnlimited, 0, 0});
     ASSERT_NE(archive, nullptr);
     std::string joined;
     std::size_t pieces = 0;
@@ -255,6 +255,100 @@ TEST(ZipArchive, EntriesSharingTheirDataCountEachRead) {
     EXPECT_TRUE(archive->readText("a").has_value());
     EXPECT_EQ(archive->readText("b"), std::nullopt);
     EXPECT_EQ(archive->bytesRead(), 1000u);
+}
+
+}  // namespace
+}  // namespace lumicel::io::zip
+
+namespace lumicel::io::zip {
+namespace {
+
+// A deflated entry of several ring blocks, read on each road.
+std::string largeSheet() {
+    std::string xml;
+    for (int i = 0; xml.size() < 3 * 1048576; ++i)
+        xml += "<row r=\"" + std::to_string(i) + "\"><c><v>" + std::to_string(i * 7919 % 100003) + "</v></c></row>";
+    return xml;
+}
+
+TEST(ZipArchiveRoads, StreamedReadsKeepEveryRuleOnBothRoads) {
+    const std::string sheet = largeSheet();
+    const std::string bytes = makeArchive({{"sheet.xml", sheet}}, 6);
+    const std::size_t record = firstDirectoryRecord(bytes);
+    std::string badCrc = bytes;
+    badCrc[record + 16] = static_cast<char>(badCrc[record + 16] ^ 1);
+    std::string cutData = bytes;  // the Deflate data ends before its final block
+    patch32(cutData, record + 20, static_cast<std::uint32_t>(bytes.size() / 2));
+    std::string declaredShort = bytes;  // inflates past what it declares
+    patch32(declaredShort, record + 24, static_cast<std::uint32_t>(sheet.size() - 1000));
+
+    struct Case {
+        const char* name;
+        const std::string& archive;
+        bool stopEarly;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"intact", bytes, false, true},
+        {"CRC mismatch", badCrc, false, false},
+        {"truncated Deflate data", cutData, false, false},
+        {"past the declared size", declaredShort, false, false},
+        {"consumer stops early", bytes, true, false},
+    };
+    for (const InflateRoad road : {InflateRoad::callerThread, InflateRoad::secondThread, InflateRoad::automatic}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " on road " + std::to_string(static_cast<int>(road)));
+            const auto archive = open(c.archive);
+            ASSERT_NE(archive, nullptr);
+            archive->setInflateRoad(road);
+            std::string joined;
+            const bool whole = archive->readStreamed("sheet.xml", [&](std::string_view piece) {
+                joined.append(piece);
+                return !c.stopEarly || joined.size() < 300000;
+            });
+            EXPECT_EQ(whole, c.whole);
+            EXPECT_EQ(archive->bytesRead(), joined.size());
+            EXPECT_EQ(joined, sheet.substr(0, joined.size()));
+            if (c.whole) {
+                EXPECT_EQ(joined.size(), sheet.size());
+            }
+            if (c.stopEarly) {
+                EXPECT_LT(joined.size(), sheet.size());
+            }
+        }
+    }
+}
+
+// The text read keeps the same rules as the streamed one.
+TEST(ZipArchiveRoads, WholeReadRefusesDamagedDeflateData) {
+    const std::string sheet = largeSheet();
+    const std::string bytes = makeArchive({{"sheet.xml", sheet}}, 6);
+    const std::size_t record = firstDirectoryRecord(bytes);
+    std::string cutData = bytes;
+    patch32(cutData, record + 20, static_cast<std::uint32_t>(bytes.size() / 2));
+    std::string corrupt = bytes;
+    for (std::size_t i = 100; i < 200; ++i) corrupt[i] = static_cast<char>(corrupt[i] ^ 0x5A);
+    EXPECT_EQ(open(bytes)->readText("sheet.xml"), sheet);
+    EXPECT_EQ(open(cutData)->readText("sheet.xml"), std::nullopt);
+    EXPECT_EQ(open(corrupt)->readText("sheet.xml"), std::nullopt);
+}
+
+// An exception from the consumer leaves through the read on either road, and the archive stays usable.
+TEST(ZipArchiveRoads, ConsumerExceptionEndsTheRead) {
+    const std::string sheet = largeSheet();
+    const auto archive = open(makeArchive({{"sheet.xml", sheet}}, 6));
+    ASSERT_NE(archive, nullptr);
+    for (const InflateRoad road : {InflateRoad::callerThread, InflateRoad::secondThread}) {
+        archive->setInflateRoad(road);
+        EXPECT_THROW(archive->readStreamed("sheet.xml", [](std::string_view) -> bool { throw std::bad_alloc(); }),
+                     std::bad_alloc);
+        std::size_t size = 0;
+        EXPECT_TRUE(archive->readStreamed("sheet.xml", [&](std::string_view piece) {
+            size += piece.size();
+            return true;
+        }));
+        EXPECT_EQ(size, sheet.size());
+    }
 }
 
 }  // namespace

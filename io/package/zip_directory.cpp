@@ -9,6 +9,8 @@ namespace {
 
 constexpr std::uint32_t kEndRecordSignature = 0x06054b50;
 constexpr std::uint32_t kDirectoryRecordSignature = 0x02014b50;
+constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
+constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::size_t kEndRecordSize = 22;
 constexpr std::size_t kDirectoryRecordSize = 46;
 constexpr std::int64_t kEndRecordSearchSpan = 1048576;
@@ -95,10 +97,22 @@ std::vector<DirectoryRecord> readCentralDirectory(std::string_view archive) {
         entry.crc = le32(record + 16);
         entry.compressedSize = le32(record + 20);
         entry.uncompressedSize = le32(record + 24);
+        entry.localHeaderOffset = le32(record + 42);
         records.push_back(entry);
         pos += kDirectoryRecordSize + nameLength + le16(record + 30) + le16(record + 32);
     }
     return records;
+}
+
+std::string_view entryData(std::string_view archive, const DirectoryRecord& record) {
+    if (record.localHeaderOffset > archive.size() || archive.size() - record.localHeaderOffset < kLocalHeaderSize)
+        return {};
+    const char* header = archive.data() + record.localHeaderOffset;
+    if (le32(header) != kLocalHeaderSignature) return {};
+    const std::uint64_t start = record.localHeaderOffset + kLocalHeaderSize + le16(header + 26) + le16(header + 28);
+    if (start >= archive.size()) return {};
+    return archive.substr(static_cast<std::size_t>(start),
+                          static_cast<std::size_t>(std::min<std::uint64_t>(record.compressedSize, archive.size() - start)));
 }
 
 }  // namespace lumicel::io::zip

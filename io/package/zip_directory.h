@@ -16,6 +16,7 @@ struct DirectoryRecord {
     std::uint32_t crc = 0;
     std::uint64_t compressedSize = 0;
     std::uint64_t uncompressedSize = 0;
+    std::uint64_t localHeaderOffset = 0;
     std::uint16_t method = 0;
     std::uint16_t flags = 0;
 
@@ -24,5 +25,10 @@ struct DirectoryRecord {
 };
 
 std::vector<DirectoryRecord> readCentralDirectory(std::string_view archive);
+
+// The entry's stored bytes as JUCE 7 reads them: its compressed size from the
+// record, after the local header's name and extra field, cut at the end of the
+// archive; nothing when no local header signature is found at its offset.
+std::string_view entryData(std::string_view archive, const DirectoryRecord& record);
 
 }  // namespace lumicel::io::zip
