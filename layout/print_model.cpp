@@ -1,5 +1,6 @@
 #include "layout/print_model.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "layout/print_plan.h"
@@ -24,6 +25,14 @@ double heightOf(const std::vector<std::int32_t>& rows, const model::AxisMetrics&
     double sum = 0;
     for (std::int32_t row : rows) sum += axis.rawSize(row);
     return sum;
+}
+
+// Title rows that start inside the printed rows, below some of them.
+std::optional<std::size_t> titlePlace(const PrintPlan& plan, const model::CellRange& range) {
+    if (plan.titleRows.empty() || plan.titleRows.front() > range.row2) return std::nullopt;
+    const auto below = std::lower_bound(plan.bodyRows.begin(), plan.bodyRows.end(), plan.titleRows.front());
+    if (below == plan.bodyRows.begin()) return std::nullopt;
+    return static_cast<std::size_t>(below - plan.bodyRows.begin());
 }
 
 std::vector<PageBand> orSingleEmptyBand(std::vector<PageBand> bands) {
@@ -102,6 +111,7 @@ PrintModel buildPrintModelWith(const model::Sheet& sheet, const CellTextFunction
     context.styles = model.styles.get();
     model.titleRows = layoutPrintCells(context, plan.titleRows);
     model.bodyRows = layoutPrintCells(context, plan.bodyRows);
+    model.titlesFallAt = titlePlace(plan, *model.range);
 
     const double titleHeightPx = heightOf(model.titleRows);
     model.totalWidthPx = sumOf(model.columnWidths);

@@ -37,6 +37,10 @@ struct PrintModel {
     std::vector<double> columnWidths;       // px, same index as columns
     std::vector<PrintRow> titleRows;
     std::vector<PrintRow> bodyRows;
+    // When printed rows lie above the title rows: the index in bodyRows of
+    // the first body row below them. On the page that holds this place the
+    // title rows print there, in sheet order, instead of at the top.
+    std::optional<std::size_t> titlesFallAt;
     double totalWidthPx = 0;
     double totalHeightPx = 0;
     double scale = 1.0;

@@ -12,6 +12,15 @@ double sumHeights(const std::vector<PrintRow>& rows, std::size_t first, std::siz
     return sum;
 }
 
+// The title rows fall inside the band, or after its rows when it is the last one.
+std::size_t leadingRows(const PrintModel& model, const PageBand& band, bool lastBand) {
+    if (!model.titlesFallAt) return 0;
+    const std::size_t at = *model.titlesFallAt;
+    const std::size_t end = band.first + band.count;
+    if (at > band.first && (at < end || (at == end && lastBand))) return at - band.first;
+    return 0;
+}
+
 // One page's horizontal extent over the model's column positions.
 struct PageColumns {
     std::vector<double> positions;  // positions[i] = left of column i
@@ -119,6 +128,7 @@ std::vector<PrintPage> buildPageList(const PrintModel& model) {
             page.widthPx = widthPx;
             page.titleHeightPx = titleHeightPx;
             page.bodyHeightPx = sumHeights(model.bodyRows, rowBand.first, rowBand.count);
+            page.leadingRows = leadingRows(model, rowBand, r + 1 == model.rowBands.size());
             pages.push_back(page);
         }
     }
@@ -134,11 +144,25 @@ std::vector<PlacedCell> pageCells(const PrintModel& model, const PrintPage& page
     const bool bodyIndexed = model.bodyIndex.rowCount() == model.bodyRows.size();
     if (!titleIndexed) titleIndex = PrintRowIndex(model.titleRows);
     if (!bodyIndexed) bodyIndex = PrintRowIndex(model.bodyRows);
-    ListPlacer(model.titleRows, titleIndexed ? model.titleIndex : titleIndex, columns, true, out)
-        .place(0, model.titleRows.size(), 0);
-    ListPlacer(model.bodyRows, bodyIndexed ? model.bodyIndex : bodyIndex, columns, false, out)
-        .place(page.firstRow, page.rowCount, page.titleHeightPx);
+    ListPlacer titles(model.titleRows, titleIndexed ? model.titleIndex : titleIndex, columns, true, out);
+    ListPlacer body(model.bodyRows, bodyIndexed ? model.bodyIndex : bodyIndex, columns, false, out);
+    const std::size_t leading = std::min(page.leadingRows, page.rowCount);
+    const double leadingHeight = sumHeights(model.bodyRows, page.firstRow, leading);
+    body.place(page.firstRow, leading, 0);
+    titles.place(0, model.titleRows.size(), leadingHeight);
+    body.place(page.firstRow + leading, page.rowCount - leading, leadingHeight + page.titleHeightPx);
     return out;
+}
+
+std::vector<const PrintRow*> pageRows(const PrintModel& model, const PrintPage& page) {
+    std::vector<const PrintRow*> rows;
+    const std::size_t first = std::min(page.firstRow, model.bodyRows.size());
+    const std::size_t end = std::min(page.firstRow + page.rowCount, model.bodyRows.size());
+    const std::size_t titlesAt = std::min(first + page.leadingRows, end);
+    for (std::size_t i = first; i < titlesAt; ++i) rows.push_back(&model.bodyRows[i]);
+    for (const PrintRow& row : model.titleRows) rows.push_back(&row);
+    for (std::size_t i = titlesAt; i < end; ++i) rows.push_back(&model.bodyRows[i]);
+    return rows;
 }
 
 }  // namespace lumicel::layout

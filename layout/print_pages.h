@@ -22,10 +22,15 @@ struct PrintPage {
     double widthPx = 0;
     double titleHeightPx = 0;
     double bodyHeightPx = 0;
+    // Body rows printed above the title rows: 0 but on the page where the
+    // title rows fall below some printed rows.
+    std::size_t leadingRows = 0;
 };
 
 // x = 0 at the left edge of the page's first column, y = 0 at the top of the
-// first title row; body rows start at the page's titleHeightPx.
+// page's first row. The title rows come first and the body rows start at the
+// page's titleHeightPx, except that the leading rows of a page come above the
+// title rows.
 struct PlacedCell {
     const PrintCell* cell = nullptr;  // inside the model, which must outlive the list
     bool isTitle = false;
@@ -41,7 +46,9 @@ struct PlacedCell {
 
 // Empty when the model has no range.
 std::vector<PrintPage> buildPageList(const PrintModel& model);
-// Title cells first, then body cells, row by row in each row's cell order.
+// Top to bottom, row by row in each row's cell order.
 std::vector<PlacedCell> pageCells(const PrintModel& model, const PrintPage& page);
+// The rows of a page, top to bottom.
+std::vector<const PrintRow*> pageRows(const PrintModel& model, const PrintPage& page);
 
 }  // namespace lumicel::layout

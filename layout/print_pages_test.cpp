@@ -57,8 +57,13 @@ std::vector<PlacedCell> pageCellsByScan(const PrintModel& model, const PrintPage
             y += rows[i].heightPx;
         }
     };
-    placeList(model.titleRows, 0, model.titleRows.size(), 0, true);
-    placeList(model.bodyRows, page.firstRow, page.rowCount, page.titleHeightPx, false);
+    // Leading body rows, then the title rows, then the other body rows.
+    double leadingHeight = 0;
+    for (std::size_t i = page.firstRow; i < page.firstRow + page.leadingRows; ++i) leadingHeight += model.bodyRows[i].heightPx;
+    placeList(model.bodyRows, page.firstRow, page.leadingRows, 0, false);
+    placeList(model.titleRows, 0, model.titleRows.size(), leadingHeight, true);
+    placeList(model.bodyRows, page.firstRow + page.leadingRows, page.rowCount - page.leadingRows,
+              leadingHeight + page.titleHeightPx, false);
     return out;
 }
 
@@ -103,6 +108,99 @@ TEST(PrintPages, PagesRunDownTheFirstColumnBandFirst) {
     EXPECT_EQ(pages[2].rowCount, 7u);
     EXPECT_EQ(pages[2].bodyHeightPx, 140);
     EXPECT_TRUE(buildPageList(buildPrintModel(model::Sheet("s2", "Hoja2"), nullptr, json("{}"))).empty());
+}
+
+std::vector<std::int32_t> firstRowNumbers(const PrintModel& model, const PrintPage& page, std::size_t count) {
+    std::vector<std::int32_t> numbers;
+    for (const PrintRow* row : pageRows(model, page)) {
+        if (numbers.size() == count) break;
+        numbers.push_back(row->row);
+    }
+    return numbers;
+}
+
+TEST(PrintPages, TitleRowsKeepSheetOrderOnThePageWhereTheyFall) {
+    struct Case {
+        const char* name;
+        const char* options;
+        std::vector<int> hidden;
+        std::vector<std::int32_t> firstPage;  // the first rows, top to bottom
+        std::vector<std::int32_t> secondPage;
+        std::size_t leading;  // of the first page
+    };
+    const Case cases[] = {
+        {"a banner above the titles", R"({"titleRows": "2:2"})", {}, {1, 2, 3, 4}, {2, 49, 50}, 1},
+        {"titles at the top", R"({"titleRows": "1:2"})", {}, {1, 2, 3, 4}, {1, 2, 49, 50}, 0},
+        {"titles further down", R"({"titleRows": "5:6"})", {}, {1, 2, 3, 4, 5, 6, 7}, {5, 6, 49}, 4},
+        {"the banner hidden", R"({"titleRows": "2:2"})", {1}, {2, 3, 4}, {2, 50, 51}, 0},
+        {"titles above the print area", R"({"titleRows": "1:2", "printArea": "A5:A200"})", {}, {1, 2, 5, 6},
+         {1, 2, 51}, 0},
+        {"titles below the print area", R"({"titleRows": "150:151", "printArea": "A1:A100"})", {}, {150, 151, 1, 2},
+         {150, 151, 47}, 0},
+        {"titles that fall on the second page", R"({"titleRows": "60:60"})", {}, {60, 1, 2}, {48, 49, 50}, 0},
+    };
+    model::Sheet sheet("s1", "Hoja1");
+    for (int row = 1; row <= 200; ++row) sheet.setCell(row, 1, Cell::makeNumber(row, 0));
+    for (const Case& c : cases) {
+        model::Sheet printed = sheet;
+        for (int row : c.hidden) printed.hiddenRows.insert(row);
+        const PrintModel model = buildPrintModel(printed, nullptr, json(c.options));
+        const std::vector<PrintPage> pages = buildPageList(model);
+        ASSERT_GE(pages.size(), 2u) << c.name;
+        EXPECT_EQ(firstRowNumbers(model, pages[0], c.firstPage.size()), c.firstPage) << c.name;
+        EXPECT_EQ(firstRowNumbers(model, pages[1], c.secondPage.size()), c.secondPage) << c.name;
+        EXPECT_EQ(pages[0].leadingRows, c.leading) << c.name;
+        for (const PrintPage& page : pages) {
+            // Cells follow the rows: each row's cell sits where the rows above it end.
+            double y = 0;
+            std::vector<std::pair<std::int32_t, double>> tops;
+            for (const PrintRow* row : pageRows(model, page)) {
+                tops.emplace_back(row->row, y);
+                y += row->heightPx;
+            }
+            const std::vector<PlacedCell> cells = pageCells(model, page);
+            ASSERT_EQ(cells.size(), tops.size()) << c.name;
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                EXPECT_EQ(cells[i].cell->row, tops[i].first) << c.name;
+                EXPECT_EQ(cells[i].y, tops[i].second) << c.name << " " << cells[i].cell->address;
+            }
+            expectSamePlacement(cells, pageCellsByScan(model, page));
+        }
+    }
+}
+
+TEST(PrintPages, TitleRowsEndingTheRangePrintAfterItsLastRows) {
+    model::Sheet sheet("s1", "Hoja1");
+    for (int row = 1; row <= 12; ++row) sheet.setCell(row, 1, Cell::makeNumber(row, 0));
+    const PrintModel model = buildPrintModel(sheet, nullptr, json(R"({"titleRows": "9:12", "printArea": "A1:A10"})"));
+    const std::vector<PrintPage> pages = buildPageList(model);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(firstRowNumbers(model, pages[0], 20), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(pages[0].leadingRows, 8u);
+}
+
+// A merged cell from a banner row into the body shows above and below the title rows, never over them.
+TEST(PrintPages, AMergedCellAcrossFallingTitlesIsClippedAroundThem) {
+    model::Sheet sheet("s1", "Hoja1");
+    sheet.setCell(1, 1, Cell::makeString("banner", 0));
+    for (int row = 1; row <= 5; ++row) sheet.setCell(row, 2, Cell::makeNumber(row, 0));
+    sheet.merged.push_back("A1:A4");
+    const PrintModel model = buildPrintModel(sheet, nullptr, json(R"({"titleRows": "2:2"})"));
+    const std::vector<PrintPage> pages = buildPageList(model);
+    ASSERT_EQ(pages.size(), 1u);
+    std::vector<const PlacedCell*> merged;
+    const std::vector<PlacedCell> cells = pageCells(model, pages[0]);
+    for (const PlacedCell& cell : cells) {
+        if (cell.cell->address == "A1") merged.push_back(&cell);
+    }
+    // Body rows 1, 3 and 4 hold it; the title row 2 holds A2 on its own.
+    ASSERT_EQ(merged.size(), 2u);
+    EXPECT_EQ(merged[0]->clipY, 0);
+    EXPECT_EQ(merged[0]->clipHeight, 20);
+    EXPECT_EQ(merged[1]->clipY, 40);
+    EXPECT_EQ(merged[1]->clipHeight, 40);
+    EXPECT_EQ(merged[1]->y + merged[1]->height, 80);
+    expectSamePlacement(cells, pageCellsByScan(model, pages[0]));
 }
 
 TEST(PrintPages, AMergedCellReachingIntoThePageStartsAboveItAndIsClipped) {

@@ -194,9 +194,7 @@ void PrintRenderer::drawHeadings(Surface& surface, const layout::PrintPage& page
         label(juce::String(row.row), -kRowHeadingWidth * 0.5f, y + h * 0.5f + middle);
         y += h;
     };
-    for (const auto& row : model->titleRows) rowHeading(row);
-    const std::size_t rowEnd = std::min(page.firstRow + page.rowCount, model->bodyRows.size());
-    for (std::size_t i = page.firstRow; i < rowEnd; ++i) rowHeading(model->bodyRows[i]);
+    for (const layout::PrintRow* row : layout::pageRows(*model, page)) rowHeading(*row);
 }
 
 std::optional<edit::CfResult> PrintRenderer::conditionalFormat(const layout::PrintCell& cell) {

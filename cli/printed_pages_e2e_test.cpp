@@ -1,5 +1,5 @@
-// Runs the built lumicel-cli on small workbooks whose printed range is not
-// simply their stored cells, and reads the PDF back with poppler's tools.
+// Runs the built lumicel-cli on small workbooks whose pages are not simply
+// their stored cells in order, and reads the PDF back with poppler's tools.
 
 #include <algorithm>
 #include <filesystem>
@@ -63,7 +63,17 @@ std::size_t columnOf(const std::string& text, const std::string& word) {
     return lineStart == std::string::npos ? at : at - lineStart - 1;
 }
 
-class PrintRange : public testing::Test {
+// Runs of blanks as one, so that lines compare whatever the column widths.
+std::string collapsedBlanks(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+        out += c;
+    }
+    return out;
+}
+
+class PrintedPages : public testing::Test {
 protected:
     void SetUp() override {
         lumicel::render::test::requireTools({"pdfinfo", "pdftotext"});
@@ -84,7 +94,7 @@ protected:
     const fs::path& directory = scratch.root;
 };
 
-TEST_F(PrintRange, WhatShowsMakesThePagesAndTheImage) {
+TEST_F(PrintedPages, WhatShowsMakesThePagesAndTheImage) {
     if (HasFatalFailure()) return;
     write("lejos.xlsx", farStyledBlanksXlsx());
     // A centred title merged over six columns of which only the first holds anything.
@@ -122,7 +132,7 @@ TEST_F(PrintRange, WhatShowsMakesThePagesAndTheImage) {
     EXPECT_GT(columnOf(title, "Informe"), columnOf(title, "7")) << title;
 }
 
-TEST_F(PrintRange, PartsLeftOutByTheLimitsAreReportedPerSheet) {
+TEST_F(PrintedPages, PartsLeftOutByTheLimitsAreReportedPerSheet) {
     if (HasFatalFailure()) return;
     // A sheet taller than 10000 rows, one wider than 256 columns and one that fits.
     write("cortado.lumicel",
@@ -158,6 +168,41 @@ TEST_F(PrintRange, PartsLeftOutByTheLimitsAreReportedPerSheet) {
     const std::string text = pdfText("todo.pdf");
     EXPECT_NE(text.find("1"), std::string::npos);
     EXPECT_EQ(text.find("2"), std::string::npos) << "row 1048576 is not printed";
+}
+
+TEST_F(PrintedPages, TitleRowsKeepSheetOrderOnThePageWhereTheyFall) {
+    if (HasFatalFailure()) return;
+    std::string cells = R"("A1":{"t":"s","v":"Banner"},"A2":{"t":"s","v":"Titulo"})";
+    for (int row = 3; row <= 60; ++row)
+        cells += ",\"A" + std::to_string(row) + "\":{\"t\":\"s\",\"v\":\"fila" + std::to_string(row) + "\"}";
+    write("titulos.lumicel", book(R"("pageSetup":{"titleRows":"2:2"},"cells":{)" + cells + "}"));
+    for (const char* flag : {"", "--headers"}) {
+        std::vector<std::string> args{"render", "titulos.lumicel", "titulos.pdf"};
+        if (*flag) args.emplace_back(flag);
+        const auto result = runProgram(directory, args);
+        ASSERT_EQ(result.out, "titulos.pdf: 2 pages\n") << flag;
+        EXPECT_EQ(result.err, "") << flag;
+        const std::string text = pdfText("titulos.pdf");
+        const std::size_t pageBreak = text.find('\f');
+        ASSERT_NE(pageBreak, std::string::npos) << flag;
+        const std::string first = text.substr(0, pageBreak);
+        const std::string second = text.substr(pageBreak + 1);
+        // Page 1: the banner, the title row, then the body, each once.
+        EXPECT_LT(first.find("Banner"), first.find("Titulo")) << flag << "\n" << first;
+        EXPECT_LT(first.find("Titulo"), first.find("fila3 ")) << flag;
+        EXPECT_EQ(first.find("Titulo", first.find("Titulo") + 1), std::string::npos) << flag;
+        // Page 2 starts with the title row and never shows the banner.
+        EXPECT_EQ(second.find("Banner"), std::string::npos) << flag;
+        EXPECT_LT(second.find("Titulo"), second.find("fila")) << flag << "\n" << second;
+        EXPECT_EQ(second.find("fila48 "), std::string::npos) << flag;
+        EXPECT_NE(second.find("fila49"), std::string::npos) << flag;
+        if (!*flag) continue;
+        // The row headings follow the rows.
+        const std::string headed = collapsedBlanks(first), headedSecond = collapsedBlanks(second);
+        EXPECT_LT(headed.find("\n1 Banner\n"), headed.find("\n2 Titulo\n")) << headed;
+        EXPECT_LT(headed.find("\n2 Titulo\n"), headed.find("\n3 fila3\n")) << headed;
+        EXPECT_LT(headedSecond.find("\n2 Titulo\n"), headedSecond.find("\n49 fila49\n")) << headedSecond;
+    }
 }
 
 }  // namespace
