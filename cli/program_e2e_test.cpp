@@ -418,6 +418,16 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
     auto parts = lumicel::io::xlsx::testsupport::workbookParts(
         {{"Datos", lumicel::io::xlsx::testsupport::rowsXml("<row><c><v>7</v></c></row>")}, {"Datos", "<mal"}});
     { std::ofstream(directory / "avisos.xlsx", std::ios::binary) << lumicel::io::xlsx::testsupport::package(parts); }
+    const auto functions = lumicel::io::xlsx::testsupport::workbookParts({{"F", lumicel::io::xlsx::testsupport::rowsXml(
+        "<row r=\"1\"><c><f>_xlfn.XOR(-1)</f></c><c><f>ISEVEN(4)</f></c><c><f>MIA(1)</f></c><c><f>MIA(2)</f></c></row>")}});
+    { std::ofstream(directory / "funciones.xlsx", std::ios::binary) << lumicel::io::xlsx::testsupport::package(functions); }
+    {
+        std::ofstream(directory / "cifrado.xlsx", std::ios::binary)
+            << lumicel::io::testsupport::compoundFile({"EncryptedInfo", "EncryptedPackage"});
+    }
+    { std::ofstream(directory / "antiguo.xls", std::ios::binary) << lumicel::io::testsupport::compoundFile({"Workbook"}); }
+    const std::string unknownMia =
+        "warning: Función desconocida \"MIA\" (2 fórmulas): la fórmula se conserva pero dará #NAME? al recalcular\n";
     expectAll({
         {{"info", "ventas.xlsx"},
          "file:    ventas.xlsx\n"
@@ -446,6 +456,16 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
         {{"eval", "ventas.json", "Ventas!A1"}, "Producto\n", "", 0},
         {{"convert", "roto.xlsx", "roto.json"}, "",
          "error: No se pudo importar el .xlsx: El archivo no es un ZIP válido (.xlsx)\n", 1},
+        {{"info", "cifrado.xlsx"}, "",
+         "error: No se pudo importar el .xlsx: El archivo está protegido con contraseña (cifrado); no se puede abrir\n", 1},
+        {{"convert", "antiguo.xls", "antiguo.json"}, "", "error: Es un libro .xls antiguo (formato binario), no un .xlsx\n",
+         1},
+        {{"recalc", "funciones.xlsx", "--out", "funciones2.xlsx"},
+         "recalculated 4 formulas: 2 with errors, 0 circular\n  F!C1  #NAME?  =MIA(1)\n  F!D1  #NAME?  =MIA(2)\n"
+         "saved funciones2.xlsx\n",
+         unknownMia, 0},
+        {{"eval", "funciones2.xlsx", "F!A1", "F!B1", "=FORMULATEXTO(F!A1)"}, "VERDADERO\nVERDADERO\n=XO(-1)\n", "", 0},
+        {{"convert", "funciones2.xlsx", "funciones.json"}, "funciones2.xlsx -> funciones.json\n", unknownMia, 0},
         {{"convert", "avisos.xlsx", "avisos.json"}, "avisos.xlsx -> avisos.json\n",
          "warning: La hoja \"Datos\" se importa con el nombre \"Datos2\"\n"
          "warning: Hoja \"Datos\": XML inválido, descartada\n",

@@ -1,5 +1,7 @@
 #include "io/file_format.h"
 
+#include <cerrno>
+
 #include "io/gzip.h"
 
 #include <array>
@@ -129,6 +131,17 @@ FormatId detectFormat(const std::filesystem::path& path) {
         head.resize(static_cast<std::size_t>(in.gcount()));
     }
     return detectFormat(path, head);
+}
+
+std::string openFailureText(std::string_view name, int errorNumber) {
+    switch (errorNumber) {
+        case ENOENT:
+        case ENOTDIR: return "Archivo no encontrado: " + std::string(name);
+        case EACCES:
+        case EPERM: return "Permiso denegado: " + std::string(name);
+        case EISDIR: return "Es una carpeta, no un archivo: " + std::string(name);
+        default: return "No se pudo leer el archivo: " + std::string(name);
+    }
 }
 
 FormatId detectFormat(const std::filesystem::path& path, std::string_view bytes) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace lumicel::io {
@@ -32,5 +33,8 @@ FormatId formatFromExtension(const std::filesystem::path& path);
 FormatId detectFormat(const std::filesystem::path& path);
 // The same from bytes already read from the file, of which the first 4096 count.
 FormatId detectFormat(const std::filesystem::path& path, std::string_view bytes);
+
+// Why the named file could not be opened for reading, from the errno of the attempt.
+std::string openFailureText(std::string_view name, int errorNumber);
 
 }  // namespace lumicel::io

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "io/test_files.h"
 
 namespace lumicel::io {
@@ -114,6 +116,15 @@ TEST(DetectFormat, ExtensionReconciledWithFileHead) {
     for (const Case& c : cases) EXPECT_EQ(detectFormat(dir.write(c.name, c.content)), c.expected) << c.name;
     EXPECT_EQ(detectFormat(dir.path("missing.csv")), FormatId::Csv);
     EXPECT_EQ(detectFormat(dir.path("missing")), FormatId::Unknown);
+}
+
+TEST(OpenFailureText, NamesTheCause) {
+    const std::vector<std::pair<int, std::string>> cases = {
+        {ENOENT, "Archivo no encontrado: a.xlsx"},  {ENOTDIR, "Archivo no encontrado: a.xlsx"},
+        {EACCES, "Permiso denegado: a.xlsx"},       {EPERM, "Permiso denegado: a.xlsx"},
+        {EISDIR, "Es una carpeta, no un archivo: a.xlsx"}, {EIO, "No se pudo leer el archivo: a.xlsx"},
+    };
+    for (const auto& [error, expected] : cases) EXPECT_EQ(openFailureText("a.xlsx", error), expected) << error;
 }
 
 TEST(DetectFormat, LooksOnlyAtTheFirst4096Bytes) {

@@ -1,9 +1,13 @@
 #include "io/open_document.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <system_error>
 #include <unordered_set>
 
+#include "io/compound_file.h"
 #include "io/exchange_formats.h"
+#include "io/paths.h"
 #include "io/native_file.h"
 
 namespace lumicel::io {
@@ -32,6 +36,21 @@ OpenResult fromImport(FormatId format, ImportResult imported) {
     document.needsSaveAs = !findFormat(format)->keepsWorkbook;
     document.incomplete = result.incomplete;
     return OpenResult(std::in_place_index<0>, std::move(document));
+}
+
+// The cause when a file that exists cannot be opened for reading.
+std::optional<std::string> unreadableFileText(const std::filesystem::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return openFailureText(pathText(path), errno);
+    std::fclose(file);
+    return std::nullopt;
+}
+
+// Old binary workbooks and encrypted packages share a container that no reader takes.
+std::optional<OpenResult> compoundFileFailure(const std::filesystem::path& path, FormatId format) {
+    auto refusal = compoundFileRefusal(path);
+    if (!refusal) return std::nullopt;
+    return format == FormatId::Xlsx ? importError(format, *refusal) : failure(std::move(*refusal));
 }
 
 OpenResult openExchange(const std::filesystem::path& path, FormatId format, const OpenOptions& options) {
@@ -84,8 +103,12 @@ OpenResult openDocument(const std::filesystem::path& path, const OpenOptions& op
     if (format == FormatId::Unknown) {
         std::error_code error;
         if (!std::filesystem::is_regular_file(std::filesystem::status(path, error))) return failure(readErrorText(path));
+        if (auto refusal = unreadableFileText(path)) return failure(std::move(*refusal));
         if (isNativeFormat(formatFromExtension(path))) return openNamedNative(path, options);
         format = detectFormat(path);
+        if (auto refused = compoundFileFailure(path, format)) return std::move(*refused);
+    } else if (format == FormatId::Xlsx) {
+        if (auto refused = compoundFileFailure(path, format)) return std::move(*refused);
     }
     if (isNativeFormat(format)) return fromNative(loadNative(path), format);
     return openExchange(path, format, options);

@@ -1,6 +1,10 @@
 #include "io/open_document.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <tuple>
 
 #include "io/exchange_formats.h"
 #include "io/gzip.h"
@@ -71,6 +75,29 @@ TEST_F(OpenDocumentTest, Refusals) {
     EXPECT_EQ(messageOf(openDocument(dir.write("libro.lumicel", kDocument), forced)), unsupported);
     forced.format = FormatId::Native;
     EXPECT_EQ(messageOf(openDocument("falta.xlsx", forced)), "No se pudo leer el archivo: falta.xlsx");
+}
+
+// Told apart before any reader runs: these are no ZIP archives.
+TEST_F(OpenDocumentTest, CompoundFilesSayWhatTheyAre) {
+    const std::string encrypted = "El archivo está protegido con contraseña (cifrado); no se puede abrir";
+    const std::string binary = "Es un libro .xls antiguo (formato binario), no un .xlsx";
+    const std::string signature = testsupport::compoundFile({}).substr(0, 8);
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"cifrado.xlsx", testsupport::compoundFile({"EncryptedInfo", "EncryptedPackage"}),
+         "No se pudo importar el .xlsx: " + encrypted},
+        {"cifrado", testsupport::compoundFile({"EncryptedPackage"}), encrypted},
+        {"antiguo.xls", testsupport::compoundFile({"Workbook", "SummaryInformation"}), binary},
+        {"antiguo.xlsx", testsupport::compoundFile({"Book"}), "No se pudo importar el .xlsx: " + binary},
+        {"casi.xlsx", testsupport::compoundFile({"EncryptedPackag"}), "No se pudo importar el .xlsx: " + binary},
+        {"roto.xlsx", signature + std::string(600, '\xFF'), "No se pudo importar el .xlsx: " + binary},
+        {"corto.xls", signature, binary},
+    };
+    for (const auto& [name, bytes, expected] : cases)
+        EXPECT_EQ(messageOf(openDocument(dir.write(name, bytes), {})), expected) << name;
+    OpenOptions forced;
+    forced.format = FormatId::Xlsx;
+    EXPECT_EQ(messageOf(openDocument(dir.write("forzado.bin", testsupport::compoundFile({"EncryptedPackage"})), forced)),
+              "No se pudo importar el .xlsx: " + encrypted);
 }
 
 TEST_F(OpenDocumentTest, ExchangeFormatsNotLinkedInAreRefused) {
@@ -154,6 +181,13 @@ TEST_F(OpenDocumentTest, ReaderFailuresArePrefixed) {
               "No se pudo importar el .xlsx: Archivo no encontrado: falta.xlsx");
     EXPECT_EQ(messageOf(openDocument(dir.write("vacio.csv", ""), {})),
               "No se pudo importar el .csv: El archivo está vacío");
+}
+
+TEST_F(OpenDocumentTest, AFileThatCannotBeReadNamesTheCause) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    const std::filesystem::path file = dir.write("cerrado.xlsx", "PK\x05\x06"s);
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    EXPECT_EQ(messageOf(openDocument(file, {})), "Permiso denegado: " + file.string());
 }
 
 TEST(AppendWarnings, KeepsTheFirstAppearance) {

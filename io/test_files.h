@@ -4,11 +4,13 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumicel::io::testsupport {
 
@@ -39,6 +41,42 @@ public:
 inline std::string readBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A compound file of 512-byte sectors: the FAT in sector 0 and one directory
+// sector holding the root entry and an empty stream for each name (ASCII, at most three).
+inline std::string compoundFile(const std::vector<std::string>& streamNames) {
+    std::string bytes(512 * 3, '\0');
+    const auto put16 = [&](std::size_t at, unsigned value) {
+        bytes[at] = static_cast<char>(value & 0xFF);
+        bytes[at + 1] = static_cast<char>(value >> 8 & 0xFF);
+    };
+    const auto put32 = [&](std::size_t at, std::uint32_t value) {
+        put16(at, value & 0xFFFF);
+        put16(at + 2, value >> 16);
+    };
+    bytes.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+    put16(0x18, 0x3E);
+    put16(0x1A, 3);
+    put16(0x1C, 0xFFFE);
+    put16(0x1E, 9);
+    put16(0x20, 6);
+    put32(0x2C, 1);
+    put32(0x30, 1);
+    put32(0x38, 0x1000);
+    put32(0x3C, 0xFFFFFFFE);
+    put32(0x44, 0xFFFFFFFE);
+    for (std::size_t i = 0; i < 109; ++i) put32(0x4C + 4 * i, i == 0 ? 0 : 0xFFFFFFFF);
+    for (std::size_t i = 0; i < 128; ++i) put32(512 + 4 * i, i == 0 ? 0xFFFFFFFD : i == 1 ? 0xFFFFFFFE : 0xFFFFFFFF);
+    std::vector<std::string> names = {"Root Entry"};
+    names.insert(names.end(), streamNames.begin(), streamNames.end());
+    for (std::size_t e = 0; e < names.size() && e < 4; ++e) {
+        const std::size_t at = 1024 + 128 * e;
+        for (std::size_t i = 0; i < names[e].size(); ++i) put16(at + 2 * i, static_cast<unsigned char>(names[e][i]));
+        put16(at + 64, static_cast<unsigned>(2 * (names[e].size() + 1)));
+        bytes[at + 66] = e == 0 ? 5 : 2;
+    }
+    return bytes;
 }
 
 }  // namespace lumicel::io::testsupport

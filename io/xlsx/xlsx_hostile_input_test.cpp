@@ -41,6 +41,8 @@ struct DamageCase {
 TEST(XlsxHostileInputTest, ADamagedWorksheetIsDroppedAndTheImportMarkedIncomplete) {
     const std::string unreadable = "Hoja \"Rota\": parte xl/worksheets/sheet1.xml no se pudo leer (dañada o demasiado grande), descartada";
     const std::string invalid = "Hoja \"Rota\": XML inválido, descartada";
+    const std::string overBudget =
+        "Hoja \"Rota\": parte xl/worksheets/sheet1.xml supera el límite de 2000 bytes descomprimidos por parte, descartada";
     std::string deep;
     for (int i = 0; i < 100000; ++i) deep += "<a>";
     for (int i = 0; i < 100000; ++i) deep += "</a>";
@@ -54,7 +56,7 @@ TEST(XlsxHostileInputTest, ADamagedWorksheetIsDroppedAndTheImportMarkedIncomplet
         {"unclosed", sheetXml("<sheetData><row>"), false, 0, {invalid}},
         {"wrong crc", rowsXml("<row><c>" + std::string(kMarker) + "</c></row>"), true, 0, {unreadable}},
         {"over the entry budget", rowsXml("<row><c><v>" + std::string(4000, '1') + "</v></c></row>"), false, 2000,
-         {unreadable}},
+         {overBudget}},
     };
     for (const DamageCase& c : cases) {
         const std::string bytes = storedPackage(
@@ -71,6 +73,26 @@ TEST(XlsxHostileInputTest, ADamagedWorksheetIsDroppedAndTheImportMarkedIncomplet
     }
 }
 
+TEST(XlsxHostileInputTest, ASheetOverAPackageBudgetNamesTheBudget) {
+    const std::string part = "Hoja \"Rota\": parte xl/worksheets/sheet1.xml ";
+    const std::string bytes = testsupport::package(
+        workbookParts({{"Rota", rowsXml("<row><c><v>" + std::string(40000, '1') + "</v></c></row>")},
+                       {"Sana", rowsXml("<row><c><v>7</v></c></row>")}}));
+    const std::vector<std::pair<zip::Limits, std::string>> cases = {
+        {{1u << 20, 20000, 0, 0}, part + "supera el límite de 20000 bytes descomprimidos por libro, descartada"},
+        {{1u << 20, 1u << 30, 20, 0}, part + "se descomprime a más de 20 veces el tamaño del archivo, descartada"},
+        {{3u << 20, 1u << 30, 0, 0}, ""},
+    };
+    for (const auto& [limits, warning] : cases) {
+        auto archive = zip::openArchive(bytes, limits);
+        ASSERT_NE(archive, nullptr);
+        const ImportResult result = readWorkbook(*archive, XlsxReadOptions{});
+        ASSERT_TRUE(std::holds_alternative<ImportedWorkbook>(result)) << std::get<std::string>(result);
+        const std::vector<std::string>& warnings = std::get<ImportedWorkbook>(result).warnings;
+        EXPECT_EQ(warnings, warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{warning});
+    }
+}
+
 TEST(XlsxHostileInputTest, AWorkbookLeftWithoutSheetsByDamageNamesTheCause) {
     const std::string none = "El libro no contiene ninguna hoja de cálculo utilizable: ";
     std::string deep;
@@ -84,7 +106,7 @@ TEST(XlsxHostileInputTest, AWorkbookLeftWithoutSheetsByDamageNamesTheCause) {
     const std::vector<Case> cases = {
         {"deep nesting", sheetXml("<sheetData>" + deep + "</sheetData>"), 0, none + "Hoja \"Rota\": XML inválido, descartada"},
         {"over the entry budget", rowsXml("<row><c><v>" + std::string(4000, '1') + "</v></c></row>"), 2000,
-         none + "Hoja \"Rota\": parte xl/worksheets/sheet1.xml no se pudo leer (dañada o demasiado grande), descartada"},
+         none + "Hoja \"Rota\": parte xl/worksheets/sheet1.xml supera el límite de 2000 bytes descomprimidos por parte, descartada"},
     };
     for (const Case& c : cases) {
         const std::string bytes = storedPackage(workbookParts({{"Rota", c.worksheet}}));

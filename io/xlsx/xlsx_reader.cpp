@@ -1,6 +1,7 @@
 #include "io/xlsx/xlsx_reader.h"
 
 #include <array>
+#include <cerrno>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "io/file_format.h"
 #include "io/package/xml_prescan.h"
 #include "io/text/import_sheet.h"
 #include "io/xlsx/xlsx_colors.h"
@@ -60,6 +62,28 @@ bool endsWith(std::string_view text, std::string_view suffix) {
 }
 
 std::string inQuotes(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+std::string sizeText(std::uint64_t bytes) {
+    constexpr std::uint64_t kMebibyte = 1 << 20;
+    if (bytes >= kMebibyte && bytes % kMebibyte == 0) return std::to_string(bytes / kMebibyte) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+// Why a part could not be read: the package budget it would break, when it is that.
+std::string unreadablePartText(const zip::Archive& archive, std::string_view path) {
+    if (!archive.hasEntry(path)) return " no encontrada en el ZIP";
+    const std::uint64_t size = archive.entrySize(path).value_or(0);
+    const zip::Limits& limits = archive.limits();
+    if (size > limits.maxEntryBytes)
+        return " supera el límite de " + sizeText(limits.maxEntryBytes) + " descomprimidos por parte, descartada";
+    if (size > archive.remainingBudget()) {
+        if (archive.bytesRead() + size > limits.maxTotalBytes)
+            return " supera el límite de " + sizeText(limits.maxTotalBytes) + " descomprimidos por libro, descartada";
+        return " se descomprime a más de " + std::to_string(limits.maxRatio) +
+               " veces el tamaño del archivo, descartada";
+    }
+    return " no se pudo leer (dañada o demasiado grande), descartada";
+}
 
 // A sheet element of the workbook, with the name it imports under.
 struct SheetEntry {
@@ -220,9 +244,7 @@ std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, 
     switch (part.outcome) {
         case StreamedWorksheet::Outcome::Aborted: return std::move(part.error);
         case StreamedWorksheet::Outcome::Unreadable:
-            dropDamagedSheet(dropped + "parte " + path +
-                             (archive_.hasEntry(path) ? " no se pudo leer (dañada o demasiado grande), descartada"
-                                                      : " no encontrada en el ZIP"));
+            dropDamagedSheet(dropped + "parte " + path + unreadablePartText(archive_, path));
             break;
         case StreamedWorksheet::Outcome::Doctype: warnings_.add(doctypeWarning(path)); [[fallthrough]];
         case StreamedWorksheet::Outcome::Invalid: dropDamagedSheet(dropped + "XML inválido, descartada"); break;
@@ -425,7 +447,7 @@ ImportResult readXlsx(const std::filesystem::path& path, xlsx::XlsxReadOptions o
     if (!error && size >= (std::uint64_t{1} << 32))
         return std::string("El archivo es demasiado grande para un .xlsx (4 GiB o más)");
     std::ifstream file(path, std::ios::binary);
-    if (!file) return "Archivo no encontrado: " + fileName;
+    if (!file) return openFailureText(fileName, errno);
     std::string bytes;
     if (!error) bytes.reserve(static_cast<std::size_t>(size));
     bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
