@@ -66,7 +66,7 @@ std::optional<std::string> CellReader::readCell(const CellMarkup& cell) {
         return "La hoja \"" + sheet_.name + "\" supera el límite de " + groupThousands(context_.maxCells) +
                " celdas; importación abortada";
     if (++totals_.cells > totals_.maxCells)
-        return "El libro supera el límite de " + groupThousands(totals_.maxCells) + " celdas; importación abortada";
+        return workbookCellLimitError(totals_.maxCells);
     ++column_;
     int row = rowNumber_;
     bool ownAddress = false;

@@ -16,6 +16,7 @@
 #include "io/xlsx/xlsx_formula.h"
 #include "io/xlsx/xlsx_keyed_object.h"
 #include "io/xlsx/xlsx_page_setup_import.h"
+#include "io/xlsx/xlsx_repeated_parts.h"
 #include "io/xlsx/xlsx_shared_strings.h"
 #include "io/xlsx/xlsx_sheet_parts_reader.h"
 #include "io/xlsx/xlsx_styles.h"
@@ -116,6 +117,7 @@ private:
     void readThemeColors(const Relationships& relationships);
     void readStyleSheetPart(const Relationships& relationships);
     std::vector<SheetEntry> nameSheets(const std::vector<const xml::Node*>& elements);
+    std::optional<std::string> worksheetPath(const SheetEntry& entry, const Relationships& relationships) const;
     std::optional<std::string> importSheet(const SheetEntry& entry, std::size_t position,
                                            const Relationships& relationships, model::Workbook& workbook);
     void importDefinedNames(const xml::Node& workbookElement, model::Workbook& workbook);
@@ -135,6 +137,7 @@ private:
     bool date1904_ = false;
     SheetRenames renames_;
     ImportTotals totals_;
+    RepeatedParts repeatedParts_;
     TableStyleBudget tableBudget_;
     std::vector<std::optional<std::size_t>> positions_;
 };
@@ -211,19 +214,28 @@ std::vector<SheetEntry> WorkbookReader::nameSheets(const std::vector<const xml::
     return entries;
 }
 
-std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, std::size_t position,
-                                                       const Relationships& relationships, model::Workbook& workbook) {
+std::optional<std::string> WorkbookReader::worksheetPath(const SheetEntry& entry,
+                                                         const Relationships& relationships) const {
     const xml::Node& element = *entry.element;
     auto id = element.attribute(kRelationshipsNamespace, "id");
     if (!id) id = element.attributeByQualifiedName("r:id");
     const auto target = id ? relationships.targets.find(std::string(*id)) : relationships.targets.end();
     if (target == relationships.targets.end() || target->second.empty() ||
-        target->second.find("worksheets/") == std::string::npos) {
+        target->second.find("worksheets/") == std::string::npos)
+        return std::nullopt;
+    return target->second;
+}
+
+std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, std::size_t position,
+                                                       const Relationships& relationships, model::Workbook& workbook) {
+    const xml::Node& element = *entry.element;
+    const std::optional<std::string> worksheet = worksheetPath(entry, relationships);
+    if (!worksheet) {
         warnings_.add("Hoja " + inQuotes(entry.writtenName) +
                       " descartada (no es una hoja de cálculo, p.ej. hoja de gráfico)");
         return std::nullopt;
     }
-    const std::string& path = target->second;
+    const std::string& path = *worksheet;
     auto sheet = std::make_unique<model::Sheet>("s" + std::to_string(workbook.ownedSheets.size() + 1), entry.name);
     sheet->state = model::visibilityFromName(element.attributeValue("state")).value_or(model::SheetVisibility::Visible);
 
@@ -238,6 +250,7 @@ std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, 
     // A sheet that is dropped leaves neither warnings nor counts behind.
     const ImportTotals before = totals_;
     const std::size_t warningsBefore = warnings_.size();
+    repeatedParts_.startRead(path);
     StreamedWorksheet part = streamWorksheet(archive_, path, *sheet, context, totals_, warnings_, maxNodes());
     if (part.outcome != StreamedWorksheet::Outcome::Read) warnings_.truncate(warningsBefore);
     const std::string dropped = "Hoja " + inQuotes(entry.writtenName) + ": ";
@@ -254,6 +267,8 @@ std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, 
         totals_ = before;
         return std::nullopt;
     }
+    repeatedParts_.finishRead(path, totals_.cells - before.cells);
+    if (!repeatedParts_.fits(totals_)) return workbookCellLimitError(totals_.maxCells);
     readWorksheetLayout(*part.rest.root, *sheet, context, warnings_);
     readSheetParts(*part.rest.root, path, SheetPartsContext{&archive_, maxNodes(), &tableBudget_}, *sheet, warnings_);
 
@@ -347,6 +362,8 @@ ImportResult WorkbookReader::read() {
     if (elements.size() > kMaxSheets) return std::string("El libro tiene más de 10.000 hojas; importación abortada");
     const std::vector<SheetEntry> entries = nameSheets(elements);
     positions_.assign(entries.size(), std::nullopt);
+    for (const SheetEntry& entry : entries)
+        if (const auto path = worksheetPath(entry, relationships)) repeatedParts_.expect(*path);
     for (std::size_t p = 0; p < entries.size(); ++p)
         if (auto error = importSheet(entries[p], p, relationships, workbook)) return std::move(*error);
     if (workbook.ownedSheets.empty()) {

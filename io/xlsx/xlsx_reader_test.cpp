@@ -5,6 +5,7 @@
 #include "formula/function_registry.h"
 #include "formula/reference_rewriting.h"
 #include "io/package/formula_dialect.h"
+#include "io/xlsx/xlsx_repeated_parts.h"
 #include "io/xlsx/xlsx_test_support.h"
 
 namespace lumicel::io::xlsx {
@@ -434,6 +435,68 @@ TEST(XlsxReaderTest, WorkbookCellsAreBoundedOverAllSheets) {
     for (int i = 0; i < 11; ++i) sheets.emplace_back("H" + std::to_string(i), rowsXml("<row><c/><c/><c/></row>"));
     EXPECT_EQ(errorOf(importParts(workbookParts(sheets), {3, "x"})),
               "El libro supera el límite de 30 celdas; importación abortada");
+}
+
+TEST(XlsxReaderTest, APartReadBySeveralSheetsCountsItsCellsEachTime) {
+    struct Case {
+        std::string label;
+        std::vector<int> parts;  // the part each sheet reads, by the number of cells it holds
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"ten reads at the limit", std::vector<int>(10, 4), false},
+        {"eleven reads past it", std::vector<int>(11, 4), true},
+        {"two parts at the limit", {4, 3, 4, 3, 4, 3, 4, 3, 4, 4, 4}, false},
+        {"two parts past it", {4, 3, 4, 3, 4, 3, 4, 3, 4, 4, 4, 1}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, std::string>> sheets;
+        for (std::size_t i = 0; i < c.parts.size(); ++i) sheets.emplace_back("H" + std::to_string(i), "");
+        auto parts = workbookParts(sheets);
+        std::erase_if(parts, [](const zip::PackageEntry& entry) { return entry.first.starts_with("xl/worksheets/"); });
+        std::string& rels = parts[2].second;
+        for (std::size_t i = 0; i < c.parts.size(); ++i) {
+            const std::string target = "worksheets/sheet" + std::to_string(i + 1) + ".xml";
+            rels.replace(rels.find(target), target.size(), "worksheets/part" + std::to_string(c.parts[i]) + ".xml");
+        }
+        for (const int cells : {1, 3, 4}) {
+            std::string row;
+            for (int k = 0; k < cells; ++k) row += "<c><v>1</v></c>";
+            parts.emplace_back("xl/worksheets/part" + std::to_string(cells) + ".xml", rowsXml("<row>" + row + "</row>"));
+        }
+        const ImportResult result = importParts(parts, {4, "x"});
+        if (c.refused) {
+            EXPECT_EQ(errorOf(result), "El libro supera el límite de 40 celdas; importación abortada") << c.label;
+        } else {
+            EXPECT_EQ(imported(result).workbook.ownedSheets.size(), c.parts.size()) << c.label;
+        }
+    }
+}
+
+TEST(XlsxReaderTest, RepeatedPartsPromiseTheirCellsOnceRead) {
+    ImportTotals totals;
+    totals.maxCells = 30;
+    RepeatedParts parts;
+    for (int i = 0; i < 4; ++i) parts.expect("a");
+    parts.expect("b");
+    const auto read = [&](const std::string& path, std::int64_t cells) {
+        parts.startRead(path);
+        totals.cells += cells;
+        parts.finishRead(path, cells);
+        return parts.fits(totals);
+    };
+    EXPECT_TRUE(read("b", 6));    // 6 read, nothing promised
+    EXPECT_TRUE(read("a", 6));    // 12 read, 18 to come
+    EXPECT_TRUE(read("a", 6));    // 18 read, 12 to come
+    EXPECT_FALSE(read("a", 7));   // a part read again counts what it was first
+    ImportTotals over;
+    over.maxCells = 30;
+    RepeatedParts early;
+    for (int i = 0; i < 6; ++i) early.expect("a");
+    early.startRead("a");
+    over.cells = 6;
+    early.finishRead("a", 6);
+    EXPECT_FALSE(early.fits(over));  // 6 read and 30 to come, before any of them is built
 }
 
 TEST(XlsxReaderTest, MissingFileNamesOnlyTheFile) {

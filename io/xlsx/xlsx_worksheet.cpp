@@ -98,6 +98,10 @@ std::size_t utf16Units(std::string_view text) {
     return units;
 }
 
+std::string workbookCellLimitError(std::int64_t maxCells) {
+    return "El libro supera el límite de " + groupThousands(maxCells) + " celdas; importación abortada";
+}
+
 bool cutCellText(std::string& text) {
     if (text.size() <= kMaxCellTextUnits || utf16Units(text) <= kMaxCellTextUnits) return false;
     text = core::utf32ToUtf8(truncateToUtf16Units(core::utf8ToUtf32(text), kMaxCellTextUnits));

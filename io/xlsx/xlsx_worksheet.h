@@ -44,6 +44,9 @@ struct ImportTotals {
     std::uint64_t maxTextBytes = kMaxCellTextBytes;
 };
 
+// The error that ends an import past the workbook's cell limit.
+std::string workbookCellLimitError(std::int64_t maxCells);
+
 // Everything of the worksheet's root but its cells, which are streamed.
 void readWorksheetLayout(const xml::Node& root, model::Sheet& sheet, const WorksheetContext& context,
                          WarningList& warnings);
