@@ -70,7 +70,7 @@ write("entities.xml", '<?xml version="1.0"?><!DOCTYPE r [<!ENTITY a "aaaaaaaaaa"
 write("many_rows.xml", "<r>" + "<row><a>1</a><b>x</b></row>" * 700000 + "</r>")
 write("many_attributes.xml", "<r><row " + " ".join('a%d="%d"' % (i, i) for i in range(300000)) + "/></r>")
 
-def package(sheet_xml, extra=()):
+def package(sheet_xml, extra=(), sheets=1):
     buffer = io.BytesIO()
     with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr("[Content_Types].xml", '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
@@ -79,7 +79,8 @@ def package(sheet_xml, extra=()):
         z.writestr("_rels/.rels", '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
                    '<Relationship Id="r1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>')
         z.writestr("xl/workbook.xml", '<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
-                   'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="H1" sheetId="1" r:id="r1"/></sheets></workbook>')
+                   'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>' +
+                   "".join('<sheet name="H%d" sheetId="%d" r:id="r1"/>' % (i, i) for i in range(1, sheets + 1)) + "</sheets></workbook>")
         z.writestr("xl/_rels/workbook.xml.rels", '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
                    '<Relationship Id="r1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
         z.writestr("xl/worksheets/sheet1.xml", sheet_xml)
@@ -94,6 +95,26 @@ write("crafted_dimension.xlsx", package(head + '<dimension ref="A1:XFD1048576"/>
 write("deep.xlsx", package(head + "<sheetData>" + "<row>" * 100000 + "</sheetData></worksheet>"))
 write("many_cells.xlsx", package(head + "<sheetData>" + "".join('<row r="%d"><c r="A%d"><v>1</v></c></row>' % (i, i)
                                                                   for i in range(1, 400001)) + "</sheetData></worksheet>"))
+# Every sheet the same part: its cells count once per sheet against the workbook's limit.
+write("shared_part.xlsx", package(head + "<sheetData>" + "".join('<row r="%d">' % r + "<c><v>1</v></c>" * 100 + "</row>"
+                                                                 for r in range(1, 101)) + "</sheetData></worksheet>", sheets=4000))
+# Runs of varied length, so the part stays within the package's inflation ratio.
+import random
+random.seed(7)
+text = "".join("x" * random.randrange(100, 400) + random.choice("abc") for _ in range(1048576))[:250 << 20]
+write("huge_inline.xlsx", package(head + '<sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>' + text +
+                                  "</t></is></c></row></sheetData></worksheet>"))
+del text
+write("huge_formula.xlsx", package(head + '<sheetData><row r="1"><c r="A1"><f>' + "1+" * (8 << 20) +
+                                   "1</f><v>1</v></c></row></sheetData></worksheet>"))
+def shared_formula(master):
+    rows = ['<row r="1"><c r="A1"><f t="shared" ref="A1:A1000000" si="0">%s</f><v>1</v></c></row>' % master]
+    rows += ['<row r="%d"><c r="A%d"><f t="shared" si="0"/><v>1</v></c></row>' % (r, r) for r in range(2, 1000001)]
+    return package(head + "<sheetData>" + "".join(rows) + "</sheetData></worksheet>")
+write("shared_formula.xlsx", shared_formula("B1+1"))
+write("shared_formula_long.xlsx", shared_formula("+".join("B%d" % i for i in range(1, 250))))
+write("many_shared_strings.xlsx", package(head + "<sheetData/></worksheet>",
+                                          [("xl/sharedStrings.xml", "<sst>" + "<si/>" * 16777217 + "</sst>")]))
 write("many_entries.xlsx", package(head + "<sheetData/></worksheet>", [("xl/media/m%d.bin" % i, b"") for i in range(60000)]))
 PY
 
