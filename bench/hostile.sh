@@ -47,6 +47,12 @@ write("formula_chain.json", native([sheet(1, "{" + cells + "}")]))
 write("crafted_sizes.json", native([sheet(1, "{}", ',"colWidths":{"16383":1e308},"rowHeights":{"1048575":-1},'
                                       '"merged":["A1:XFD1048576"],"freeze":{"rows":2147483647,"cols":-5}')]))
 
+def column(n):
+    return column((n - 1) // 26) + chr(65 + (n - 1) % 26) if n else ""
+
+whole = ['"%s:%s"' % (column(i), column(i)) for i in range(1, 16385)] + ['"%d:%d"' % (i, i) for i in range(1, 4097)]
+write("column_merges.json", native([sheet(1, '{"A1":{"v":1}}', ',"merged":[' + ",".join(whole) + "]")]))
+
 def gzip_bomb(inflated, trailer=None):
     packer = zlib.compressobj(9, zlib.DEFLATED, 31)
     chunk, parts = b" " * (1 << 20), []
@@ -156,5 +162,7 @@ for file in *.json *.lumicel *.csv *.xml *.xlsx; do
     *) run "$file" convert "$file" "$work/out.csv" ;;
   esac
 done
+# Saving checks every merge against the kept ones, whatever their shapes.
+run column_merges.json convert column_merges.json "$work/out.xlsx"
 echo "$failures failed"
 [ $failures -eq 0 ]

@@ -145,6 +145,11 @@ Workbook craftedWorkbook(int kind, int count) {
             const std::string col2 = lumicel::model::columnLetters(2 * (i % 8) + 2);
             sheet->merged.push_back(col + row + ":" + col2 + row);
         }
+    } else if (kind == 5) {
+        for (int i = 1; i <= count; ++i) {
+            const std::string col = lumicel::model::columnLetters(i);
+            sheet->merged.push_back(col + ":" + col);
+        }
     } else {
         Json comments(Json::Type::Object);
         for (int i = 0; i < count; ++i) {
@@ -169,11 +174,12 @@ BENCHMARK(BM_XlsxWriteTable)->MeasureProcessCPUTime()->Unit(benchmark::kMillisec
 BENCHMARK(BM_XlsxWriteTable)->Name("BM_XlsxWriteTable/all_cores")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XlsxPackagePartsTable)->Unit(benchmark::kMillisecond);
 // 100,000 rules of distinct unsupported types, 30,000 tables named "Tabla",
-// 16,384 columns named "x", 200,000 merges, 100,000 notes.
+// 16,384 columns named "x", 200,000 merges, 100,000 notes, 16,384 whole-column merges.
 BENCHMARK(BM_XlsxWriteCrafted)
     ->Args({0, 100000})
     ->Args({1, 30000})
     ->Args({2, 0})
     ->Args({3, 200000})
     ->Args({4, 100000})
+    ->Args({5, 16384})
     ->Unit(benchmark::kMillisecond);
