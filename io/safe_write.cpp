@@ -78,13 +78,41 @@ std::variant<TemporaryFile, std::string> createTemporary(const std::string& targ
     return temporaryName(targetText, 0);
 }
 
-// Sets the permissions and synchronises; an empty detail means success.
-// The temporary file is removed on failure.
-std::string finishTemporary(const TemporaryFile& temporary, std::optional<mode_t> permissions, std::string detail) {
+// A file without a name in the target's directory: a save killed while it
+// writes leaves nothing behind. Not every file system has them.
+std::optional<TemporaryFile> createUnnamed(const std::string& targetText, mode_t mode) {
+    std::filesystem::path directory = std::filesystem::path(targetText).parent_path();
+    if (directory.empty()) directory = ".";
+    const int fd = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0) return std::nullopt;
+    return TemporaryFile{fd, {}};
+}
+
+// Names the complete unnamed file with the first free temporary name, just
+// before the rename; like an exclusive create, a link never replaces a file.
+std::string nameUnnamed(TemporaryFile& temporary, const std::string& targetText) {
+    const std::string self = "/proc/self/fd/" + std::to_string(temporary.fd);
+    for (int attempt = 0; attempt < kTemporaryNames; ++attempt) {
+        std::string name = temporaryName(targetText, attempt);
+        if (linkat(temporary.fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ||
+            linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary.path = std::move(name);
+            return {};
+        }
+        if (errno != EEXIST) return systemText(errno);
+    }
+    return temporaryName(targetText, 0);
+}
+
+// Sets the permissions, synchronises and names an unnamed file; an empty
+// detail means success. The temporary file is removed on failure.
+std::string finishTemporary(TemporaryFile& temporary, const std::string& targetText,
+                            std::optional<mode_t> permissions, std::string detail) {
     if (detail.empty() && permissions && fchmod(temporary.fd, *permissions) != 0) detail = systemText(errno);
     if (detail.empty() && fsync(temporary.fd) != 0) detail = systemText(errno);
+    if (detail.empty() && temporary.path.empty()) detail = nameUnnamed(temporary, targetText);
     if (close(temporary.fd) != 0 && detail.empty()) detail = systemText(errno);
-    if (!detail.empty()) unlink(temporary.path.c_str());
+    if (!detail.empty() && !temporary.path.empty()) unlink(temporary.path.c_str());
     return detail;
 }
 
@@ -102,7 +130,10 @@ public:
 
     bool open() {
         if (temporary) return true;
-        auto created = createTemporary(targetText, permissions ? 0600 : 0644);
+        const mode_t mode = permissions ? 0600 : 0644;
+        temporary = createUnnamed(targetText, mode);
+        if (temporary) return true;
+        auto created = createTemporary(targetText, mode);
         if (auto* failure = std::get_if<std::string>(&created)) {
             detail = std::move(*failure);
             return false;
@@ -115,14 +146,14 @@ public:
     void discard() {
         if (!temporary) return;
         close(temporary->fd);
-        unlink(temporary->path.c_str());
+        if (!temporary->path.empty()) unlink(temporary->path.c_str());
         temporary.reset();
     }
 
     // The save detail; empty when the file is complete and synchronised.
     std::string finish() {
         if (!open()) return detail;
-        return finishTemporary(*temporary, permissions, std::move(detail));
+        return finishTemporary(*temporary, targetText, permissions, std::move(detail));
     }
 
     const std::string& path() const { return temporary->path; }

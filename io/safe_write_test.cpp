@@ -11,12 +11,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "io/test_files.h"
 
@@ -332,6 +335,44 @@ TEST(SafeWrite, StreamedContentInPieces) {
     auto nothing = [](const std::function<void(std::string_view)>&) { return std::optional<std::string>(); };
     EXPECT_EQ(writeFileSafely(target, nothing), std::nullopt);
     EXPECT_EQ(testsupport::readBytes(target), "");
+}
+
+// The names in the directory, for a check that nothing else was left.
+std::vector<std::string> namesIn(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(SafeWrite, SaveKilledWhileStreamingLeavesOnlyTheOldFile) {
+    testsupport::ScratchDir dir;
+    const fs::path target = withOld(dir, "datos.csv");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        writeFileSafely(target, [&](const std::function<void(std::string_view)>& sink) {
+            sink(std::string(1 << 20, 'x'));
+            const char byte = 1;
+            if (write(ready[1], &byte, 1) != 1) _exit(1);
+            pause();  // killed here, halfway through the file
+            return std::optional<std::string>();
+        });
+        _exit(0);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(namesIn(dir.root), std::vector<std::string>{"datos.csv"});
+    EXPECT_EQ(testsupport::readBytes(target), "viejo");
 }
 
 TEST(SafeWrite, ProducerRefusalIsReturnedUnchanged) {
