@@ -3,6 +3,7 @@
 #include "core/unicode.h"
 #include "render/pixel_rect.h"
 #include "render/text_measure.h"
+#include "render/text_visible.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,13 +15,6 @@ namespace {
 constexpr float verticalText = 255;
 
 float widthOf(const juce::Font& font, const juce::String& text) { return text.isEmpty() ? 0.0f : textWidth(font, text); }
-
-std::vector<juce::String> explicitLines(const juce::String& text) {
-    juce::StringArray pieces;
-    pieces.addTokens(text.replace("\r\n", "\n").replace("\r", "\n"), "\n", "");
-    if (pieces.isEmpty()) pieces.add({});
-    return {pieces.begin(), pieces.end()};
-}
 
 juce::Rectangle<float> unionOf(juce::Rectangle<float> a, juce::Rectangle<float> b) {
     const float left = std::min(a.getX(), b.getX());
@@ -46,22 +40,31 @@ struct Placement {
     }
 };
 
+juce::String toJuce(const std::u32string& text, CodePointSpan span) {
+    const auto* start = reinterpret_cast<const juce::juce_wchar*>(text.data());
+    return juce::String(juce::CharPointer_UTF32(start + span.begin), juce::CharPointer_UTF32(start + span.end));
+}
+
 void layoutVertical(TextLayout& layout, const std::u32string& text, const Placement& place, float lineHeight,
-                    float baselineOffset) {
+                    float baselineOffset, juce::Rectangle<float> box) {
     layout.vertical = true;
-    std::vector<juce::String> characters;
+    std::u32string characters;
     for (char32_t c : text)
-        if (c != U'\r' && c != U'\n') characters.push_back(juce::String::charToString(static_cast<juce::juce_wchar>(c)));
+        if (c != U'\r' && c != U'\n') characters.push_back(c);
+    const float total = static_cast<float>(characters.size()) * lineHeight;
+    const float y = place.y(total);
+    // Only the characters reaching into the box are measured and kept.
+    const CodePointSpan shown = visibleLines(characters.size(), y, lineHeight, box.getY(), box.getBottom());
     std::vector<float> widths;
     float maxWidth = 0;
-    for (const auto& c : characters) maxWidth = std::max(maxWidth, widths.emplace_back(textWidth(layout.font, c)));
-    const float total = static_cast<float>(characters.size()) * lineHeight;
+    for (std::size_t i = shown.begin; i < shown.end; ++i)
+        maxWidth = std::max(maxWidth, widths.emplace_back(textWidth(layout.font, toJuce(characters, {i, i + 1}))));
     const float x = place.x(maxWidth);
-    const float y = place.y(total);
     layout.bounds = {x, y, maxWidth, total};
-    for (std::size_t i = 0; i < characters.size(); ++i) {
+    for (std::size_t i = shown.begin; i < shown.end; ++i) {
         const float top = y + static_cast<float>(i) * lineHeight;
-        layout.lines.push_back({characters[i], x + (maxWidth - widths[i]) * 0.5f, top, widths[i], lineHeight,
+        const float w = widths[i - shown.begin];
+        layout.lines.push_back({toJuce(characters, {i, i + 1}), x + (maxWidth - w) * 0.5f, top, w, lineHeight,
                                 top + baselineOffset});
     }
 }
@@ -85,23 +88,67 @@ void layoutRotated(TextLayout& layout, const juce::String& text, const Placement
     layout.bounds = {x, y, boxWidth, boxHeight};
 }
 
-void layoutHorizontal(TextLayout& layout, const TextRequest& request, const juce::String& text,
-                      const Placement& place, float lineHeight, float baselineOffset) {
+// The lines of a text that can show, and where the first of them sits among all its lines.
+struct ShownLines {
+    std::vector<juce::String> lines;
+    std::size_t first = 0;
+    std::size_t total = 0;
+    // A wrapped text cut to what its box shows starts at the top.
+    bool fromTop = false;
+};
+
+ShownLines wrappedLines(const std::u32string& text, const juce::Font& font, float avail, float boxHeight,
+                        float lineHeight) {
+    const std::size_t maxLines = visibleLineCount(boxHeight, lineHeight);
+    const std::size_t limit = maxLines * (visibleCodePoints(avail, font) + 1);
+    ShownLines shown;
+    if (text.size() <= limit) {
+        shown.lines = wrapText(toJuceString(text), font, avail);
+    } else {
+        shown.lines = wrapText(toJuce(text, {0, limit}), font, avail);
+        if (shown.lines.size() > maxLines) shown.lines.resize(maxLines);
+        shown.fromTop = true;
+    }
+    shown.total = shown.lines.size();
+    return shown;
+}
+
+ShownLines explicitLines(const std::u32string& text, const TextRequest& request, const juce::Font& font,
+                         const Placement& place, float lineHeight) {
+    const std::vector<CodePointSpan> spans = explicitLineSpans(text);
+    const auto& box = request.box;
+    const float top = place.y(static_cast<float>(spans.size()) * lineHeight);
+    const CodePointSpan window = visibleLines(spans.size(), top, lineHeight, box.getY(), box.getBottom());
+    const float across = box.getWidth() + std::max(0.0f, request.overflowLeft) + std::max(0.0f, request.overflowRight);
+    const std::size_t limit = visibleCodePoints(across, font);
+    ShownLines shown;
+    shown.first = window.begin;
+    shown.total = spans.size();
+    for (std::size_t i = window.begin; i < window.end; ++i)
+        shown.lines.push_back(toJuce(text, keepInView(spans[i], limit, request.hAlign)));
+    return shown;
+}
+
+void layoutHorizontal(TextLayout& layout, const TextRequest& request, const std::u32string& text, Placement place,
+                      float lineHeight, float baselineOffset) {
     const float avail = std::max(0.0f, place.right - place.left);
     const bool wrapping = request.wrap && !request.isNumber;
-    std::vector<juce::String> lines = wrapping ? wrapText(text, layout.font, avail) : explicitLines(text);
+    ShownLines shown = wrapping ? wrappedLines(text, layout.font, avail, request.box.getHeight(), lineHeight)
+                                : explicitLines(text, request, layout.font, place, lineHeight);
+    std::vector<juce::String>& lines = shown.lines;
+    if (shown.fromTop) place.vAlign = VAlign::Top;
 
-    if (request.isNumber && lines.size() == 1 && widthOf(layout.font, lines[0]) > avail) {
+    if (request.isNumber && shown.total == 1 && lines.size() == 1 && widthOf(layout.font, lines[0]) > avail) {
         const float hashWidth = textWidth(layout.font, "#");
         const int count = hashWidth > 0 ? static_cast<int>(std::max(0.0f, std::floor(avail / hashWidth))) : 0;
         lines[0] = juce::String::repeatedString("#", count);
         layout.hashes = true;
     }
 
-    const float y = place.y(static_cast<float>(lines.size()) * lineHeight);
+    const float y = place.y(static_cast<float>(shown.total) * lineHeight);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const float w = widthOf(layout.font, wrapping ? lines[i].trimEnd() : lines[i]);
-        const float top = y + static_cast<float>(i) * lineHeight;
+        const float top = y + static_cast<float>(shown.first + i) * lineHeight;
         const TextLine line{lines[i], place.x(w), top, w, lineHeight, top + baselineOffset};
         const juce::Rectangle<float> box{line.x, line.y, line.width, line.height};
         if (i == 0)
@@ -156,12 +203,12 @@ TextLayout TextRenderer::layoutText(const TextRequest& request) const {
 
     const std::u32string codePoints = core::utf8ToUtf32(request.text);
     if (request.rotation == verticalText)
-        layoutVertical(layout, codePoints, place, lineHeight, baselineOffset);
+        layoutVertical(layout, codePoints, place, lineHeight, baselineOffset, box);
     else if (request.rotation != 0)
         layoutRotated(layout, toJuceString(codePoints), place, static_cast<float>(request.rotation), lineHeight,
                       baselineOffset);
     else
-        layoutHorizontal(layout, request, toJuceString(codePoints), place, lineHeight, baselineOffset);
+        layoutHorizontal(layout, request, codePoints, place, lineHeight, baselineOffset);
     return layout;
 }
 
