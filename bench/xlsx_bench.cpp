@@ -224,4 +224,23 @@ void BM_XlsxCraftedUnknownFunctions(benchmark::State& state) {
 }
 BENCHMARK(BM_XlsxCraftedUnknownFunctions)->Unit(benchmark::kMillisecond);
 
+
+// One shared formula whose dependents fill a million rows; `master` is its text.
+std::string sharedFormulaPackage(const std::string& master) {
+    constexpr int kDependents = 1000000;
+    std::string rows = "<row r=\"1\"><c r=\"A1\"><f t=\"shared\" ref=\"A1:A" + std::to_string(kDependents) +
+                       "\" si=\"0\">" + master + "</f><v>1</v></c></row>";
+    for (int row = 2; row <= kDependents; ++row) {
+        const std::string number = std::to_string(row);
+        rows += "<row r=\"" + number + "\"><c r=\"A" + number + "\"><f t=\"shared\" si=\"0\"/><v>1</v></c></row>";
+    }
+    return package(workbookParts({{"Hoja1", rowsXml(rows)}}));
+}
+
+void BM_XlsxSharedFormulaOverAMillionCells(benchmark::State& state) {
+    static const std::string bytes = sharedFormulaPackage("B1+1");
+    importEach(state, bytes);
+}
+BENCHMARK(BM_XlsxSharedFormulaOverAMillionCells)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -21,6 +21,8 @@ double leadingNumber(std::string_view text) {
     return error == std::errc() && std::isfinite(value) ? value : 0;
 }
 
+std::string textBudgetError() { return "El libro supera el límite de 1 GiB de texto en celdas; importación abortada"; }
+
 std::optional<std::string_view> written(const char* value) {
     return value != nullptr ? std::optional<std::string_view>(value) : std::nullopt;
 }
@@ -39,6 +41,7 @@ void CellMarkup::clear() {
     formulaCut = false;
     formulaKind.clear();
     formulaIndex.clear();
+    formulaRange.clear();
     hasInline = false;
     inlineText.clear();
     textCut = false;
@@ -61,10 +64,13 @@ void CellReader::startRow(const char* number, const char* customHeight, const ch
     previousRow_ = row;
 }
 
+std::string CellReader::sheetLimitError() const {
+    return "La hoja \"" + sheet_.name + "\" supera el límite de " + groupThousands(context_.maxCells) +
+           " celdas; importación abortada";
+}
+
 std::optional<std::string> CellReader::readCell(const CellMarkup& cell) {
-    if (++cellCount_ > context_.maxCells)
-        return "La hoja \"" + sheet_.name + "\" supera el límite de " + groupThousands(context_.maxCells) +
-               " celdas; importación abortada";
+    if (++cellCount_ > context_.maxCells) return sheetLimitError();
     if (++totals_.cells > totals_.maxCells)
         return workbookCellLimitError(totals_.maxCells);
     ++column_;
@@ -78,7 +84,8 @@ std::optional<std::string> CellReader::readCell(const CellMarkup& cell) {
     if (column_ > kMaxColumns || (!ownAddress && row == 0)) return std::nullopt;
 
     const int formatIndex = cell.formatIndex;
-    std::optional<std::string> formula = readFormula(cell, row, column_);
+    std::optional<std::string> formula;
+    if (auto error = readFormula(cell, row, column_, formula)) return error;
     model::Cell stored = readValue(cell, formatIndex);
     stored.formula = std::move(formula);
     const bool bare = stored.kind == model::CellKind::Empty && !stored.formula;
@@ -90,7 +97,7 @@ std::optional<std::string> CellReader::readCell(const CellMarkup& cell) {
     if (const auto* text = std::get_if<std::string>(&stored.value)) bytes += text->size();
     totals_.textBytes += bytes;
     if (totals_.textBytes > totals_.maxTextBytes)
-        return std::string("El libro supera el límite de 1 GiB de texto en celdas; importación abortada");
+        return textBudgetError();
     sheet_.setCell(row, column_, std::move(stored));
     return std::nullopt;
 }
@@ -105,7 +112,8 @@ int CellReader::styleId(int index) {
 
 std::string CellReader::imported(std::string_view text) { return importFormula(text, warnings_, context_.renames); }
 
-std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int row, int column) {
+std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int row, int column,
+                                                   std::optional<std::string>& formula) {
     if (!cell.hasFormula) return std::nullopt;
     const std::string& text = cell.formula;
     const bool shared = cell.formulaKind == "shared";
@@ -120,9 +128,11 @@ std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int r
         if (!text.empty()) {
             std::string converted = imported(text);
             const bool shifted = utf16Units(converted) <= kMaxFormulaUnits;
-            std::string formula = "=" + converted;
+            if (shifted)
+                if (auto error = admitDependents(cell.formulaRange, converted.size() + 1)) return error;
+            formula = "=" + converted;
             masters_[cell.formulaIndex] = SharedMaster{std::move(converted), row, column, shifted};
-            return formula;
+            return std::nullopt;
         }
         const auto master = masters_.find(cell.formulaIndex);
         if (master == masters_.end()) {
@@ -134,11 +144,24 @@ std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int r
                 "Fórmula compartida de más de 8.192 caracteres: las celdas que la comparten se importan solo con su valor");
             return std::nullopt;
         }
-        return shiftSharedFormula(master->second.text, row - master->second.row, column - master->second.col);
+        formula = shiftSharedFormula(master->second.text, row - master->second.row, column - master->second.col);
+        return std::nullopt;
     }
     if (cell.formulaKind == "array") warnings_.add("Fórmulas de matriz importadas como fórmulas normales");
-    if (text.empty()) return std::nullopt;
-    return "=" + imported(text);
+    if (!text.empty()) formula = "=" + imported(text);
+    return std::nullopt;
+}
+
+// The cells a master's range names are known before any is read: past the
+// limits, the import ends at the master instead of after building them.
+std::optional<std::string> CellReader::admitDependents(std::string_view range, std::size_t textBytes) {
+    const std::int64_t dependents = std::max<std::int64_t>(rangeArea(trimXmlSpace(range)) - 1, 0);
+    if (cellCount_ + dependents > context_.maxCells) return sheetLimitError();
+    if (totals_.cells + dependents > totals_.maxCells) return workbookCellLimitError(totals_.maxCells);
+    // Each dependent's text is the master's, give or take what moving its references changes.
+    const auto bytes = static_cast<std::uint64_t>(dependents) * textBytes;
+    if (totals_.textBytes + bytes > totals_.maxTextBytes) return textBudgetError();
+    return std::nullopt;
 }
 
 std::string CellReader::cellText(std::string text, bool cut) {

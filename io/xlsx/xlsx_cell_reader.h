@@ -29,6 +29,7 @@ struct CellMarkup {
     bool formulaCut = false;
     std::string formulaKind;
     std::string formulaIndex;
+    std::string formulaRange;  // "ref"
     bool hasInline = false;
     std::string inlineText;  // the first "is", escapes undone
     bool textCut = false;    // "v" or "is" was longer than it keeps
@@ -55,7 +56,11 @@ private:
 
     int styleId(int index);
     std::string imported(std::string_view text);
-    std::optional<std::string> readFormula(const CellMarkup& cell, int row, int column);
+    // Into `formula`; an engaged result is the error that ends the import.
+    std::optional<std::string> readFormula(const CellMarkup& cell, int row, int column,
+                                           std::optional<std::string>& formula);
+    std::optional<std::string> admitDependents(std::string_view range, std::size_t textBytes);
+    std::string sheetLimitError() const;
     std::string cellText(std::string text, bool cut);
     // Styled by the caller.
     model::Cell readValue(const CellMarkup& cell, int formatIndex);

@@ -499,6 +499,42 @@ TEST(XlsxReaderTest, RepeatedPartsPromiseTheirCellsOnceRead) {
     EXPECT_FALSE(early.fits(over));  // 6 read and 30 to come, before any of them is built
 }
 
+TEST(XlsxReaderTest, ASharedFormulaCountsTheCellsOfItsRangeAtItsMaster) {
+    std::string longMaster;
+    for (int i = 1; i <= 100; ++i) longMaster += (i > 1 ? "+B" : "B") + std::to_string(i);
+    const auto master = [](std::string_view ref, std::string_view text) {
+        return "<row r=\"1\"><c r=\"A1\"><f t=\"shared\" ref=\"" + std::string(ref) + "\" si=\"0\">" + std::string(text) +
+               "</f><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><f t=\"shared\" si=\"0\"/><v>1</v></c></row>";
+    };
+    struct Case {
+        std::string label;
+        std::string rows;
+        std::int64_t maxCells;
+        std::string error;  // empty: imported, A2 shifted
+    };
+    const std::vector<Case> cases = {
+        {"within the sheet", master("A1:A4", "B1+1"), 4, ""},
+        {"past the sheet", master("A1:A5", "B1+1"), 4, "La hoja \"F\" supera el límite de 4 celdas; importación abortada"},
+        {"past the sheet, written backwards", master("A5:A1", "B1+1"), 4,
+         "La hoja \"F\" supera el límite de 4 celdas; importación abortada"},
+        {"no range", master("", "B1+1"), 4, ""},
+        {"texts past the budget", master("A1:C1000000", longMaster), 3000000,
+         "El libro supera el límite de 1 GiB de texto en celdas; importación abortada"},
+        {"texts within the budget", master("A1:A1000000", longMaster), 3000000, ""},
+    };
+    for (const Case& c : cases) {
+        const ImportResult result = importParts(workbookParts({{"F", rowsXml(c.rows)}}), {c.maxCells, "x"});
+        if (!c.error.empty()) {
+            EXPECT_EQ(errorOf(result), c.error) << c.label;
+            continue;
+        }
+        const model::Cell* dependent = imported(result).workbook.sheetAt(0).findCell(2, 1);
+        ASSERT_NE(dependent, nullptr) << c.label;
+        ASSERT_TRUE(dependent->formula) << c.label;
+        EXPECT_TRUE(std::string_view(*dependent->formula).starts_with("=B2")) << c.label;
+    }
+}
+
 TEST(XlsxReaderTest, MissingFileNamesOnlyTheFile) {
     EXPECT_EQ(errorOf(readXlsx("datos/no.xlsx", {})), "Archivo no encontrado: no.xlsx");
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/unicode.h"
+#include "model/cell_address.h"
 #include "io/text/import_sheet.h"
 #include "io/xlsx/xlsx_extras_import.h"
 #include "io/xlsx/xlsx_shared_strings.h"
@@ -96,6 +97,16 @@ std::size_t utf16Units(std::string_view text) {
         if (c >= 0xF0) ++units;
     }
     return units;
+}
+
+std::int64_t rangeArea(std::string_view range) {
+    const std::size_t colon = range.find(':');
+    const auto first = model::parseCellAddressChecked(range.substr(0, colon));
+    const auto last = model::parseCellAddressChecked(colon == std::string_view::npos ? range : range.substr(colon + 1));
+    const auto* from = std::get_if<model::CellAddress>(&first);
+    const auto* to = std::get_if<model::CellAddress>(&last);
+    if (from == nullptr || to == nullptr) return 0;
+    return (std::int64_t{std::abs(to->row - from->row)} + 1) * (std::abs(to->col - from->col) + 1);
 }
 
 std::string workbookCellLimitError(std::int64_t maxCells) {

@@ -20,7 +20,7 @@ constexpr std::array<std::string_view, 13> kGathered = {
 
 // Read in one pass each; the order is that of the reader's arguments.
 constexpr std::array<std::string_view, 4> kRowAttributes = {"r", "customHeight", "ht", "hidden"};
-constexpr std::array<std::string_view, 2> kFormulaAttributes = {"t", "si"};
+constexpr std::array<std::string_view, 3> kFormulaAttributes = {"t", "si", "ref"};
 
 // Depths from the root at 1.
 constexpr int kRootDepth = 1;
@@ -32,14 +32,7 @@ constexpr int kCellChildDepth = 5;
 // One bound a crafted dimension cannot inflate: its area within the cell limit and the part's size.
 std::int64_t cellReservation(const char* reference, std::int64_t maxCells, std::uint64_t partBytes) {
     if (reference == nullptr) return 0;
-    const std::string_view ref(reference);
-    const std::size_t colon = ref.find(':');
-    const auto first = model::parseCellAddressChecked(ref.substr(0, colon));
-    const auto last = model::parseCellAddressChecked(colon == std::string_view::npos ? ref : ref.substr(colon + 1));
-    const auto* from = std::get_if<model::CellAddress>(&first);
-    const auto* to = std::get_if<model::CellAddress>(&last);
-    if (from == nullptr || to == nullptr) return 0;
-    const std::int64_t area = (std::int64_t{std::abs(to->row - from->row)} + 1) * (std::abs(to->col - from->col) + 1);
+    const std::int64_t area = rangeArea(reference);
     return std::min({area, maxCells, static_cast<std::int64_t>(partBytes / 16)});
 }
 
@@ -185,6 +178,7 @@ private:
             findAttributes(attributes, kFormulaAttributes, formula);
             if (formula[0] != nullptr) cell_.formulaKind.assign(formula[0]);
             if (formula[1] != nullptr) cell_.formulaIndex.assign(formula[1]);
+            if (formula[2] != nullptr) cell_.formulaRange.assign(formula[2]);
             cut_ = &cell_.formulaCut;
             runs_.capture(&cell_.formula, kMaxKeptFormulaBytes);
         } else if (local == "is" && !cell_.hasInline) {
