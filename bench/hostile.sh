@@ -121,6 +121,15 @@ write("shared_formula.xlsx", shared_formula("B1+1"))
 write("shared_formula_long.xlsx", shared_formula("+".join("B%d" % i for i in range(1, 250))))
 write("many_shared_strings.xlsx", package(head + "<sheetData/></worksheet>",
                                           [("xl/sharedStrings.xml", "<sst>" + "<si/>" * 16777217 + "</sst>")]))
+# Styled blanks in every column of the last rows and a style for every
+# column: what shows is one cell, and so is what prints.
+letters = lambda c: letters((c - 1) // 26) + chr(65 + (c - 1) % 26) if c else ""
+styled_rows = "".join('<row r="%d">' % r + "".join('<c r="%s%d" s="1"/>' % (letters(c), r) for c in range(1, 16385)) +
+                      "</row>" for r in range(1048513, 1048577))
+write("styled_blanks.xlsx", package(head + '<cols><col min="2" max="16384" style="1"/></cols><sheetData>'
+                                    '<row r="1"><c r="A1"><v>1</v></c></row>' + styled_rows + "</sheetData></worksheet>",
+                                    [("xl/styles.xml", '<styleSheet><fonts><font/><font><b/></font></fonts>'
+                                      '<cellXfs><xf/><xf fontId="1" applyFont="1"/></cellXfs></styleSheet>')]))
 write("many_entries.xlsx", package(head + "<sheetData/></worksheet>", [("xl/media/m%d.bin" % i, b"") for i in range(60000)]))
 PY
 
@@ -164,5 +173,10 @@ for file in *.json *.lumicel *.csv *.xml *.xlsx; do
 done
 # Saving checks every merge against the kept ones, whatever their shapes.
 run column_merges.json convert column_merges.json "$work/out.xlsx"
+# Printing is bounded by what shows and by its row, column and page limits.
+for file in styled_blanks.xlsx many_cells.xlsx crafted_sizes.json far_cells.json; do
+  run "$file" render "$file" "$work/out.pdf"
+  run "$file" render "$file" "$work/out.png"
+done
 echo "$failures failed"
 [ $failures -eq 0 ]
