@@ -157,6 +157,13 @@ void applyFormat(const CfFormat& format, CfResult& result) {
     if (result.border.isNull() && !format.border.isNull()) result.border = format.border;
 }
 
+// Whether a matching rule would set anything an earlier rule left unset.
+bool addsToResult(const CfFormat& format, const CfResult& result) {
+    return (!result.fill && format.fill) || (!result.fontColor && format.fontColor) || (!result.bold && format.bold) ||
+           (!result.italic && format.italic) || (!result.underline && format.underline) ||
+           (result.border.isNull() && !format.border.isNull());
+}
+
 CfDataBar dataBar(const CfRule& rule, double v, const CfRuleStats& stats) {
     const CfBar bar = rule.bar.value_or(CfBar{});
     const double min = bar.min.value_or(stats.min);
@@ -271,6 +278,8 @@ std::optional<CfResult> evaluateConditionalFormats(const model::Sheet& sheet, co
             applyVisualRule(context, entry, cell, result);
             continue;
         }
+        // A rule that could change nothing, nor stop the rules after it, need not be tested.
+        if (!entry.rule.stopIfTrue && !addsToResult(entry.rule.format, result)) continue;
         if (!matchesCellRule(context, entry, cell)) continue;
         applyFormat(entry.rule.format, result);
         if (entry.rule.stopIfTrue) break;

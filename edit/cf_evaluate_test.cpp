@@ -63,6 +63,20 @@ TEST_F(CfEvaluateTest, EarlierRulesKeepTheirAttributes) {
     EXPECT_FALSE(hasConditionalFormat(book.sheet, 3, 1, slot));
 }
 
+TEST_F(CfEvaluateTest, ARuleThatAddsNothingStillStopsTheRulesAfterIt) {
+    book.number(1, 1, 5);
+    book.rules(R"([{"type":"cellIs","operator":"gt","values":[0],"ranges":["A1"],"priority":1,
+                    "format":{"fill":"#FF0000"}},
+                   {"type":"cellIs","operator":"gt","values":[0],"ranges":["A1"],"priority":2,
+                    "stopIfTrue":true,"format":{"fill":"#0000FF"}},
+                   {"type":"cellIs","operator":"gt","values":[0],"ranges":["A1"],"priority":3,
+                    "format":{"fill":"#00FF00","bold":true}}])");
+    const auto result = at(1, 1);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->fill, "#FF0000");
+    EXPECT_FALSE(result->bold.has_value());
+}
+
 // One cell in A1 under one rule of the given type, operator and "values".
 struct OperatorCase {
     const char* type;

@@ -57,9 +57,14 @@ std::int32_t CfRangeIndex::buildNode(std::vector<Item>& items) {
     Node node;
     node.center = center;
     node.first = static_cast<std::uint32_t>(byFirstRow.size());
-    std::sort(here.begin(), here.end(), [](const Item& a, const Item& b) { return a.range.row1 < b.range.row1; });
+    // Ties keep the rule order, so that a walk over one node yields its entries already ascending.
+    std::sort(here.begin(), here.end(), [](const Item& a, const Item& b) {
+        return a.range.row1 != b.range.row1 ? a.range.row1 < b.range.row1 : a.entry < b.entry;
+    });
     byFirstRow.insert(byFirstRow.end(), here.begin(), here.end());
-    std::sort(here.begin(), here.end(), [](const Item& a, const Item& b) { return a.range.row2 > b.range.row2; });
+    std::sort(here.begin(), here.end(), [](const Item& a, const Item& b) {
+        return a.range.row2 != b.range.row2 ? a.range.row2 > b.range.row2 : a.entry < b.entry;
+    });
     byLastRow.insert(byLastRow.end(), here.begin(), here.end());
     node.last = static_cast<std::uint32_t>(byFirstRow.size());
     node.left = buildNode(below);
@@ -98,7 +103,7 @@ void CfRangeIndex::entriesAt(std::int32_t row, std::int32_t col, std::vector<std
         if (holdsColumn(item, col)) out.push_back(item.entry);
         return true;
     });
-    std::sort(out.begin(), out.end());
+    if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
