@@ -197,8 +197,13 @@ model::Cell CellReader::readValue(const CellMarkup& cell, int formatIndex) {
     const double number = parseNumberAttribute(value).value_or(leadingNumber(value));
     const auto& isDate = context_.styles->xfIsDate;
     if (formatIndex >= 0 && static_cast<std::size_t>(formatIndex) < isDate.size() &&
-        isDate[static_cast<std::size_t>(formatIndex)])
-        return model::Cell::makeDate(context_.date1904 ? number + 1462 : number, 0);
+        isDate[static_cast<std::size_t>(formatIndex)]) {
+        // A length of time keeps its value when the dates move to the other system.
+        const auto& isDuration = context_.styles->xfIsDuration;
+        const bool duration = static_cast<std::size_t>(formatIndex) < isDuration.size() &&
+                              isDuration[static_cast<std::size_t>(formatIndex)];
+        return model::Cell::makeDate(context_.date1904 && !duration ? number + 1462 : number, 0);
+    }
     return model::Cell::makeNumber(number, 0);
 }
 

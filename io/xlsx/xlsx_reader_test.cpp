@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+
 #include "formula/function_registry.h"
 #include "formula/reference_rewriting.h"
 #include "io/package/formula_dialect.h"
@@ -170,6 +172,43 @@ TEST(XlsxReaderTest, IsoCellsOfATimeAloneAreTimes) {
         } else {
             EXPECT_EQ(cell->value, model::CellValue(std::string(cases[i].written))) << cases[i].written;
         }
+    }
+}
+
+TEST(XlsxReaderTest, WorkbooksCountingFrom1904KeepTheirLengthsOfTime) {
+    struct Case {
+        std::string_view code;
+        double written;
+        double stored;
+    };
+    const double elapsed = (255 * 3600 + 10 * 60 + 10) / 86400.0;
+    const auto shortest = [](double value) {
+        char buffer[32];
+        return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    };
+    const std::vector<Case> cases = {
+        {"[h]:mm:ss", elapsed, elapsed}, {"h:mm", 0.5, 0.5}, {"mm:ss", 0.01, 0.01},
+        {"dd/mm/yyyy", 40000, 41462},    {"d/m/yyyy h:mm", 40000.5, 41462.5}, {"mmm", 40000, 41462},
+    };
+    std::string formats, xfs = "<xf numFmtId=\"0\"/>", cells;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string id = std::to_string(164 + i);
+        formats += "<numFmt numFmtId=\"" + id + "\" formatCode=\"" + std::string(cases[i].code) + "\"/>";
+        xfs += "<xf numFmtId=\"" + id + "\"/>";
+        cells += "<c r=\"" + model::columnLetters(static_cast<int>(i) + 1) + "1\" s=\"" + std::to_string(i + 1) +
+                 "\"><v>" + shortest(cases[i].written) + "</v></c>";
+    }
+    auto parts = workbookParts({{"H", rowsXml("<row r=\"1\">" + cells + "</row>")}}, "");
+    parts[1].second.replace(parts[1].second.find("<sheets>"), 8, "<workbookPr date1904=\"1\"/><sheets>");
+    parts.emplace_back("xl/styles.xml", "<styleSheet><numFmts>" + formats + "</numFmts><cellXfs>" + xfs +
+                                            "</cellXfs></styleSheet>");
+    const ImportResult result = importParts(parts);
+    const model::Sheet& sheet = imported(result).workbook.sheetAt(0);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const model::Cell* cell = sheet.findCell(1, static_cast<int>(i) + 1);
+        ASSERT_NE(cell, nullptr) << cases[i].code;
+        EXPECT_EQ(cell->kind, model::CellKind::Date) << cases[i].code;
+        EXPECT_DOUBLE_EQ(std::get<double>(cell->value), cases[i].stored) << cases[i].code;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "io/package/xml_parser.h"
 #include "io/xlsx/xlsx_helpers.h"
+#include "model/numfmt/format_parser.h"
 #include "model/numfmt/openxml_codes.h"
 #include "model/style_table.h"
 
@@ -52,7 +53,7 @@ Json readAlignment(const xml::Node& alignment) {
 
 }  // namespace
 
-StyleSheet::StyleSheet() : xfStyles{Json(Json::Type::Object)}, xfIsDate{false} {}
+StyleSheet::StyleSheet() : xfStyles{Json(Json::Type::Object)}, xfIsDate{false}, xfIsDuration{false} {}
 
 StyleSheet readStyles(std::string_view text, const ThemeColors* theme) {
     const xml::ParseResult parsed = xml::parse(text, xml::ParseOptions{});
@@ -73,6 +74,7 @@ StyleSheet readStyleSheet(const xml::Node& root, const ThemeColors& theme) {
     StyleSheet sheet;
     sheet.xfStyles.clear();
     sheet.xfIsDate.clear();
+    sheet.xfIsDuration.clear();
     // Formats resolved once per id: thousands of xfs often share a few.
     std::unordered_map<std::int32_t, NumberFormatCodes> formats;
     if (const xml::Node* cellXfs = root.child("cellXfs")) {
@@ -89,12 +91,15 @@ StyleSheet readStyleSheet(const xml::Node& root, const ThemeColors& theme) {
             if (const Json* border = pick(borders, xfIndex(*xf, "borderId"))) style.set("border", Json(*border));
             if (const xml::Node* alignment = xf->child("alignment")) style.set("align", readAlignment(*alignment));
             sheet.xfStyles.push_back(std::move(style));
-            sheet.xfIsDate.push_back(isDateFormatCode(found->second.openXmlCode));
+            const bool date = isDateFormatCode(found->second.openXmlCode);
+            sheet.xfIsDate.push_back(date);
+            sheet.xfIsDuration.push_back(date && isDurationFormatCode(found->second.code));
         }
     }
     if (sheet.xfStyles.empty()) {
         sheet.xfStyles.push_back(Json(Json::Type::Object));
         sheet.xfIsDate.push_back(false);
+        sheet.xfIsDuration.push_back(false);
     }
 
     if (const xml::Node* dxfs = root.child("dxfs")) {
@@ -221,6 +226,20 @@ bool isDateFormatCode(std::string_view code) {
         }
     }
     return model::numfmt::isDateTimeCodeOpenXml(cleaned);
+}
+
+bool isDurationFormatCode(std::string_view code) {
+    using model::numfmt::TokenKind;
+    const std::vector<model::numfmt::Section> sections = model::numfmt::parseSections(code, model::numfmt::esES());
+    if (sections.empty() || !sections.front().isDateTime) return false;
+    bool elapsed = false;
+    bool dated = false;
+    for (const model::numfmt::Token& token : sections.front().tokens) {
+        if (token.kind == TokenKind::Elapsed) elapsed = true;
+        if (token.kind == TokenKind::DatePart)
+            dated = dated || token.ch == 'd' || token.ch == 'y' || token.ch == 'a' || (token.ch == 'm' && !token.minutes);
+    }
+    return elapsed || !dated;
 }
 
 }  // namespace lumicel::io::xlsx

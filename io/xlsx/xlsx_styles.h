@@ -21,6 +21,7 @@ struct StyleSheet {
 
     std::vector<core::Json> xfStyles;
     std::vector<bool> xfIsDate;
+    std::vector<bool> xfIsDuration;  // of the dates: elapsed time or a time of day alone
     std::vector<core::Json> dxfs;
 };
 
@@ -43,6 +44,9 @@ core::Json noFill();
 
 NumberFormatCodes builtinNumberFormat(std::int32_t id, const CustomNumberFormats& custom);
 bool isDateFormatCode(std::string_view openXmlCode);
+// A model code that shows a length of time rather than a date: elapsed hours,
+// minutes or seconds, or a time without a day, month or year.
+bool isDurationFormatCode(std::string_view code);
 bool fontFlagValue(const xml::Node& element);
 
 }  // namespace lumicel::io::xlsx

@@ -39,6 +39,17 @@ TEST(XlsxStylesTest, NumberFormatIdsGiveCodesAndDateFlags) {
     }
 }
 
+TEST(XlsxStylesTest, LengthsOfTimeAreToldFromDates) {
+    const std::vector<std::pair<std::string_view, bool>> cases = {
+        {"[h]:mm:ss", true}, {"[mm]:ss", true},      {"[s]", true},           {"h:mm", true},
+        {"mm:ss", true},     {"h:mm AM/PM", true},   {"hh:mm:ss.000", true},  {"d/m/yyyy h:mm", false},
+        {"mmm", false},      {"m", false},           {"yyyy", false},         {"dd/mm/yyyy", false},
+        {"mm:ss;@", true},   {"0.00", false},
+    };
+    for (const auto& [code, duration] : cases)
+        EXPECT_EQ(isDurationFormatCode(model::numfmt::fromOpenXmlCode(code)), duration) << code;
+}
+
 TEST(XlsxStylesTest, DateJudgementSetsFractionalSecondsAside) {
     for (std::string_view code : {"mm:ss.0", "[ss].00", "h:mm AM/PM", "d-mmm", "[h]:mm:ss"})
         EXPECT_TRUE(isDateFormatCode(code)) << code;
