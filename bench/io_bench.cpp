@@ -80,7 +80,9 @@ void BM_SaveNativeCompressed(benchmark::State& state) {
 }
 
 void BM_OpenNativeCompressed(benchmark::State& state) {
-    const std::string packed = lumicel::io::gzipCompress(millionCellText(), lumicel::io::kNativeCompressionLevel);
+    lumicel::io::NativeSaveOptions options;
+    options.compress = true;
+    const std::string packed = lumicel::io::encodeNativeText(millionCellText(), options);
     for (auto _ : state) {
         auto text = lumicel::io::gunzip(packed);
         auto workbook = lumicel::io::workbookFromText(std::get<0>(text));

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "core/date_time.h"
-#include "io/gzip.h"
+#include "io/gzip_writer.h"
 #include "io/native_document.h"
 #include "io/safe_write.h"
 
@@ -24,7 +24,7 @@ class NativeBytes {
 public:
     NativeBytes(std::optional<bool> compress, std::function<void(std::string_view)> store)
         : compress(compress), store(std::move(store)) {
-        if (compress.value_or(false)) deflater.emplace(kNativeCompressionLevel, kGzipWindowBits);
+        if (compress.value_or(false)) deflater.emplace(this->store);
     }
 
     void add(std::string_view block) {
@@ -35,7 +35,7 @@ public:
         } else if (plain.size() + block.size() <= kCompressAbove) {
             plain += block;
         } else {
-            deflater.emplace(kNativeCompressionLevel, kGzipWindowBits);
+            deflater.emplace(store);
             deflater->write(plain);
             deflater->write(block);
             plain = std::string();
@@ -44,7 +44,7 @@ public:
 
     void finish() {
         if (deflater) {
-            store(deflater->finish());
+            deflater->finish();
         } else if (!plain.empty()) {
             store(plain);
         }
@@ -54,7 +54,7 @@ private:
     std::optional<bool> compress;
     std::function<void(std::string_view)> store;
     std::string plain;
-    std::optional<DeflateWriter> deflater;
+    std::optional<GzipWriter> deflater;
 };
 
 }  // namespace

@@ -16,7 +16,6 @@ namespace lumicel::io {
 
 // Texts longer than this are compressed when the options leave it open.
 inline constexpr std::size_t kCompressAbove = 4194304;
-inline constexpr int kNativeCompressionLevel = 6;
 
 struct NativeSaveOptions {
     std::optional<bool> compress;  // unset: gzip texts above 4 MiB
