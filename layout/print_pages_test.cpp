@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "layout/test_json.h"
@@ -250,25 +251,31 @@ TEST(PrintPages, AWideMergedCellIsPlacedOnTheNextColumnBandToo) {
     EXPECT_EQ(cells[1].cell->address, "K3");
 }
 
+// Values in A1 and AD300, random merged areas, hidden rows and columns and sizes.
+model::Sheet randomSheet(std::mt19937& random) {
+    model::Sheet sheet("s1", "Hoja1");
+    sheet.setCell(1, 1, Cell::makeNumber(1, 0));
+    sheet.setCell(300, 30, Cell::makeNumber(1, 0));
+    for (int i = 0; i < 80; ++i) {
+        const int row = 1 + static_cast<int>(random() % 300);
+        const int column = 1 + static_cast<int>(random() % 30);
+        const int height = random() % 5 == 0 ? static_cast<int>(random() % 120) : static_cast<int>(random() % 3);
+        const int width = random() % 5 == 0 ? static_cast<int>(random() % 20) : static_cast<int>(random() % 3);
+        sheet.merged.push_back(*model::formatRange({row, column, row + height, column + width}));
+    }
+    for (int i = 0; i < 20; ++i) sheet.hiddenRows.insert(1 + static_cast<int>(random() % 300));
+    for (int i = 0; i < 4; ++i) sheet.hiddenCols.insert(1 + static_cast<int>(random() % 30));
+    for (int i = 0; i < 40; ++i) {
+        sheet.rowHeights[std::to_string(1 + random() % 300)] = static_cast<double>(random() % 200);
+    }
+    for (int i = 0; i < 8; ++i) sheet.colWidths[model::columnLetters(1 + static_cast<int>(random() % 30))] = random() % 300;
+    return sheet;
+}
+
 TEST(PrintPages, PlacementMatchesAFullScanOnRandomSheets) {
     std::mt19937 random(5);
     for (int round = 0; round < 12; ++round) {
-        model::Sheet sheet("s1", "Hoja1");
-        sheet.setCell(1, 1, Cell::makeNumber(1, 0));
-        sheet.setCell(300, 30, Cell::makeNumber(1, 0));
-        for (int i = 0; i < 80; ++i) {
-            const int row = 1 + static_cast<int>(random() % 300);
-            const int column = 1 + static_cast<int>(random() % 30);
-            const int height = random() % 5 == 0 ? static_cast<int>(random() % 120) : static_cast<int>(random() % 3);
-            const int width = random() % 5 == 0 ? static_cast<int>(random() % 20) : static_cast<int>(random() % 3);
-            sheet.merged.push_back(*model::formatRange({row, column, row + height, column + width}));
-        }
-        for (int i = 0; i < 20; ++i) sheet.hiddenRows.insert(1 + static_cast<int>(random() % 300));
-        for (int i = 0; i < 4; ++i) sheet.hiddenCols.insert(1 + static_cast<int>(random() % 30));
-        for (int i = 0; i < 40; ++i) {
-            sheet.rowHeights[std::to_string(1 + random() % 300)] = static_cast<double>(random() % 200);
-        }
-        for (int i = 0; i < 8; ++i) sheet.colWidths[model::columnLetters(1 + static_cast<int>(random() % 30))] = random() % 300;
+        const model::Sheet sheet = randomSheet(random);
         const char* options = round % 3 == 0 ? R"({"titleRows": "2:4"})" : round % 3 == 1 ? R"({"scale": 60})" : "{}";
         const PrintModel model = buildPrintModel(sheet, nullptr, json(options));
         for (const PrintPage& page : buildPageList(model)) {
@@ -276,6 +283,45 @@ TEST(PrintPages, PlacementMatchesAFullScanOnRandomSheets) {
             expectSamePlacement(pageCells(model, page), pageCellsByScan(model, page));
         }
     }
+}
+
+TEST(PrintPages, TitleRowsFallingAnywhereKeepEveryRowOnceInSheetOrder) {
+    std::mt19937 random(11);
+    int pagesWithLeadingRows = 0;
+    for (int round = 0; round < 12; ++round) {
+        const model::Sheet sheet = randomSheet(random);
+        const int first = 1 + static_cast<int>(random() % 280);
+        const int last = first + static_cast<int>(random() % 4);
+        const std::string options = "{\"titleRows\": \"" + std::to_string(first) + ":" + std::to_string(last) + "\"}";
+        const PrintModel model = buildPrintModel(sheet, nullptr, json(options));
+        SCOPED_TRACE(options);
+        std::vector<std::int32_t> seen;
+        for (const PrintPage& page : buildPageList(model)) {
+            SCOPED_TRACE(::testing::Message() << "round " << round << " page " << page.pageNumber);
+            expectSamePlacement(pageCells(model, page), pageCellsByScan(model, page));
+            if (page.columnBand != 0) continue;
+            std::vector<std::int32_t> titles, order;
+            for (const PrintRow* row : pageRows(model, page)) {
+                const bool title = row->row >= first && row->row <= last;
+                (title ? titles : seen).push_back(row->row);
+                order.push_back(row->row);
+            }
+            // Where rows come above the titles, the whole page is in sheet order.
+            if (page.leadingRows > 0) {
+                ++pagesWithLeadingRows;
+                EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+            }
+            std::vector<std::int32_t> expectedTitles;
+            for (const PrintRow& row : model.titleRows) expectedTitles.push_back(row.row);
+            EXPECT_EQ(titles, expectedTitles);
+        }
+        EXPECT_EQ(model.titlesFallAt.has_value(), !model.titleRows.empty() && !model.bodyRows.empty() &&
+                                                      model.bodyRows.front().row < model.titleRows.front().row);
+        std::vector<std::int32_t> body;
+        for (const PrintRow& row : model.bodyRows) body.push_back(row.row);
+        EXPECT_EQ(seen, body);
+    }
+    EXPECT_GT(pagesWithLeadingRows, 3);
 }
 
 TEST(PrintPages, PositionsStayFiniteWithAbsurdSizes) {
