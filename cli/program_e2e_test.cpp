@@ -426,6 +426,23 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
             << lumicel::io::testsupport::compoundFile({"EncryptedInfo", "EncryptedPackage"});
     }
     { std::ofstream(directory / "antiguo.xls", std::ios::binary) << lumicel::io::testsupport::compoundFile({"Workbook"}); }
+    // Cells without values, with writers' padding down at the last row.
+    const auto empty = lumicel::io::xlsx::testsupport::workbookParts({{"H", lumicel::io::xlsx::testsupport::rowsXml(
+        R"(<row r="1"><c r="A1"><v>7</v></c><c r="B1" t="s"><v/></c><c r="C1" t="b"/><c r="D1" t="d"><v>10:10:10</v></c>)"
+        R"(<c r="E1"><f>A1*2</f></c></row><row r="1048576"><c r="A1048576"/><c r="XFD1048576"/></row>)")}});
+    { std::ofstream(directory / "vacias.xlsx", std::ios::binary) << lumicel::io::xlsx::testsupport::package(empty); }
+    auto durations = lumicel::io::xlsx::testsupport::workbookParts(
+        {{"H", lumicel::io::xlsx::testsupport::rowsXml(
+                   R"(<row r="1"><c r="A1" s="1"><v>10.632060185185185</v></c><c r="B1" s="2"><v>40000</v></c></row>)")}});
+    durations[1].second.replace(durations[1].second.find("<sheets>"), 8, "<workbookPr date1904=\"1\"/><sheets>");
+    durations.emplace_back("xl/styles.xml",
+                           R"(<styleSheet><cellXfs><xf numFmtId="0"/><xf numFmtId="46"/><xf numFmtId="14"/></cellXfs></styleSheet>)");
+    { std::ofstream(directory / "duracion.xlsx", std::ios::binary) << lumicel::io::xlsx::testsupport::package(durations); }
+    std::string sum;
+    for (int i = 0; i < 5000; ++i) sum += "1+";
+    const auto overlong = lumicel::io::xlsx::testsupport::workbookParts(
+        {{"H", lumicel::io::xlsx::testsupport::rowsXml("<row r=\"1\"><c r=\"A1\"><f>" + sum + "1</f><v>5001</v></c></row>")}});
+    { std::ofstream(directory / "larga.xlsx", std::ios::binary) << lumicel::io::xlsx::testsupport::package(overlong); }
     const std::string unknownMia =
         "warning: Función desconocida \"MIA\" (2 fórmulas): la fórmula se conserva pero dará #NAME? al recalcular\n";
     expectAll({
@@ -470,6 +487,15 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
          "warning: La hoja \"Datos\" se importa con el nombre \"Datos2\"\n"
          "warning: Hoja \"Datos\": XML inválido, descartada\n",
          0},
+        {{"info", "vacias.xlsx"},
+         "file:    vacias.xlsx\nformat:  .xlsx\nname:    vacias.xlsx\nsheets:  1\n"
+         "  H  [visible]  used A1:E1  cells 3  formulas 1  errors 0\nnames:   0\ntables:  0\ncharts:  0\n",
+         "", 0},
+        {{"eval", "vacias.xlsx", "H!D1", "=ESBLANCO(H!B1)", "=ESBLANCO(H!C1)"}, "0,42372685185\nVERDADERO\nVERDADERO\n", "", 0},
+        {{"eval", "duracion.xlsx", "H!A1", "H!B1"}, "255:10:10\n07/07/2013\n", "", 0},
+        {{"recalc", "larga.xlsx", "--out", "larga2.xlsx"}, "recalculated 0 formulas: 0 with errors, 0 circular\nsaved larga2.xlsx\n",
+         "warning: Hoja \"H\" celda A1: fórmula de más de 8.192 caracteres descartada\n", 0},
+        {{"eval", "larga2.xlsx", "H!A1", "=ESFORMULA(H!A1)"}, "5001\nFALSO\n", "", 0},
         {{"recalc", "avisos.xlsx"}, "",
          "warning: La hoja \"Datos\" se importa con el nombre \"Datos2\"\n"
          "warning: Hoja \"Datos\": XML inválido, descartada\n"
