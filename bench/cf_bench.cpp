@@ -1,12 +1,17 @@
 // Conditional formats while painting: every cell of a region asked and
-// evaluated as a painter does, and many rules asked about a large region.
+// evaluated as a painter does, many rules asked about a large region, and
+// a sheet of many expression rules printed and painted end to end.
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "cli/options.h"
+#include "cli/render_target.h"
 #include "core/json.h"
+#include "edit/session.h"
 #include "edit/cf_evaluate.h"
 #include "model/model_dates.h"
 #include "model/sheet.h"
@@ -73,5 +78,25 @@ void BM_CfHasFormatManyRules(benchmark::State& state) {
     benchmark::DoNotOptimize(covered);
 }
 BENCHMARK(BM_CfHasFormatManyRules)->Unit(benchmark::kMillisecond);
+
+// 10,000 rules MOD(A1;k)=0 for k = 2..10001 over A1:T200 of numbers: 0 to PNG, 1 to PDF.
+void BM_RenderManyExpressionRules(benchmark::State& state) {
+    auto workbook = lumicel::model::Workbook::createDefault("Libro");
+    lumicel::model::Sheet& sheet = *workbook.sheets().front();
+    for (int row = 1; row <= 200; ++row)
+        for (int col = 1; col <= 20; ++col) sheet.setCell(row, col, Cell::makeNumber(row * 20 + col - 1, 0));
+    Json rules(Json::Type::Array);
+    for (int k = 2; k <= 10001; ++k)
+        rules.push(parseJson(R"({"type":"formula","formula":"=MOD(A1;)" + std::to_string(k) +
+                             R"()=0","ranges":["A1:T200"],"format":{"fill":"#FFC7CE"}})"));
+    sheet.conditionalFormatting = std::move(rules);
+    lumicel::edit::Session session(std::move(workbook), "");
+    const char* extension = state.range(0) == 0 ? "lumicel-bench-cf.png" : "lumicel-bench-cf.pdf";
+    const std::string path = (std::filesystem::temp_directory_path() / extension).string();
+    const lumicel::cli::ParsedArgs noOptions;
+    for (auto _ : state) benchmark::DoNotOptimize(lumicel::cli::renderOutput(session, path, noOptions));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_RenderManyExpressionRules)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Painting a sheet into a PNG image, and how quickly the size limits refuse.
+// Painting a sheet into a PNG image, how quickly the size limits refuse, and
+// one very long text in a tiny cell.
 #include "edit/session.h"
 #include "render/png_encode.h"
 #include "render/png_export.h"
@@ -71,5 +72,29 @@ void BM_RefuseHugeRanges(benchmark::State& state) {
     state.counters["message"] = static_cast<double>(length);
 }
 BENCHMARK(BM_RefuseHugeRanges)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// 160,000 characters in a 20 x 20 px cell: 0 stacked vertically, 1 wrapped.
+void BM_PaintOneLongCell(benchmark::State& state) {
+    const juce::ScopedJuceInitialiser_GUI juceRuntime;
+    render::FontCache fonts = render::FontCache::loadSystemFamilies();
+    model::Workbook workbook = model::Workbook::createDefault("Libro");
+    model::Sheet& sheet = *workbook.sheets().front();
+    const char* align = state.range(0) == 0 ? R"({"align": {"rotate": 255}})" : R"({"align": {"wrap": true}})";
+    const auto style = static_cast<int>(sheet.styles.intern(std::get<core::Json>(core::Json::parse(align))));
+    std::string text;
+    while (text.size() < 160000) text += "palabra ";
+    sheet.setCell(1, 1, model::Cell::makeString(text, style));
+    sheet.colWidths["1"] = 20;
+    sheet.rowHeights["1"] = 20;
+    edit::Session session(std::move(workbook), "");
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto image = render::renderRangeImage(session, session.activeSheet(), {}, fonts, nullptr);
+        auto png = render::encodePng(std::get<juce::Image>(image));
+        bytes = std::get<juce::MemoryBlock>(png).getSize();
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PaintOneLongCell)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
