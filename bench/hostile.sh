@@ -131,6 +131,37 @@ write("styled_blanks.xlsx", package(head + '<cols><col min="2" max="16384" style
                                     [("xl/styles.xml", '<styleSheet><fonts><font/><font><b/></font></fonts>'
                                       '<cellXfs><xf/><xf fontId="1" applyFont="1"/></cellXfs></styleSheet>')]))
 write("many_entries.xlsx", package(head + "<sheetData/></worksheet>", [("xl/media/m%d.bin" % i, b"") for i in range(60000)]))
+# Printing and painting cost what a cell shows: texts far longer than their
+# cells, a cell of the whole multilingual plane, fields of mixed scripts and
+# thousands of expression rules (kept apart from the loops above).
+import json
+os.makedirs(os.path.join(out, "shows"))
+cells = {"A1": {"t": "s", "v": "x" * 1000000}}
+cells.update(("%s%d" % (chr(65 + i % 10), 2 + i // 10), {"f": "=$A$1"}) for i in range(199))
+write("shows/long_refs.json", native([sheet(1, json.dumps(cells))]))
+strings = "".join("<si><t>%s</t></si>" % " ".join(["palabra%d" % k] * 4000) for k in range(8))
+write("shows/long_shared.xlsx", package(head + "<sheetData>" + "".join('<row r="%d">' % r + "".join(
+    '<c t="s"><v>%d</v></c>' % ((r + c) % 8) for c in range(8)) + "</row>" for r in range(1, 401)) + "</sheetData></worksheet>",
+    [("xl/sharedStrings.xml", "<sst>" + strings + "</sst>")]))
+tiny = ',"colWidths":{"1":20},"rowHeights":{"1":20},"styles":[{},{"align":%s}]'
+write("shows/stacked.json", native([sheet(1, '{"A1":{"t":"s","v":"%s","s":1}}' % ("ab" * 80000), tiny % '{"rotate":255}')]))
+write("shows/wrapped.json", native([sheet(1, '{"A1":{"t":"s","v":"%s","s":1}}' % ("palabra " * 20000), tiny % '{"wrap":true}')]))
+plane = "".join(chr(c) for c in range(0x20, 0xfffe) if not (0x7f <= c < 0xa0 or 0xd800 <= c < 0xe000))
+write("shows/plane.json", native([sheet(1, json.dumps({"A1": {"t": "s", "v": plane}}))]))
+blocks = [(0x41, 0x5a), (0x400, 0x4ff), (0x370, 0x3ff), (0x5d0, 0x5ea), (0x620, 0x64a), (0x900, 0x97f),
+          (0x4e00, 0x9fff), (0x3040, 0x30ff), (0xac00, 0xd7a3), (0xe00, 0xe5b), (0x10a0, 0x10ff)]
+def field():
+    low, high = random.choice(blocks)
+    return "".join(chr(random.randint(low, high)) for _ in range(random.randint(5, 40)))
+lines, size = [], 0
+while size < 188000:
+    lines.append(",".join(field() for _ in range(4)))
+    size += len(lines[-1].encode()) + 1
+write("shows/mixed_scripts.csv", "\n".join(lines) + "\n")
+numbers = {"%s%d" % (chr(65 + c), r): {"v": r * 20 + c} for r in range(1, 201) for c in range(20)}
+rules = [{"type": "formula", "formula": "=MOD(A1;%d)=0" % k, "ranges": ["A1:T200"], "format": {"fill": "#FFC7CE"}}
+         for k in range(2, 10002)]
+write("shows/expression_rules.json", native([sheet(1, json.dumps(numbers), ',"conditionalFormatting":' + json.dumps(rules))]))
 PY
 
 failures=0
@@ -175,6 +206,10 @@ done
 run column_merges.json convert column_merges.json "$work/out.xlsx"
 # Printing is bounded by what shows and by its row, column and page limits.
 for file in styled_blanks.xlsx many_cells.xlsx crafted_sizes.json far_cells.json; do
+  run "$file" render "$file" "$work/out.pdf"
+  run "$file" render "$file" "$work/out.png"
+done
+for file in shows/*; do
   run "$file" render "$file" "$work/out.pdf"
   run "$file" render "$file" "$work/out.png"
 done
