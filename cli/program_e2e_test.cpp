@@ -414,6 +414,8 @@ TEST_F(Program, ConvertWritesTheOtherFormat) {
 TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
     fs::copy_file(kFixtures.parent_path().parent_path() / "io" / "xlsx" / "testdata" / "libreoffice.xlsx",
                   directory / "ventas.xlsx");
+    fs::copy_file(kFixtures.parent_path().parent_path() / "io" / "xlsx" / "testdata" / "rooted-utf16.xlsx",
+                  directory / "raiz.xlsx");
     { std::ofstream(directory / "roto.xlsx") << "no es un zip"; }
     auto parts = lumicel::io::xlsx::testsupport::workbookParts(
         {{"Datos", lumicel::io::xlsx::testsupport::rowsXml("<row><c><v>7</v></c></row>")}, {"Datos", "<mal"}});
@@ -473,6 +475,14 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
         {{"eval", "ventas.json", "Ventas!A1"}, "Producto\n", "", 0},
         {{"convert", "roto.xlsx", "roto.json"}, "",
          "error: No se pudo importar el .xlsx: El archivo no es un ZIP válido (.xlsx)\n", 1},
+        {{"info", "raiz.xlsx"},
+         "file:    raiz.xlsx\nformat:  .xlsx\nname:    raiz.xlsx\nsheets:  1\n"
+         "  Ra\xC3\xADz  [visible]  used A1:C2  cells 6  formulas 1  errors 0\n"
+         "names:   0\ntables:  0\ncharts:  0\n",
+         "", 0},
+        {{"recalc", "raiz.xlsx", "--out", "raiz.json"}, "recalculated 1 formulas: 0 with errors, 0 circular\nsaved raiz.json\n",
+         "", 0},
+        {{"eval", "raiz.json", "A1", "C1", "A2", "C2"}, "uno\n\xE2\x82\xAC dos\na\xC3\xB1o\n63\n", "", 0},
         {{"info", "cifrado.xlsx"}, "",
          "error: No se pudo importar el .xlsx: El archivo está protegido con contraseña (cifrado); no se puede abrir\n", 1},
         {{"convert", "antiguo.xls", "antiguo.json"}, "", "error: Es un libro .xls antiguo (formato binario), no un .xlsx\n",

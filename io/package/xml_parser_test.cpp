@@ -30,8 +30,8 @@ std::string repeated(std::string_view unit, int times) {
     return text;
 }
 
-std::string utf16(std::string_view ascii, bool littleEndian) {
-    std::string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+std::string utf16(std::string_view ascii, bool littleEndian, bool withMark = true) {
+    std::string out = !withMark ? "" : littleEndian ? "\xFF\xFE" : "\xFE\xFF";
     for (char c : ascii) {
         if (littleEndian) {
             out += c;
@@ -125,6 +125,12 @@ TEST(XmlParse, DecodesEncodingsToTheSameTree) {
     EXPECT_EQ(dump(utf16(plain, true)), expected);
     EXPECT_EQ(dump(utf16(plain, false)), expected);
     EXPECT_EQ(dump(utf16(plain, true) + "x"), expected);  // odd trailing byte
+    // Without a byte order mark the declaration's "<?" tells the byte order.
+    for (const std::string_view encoding : {"UTF-16", "UTF-16BE", "UTF-16LE", "utf-16be"}) {
+        const std::string declared = "<?xml version=\"1.0\" encoding=\"" + std::string(encoding) + "\"?><a k=\"v\">t<b/></a>";
+        EXPECT_EQ(dump(utf16(declared, false, false)), expected) << encoding;
+        EXPECT_EQ(dump(utf16(declared, true, false)), expected) << encoding;
+    }
     // Windows-1252 bytes become U+FFFD in texts and values; the tokenizer
     // takes no U+FFFD in names.
     EXPECT_EQ(dump("<a v='\xE9'>a\xF1o</a>"), "E {}a a\n  A {}v v=\xEF\xBF\xBD\n  T a\xEF\xBF\xBDo\n");

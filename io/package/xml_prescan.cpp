@@ -111,19 +111,26 @@ void splitQualifiedName(const std::string& qualifiedName, std::string& prefix, s
     }
 }
 
+Utf16Start detectUtf16(std::string_view head) {
+    if (head.starts_with("\xFF\xFE")) return {true, true, 2};
+    if (head.starts_with("\xFE\xFF")) return {true, false, 2};
+    if (head.starts_with(std::string_view("<\0?\0", 4))) return {true, true, 0};
+    if (head.starts_with(std::string_view("\0<\0?", 4))) return {true, false, 0};
+    return {};
+}
+
 std::string_view decodeToUtf8(std::string_view text, std::string& storage) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     if (text.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
         text.remove_prefix(3);
-    } else if (text.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) {
-        const bool littleEndian = byte(0) == 0xFF;
+    } else if (const Utf16Start start = detectUtf16(text); start.utf16) {
         std::u16string units;
-        units.reserve((text.size() - 2) / 2);
-        for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
+        units.reserve((text.size() - start.markBytes) / 2);
+        for (std::size_t i = start.markBytes; i + 1 < text.size(); i += 2) {
             const auto first = static_cast<char16_t>(byte(i));
             const auto second = static_cast<char16_t>(byte(i + 1));
-            units.push_back(littleEndian ? static_cast<char16_t>(first | second << 8)
-                                         : static_cast<char16_t>(first << 8 | second));
+            units.push_back(start.littleEndian ? static_cast<char16_t>(first | second << 8)
+                                               : static_cast<char16_t>(first << 8 | second));
         }
         storage = core::utf16ToUtf8(units);
         return storage;

@@ -20,8 +20,17 @@ bool checkEntityReferences(std::string_view text, std::size_t from, std::size_t 
 // Splits at the first ':'; without one the prefix is empty.
 void splitQualifiedName(const std::string& qualifiedName, std::string& prefix, std::string& localName);
 
-// The text as UTF-8: a UTF-8 byte order mark dropped, UTF-16 with a byte
-// order mark converted, invalid UTF-8 repaired to U+FFFD. `storage` receives
+// How a UTF-16 text shows itself in its first four bytes: a byte order mark,
+// or, without one, "<?" in either byte order.
+struct Utf16Start {
+    bool utf16 = false;
+    bool littleEndian = false;
+    std::size_t markBytes = 0;  // the byte order mark's, 0 without one
+};
+Utf16Start detectUtf16(std::string_view head);
+
+// The text as UTF-8: a UTF-8 byte order mark dropped, UTF-16 (see
+// detectUtf16) converted, invalid UTF-8 repaired to U+FFFD. `storage` receives
 // the text when it had to change; otherwise the result views the input.
 std::string_view decodeToUtf8(std::string_view text, std::string& storage);
 

@@ -211,17 +211,9 @@ TEST(XlsxFixtureDetailsTest, StylesThemeColoursAndSizesOfTheSource) {
 
 // Shared and array formulas as ECMA-376 writes them, without cached values:
 // once imported and computed they give what LibreOffice computed of them.
-TEST(XlsxFixtureDetailsTest, SharedAndArrayFormulasComputeAsLibreOfficeDoes) {
-    ImportResult result = readXlsx(fixturePath("shared.xlsx"), {});
-    ASSERT_TRUE(std::holds_alternative<ImportedWorkbook>(result)) << std::get<std::string>(result);
-    ImportedWorkbook& book = std::get<ImportedWorkbook>(result);
-    EXPECT_EQ(book.warnings, std::vector<std::string>{"Fórmulas de matriz importadas como fórmulas normales"});
-    const model::Sheet& sheet = book.workbook.sheetAt(0);
-    EXPECT_EQ(sheet.findCellAt("C8")->formula, "=A3+$A$1");
-    EXPECT_EQ(sheet.findCellAt("F2")->formula, "=B2*2");
-    formula::Engine(book.workbook).recalculateAll();
-
-    std::ifstream csv(fixturePath("shared.libreoffice.csv"));
+// Each field of LibreOffice's CSV export of the fixture against the cell: numbers as numbers, the rest as text.
+void expectCellsAsLibreOfficeExports(const model::Sheet& sheet, std::string_view csvName) {
+    std::ifstream csv(fixturePath(csvName));
     std::string line;
     for (int row = 1; std::getline(csv, line); ++row) {
         std::stringstream fields(line);
@@ -231,10 +223,40 @@ TEST(XlsxFixtureDetailsTest, SharedAndArrayFormulasComputeAsLibreOfficeDoes) {
             const std::string where = model::columnLetters(column) + std::to_string(row);
             const model::Cell* cell = sheet.findCell(row, column);
             ASSERT_NE(cell, nullptr) << where;
-            ASSERT_TRUE(std::holds_alternative<double>(cell->value)) << where;
-            EXPECT_DOUBLE_EQ(std::get<double>(cell->value), std::stod(field)) << where;
+            if (const auto* number = std::get_if<double>(&cell->value)) {
+                EXPECT_DOUBLE_EQ(*number, std::stod(field)) << where;
+            } else {
+                EXPECT_EQ(cell->value, model::CellValue(field)) << where;
+            }
         }
     }
+}
+
+TEST(XlsxFixtureDetailsTest, SharedAndArrayFormulasComputeAsLibreOfficeDoes) {
+    ImportResult result = readXlsx(fixturePath("shared.xlsx"), {});
+    ASSERT_TRUE(std::holds_alternative<ImportedWorkbook>(result)) << std::get<std::string>(result);
+    ImportedWorkbook& book = std::get<ImportedWorkbook>(result);
+    EXPECT_EQ(book.warnings, std::vector<std::string>{"Fórmulas de matriz importadas como fórmulas normales"});
+    const model::Sheet& sheet = book.workbook.sheetAt(0);
+    EXPECT_EQ(sheet.findCellAt("C8")->formula, "=A3+$A$1");
+    EXPECT_EQ(sheet.findCellAt("F2")->formula, "=B2*2");
+    formula::Engine(book.workbook).recalculateAll();
+    expectCellsAsLibreOfficeExports(sheet, "shared.libreoffice.csv");
+}
+
+// The workbook part sits at the package root, named by the root relationships; the
+// parts are in UTF-16, most without a byte order mark, [Content_Types].xml among them.
+TEST(XlsxFixtureDetailsTest, AWorkbookAtThePackageRootInUtf16ReadsAsLibreOfficeReadsIt) {
+    ImportResult result = readXlsx(fixturePath("rooted-utf16.xlsx"), {});
+    ASSERT_TRUE(std::holds_alternative<ImportedWorkbook>(result)) << std::get<std::string>(result);
+    ImportedWorkbook& book = std::get<ImportedWorkbook>(result);
+    EXPECT_TRUE(book.warnings.empty()) << book.warnings.front();
+    ASSERT_EQ(book.workbook.ownedSheets.size(), 1u);
+    const model::Sheet& sheet = book.workbook.sheetAt(0);
+    EXPECT_EQ(sheet.name, "Raíz");
+    EXPECT_EQ(sheet.findCellAt("C2")->formula, "=B1*B2");
+    formula::Engine(book.workbook).recalculateAll();
+    expectCellsAsLibreOfficeExports(sheet, "rooted-utf16.libreoffice.csv");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // Package parts read whole into element trees, with the reader's parse limits.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "io/package/xml_parser.h"
@@ -20,6 +21,10 @@ inline constexpr std::uint64_t kPartMaxDepth = 512;
 
 // Nesting kPartMaxDepth and blank text kept; maxNodes 0 leaves the node count unbounded.
 xml::ParseOptions partOptions(std::uint64_t maxNodes);
+
+// A part name with its "." segments dropped and each ".." taking the segment
+// before it away (none left: nothing); one pass.
+std::string collapseDotSegments(std::string_view path);
 
 // Null when the part is missing, over the budget, holds a DOCTYPE or does not parse.
 ParsedPart readPart(zip::Archive& archive, std::string_view name, std::uint64_t maxNodes);

@@ -29,8 +29,8 @@ namespace xlsx {
 namespace {
 
 constexpr std::string_view kContentTypes = "[Content_Types].xml";
-constexpr std::string_view kWorkbookPart = "xl/workbook.xml";
-constexpr std::string_view kWorkbookRels = "xl/_rels/workbook.xml.rels";
+constexpr std::string_view kFallbackWorkbookPart = "xl/workbook.xml";
+constexpr std::string_view kRootRels = "_rels/.rels";
 constexpr std::int64_t kDefaultMaxCells = 3000000;
 constexpr std::size_t kMaxSheets = 10000;
 
@@ -40,14 +40,14 @@ struct UnsupportedPart {
 };
 
 constexpr std::array<UnsupportedPart, 8> kUnsupportedParts = {{
-    {"xl/charts/", "Gráficos descartados (no soportados en la importación v1)"},
-    {"xl/drawings/", "Dibujos/imágenes descartados (no soportados en la importación v1)"},
-    {"xl/media/", "Imágenes incrustadas descartadas"},
-    {"xl/pivotTables/", "Tablas dinámicas descartadas (no soportadas)"},
-    {"xl/pivotCache/", "Caché de tabla dinámica descartada"},
-    {"xl/threadedComments/", "Comentarios modernos descartados (llegan en FASE 19)"},
-    {"xl/vbaProject", "Macros VBA descartadas"},
-    {"xl/externalLinks/", "Vínculos externos descartados"},
+    {"charts/", "Gráficos descartados (no soportados en la importación v1)"},
+    {"drawings/", "Dibujos/imágenes descartados (no soportados en la importación v1)"},
+    {"media/", "Imágenes incrustadas descartadas"},
+    {"pivotTables/", "Tablas dinámicas descartadas (no soportadas)"},
+    {"pivotCache/", "Caché de tabla dinámica descartada"},
+    {"threadedComments/", "Comentarios modernos descartados (llegan en FASE 19)"},
+    {"vbaProject", "Macros VBA descartadas"},
+    {"externalLinks/", "Vínculos externos descartados"},
 }};
 
 constexpr std::string_view kRelationshipsNamespace =
@@ -86,6 +86,11 @@ std::string unreadablePartText(const zip::Archive& archive, std::string_view pat
     return " no se pudo leer (dañada o demasiado grande), descartada";
 }
 
+std::string_view folderOf(std::string_view partName) {
+    const std::size_t slash = partName.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : partName.substr(0, slash + 1);
+}
+
 // A sheet element of the workbook, with the name it imports under.
 struct SheetEntry {
     const xml::Node* element = nullptr;
@@ -96,7 +101,8 @@ struct SheetEntry {
 class WorkbookReader {
 public:
     WorkbookReader(zip::Archive& archive, const XlsxReadOptions& options)
-        : archive_(archive), options_(options),
+        : archive_(archive), options_(options), workbookPath_(findWorkbookPart(archive)),
+          folder_(folderOf(workbookPath_)),
           maxCells_(options.maxCells > 0 ? options.maxCells : kDefaultMaxCells) {
         tableBudget_.positionsLeft = maxCells_;
         totals_.maxCells = maxCells_ > std::numeric_limits<std::int64_t>::max() / 10
@@ -124,8 +130,15 @@ private:
     void chooseActiveSheet(int activeTab, std::size_t positions, model::Workbook& workbook) const;
     void dropDamagedSheet(std::string warning);
 
+    // A part the package does not name, where the workbook's own folder keeps it by default.
+    std::string defaultPart(std::string_view named, std::string_view name) const {
+        return named.empty() ? folder_ + std::string(name) : std::string(named);
+    }
+
     zip::Archive& archive_;
     const XlsxReadOptions& options_;
+    std::string workbookPath_;
+    std::string folder_;
     std::int64_t maxCells_;
     WarningList warnings_;
     bool incomplete_ = false;
@@ -143,8 +156,7 @@ private:
 };
 
 std::optional<std::string> WorkbookReader::readSharedStringTable(const Relationships& relationships) {
-    const std::string path =
-        relationships.sharedStringsPath.empty() ? "xl/sharedStrings.xml" : relationships.sharedStringsPath;
+    const std::string path = defaultPart(relationships.sharedStringsPath, "sharedStrings.xml");
     if (!archive_.hasEntry(path)) return std::nullopt;
     SharedStrings read = readSharedStrings(archive_, path);
     switch (read.outcome) {
@@ -166,7 +178,7 @@ std::optional<std::string> WorkbookReader::readSharedStringTable(const Relations
 }
 
 void WorkbookReader::readThemeColors(const Relationships& relationships) {
-    const std::string path = relationships.themePath.empty() ? "xl/theme/theme1.xml" : relationships.themePath;
+    const std::string path = defaultPart(relationships.themePath, "theme/theme1.xml");
     const auto text = archive_.readText(path);
     if (!text) return;
     if (xml::declaresDoctype(*text)) return warnings_.add(doctypeWarning(lastComponent(path)));
@@ -174,7 +186,7 @@ void WorkbookReader::readThemeColors(const Relationships& relationships) {
 }
 
 void WorkbookReader::readStyleSheetPart(const Relationships& relationships) {
-    const std::string path = relationships.stylesPath.empty() ? "xl/styles.xml" : relationships.stylesPath;
+    const std::string path = defaultPart(relationships.stylesPath, "styles.xml");
     if (!archive_.hasEntry(path)) return;
     const auto fail = [&] {
         warnings_.add("Los estilos (" + path + ") no se pudieron leer: se usan los estilos por defecto y las fechas "
@@ -323,28 +335,30 @@ void WorkbookReader::chooseActiveSheet(int activeTab, std::size_t positions, mod
 
 ImportResult WorkbookReader::read() {
     const auto contentTypes = archive_.readText(kContentTypes);
-    if (!contentTypes || contentTypes->find("spreadsheetml") == std::string::npos)
+    std::string decodedTypes;
+    if (!contentTypes || xml::decodeToUtf8(*contentTypes, decodedTypes).find("spreadsheetml") == std::string::npos)
         return std::string("El archivo no es un libro de Excel (.xlsx): falta [Content_Types].xml de hoja de cálculo");
-    const auto workbookText = archive_.readText(kWorkbookPart);
+    const auto workbookText = archive_.readText(workbookPath_);
     if (!workbookText) {
-        if (archive_.hasEntry(kWorkbookPart))
-            return std::string("El archivo no es un libro de Excel (.xlsx): xl/workbook.xml no se pudo leer");
-        return std::string("El archivo no es un libro de Excel (.xlsx): falta xl/workbook.xml");
+        if (archive_.hasEntry(workbookPath_))
+            return "El archivo no es un libro de Excel (.xlsx): " + workbookPath_ + " no se pudo leer";
+        return "El archivo no es un libro de Excel (.xlsx): falta " + workbookPath_;
     }
-    const ParsedPart workbookPart = parsePart(*workbookText, kWorkbookPart, warnings_, maxNodes());
-    if (workbookPart.root() == nullptr) return std::string("xl/workbook.xml no es XML válido");
+    const ParsedPart workbookPart = parsePart(*workbookText, workbookPath_, warnings_, maxNodes());
+    if (workbookPart.root() == nullptr) return workbookPath_ + " no es XML válido";
     const xml::Node& workbookElement = *workbookPart.root();
 
     std::vector<std::string> unsupported;
     for (std::string& name : archive_.entryNames())
-        if (!isSheetPartEntry(name)) unsupported.push_back(std::move(name));
-    std::vector<std::string> partWarnings = warnUnsupportedParts(unsupported);
+        if (!isSheetPartEntry(name, folder_)) unsupported.push_back(std::move(name));
+    std::vector<std::string> partWarnings = warnUnsupportedParts(unsupported, folder_);
     warnings_.addAll(partWarnings);
 
     Relationships relationships;
-    if (const auto rels = archive_.readText(kWorkbookRels)) {
-        if (xml::declaresDoctype(*rels)) warnings_.add(doctypeWarning("workbook.xml.rels"));
-        else relationships = readRelationships(*rels);
+    const std::string relsPath = folder_ + "_rels/" + workbookPath_.substr(folder_.size()) + ".rels";
+    if (const auto rels = archive_.readText(relsPath)) {
+        if (xml::declaresDoctype(*rels)) warnings_.add(doctypeWarning(lastComponent(relsPath)));
+        else relationships = readRelationships(*rels, folder_);
     }
     if (auto error = readSharedStringTable(relationships)) return std::move(*error);
     readThemeColors(relationships);
@@ -397,14 +411,26 @@ ParsedPart parsePart(std::string_view text, std::string_view partName, WarningLi
     return part;
 }
 
-Relationships readRelationships(std::string_view text) {
+std::string findWorkbookPart(zip::Archive& archive) {
+    const auto rels = archive.readText(kRootRels);
+    if (!rels || xml::declaresDoctype(*rels)) return std::string(kFallbackWorkbookPart);
+    const xml::ParseResult parsed = xml::parse(*rels, partOptions(0));
+    if (parsed.root == nullptr) return std::string(kFallbackWorkbookPart);
+    for (const xml::Node* relationship : parsed.root->children("Relationship")) {
+        if (!endsWith(relationship->attributeValue("Type"), "/officeDocument")) continue;
+        if (std::string path = resolvePartPath(relationship->attributeValue("Target"), ""); !path.empty()) return path;
+    }
+    return std::string(kFallbackWorkbookPart);
+}
+
+Relationships readRelationships(std::string_view text, std::string_view folder) {
     Relationships relationships;
     const xml::ParseResult parsed = xml::parse(text, partOptions(0));
     if (parsed.root == nullptr) return relationships;
     for (const xml::Node* relationship : parsed.root->children("Relationship")) {
         const std::string target = relationship->attributeValue("Target");
         if (target.empty()) continue;
-        std::string path = resolvePartPath(target);
+        std::string path = resolvePartPath(target, folder);
         relationships.targets[relationship->attributeValue("Id")] = path;
         const std::string type = relationship->attributeValue("Type");
         if (endsWith(type, "/styles")) relationships.stylesPath = std::move(path);
@@ -414,33 +440,25 @@ Relationships readRelationships(std::string_view text) {
     return relationships;
 }
 
-std::string resolvePartPath(std::string_view target) {
-    std::string path = target.starts_with('/') ? std::string(target.substr(1)) : "xl/" + std::string(target);
+std::string resolvePartPath(std::string_view target, std::string_view folder) {
+    std::string path = target.starts_with('/') ? std::string(target.substr(1)) : std::string(folder) + std::string(target);
     for (char& c : path)
         if (c == '\\') c = '/';
-    std::size_t up;
-    while (path.size() >= 4 && (up = path.find("/../")) != std::string::npos) {
-        if (up == 0) {
-            path.erase(0, 4);
-            continue;
-        }
-        const std::size_t previous = path.rfind('/', up - 1);
-        const std::size_t start = previous == std::string::npos ? 0 : previous + 1;
-        path.erase(start, up + 4 - start);
-    }
-    while (path.starts_with("../")) path.erase(0, 3);
-    return path;
+    return collapseDotSegments(path);
 }
 
-std::vector<std::string> warnUnsupportedParts(const std::vector<std::string>& entryNames) {
+std::vector<std::string> warnUnsupportedParts(const std::vector<std::string>& entryNames, std::string_view folder) {
     std::vector<std::string> warnings;
     std::array<bool, kUnsupportedParts.size()> given{};
-    for (const std::string& name : entryNames)
+    for (const std::string& name : entryNames) {
+        if (!startsWith(name, folder)) continue;
+        const std::string_view inFolder = std::string_view(name).substr(folder.size());
         for (std::size_t row = 0; row < kUnsupportedParts.size(); ++row)
-            if (!given[row] && startsWith(name, kUnsupportedParts[row].prefix)) {
+            if (!given[row] && startsWith(inFolder, kUnsupportedParts[row].prefix)) {
                 given[row] = true;
                 warnings.emplace_back(kUnsupportedParts[row].warning);
             }
+    }
     return warnings;
 }
 

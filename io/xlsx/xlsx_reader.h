@@ -36,9 +36,13 @@ ImportResult readWorkbook(zip::Archive& archive, const XlsxReadOptions& options)
 ParsedPart parsePart(std::string_view text, std::string_view partName, WarningList& warnings,
                      std::uint64_t maxNodes = 0);
 std::string doctypeWarning(std::string_view partName);
-Relationships readRelationships(std::string_view text);
-std::string resolvePartPath(std::string_view target);
-std::vector<std::string> warnUnsupportedParts(const std::vector<std::string>& entryNames);
+// Targets resolve against `folder`, the workbook part's folder ("" at the package root).
+Relationships readRelationships(std::string_view text, std::string_view folder = "xl/");
+std::string resolvePartPath(std::string_view target, std::string_view folder = "xl/");
+std::vector<std::string> warnUnsupportedParts(const std::vector<std::string>& entryNames,
+                                              std::string_view folder = "xl/");
+// The part the package's root relationships name as its document; xl/workbook.xml without them.
+std::string findWorkbookPart(zip::Archive& archive);
 
 }  // namespace xlsx
 

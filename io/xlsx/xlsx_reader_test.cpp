@@ -278,6 +278,37 @@ TEST(XlsxReaderTest, PartsInManyPiecesAndInUtf16ReadWhole) {
     EXPECT_EQ(cellJson(book.workbook.sheetAt(1), "A1"), R"({"t":"n","v":42,"f":null,"s":0})");
 }
 
+// Each part's ASCII text in UTF-16, after a declaration that names the encoding.
+std::string inUtf16(std::string_view text, std::string_view mark, bool littleEndian, std::string_view encoding) {
+    std::string bytes(mark);
+    for (const char c : "<?xml version=\"1.0\" encoding=\"" + std::string(encoding) + "\"?>" + std::string(text)) {
+        bytes += littleEndian ? c : '\0';
+        bytes += littleEndian ? '\0' : c;
+    }
+    return bytes;
+}
+
+TEST(XlsxReaderTest, EveryPartReadsInUtf16WithOrWithoutAByteOrderMark) {
+    struct Form {
+        std::string_view mark;
+        bool littleEndian;
+        std::string_view encoding;
+    };
+    for (const Form& form : {Form{"\xFF\xFE", true, "UTF-16"}, Form{"\xFE\xFF", false, "UTF-16"},
+                             Form{"", true, "UTF-16LE"}, Form{"", false, "UTF-16BE"}, Form{"", false, "UTF-16"}}) {
+        auto parts = workbookParts({{"Hoja", rowsXml(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1"><v>42</v></c></row>)")}});
+        parts.emplace_back("xl/sharedStrings.xml", "<sst><si><t>texto</t></si></sst>");
+        for (auto& [name, text] : parts) text = inUtf16(text, form.mark, form.littleEndian, form.encoding);
+        const ImportResult result = importParts(parts);
+        const ImportedWorkbook& book = imported(result);
+        ASSERT_EQ(book.workbook.ownedSheets.size(), 1u) << form.encoding;
+        EXPECT_EQ(book.workbook.sheetAt(0).name, "Hoja");
+        EXPECT_EQ(cellJson(book.workbook.sheetAt(0), "A1"), R"({"t":"s","v":"texto","f":null,"s":0})") << form.encoding;
+        EXPECT_EQ(cellJson(book.workbook.sheetAt(0), "B1"), R"({"t":"n","v":42,"f":null,"s":0})") << form.encoding;
+        EXPECT_TRUE(book.warnings.empty()) << book.warnings.front();
+    }
+}
+
 TEST(XlsxReaderTest, ViewsSizesHiddenAxesAndMerges) {
     const ImportResult result = importParts(workbookParts({{"V", sheetXml(
         R"(<sheetPr><tabColor theme="4"/></sheetPr><sheetViews><sheetView showGridLines="0" zoomScale="85">)"
@@ -578,11 +609,63 @@ TEST(XlsxReaderTest, MissingFileNamesOnlyTheFile) {
     EXPECT_EQ(errorOf(readXlsx("datos/no.xlsx", {})), "Archivo no encontrado: no.xlsx");
 }
 
+// The parts of `workbookParts` moved from xl/ into `folder`, with root relationships naming `target`.
+std::vector<zip::PackageEntry> relocated(std::vector<zip::PackageEntry> parts, std::string_view folder,
+                                         std::string_view target) {
+    for (auto& [name, text] : parts)
+        if (name.starts_with("xl/")) name = std::string(folder) + name.substr(3);
+    parts.emplace_back("_rels/.rels",
+                       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                       R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties" Target="docProps/core.xml"/>)"
+                       R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target=")" +
+                           std::string(target) + R"("/></Relationships>)");
+    return parts;
+}
+
+TEST(XlsxReaderTest, TheWorkbookPartIsTheOneTheRootRelationshipsName) {
+    auto parts = workbookParts({{"Hoja", rowsXml(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1"><v>42</v></c></row>)")}});
+    parts.emplace_back("xl/sharedStrings.xml", "<sst><si><t>texto</t></si></sst>");
+    parts.emplace_back("xl/drawings/drawing1.xml", "<wsDr><twoCellAnchor/></wsDr>");
+    const std::string drawings = "Dibujos/imágenes descartados (no soportados en la importación v1)";
+    struct Case {
+        std::string folder;
+        std::string target;
+        std::vector<std::string> warnings;
+    };
+    const std::vector<Case> cases = {
+        {"", "workbook.xml", {drawings}},
+        {"", "/workbook.xml", {drawings}},
+        {"libro/", "libro/workbook.xml", {drawings}},
+        {"xl/", "xl/workbook.xml", {drawings}},
+        {"xl/", "./xl/../xl/workbook.xml", {drawings}},
+    };
+    for (const Case& c : cases) {
+        const ImportResult result = importParts(relocated(parts, c.folder, c.target));
+        const ImportedWorkbook& book = imported(result);
+        ASSERT_EQ(book.workbook.ownedSheets.size(), 1u) << c.target;
+        EXPECT_EQ(cellJson(book.workbook.sheetAt(0), "A1"), R"({"t":"s","v":"texto","f":null,"s":0})") << c.target;
+        EXPECT_EQ(cellJson(book.workbook.sheetAt(0), "B1"), R"({"t":"n","v":42,"f":null,"s":0})") << c.target;
+        EXPECT_EQ(book.warnings, c.warnings) << c.target;
+    }
+    EXPECT_EQ(errorOf(importParts(relocated(parts, "", "libro.xml"))),
+              "El archivo no es un libro de Excel (.xlsx): falta libro.xml");
+    EXPECT_EQ(errorOf(importParts(relocated(parts, "xl/", "workbook.xml"))),
+              "El archivo no es un libro de Excel (.xlsx): falta workbook.xml");
+}
+
 TEST(XlsxReaderTest, PartPathsResolveAgainstTheWorkbookFolder) {
     for (std::string_view target : {"worksheets/sheet1.xml", "/xl/worksheets/sheet1.xml", "worksheets\\sheet1.xml"})
         EXPECT_EQ(resolvePartPath(target), "xl/worksheets/sheet1.xml") << target;
     EXPECT_EQ(resolvePartPath("../xl/worksheets/sheet2.xml"), "xl/worksheets/sheet2.xml");
     EXPECT_EQ(resolvePartPath("worksheets/../sheet.xml"), "xl/sheet.xml");
+    EXPECT_EQ(resolvePartPath("worksheets/sheet1.xml", ""), "worksheets/sheet1.xml");
+    EXPECT_EQ(resolvePartPath("./worksheets/./sheet1.xml"), "xl/worksheets/sheet1.xml");
+    EXPECT_EQ(resolvePartPath("a//../b.xml"), "xl/a/b.xml");
+    // One pass: a long climb costs its length.
+    std::string climb;
+    for (int i = 0; i < 200000; ++i) climb += "../";
+    EXPECT_EQ(resolvePartPath(climb + "sheet.xml"), "sheet.xml");
+    EXPECT_EQ(resolvePartPath("../x.xml", "libro/"), "x.xml");
 }
 
 }  // namespace

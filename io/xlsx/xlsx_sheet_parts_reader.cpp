@@ -79,9 +79,11 @@ void readNotes(const std::map<std::string, SheetRelationship>& relationships, co
 
 }  // namespace
 
-bool isSheetPartEntry(std::string_view name) {
-    return name.size() > 9 && (startsWith(name, "xl/tables/") || startsWith(name, "xl/comments") ||
-                               (startsWith(name, "xl/drawings/") && name.find("vmlDrawing") != std::string_view::npos));
+bool isSheetPartEntry(std::string_view name, std::string_view folder) {
+    if (!name.starts_with(folder)) return false;
+    const std::string_view inFolder = name.substr(folder.size());
+    return startsWith(inFolder, "tables/") || startsWith(inFolder, "comments") ||
+           (startsWith(inFolder, "drawings/") && inFolder.find("vmlDrawing") != std::string_view::npos);
 }
 
 std::string resolveSheetTarget(std::string_view partName, std::string_view target) {

@@ -24,8 +24,9 @@ struct SheetPartsContext {
 void readSheetParts(const xml::Node& worksheet, std::string_view partName, const SheetPartsContext& context,
                     model::Sheet& sheet, WarningList& warnings);
 
-// Entries this reader consumes, so the workbook reader does not call them unsupported.
-bool isSheetPartEntry(std::string_view name);
+// Entries this reader consumes, so the workbook reader does not call them
+// unsupported; `folder` is the workbook part's.
+bool isSheetPartEntry(std::string_view name, std::string_view folder = "xl/");
 // A target of a worksheet's relationship as a package part name.
 std::string resolveSheetTarget(std::string_view partName, std::string_view target);
 

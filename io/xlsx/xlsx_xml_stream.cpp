@@ -198,13 +198,12 @@ bool XmlStream::feed(std::string_view bytes) {
     if (status_ == StreamStatus::Stopped || status_ == StreamStatus::Doctype) return false;
     if (!headKnown_) {
         head_.append(bytes);
-        if (head_.size() < 3) return true;
+        if (head_.size() < 4) return true;
         headKnown_ = true;
-        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(head_[i]); };
-        utf16_ = (byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF);
+        utf16_ = xml::detectUtf16(head_).utf16;
         std::string head = std::move(head_);
         head_.clear();
-        if (!utf16_ && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) head.erase(0, 3);
+        if (!utf16_ && head.starts_with("\xEF\xBB\xBF")) head.erase(0, 3);
         return feed(head);
     }
     if (utf16_) {

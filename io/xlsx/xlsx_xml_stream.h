@@ -66,7 +66,7 @@ private:
     std::uint64_t openDepth_ = 0;
     std::string openCounts_;  // per open element: 1 when it counts towards the depth
     StreamStatus status_ = StreamStatus::Ok;
-    std::string head_;     // the first bytes, until the byte order mark is known
+    std::string head_;     // the first bytes, until the encoding is known
     bool headKnown_ = false;
     bool utf16_ = false;
     std::string whole_;    // a UTF-16 part, gathered for conversion

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/unicode.h"
 #include "io/package/xml_parser.h"
 #include "io/xlsx/xlsx_helpers.h"
 #include "io/xlsx/xlsx_part_tree.h"
@@ -114,15 +115,27 @@ TEST(XlsxXmlStreamTest, RefusesWhatTheTreeParserRefuses) {
     }
 }
 
+// With or without a byte order mark, in either byte order, cut anywhere in its first bytes.
 TEST(XlsxXmlStreamTest, AUtf16PartReadsAsItsUtf8) {
-    const std::string utf8 = "<r a=\"ñ\"><v>1 €</v></r>";
-    std::string utf16 = "\xFF\xFE";
-    for (const char32_t c : std::u32string(U"<r a=\"ñ\"><v>1 €</v></r>")) {
-        utf16 += static_cast<char>(c & 0xFF);
-        utf16 += static_cast<char>(c >> 8);
+    const std::u32string text = U"<?xml version=\"1.0\" encoding=\"UTF-16\"?><r a=\"ñ\"><v>1 €</v></r>";
+    const std::string utf8 = core::utf32ToUtf8(text);
+    const auto encoded = [&](std::string_view mark, bool littleEndian) {
+        std::string bytes(mark);
+        for (const char32_t c : text) {
+            const char low = static_cast<char>(c & 0xFF);
+            const char high = static_cast<char>(c >> 8);
+            bytes += littleEndian ? low : high;
+            bytes += littleEndian ? high : low;
+        }
+        return bytes;
+    };
+    for (const std::string& utf16 : {encoded("\xFF\xFE", true), encoded("\xFE\xFF", false), encoded("", true),
+                                     encoded("", false)}) {
+        for (const std::size_t cut : {1, 3, 5}) {
+            EXPECT_EQ(feedInTwo(utf16, cut).log, feedInTwo(utf8, utf8.size()).log) << cut;
+            EXPECT_EQ(feedInTwo(utf16, cut).status, StreamStatus::Ok) << cut;
+        }
     }
-    EXPECT_EQ(feedInTwo(utf16, 1).log, feedInTwo(utf8, utf8.size()).log);
-    EXPECT_EQ(feedInTwo(utf16, 1).status, StreamStatus::Ok);
 }
 
 // Gathers one rich text the way the shared strings reader does.
