@@ -243,4 +243,58 @@ void BM_XlsxSharedFormulaOverAMillionCells(benchmark::State& state) {
 }
 BENCHMARK(BM_XlsxSharedFormulaOverAMillionCells)->Unit(benchmark::kMillisecond);
 
+// Inputs the reader must refuse at the cost of the limit they pass, not of what they claim.
+void refuseEach(benchmark::State& state, const std::string& bytes) {
+    for (auto _ : state) {
+        ImportResult result = readXlsxBytes(bytes, {});
+        if (!std::holds_alternative<std::string>(result)) {
+            state.SkipWithError("imported");
+            break;
+        }
+    }
+    state.counters["package MB"] = static_cast<double>(bytes.size()) / (1 << 20);
+}
+
+void BM_XlsxRefuseSharedFormulaPastTheTextBudget(benchmark::State& state) {
+    static const std::string bytes = sharedFormulaPackage(repeated(250, [](int i) {
+        return (i > 0 ? "+B" : "B") + std::to_string(i + 1);
+    }));
+    refuseEach(state, bytes);
+}
+BENCHMARK(BM_XlsxRefuseSharedFormulaPastTheTextBudget)->Unit(benchmark::kMillisecond);
+
+void BM_XlsxRefuseOnePartUnderManySheets(benchmark::State& state) {
+    static const std::string bytes = [] {
+        const std::string row = "<row>" + repeated(100, [](int) { return std::string("<c><v>1</v></c>"); }) + "</row>";
+        auto parts = workbookParts({{"Hoja1", rowsXml(repeated(100, [&](int) { return row; }))}});
+        // Every sheet of the list names the one worksheet part.
+        parts[1].second.replace(parts[1].second.find("</sheets>"), 0, repeated(3999, [](int i) {
+            return "<sheet name=\"H" + std::to_string(i + 2) + "\" sheetId=\"" + std::to_string(i + 2) + "\" r:id=\"rId1\"/>";
+        }));
+        return package(parts);
+    }();
+    refuseEach(state, bytes);
+}
+BENCHMARK(BM_XlsxRefuseOnePartUnderManySheets)->Unit(benchmark::kMillisecond);
+
+void BM_XlsxOpenHugeInlineText(benchmark::State& state) {
+    static const std::string bytes = [] {
+        std::string text;
+        text.reserve(250u << 20);
+        for (int run = 0; text.size() < (250u << 20); ++run) text.append(100 + run % 301, 'x').push_back('a' + run % 3);
+        return package(workbookParts({{"Hoja1", rowsXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + text +
+                                                         "</t></is></c></row>")}}));
+    }();
+    importEach(state, bytes);
+}
+BENCHMARK(BM_XlsxOpenHugeInlineText)->Unit(benchmark::kMillisecond);
+
+void BM_XlsxOpenHugeFormula(benchmark::State& state) {
+    static const std::string bytes = package(workbookParts({{"Hoja1", rowsXml(
+        "<row r=\"1\"><c r=\"A1\"><f>" + repeated(8 << 20, [](int) { return std::string("1+"); }) +
+        "1</f><v>1</v></c></row>")}}));
+    importEach(state, bytes);
+}
+BENCHMARK(BM_XlsxOpenHugeFormula)->Unit(benchmark::kMillisecond);
+
 }  // namespace
