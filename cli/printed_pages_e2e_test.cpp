@@ -205,4 +205,34 @@ TEST_F(PrintedPages, TitleRowsKeepSheetOrderOnThePageWhereTheyFall) {
     }
 }
 
+// On the page where title rows fall below a banner, every row is in sheet
+// order, so the page looks as it does without title rows: shared border
+// edges between the banner, the titles and the body, merged cells and fills
+// included.
+TEST_F(PrintedPages, ThePageWhereTitleRowsFallLooksAsWithoutThem) {
+    lumicel::render::test::requireTools({"pdftoppm"});
+    if (HasFatalFailure()) return;
+    const std::string thick = R"({"style":"thick","color":"#FF0000"})";
+    const std::string styles = R"("styles":[{},{"border":{"top":)" + thick + R"(,"bottom":)" + thick + R"(,"left":)" + thick +
+                               R"(,"right":)" + thick + R"(}},{"fill":{"type":"solid","color":"#FFFF00"},"border":{"bottom":)" +
+                               thick + "}}],";
+    std::string cells = R"("A1":{"t":"s","v":"Banner","s":1},"B1":{"t":"s","v":"fusionada","s":2},)"
+                        R"("A2":{"t":"s","v":"Titulo","s":1},"B5":{"t":"s","v":"abajo","s":2})";
+    for (int row = 3; row <= 8; ++row)
+        cells += ",\"A" + std::to_string(row) + "\":{\"t\":\"s\",\"v\":\"fila" + std::to_string(row) + "\",\"s\":1}";
+    const std::string sheet = styles + R"("merged":["B1:C1","B5:C7"],"cells":{)" + cells + "}";
+    write("sin.lumicel", book(sheet));
+    write("con.lumicel", book(R"("pageSetup":{"titleRows":"2:3"},)" + sheet));
+    const auto raster = [&](const std::string& name) {
+        const auto result = runProgram(directory, {"render", name + ".lumicel", name + ".pdf"});
+        EXPECT_EQ(result.out, name + ".pdf: 1 page\n");
+        const std::string base = (directory / name).string();
+        lumicel::render::test::runTool("pdftoppm -r 60 -f 1 -l 1 -singlefile '" + base + ".pdf' '" + base + "'");
+        return lumicel::cli::testsupport::readFile(base + ".ppm");
+    };
+    const std::string without = raster("sin");
+    ASSERT_GT(without.size(), 1000u);
+    EXPECT_TRUE(raster("con") == without) << "page 1 differs once rows 2 and 3 are title rows";
+}
+
 }  // namespace

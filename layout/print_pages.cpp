@@ -50,12 +50,13 @@ public:
                bool isTitle, std::vector<PlacedCell>& out)
         : rows(rows), index(index), columns(columns), isTitle(isTitle), out(out) {}
 
-    void place(std::size_t first, std::size_t count, double startY) {
+    void place(std::size_t first, std::size_t count, double startY, bool aboveTitles = false) {
         first = std::min(first, rows.size());
         count = std::min(count, rows.size() - first);
         if (count == 0) return;
         this->first = first;
         this->startY = startY;
+        this->aboveTitles = aboveTitles;
         endY = y(first + count);
         for (const PrintRowIndex::Anchor& anchor : index.anchorsReaching(first)) {
             emit(anchor.row, rows[anchor.row].cells[anchor.cell]);
@@ -80,6 +81,7 @@ private:
         PlacedCell placed;
         placed.cell = &cell;
         placed.isTitle = isTitle;
+        placed.aboveTitles = aboveTitles;
         placed.x = columns.positions[cell.columnIndex] - columns.left;
         placed.width = columns.positions[lastColumn] - columns.positions[cell.columnIndex];
         placed.y = y(i);
@@ -99,6 +101,7 @@ private:
     std::size_t first = 0;
     double startY = 0;
     double endY = 0;
+    bool aboveTitles = false;
 };
 
 }  // namespace
@@ -148,7 +151,7 @@ std::vector<PlacedCell> pageCells(const PrintModel& model, const PrintPage& page
     ListPlacer body(model.bodyRows, bodyIndexed ? model.bodyIndex : bodyIndex, columns, false, out);
     const std::size_t leading = std::min(page.leadingRows, page.rowCount);
     const double leadingHeight = sumHeights(model.bodyRows, page.firstRow, leading);
-    body.place(page.firstRow, leading, 0);
+    body.place(page.firstRow, leading, 0, true);
     titles.place(0, model.titleRows.size(), leadingHeight);
     body.place(page.firstRow + leading, page.rowCount - leading, leadingHeight + page.titleHeightPx);
     return out;

@@ -34,6 +34,7 @@ struct PrintPage {
 struct PlacedCell {
     const PrintCell* cell = nullptr;  // inside the model, which must outlive the list
     bool isTitle = false;
+    bool aboveTitles = false;  // a body cell of the page's leading rows
     double x = 0;
     double y = 0;
     double width = 0;

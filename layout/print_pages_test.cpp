@@ -61,7 +61,9 @@ std::vector<PlacedCell> pageCellsByScan(const PrintModel& model, const PrintPage
     // Leading body rows, then the title rows, then the other body rows.
     double leadingHeight = 0;
     for (std::size_t i = page.firstRow; i < page.firstRow + page.leadingRows; ++i) leadingHeight += model.bodyRows[i].heightPx;
+    const std::size_t aboveTitles = out.size();
     placeList(model.bodyRows, page.firstRow, page.leadingRows, 0, false);
+    for (std::size_t i = aboveTitles; i < out.size(); ++i) out[i].aboveTitles = true;
     placeList(model.titleRows, 0, model.titleRows.size(), leadingHeight, true);
     placeList(model.bodyRows, page.firstRow + page.leadingRows, page.rowCount - page.leadingRows,
               leadingHeight + page.titleHeightPx, false);
@@ -75,6 +77,7 @@ void expectSamePlacement(const std::vector<PlacedCell>& actual, const std::vecto
         const PlacedCell& e = expected[i];
         ASSERT_EQ(a.cell, e.cell) << i;
         EXPECT_EQ(a.isTitle, e.isTitle) << a.cell->address;
+        EXPECT_EQ(a.aboveTitles, e.aboveTitles) << a.cell->address;
         for (auto [got, want] : {std::pair{a.x, e.x}, {a.y, e.y}, {a.width, e.width}, {a.height, e.height},
                                  {a.clipX, e.clipX}, {a.clipY, e.clipY}, {a.clipWidth, e.clipWidth},
                                  {a.clipHeight, e.clipHeight}}) {

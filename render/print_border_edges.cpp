@@ -51,10 +51,9 @@ PageBorderEdges::PageBorderEdges(const layout::PrintModel& model, const layout::
                                  const std::vector<BorderBox>& boxes)
     : boxes(&boxes), titleRows(model.titleRows.size()) {
     rowTops.push_back(0);
-    for (const layout::PrintRow& row : model.titleRows) rowTops.push_back(rowTops.back() + static_cast<float>(row.heightPx));
-    const std::size_t rowEnd = std::min(page.firstRow + page.rowCount, model.bodyRows.size());
-    for (std::size_t i = page.firstRow; i < rowEnd; ++i)
-        rowTops.push_back(rowTops.back() + static_cast<float>(model.bodyRows[i].heightPx));
+    const std::vector<const layout::PrintRow*> rows = layout::pageRows(model, page);
+    for (const layout::PrintRow* row : rows) rowTops.push_back(rowTops.back() + static_cast<float>(row->heightPx));
+    leadingRows = std::min(page.leadingRows, rows.size() - titleRows);
     columnLefts.push_back(0);
     const std::size_t columnEnd = std::min(page.firstColumn + page.columnCount, model.columnWidths.size());
     for (std::size_t i = page.firstColumn; i < columnEnd; ++i)
@@ -71,9 +70,10 @@ PageBorderEdges::PageBorderEdges(const layout::PrintModel& model, const layout::
 }
 
 PageBorderEdges::Span PageBorderEdges::rowSpan(const BorderBox& box) const {
-    // Title cells lie in the title rows, body cells below them.
-    const std::size_t first = box.isTitle ? 0 : titleRows;
-    const std::size_t last = box.isTitle ? titleRows : rowTops.size() - 1;
+    // Title cells lie in the title rows, body cells above or below them.
+    const std::size_t titlesEnd = leadingRows + titleRows;
+    const std::size_t first = box.isTitle ? leadingRows : box.aboveTitles ? 0 : titlesEnd;
+    const std::size_t last = box.isTitle ? titlesEnd : box.aboveTitles ? leadingRows : rowTops.size() - 1;
     return {positionOf(rowTops, first, last, box.rect.getY()), positionOf(rowTops, first, last, box.rect.getBottom())};
 }
 

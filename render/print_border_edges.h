@@ -21,6 +21,7 @@ struct BorderBox {
     juce::Rectangle<float> rect;
     const layout::PrintCellStyle* style = nullptr;
     bool isTitle = false;
+    bool aboveTitles = false;  // in the body rows printed above the title rows
 };
 
 // Stretches along a side, in px along its axis.
@@ -52,8 +53,9 @@ private:
     std::optional<std::size_t> ownerAt(std::ptrdiff_t row, std::ptrdiff_t column) const;
 
     const std::vector<BorderBox>* boxes;
-    std::vector<float> rowTops;  // one more than the page's rows, titles first
+    std::vector<float> rowTops;  // one more than the page's rows, top to bottom
     std::vector<float> columnLefts;
+    std::size_t leadingRows = 0;  // body rows above the title rows
     std::size_t titleRows = 0;
     std::vector<std::ptrdiff_t> owners;  // row by row; -1 where no box lies
 };

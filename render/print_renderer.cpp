@@ -243,7 +243,8 @@ void PrintRenderer::drawPageCells(Surface& surface, const layout::PrintPage& pag
 
     std::vector<BorderBox> boxes;
     boxes.reserve(pending.size());
-    for (const PendingCell& item : pending) boxes.push_back({item.rect, &styleOf(*item.cell->cell), item.cell->isTitle});
+    for (const PendingCell& item : pending)
+        boxes.push_back({item.rect, &styleOf(*item.cell->cell), item.cell->isTitle, item.cell->aboveTitles});
     const PageBorderEdges edges(*model, page, boxes);
     for (std::size_t i = 0; i < pending.size(); ++i) {
         const PendingCell& item = pending[i];
