@@ -49,7 +49,8 @@ public:
     std::optional<std::vector<std::uint8_t>> readBytes(std::string_view name);
     std::optional<std::string> readText(std::string_view name);
     // The entry inflated block by block into `sink`, under readText's rules; false when it breaks
-    // them or the sink returns false. Blocks already handed over stay handed over.
+    // them or the sink returns false. Blocks already handed over stay handed over. The sink
+    // always runs on the calling thread; an exception from it ends the read and is rethrown.
     bool readStreamed(std::string_view name, const std::function<bool(std::string_view)>& sink);
     void setInflateRoad(InflateRoad road) { road_ = road; }
     std::vector<std::string> entryNames() const;
