@@ -179,10 +179,10 @@ model::Cell CellReader::readValue(const CellMarkup& cell, int formatIndex) {
     if (!cell.hasValue || cell.value.empty()) return model::Cell::makeEmpty(0);
     const std::string_view value = cell.value;
     if (type == "s") {
-        const std::vector<std::string>& strings = *context_.sharedStrings;
+        const SharedStringTable& strings = *context_.sharedStrings;
         const int index = parseIntAttribute(value);
         if (index >= 0 && static_cast<std::size_t>(index) < strings.size())
-            return model::Cell::makeString(strings[static_cast<std::size_t>(index)], 0);
+            return model::Cell::makeString(std::string(strings.at(static_cast<std::size_t>(index))), 0);
         if (context_.sharedStringsRead) warnings_.add("Celdas con un texto compartido inexistente: se importan vacías");
         return model::Cell::makeString("", 0);
     }

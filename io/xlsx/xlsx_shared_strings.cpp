@@ -62,7 +62,7 @@ public:
         std::string text = item_.text();
         const bool cutWhileRead = runs_.takeCut();
         result_.cut = cutCellText(text) || cutWhileRead || result_.cut;
-        result_.strings.push_back(std::move(text));
+        result_.strings.add(text);
     }
     void characters(std::string_view data, bool reference) override { runs_.characters(data, reference); }
     void comment() override { runs_.comment(); }

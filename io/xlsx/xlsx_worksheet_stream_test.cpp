@@ -26,7 +26,7 @@ struct StreamFixture {
     std::string bytes;
     std::unique_ptr<zip::Archive> archive;
     const StyleSheet styles;
-    const std::vector<std::string> strings;
+    const SharedStringTable strings;
     WorksheetContext context;
     model::Sheet sheet{"s1", "Hoja"};
     ImportTotals totals;
@@ -81,7 +81,8 @@ TEST(XlsxWorksheetStreamTest, SharedStringsStopAtTheirCap) {
     ASSERT_NE(archive, nullptr);
     const SharedStrings within = readSharedStrings(*archive, "sst.xml", 3);
     EXPECT_EQ(within.outcome, SharedStrings::Outcome::Read);
-    EXPECT_EQ(within.strings, (std::vector<std::string>{"a", "b", "c"}));
+    ASSERT_EQ(within.strings.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(within.strings.at(i), std::string(1, static_cast<char>('a' + i))) << i;
     EXPECT_EQ(readSharedStrings(*archive, "sst.xml", 2).outcome, SharedStrings::Outcome::TooMany);
 }
 
