@@ -271,13 +271,16 @@ std::string largeSheet() {
     return xml;
 }
 
-TEST(ZipArchiveRoads, StreamedReadsKeepEveryRuleOnBothRoads) {
+// Stored (level 0) and deflated entries.
+class ZipArchiveStreamRoads : public ::testing::TestWithParam<int> {};
+
+TEST_P(ZipArchiveStreamRoads, StreamedReadsKeepEveryRuleOnBothRoads) {
     const std::string sheet = largeSheet();
-    const std::string bytes = makeArchive({{"sheet.xml", sheet}}, 6);
+    const std::string bytes = makeArchive({{"sheet.xml", sheet}}, GetParam());
     const std::size_t record = firstDirectoryRecord(bytes);
     std::string badCrc = bytes;
     badCrc[record + 16] = static_cast<char>(badCrc[record + 16] ^ 1);
-    std::string cutData = bytes;  // the Deflate data ends before its final block
+    std::string cutData = bytes;  // the data ends early: for Deflate data, before its final block
     patch32(cutData, record + 20, static_cast<std::uint32_t>(bytes.size() / 2));
     std::string declaredShort = bytes;  // inflates past what it declares
     patch32(declaredShort, record + 24, static_cast<std::uint32_t>(sheet.size() - 1000));
@@ -291,7 +294,7 @@ TEST(ZipArchiveRoads, StreamedReadsKeepEveryRuleOnBothRoads) {
     const Case cases[] = {
         {"intact", bytes, false, true},
         {"CRC mismatch", badCrc, false, false},
-        {"truncated Deflate data", cutData, false, false},
+        {"truncated data", cutData, false, false},
         {"past the declared size", declaredShort, false, false},
         {"consumer stops early", bytes, true, false},
     };
@@ -318,6 +321,8 @@ TEST(ZipArchiveRoads, StreamedReadsKeepEveryRuleOnBothRoads) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(StoredAndDeflated, ZipArchiveStreamRoads, ::testing::Values(0, 6));
 
 // The text read keeps the same rules as the streamed one.
 TEST(ZipArchiveRoads, WholeReadRefusesDamagedDeflateData) {
