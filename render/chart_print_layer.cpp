@@ -29,6 +29,9 @@ std::int64_t imageBytes(const juce::Image& image) {
 }  // namespace
 
 juce::Rectangle<float> PrintedCharts::bodyArea(const layout::PrintPage& page) {
+    // Where title rows fall among the page's rows, the page is the sheet in order, titles included.
+    if (page.leadingRows > 0)
+        return {0, 0, static_cast<float>(page.widthPx), static_cast<float>(page.titleHeightPx + page.bodyHeightPx)};
     return {0, static_cast<float>(page.titleHeightPx), static_cast<float>(page.widthPx),
             static_cast<float>(page.bodyHeightPx)};
 }
@@ -49,7 +52,10 @@ void PrintedCharts::prepare() {
         entry.frame = chartSheetFrame(*chart).translated(-colBase, -rowBase);
     }
     columnStarts = runningStarts(model.columnWidths, [](double width) { return width; });
-    rowStarts = runningStarts(model.bodyRows, [](const layout::PrintRow& row) { return row.heightPx; });
+    // Sheet positions, so that title rows inside the range keep their room below them.
+    rowStarts.reserve(model.bodyRows.size() + 1);
+    for (const layout::PrintRow& row : model.bodyRows) rowStarts.push_back(axes.rows.start(row.row) - rowBase);
+    rowStarts.push_back(model.bodyRows.empty() ? 0 : axes.rows.end(model.bodyRows.back().row) - rowBase);
 }
 
 void PrintedCharts::decide(Entry& entry, double rasterScale) {
@@ -101,12 +107,12 @@ std::vector<PlacedChart> PrintedCharts::onPage(const layout::PrintPage& page, do
     if (page.firstColumn >= columnStarts.size() || page.firstRow >= rowStarts.size()) return placed;
     const double pageX = columnStarts[page.firstColumn];
     const double pageY = rowStarts[page.firstRow];
-    const double top = page.titleHeightPx;
+    const juce::Rectangle<float> body = bodyArea(page);
+    const double top = body.getY();
     for (Entry& entry : entries) {
         const juce::Rectangle<double> frame = entry.frame.translated(-pageX, top - pageY);
         const bool overlaps = frame.getRight() > 0 && frame.getBottom() > top && frame.getX() < page.widthPx &&
-                              frame.getY() < top + page.bodyHeightPx && frame.getWidth() > 0 &&
-                              frame.getHeight() > 0;
+                              frame.getY() < body.getBottom() && frame.getWidth() > 0 && frame.getHeight() > 0;
         if (!overlaps) continue;
         if (!entry.decided) decide(entry, rasterScale);
         placed.push_back({entry.frameOnly ? juce::Image() : imageOf(entry), frame.toFloat()});

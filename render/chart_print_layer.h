@@ -69,7 +69,7 @@ private:
     bool prepared = false;
     std::vector<Entry> entries;
     std::vector<double> columnStarts;  // px from the range's left edge, per model column
-    std::vector<double> rowStarts;     // px from the first body row's top, per body row
+    std::vector<double> rowStarts;     // sheet px from the range's top edge, per body row and after the last
     std::int64_t cachedBytes = 0;
 };
 

@@ -29,9 +29,10 @@ protected:
                                              {"pos", core::Json::object({{"x", x}, {"y", y}, {"w", w}, {"h", h}})}}));
     }
 
-    void build(const char* printArea = nullptr) {
+    void build(const char* printArea = nullptr, const char* titleRows = nullptr) {
         core::Json options = core::Json::object({});
         if (printArea) options.set("printArea", printArea);
+        if (titleRows) options.set("titleRows", titleRows);
         model = layout::buildPrintModel(sheet(), nullptr, options, chartCellExtent(book, sheet()));
         pages = layout::buildPageList(model);
         charts = std::make_unique<PrintedCharts>(painter, &book, nullptr, sheet(), model);
@@ -95,6 +96,36 @@ TEST_F(PrintedChartsTest, HiddenRowsBeforeThePrintedRangeTakeNoRoom) {
     ASSERT_EQ(placed.size(), 1u);
     // Rows 1 and 6 to 9 lie above the range: 100 px, not 180.
     EXPECT_FLOAT_EQ(placed[0].frame.getY(), 200);
+}
+
+// Rows are 20 px. A chart keeps its place among the rows: title rows inside
+// the range take their room where they lie, and on the page where they fall
+// below printed rows the page is the sheet in order.
+TEST_F(PrintedChartsTest, ChartsKeepTheirRowsWithTitleRowsInsideTheRange) {
+    struct Case {
+        const char* titles;
+        float firstBodyTop;  // where page 1's charts may show from
+    };
+    const Case cases[] = {{"1:1", 20}, {"2:2", 0}, {"3:4", 0}};
+    addChart(0, 100, 100, 60);   // rows 6 to 8
+    addChart(0, 1200, 100, 60);  // rows 61 to 63, on page 2
+    for (const Case& c : cases) {
+        build(nullptr, c.titles);
+        ASSERT_GE(pages.size(), 2u) << c.titles;
+        // Page 1 shows rows 1 on in sheet order: the chart sits where its rows do.
+        const std::vector<PlacedChart> first = charts->onPage(pages[0], 1);
+        ASSERT_EQ(first.size(), 1u) << c.titles;
+        EXPECT_FLOAT_EQ(first[0].frame.getY(), 100) << c.titles;
+        const juce::Rectangle<float> body = PrintedCharts::bodyArea(pages[0]);
+        EXPECT_FLOAT_EQ(body.getY(), c.firstBodyTop) << c.titles;
+        EXPECT_FLOAT_EQ(body.getBottom(), static_cast<float>(pages[0].titleHeightPx + pages[0].bodyHeightPx)) << c.titles;
+        // Page 2 repeats the titles on top, then its body rows from their sheet row on.
+        const std::vector<PlacedChart> second = charts->onPage(pages[1], 1);
+        ASSERT_EQ(second.size(), 1u) << c.titles;
+        const double firstRowTop = 20.0 * (model.bodyRows[pages[1].firstRow].row - 1);
+        EXPECT_FLOAT_EQ(second[0].frame.getY(), static_cast<float>(pages[1].titleHeightPx + 1200 - firstRowTop))
+            << c.titles;
+    }
 }
 
 TEST_F(PrintedChartsTest, AChartBelowTheCellsWidensThePrintedRange) {
