@@ -242,6 +242,37 @@ TEST_F(PrintRendererTest, ASharedEdgeIsDrawnOnceWithTheHeavierStyle) {
     }
 }
 
+TEST_F(PrintRendererTest, RepeatedTitleRowsShareTheirLowerEdgeWithTheFirstBodyRow) {
+    sheet.setCell(1, 1, Cell::makeString("Título", style(R"({"border": {"bottom": {"style": "thin"}}})")));
+    const int boxed = style(R"({"border": {"top": {"style": "thin"}}})");
+    for (int row = 2; row <= 100; ++row) sheet.setCell(row, 1, Cell::makeNumber(row, boxed));
+    for (int page = 0; page < 2; ++page) {
+        const std::vector<std::string> lines = draw(R"({"titleRows": "1:1"})", {}, page).starting("line");
+        ASSERT_FALSE(lines.empty()) << page;
+        // The body row's top line, and not the title's bottom line beside it.
+        EXPECT_EQ(lines[0], "line FF000000 [] 0 20.5 64 20.5 1") << page;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "line FF000000 [] 0 19.5 64 19.5 1"), 0) << page;
+    }
+}
+
+// Title rows below the first printed rows come between them on the first page.
+TEST_F(PrintRendererTest, EveryRowEdgeIsDrawnOnceAroundTitleRowsInsideThePage) {
+    const int boxed = style(R"({"border": {"top": {"style": "thin"}, "bottom": {"style": "thin"}}})");
+    for (int row = 1; row <= 100; ++row) sheet.setCell(row, 1, Cell::makeNumber(row, boxed));
+    for (int page = 0; page < 2; ++page) {
+        std::vector<float> edges;
+        for (const std::string& line : draw(R"({"titleRows": "3:4"})", {}, page).starting("line")) {
+            std::istringstream fields(line.substr(line.find(']') + 1));
+            float x1 = 0, y1 = 0;
+            fields >> x1 >> y1;
+            edges.push_back(std::round(y1 / 20));
+        }
+        ASSERT_GT(edges.size(), 40u) << page;
+        std::sort(edges.begin(), edges.end());
+        EXPECT_EQ(std::adjacent_find(edges.begin(), edges.end()), edges.end()) << page;
+    }
+}
+
 TEST_F(PrintRendererTest, NumbersTooWideForTheirCellPrintAsHashes) {
     const int euros = style(R"({"numFmt": "#,##0.00 \"€\""})");
     const int date = style(R"({"numFmt": "yyyy-mm-dd", "font": {"size": 16}})");
