@@ -1,12 +1,14 @@
 // Building the engine of an opened workbook (indexing every formula), on one
 // core, next to the graph registrations alone that it makes, so that the
-// indexing's own share can be read off.
+// indexing's own share can be read off; and a chain across many sheets,
+// where every reference names another sheet.
 
 #include <benchmark/benchmark.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "formula/dependency_graph.h"
@@ -68,6 +70,37 @@ BENCHMARK(BM_IndexMillionCells)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_IndexLedger(benchmark::State& state) { indexEngine(state, fillLedger); }
 BENCHMARK(BM_IndexLedger)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Sheet k's A1 adds one to sheet k-1's A1: indexing and recalculating look
+// up one sheet by name per formula, so the time follows the sheet count.
+void BM_IndexAndRecalculateSheetChain(benchmark::State& state) {
+    const auto sheets = static_cast<int>(state.range(0));
+    std::unique_ptr<formula::Engine> engine;
+    std::unique_ptr<model::Workbook> book;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.reset();
+        book = std::make_unique<model::Workbook>("Libro");
+        for (int k = 1; k <= sheets; ++k) {
+            auto sheet = std::make_unique<model::Sheet>("s" + std::to_string(k), "Hoja" + std::to_string(k));
+            sheet->setCell(1, 1, k == 1 ? model::Cell::makeNumber(1, 0) : formulaCell("=Hoja" + std::to_string(k - 1) + "!A1+1"));
+            book->adoptSheet(std::move(sheet));
+        }
+        state.ResumeTiming();
+        engine = std::make_unique<formula::Engine>(*book);
+        engine->recalculateAll();
+    }
+    const model::Cell* last = book->sheetAt(book->ownedSheets.size() - 1).findCell(1, 1);
+    const double* computed = last ? std::get_if<double>(&last->value) : nullptr;
+    if (!computed || *computed != sheets) state.SkipWithError("chain not computed");
+    state.SetComplexityN(sheets);
+}
+BENCHMARK(BM_IndexAndRecalculateSheetChain)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Complexity(benchmark::oN);
 
 // The registrations that indexing the million cells hands to the graph.
 void BM_GraphOfMillionCells(benchmark::State& state) {

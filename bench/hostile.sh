@@ -35,6 +35,8 @@ n = 3000000
 write("empty_entries.json", '{"version":1,"sheets":[' + ",".join(["{}"] * n) + "]}")
 write("many_sheets.json", native(sheet(i) for i in range(1, 100001)))
 write("formula_sheets.json", native(sheet(i, '{"A1":{"f":"=A2+%d"}}' % i) for i in range(1, 100001)))
+write("sheet_chain.json", native(sheet(i, '{"A1":{"f":"=H%d!A1+1"}}' % (i - 1) if i > 1 else '{"A1":{"v":1}}')
+                                 for i in range(1, 100001)))
 styles = ",".join('{"font":{"size":%d}}' % i for i in range(1000000))
 write("many_styles.json", native([sheet(1, '{"A1":{"v":1,"s":7}}', ',"styles":[' + styles + "]")]))
 write("deep_nesting.json", native([sheet(1, "{}", ',"extra":' + "[" * 200000 + "]" * 200000)]))
@@ -76,7 +78,7 @@ write("entities.xml", '<?xml version="1.0"?><!DOCTYPE r [<!ENTITY a "aaaaaaaaaa"
 write("many_rows.xml", "<r>" + "<row><a>1</a><b>x</b></row>" * 700000 + "</r>")
 write("many_attributes.xml", "<r><row " + " ".join('a%d="%d"' % (i, i) for i in range(300000)) + "/></r>")
 
-def package(sheet_xml, extra=(), sheets=1):
+def package(sheet_xml, extra=(), sheets=1, more_sheets="", more_rels=""):
     buffer = io.BytesIO()
     with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr("[Content_Types].xml", '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
@@ -86,15 +88,25 @@ def package(sheet_xml, extra=(), sheets=1):
                    '<Relationship Id="r1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>')
         z.writestr("xl/workbook.xml", '<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
                    'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>' +
-                   "".join('<sheet name="H%d" sheetId="%d" r:id="r1"/>' % (i, i) for i in range(1, sheets + 1)) + "</sheets></workbook>")
+                   "".join('<sheet name="H%d" sheetId="%d" r:id="r1"/>' % (i, i) for i in range(1, sheets + 1)) + more_sheets +
+                   "</sheets></workbook>")
         z.writestr("xl/_rels/workbook.xml.rels", '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-                   '<Relationship Id="r1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+                   '<Relationship Id="r1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>' + more_rels + '</Relationships>')
         z.writestr("xl/worksheets/sheet1.xml", sheet_xml)
         for name, data in extra:
             z.writestr(name, data)
     return buffer.getvalue()
 
 head = '<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+
+# As many sheets as the reader takes, each adding one to the sheet before.
+count = 10000
+write("sheet_chain.xlsx", package(head + '<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>',
+    [("xl/worksheets/c%d.xml" % i, head + '<sheetData><row r="1"><c r="A1"><f>H%d!A1+1</f></c></row></sheetData></worksheet>' % (i - 1))
+     for i in range(2, count + 1)],
+    more_sheets="".join('<sheet name="H%d" sheetId="%d" r:id="c%d"/>' % (i, i, i) for i in range(2, count + 1)),
+    more_rels="".join('<Relationship Id="c%d" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" '
+            'Target="worksheets/c%d.xml"/>' % (i, i) for i in range(2, count + 1))))
 write("zip_bomb.xlsx", package(head + "<sheetData>" + " " * (1200 << 20) + "</sheetData></worksheet>"))
 write("crafted_dimension.xlsx", package(head + '<dimension ref="A1:XFD1048576"/><cols>' +
                                         '<col min="1" max="16384" width="9"/>' * 50000 + '</cols><sheetData/></worksheet>'))

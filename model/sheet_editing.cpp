@@ -64,6 +64,7 @@ std::optional<std::string> Workbook::renameSheet(std::string_view id, std::strin
     auto checked = validateSheetName(newName, sheet->id);
     if (checked.index() == 1) return std::move(std::get<1>(checked));
     sheet->name = std::move(std::get<0>(checked));
+    forgetSheetPositions();
     if (bus) bus->emitSheetsChanged();
     return std::nullopt;
 }

@@ -127,13 +127,20 @@ std::vector<Sheet*> Workbook::sheets() const {
 
 void Workbook::forgetSheetPositions() const noexcept {
     sheetPositions.clear();
+    sheetNamePositions.clear();
     indexedSheetCount = kNotIndexed;
 }
 
-// The first of sheets sharing an id keeps it, as a scan of the list would find.
+// The first of sheets sharing an id or a name keeps it, as a scan of the
+// list would find.
 void Workbook::indexSheetPositions() const {
     sheetPositions.clear();
-    for (std::size_t i = 0; i < ownedSheets.size(); ++i) sheetPositions.emplace(ownedSheets[i]->id, i);
+    sheetNamePositions.clear();
+    sheetNamePositions.reserve(ownedSheets.size());
+    for (std::size_t i = 0; i < ownedSheets.size(); ++i) {
+        sheetPositions.emplace(ownedSheets[i]->id, i);
+        sheetNamePositions.emplace(sheetNameKey(ownedSheets[i]->name), NamedPosition{i, ownedSheets[i]->name});
+    }
     indexedSheetCount = ownedSheets.size();
 }
 
@@ -152,6 +159,25 @@ std::optional<std::size_t> Workbook::indexOfSheet(std::string_view id) const {
     position = recordedPosition(id);
     if (!position || holds()) return position;
     return std::nullopt;
+}
+
+std::optional<std::size_t> Workbook::positionOfNameKey(const std::string& key) const {
+    if (indexedSheetCount != ownedSheets.size()) indexSheetPositions();
+    const auto recorded = [&]() -> const NamedPosition* {
+        const auto found = sheetNamePositions.find(key);
+        return found == sheetNamePositions.end() ? nullptr : &found->second;
+    };
+    const auto holds = [&](const NamedPosition& entry) {
+        return entry.position < ownedSheets.size() && ownedSheets[entry.position]->name == entry.name;
+    };
+    const NamedPosition* entry = recorded();
+    if (entry && !holds(*entry)) {
+        indexSheetPositions();
+        entry = recorded();
+        if (entry && !holds(*entry)) entry = nullptr;
+    }
+    if (!entry) return std::nullopt;
+    return entry->position;
 }
 
 Sheet* Workbook::sheetById(std::string_view id) const {
@@ -173,11 +199,8 @@ std::size_t Workbook::visibleSheetCount() const {
 }
 
 Sheet* Workbook::sheetByName(std::string_view name) const {
-    std::string key = sheetNameKey(trimSheetName(name));
-    for (const auto& sheet : ownedSheets) {
-        if (sheetNameKey(sheet->name) == key) return sheet.get();
-    }
-    return nullptr;
+    const auto position = positionOfNameKey(sheetNameKey(trimSheetName(name)));
+    return position ? ownedSheets[*position].get() : nullptr;
 }
 
 bool Workbook::isSheetNameTaken(std::string_view key, std::string_view exceptSheetId) const {
@@ -215,6 +238,7 @@ Sheet* Workbook::insertSheetAt(std::unique_ptr<Sheet> sheet, std::size_t positio
     sheet->bus = bus.get();
     if (position == ownedSheets.size() && indexedSheetCount == ownedSheets.size()) {
         sheetPositions.emplace(sheet->id, position);
+        sheetNamePositions.emplace(sheetNameKey(sheet->name), NamedPosition{position, sheet->name});
         ++indexedSheetCount;
     } else {
         forgetSheetPositions();

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -49,6 +50,7 @@ public:
     // The sheet of activeSheetId, else the first sheet; null without sheets.
     Sheet* activeSheet() const;
     std::size_t visibleSheetCount() const;
+    // Trims the argument, not the stored names, and matches in any case.
     Sheet* sheetByName(std::string_view name) const;
 
     bool isSheetNameTaken(std::string_view key, std::string_view exceptSheetId) const;
@@ -89,15 +91,24 @@ public:
 private:
     std::string defaultSheetName() const;
     void dispose() noexcept;
-    // Called by every edit of ownedSheets other than an append.
+    // Called by every edit of ownedSheets other than an append, and by renames.
     void forgetSheetPositions() const noexcept;
     void indexSheetPositions() const;
     std::optional<std::size_t> recordedPosition(std::string_view id) const;
+    std::optional<std::size_t> positionOfNameKey(const std::string& key) const;
 
     // Each sheet's position by id, built on the first lookup after an edit so
     // that finding a sheet costs no scan of the list. A list of another
     // length, or a sheet found elsewhere than recorded, rebuilds it.
     mutable std::map<std::string, std::size_t, std::less<>> sheetPositions;
+    // The same by folded name, so that a reference to another sheet costs
+    // one fold and no scan; the name as recorded tells, without folding it
+    // again, that the sheet there still bears it, and else rebuilds both.
+    struct NamedPosition {
+        std::size_t position;
+        std::string name;
+    };
+    mutable std::unordered_map<std::string, NamedPosition> sheetNamePositions;
     mutable std::size_t indexedSheetCount = kNotIndexed;
     static constexpr std::size_t kNotIndexed = static_cast<std::size_t>(-1);
 };

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+
+#include "core/unicode.h"
 
 namespace lumicel::model {
 namespace {
@@ -206,6 +209,46 @@ TEST(Workbook, FindsSheetsByIdAfterEveryEditOfTheList) {
     Workbook moved(std::move(workbook));
     EXPECT_EQ(moved.indexOfSheet("s2"), 0u);
     EXPECT_EQ(workbook.indexOfSheet("s2"), std::nullopt);
+}
+
+// Lookups by name follow every edit of the list in the same way, in any
+// case, and never find a name the list no longer holds.
+TEST(Workbook, FindsSheetsByNameAfterEveryEditOfTheList) {
+    Workbook workbook = Workbook::createDefault("Libro1.xlsx");
+    const auto upper = [](const std::string& name) { return core::utf32ToUtf8(core::toUpper(core::utf8ToUtf32(name))); };
+    const auto expectNamesMatch = [&](const char* step, std::vector<std::string> gone) {
+        for (const auto& owned : workbook.ownedSheets) {
+            EXPECT_EQ(workbook.sheetByName(owned->name), owned.get()) << step << " " << owned->name;
+            EXPECT_EQ(workbook.sheetByName(upper(owned->name)), owned.get()) << step << " " << owned->name;
+        }
+        for (const std::string& name : gone) EXPECT_EQ(workbook.sheetByName(name), nullptr) << step << " " << name;
+    };
+    const auto sheetNamed = [&](std::string id, std::string name) { return sheetWithId(std::move(id), std::move(name)); };
+    struct Step {
+        const char* name;
+        std::function<void()> edit;
+        std::vector<std::string> gone;
+    };
+    const std::vector<Step> steps = {
+        {"default", [] {}, {"Hoja4"}},
+        {"add", [&] { workbook.addSheet("Ñandú"); }, {}},
+        {"adopt", [&] { workbook.adoptSheet(sheetNamed("s9", "Σigma")); }, {}},
+        {"insert", [&] { workbook.insertSheet(sheetNamed("s10", "Primera"), 0); }, {}},
+        {"rename", [&] { workbook.renameSheet("s2", "Ventas"); }, {"Hoja2"}},
+        {"rename back in another case", [&] { workbook.renameSheet("s2", "HOJA2"); }, {"Ventas"}},
+        {"move", [&] { workbook.moveSheet("s1", 4); }, {}},
+        {"duplicate", [&] { workbook.duplicateSheet("s3"); }, {}},
+        {"delete", [&] { workbook.deleteSheet("s9"); }, {"Σigma", "σigma"}},
+        {"swap outside the workbook", [&] { std::swap(workbook.ownedSheets.front(), workbook.ownedSheets.back()); }, {}},
+        {"removal outside the workbook", [&] { workbook.ownedSheets.pop_back(); }, {"Primera"}},
+    };
+    for (const Step& step : steps) {
+        step.edit();
+        expectNamesMatch(step.name, step.gone);
+    }
+    Workbook moved(std::move(workbook));
+    EXPECT_EQ(moved.sheetByName("ñandú")->name, "Ñandú");
+    EXPECT_EQ(workbook.sheetByName("Ñandú"), nullptr);
 }
 
 TEST(Workbook, ActiveSheetFallsBackToTheFirst) {
