@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libpng-dev
           libjpeg-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2 unzip
           libexpat1-dev python3 python3-png qpdf poppler-utils libxml2-utils
-          clang libclang-rt-dev libisal-dev nasm)
+          clang libclang-rt-dev libisal-dev nasm xz-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
