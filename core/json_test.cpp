@@ -289,7 +289,8 @@ TEST(JsonValue, CopiesAreDeep) {
     Json assigned;
     assigned = original;
     EXPECT_EQ(assigned, original);
-    assigned = assigned;
+    const Json& same = assigned;
+    assigned = same;
     EXPECT_EQ(assigned, original);
 }
 

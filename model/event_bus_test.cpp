@@ -170,7 +170,8 @@ TEST(EventBus, SubscriptionHandlesUnsubscribeExactlyTheirOwnEntry) {
         EXPECT_EQ(first.id, 0u);
         second = std::move(moved);  // drops second's own subscription first
         EXPECT_EQ(bus.subscriberCount("e"), 1u);
-        second = std::move(second);
+        EventBus::Subscription& same = second;
+        second = std::move(same);
         EXPECT_EQ(bus.subscriberCount("e"), 1u);
     }
     EXPECT_EQ(bus.subscriberCount("e"), 0u);

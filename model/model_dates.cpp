@@ -31,7 +31,6 @@ bool takeChar(std::string_view& rest, std::string_view choices) {
 
 // "H:MM" or "H:MM:SS" (one or two digits each) and nothing after it.
 std::optional<TimeOfDay> parseTime(std::string_view rest) {
-    TimeOfDay time;
     auto hour = readNumber(rest, 2);
     if (!hour || !takeChar(rest, ":")) return std::nullopt;
     auto minute = readNumber(rest, 2);

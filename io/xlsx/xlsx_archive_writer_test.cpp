@@ -87,8 +87,8 @@ TEST(XlsxArchiveWriterTest, TooManyEntriesGiveNoArchive) {
 // whose zeros shrink to a few MiB at level 1.
 TEST(XlsxArchiveWriterTest, PartOfFourGibibytesGivesNoArchive) {
     const std::string zeros(1 << 20, '0');
-    const std::uint64_t size = 0xFFFFFFFFu;
-    const PartProducer produce = [&zeros, size, made = std::uint64_t{0}](std::string& out) mutable {
+    constexpr std::uint64_t size = 0xFFFFFFFFu;
+    const PartProducer produce = [&zeros, made = std::uint64_t{0}](std::string& out) mutable {
         const std::uint64_t step = std::min<std::uint64_t>(zeros.size(), size - made);
         out.append(zeros, 0, step);
         made += step;
