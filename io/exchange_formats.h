@@ -26,6 +26,7 @@ namespace xlsx {
 struct XlsxReadOptions {
     int64_t maxCells = 3000000;  // cell elements per worksheet
     std::string name = "Importado.xlsx";
+    bool scanCells = true;  // false: expat reads every cell, the road the scanner is checked against
 };
 
 }  // namespace xlsx

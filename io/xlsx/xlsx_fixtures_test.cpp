@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <tuple>
 
 #include "core/iso_date_time.h"
 #include "core/json.h"
@@ -117,11 +118,14 @@ void expectSheetFeatures(const model::Sheet& sheet, const Json& expected, const 
         << where;
 }
 
-class XlsxFixtureTest : public testing::TestWithParam<std::string_view> {};
+// Each workbook is read with its cells scanned and with expat alone.
+class XlsxFixtureTest : public testing::TestWithParam<std::tuple<std::string_view, bool>> {};
 
 TEST_P(XlsxFixtureTest, ImportAgreesWithOpenpyxl) {
-    const std::string name(GetParam());
-    const ImportResult result = readXlsx(fixturePath(name + ".xlsx"), {});
+    const std::string name(std::get<0>(GetParam()));
+    XlsxReadOptions options;
+    options.scanCells = std::get<1>(GetParam());
+    const ImportResult result = readXlsx(fixturePath(name + ".xlsx"), options);
     ASSERT_TRUE(std::holds_alternative<ImportedWorkbook>(result)) << std::get<std::string>(result);
     const ImportedWorkbook& book = std::get<ImportedWorkbook>(result);
     EXPECT_EQ(book.workbook.name, name + ".xlsx");
@@ -172,7 +176,8 @@ TEST_P(XlsxFixtureTest, ImportAgreesWithOpenpyxl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, XlsxFixtureTest,
-                         testing::Values("source", "source1904", "libreoffice", "gnumeric"));
+                         testing::Combine(testing::Values("source", "source1904", "libreoffice", "gnumeric"),
+                                          testing::Bool()));
 
 // Channels of two colour texts differ by at most one step.
 void expectNearColor(const std::string& ours, const std::string& peer) {

@@ -35,6 +35,7 @@ struct WorksheetContext {
     std::int64_t maxCells = 3000000;
     const SheetRenames* renames = nullptr;
     std::uint64_t maxOutsideElements = 1000000;  // gathered outside the cells, per worksheet
+    bool scanCells = true;  // false: expat reads every cell
 };
 
 // What one import counts over all its worksheets.

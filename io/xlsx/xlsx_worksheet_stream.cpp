@@ -7,6 +7,7 @@
 #include "io/xlsx/xlsx_gathered_tree.h"
 #include "io/xlsx/xlsx_part_tree.h"
 #include "io/xlsx/xlsx_rich_text_stream.h"
+#include "io/xlsx/xlsx_scanned_worksheet.h"
 #include "io/xlsx/xlsx_xml_stream.h"
 #include "model/cell_address.h"
 
@@ -48,6 +49,7 @@ public:
         runs_.attach(stream);
     }
     const std::optional<std::string>& error() const { return error_; }
+    CellReader& cells() { return reader_; }
     xml::ParseResult gatheredTree() { return gathered_.finish(); }
 
     void startElement(const char* name, const char** attributes, bool) override {
@@ -254,20 +256,29 @@ private:
     int fullDepth_ = 0;  // where the element budget ran out; 0 while it lasts
 };
 
-}  // namespace
-
-StreamedWorksheet streamWorksheet(zip::Archive& archive, std::string_view path, model::Sheet& sheet,
-                                  const WorksheetContext& context, ImportTotals& totals, WarningList& warnings,
-                                  std::uint64_t maxNodes) {
+// Null when the scanned cells must be read again by expat alone.
+std::optional<StreamedWorksheet> readPart(zip::Archive& archive, std::string_view path, model::Sheet& sheet,
+                                          const WorksheetContext& context, ImportTotals& totals, WarningList& warnings,
+                                          std::uint64_t maxNodes, bool scanCells) {
     WorksheetStream reader(sheet, context, totals, warnings, archive.entrySize(path).value_or(0));
     XmlStream stream(reader, kPartMaxDepth, maxNodes);
     reader.attach(stream);
+    std::optional<ScannedWorksheetFeed> scanned;
+    if (scanCells) scanned.emplace(stream, reader.cells());
     // A part that stops parsing is still read to its end: an unreadable part is told apart from a malformed one.
     const bool read = archive.readStreamed(path, [&](std::string_view block) {
-        stream.feed(block);
+        if (!scanned) stream.feed(block);
+        else if (!scanned->feed(block)) return false;
         return !reader.error();
     });
+    const auto verdict = scanned ? scanned->finish(read) : ScannedWorksheetFeed::Verdict::Expat;
+    if (verdict == ScannedWorksheetFeed::Verdict::Declined) return std::nullopt;
     StreamedWorksheet result;
+    if (verdict == ScannedWorksheetFeed::Verdict::Aborted) {
+        result.outcome = StreamedWorksheet::Outcome::Aborted;
+        result.error = scanned->error();
+        return result;
+    }
     if (reader.error()) {
         result.outcome = StreamedWorksheet::Outcome::Aborted;
         result.error = *reader.error();
@@ -286,11 +297,33 @@ StreamedWorksheet streamWorksheet(zip::Archive& archive, std::string_view path, 
     if (status != StreamStatus::Ok) {
         result.outcome = status == StreamStatus::Doctype ? StreamedWorksheet::Outcome::Doctype
                                                          : StreamedWorksheet::Outcome::Invalid;
-        return result;
+    } else {
+        result.rest = reader.gatheredTree();
+        if (result.rest.root == nullptr) result.outcome = StreamedWorksheet::Outcome::Invalid;
     }
-    result.rest = reader.gatheredTree();
-    if (result.rest.root == nullptr) result.outcome = StreamedWorksheet::Outcome::Invalid;
+    if (verdict != ScannedWorksheetFeed::Verdict::Scanned) return result;
+    // Expat's verdict on a part it read only in part is no verdict on the whole.
+    const bool overBudget = maxNodes != 0 && stream.nodes() + scanned->scannedNodes() > maxNodes;
+    if (result.outcome != StreamedWorksheet::Outcome::Read || overBudget) return std::nullopt;
     return result;
+}
+
+}  // namespace
+
+StreamedWorksheet streamWorksheet(zip::Archive& archive, std::string_view path, model::Sheet& sheet,
+                                  const WorksheetContext& context, ImportTotals& totals, WarningList& warnings,
+                                  std::uint64_t maxNodes) {
+    if (context.scanCells) {
+        const model::Sheet pristine = sheet;
+        const ImportTotals totalsBefore = totals;
+        const std::size_t warningsBefore = warnings.size();
+        if (auto scanned = readPart(archive, path, sheet, context, totals, warnings, maxNodes, true))
+            return std::move(*scanned);
+        sheet = pristine;
+        totals = totalsBefore;
+        warnings.truncate(warningsBefore);
+    }
+    return std::move(*readPart(archive, path, sheet, context, totals, warnings, maxNodes, false));
 }
 
 }  // namespace lumicel::io::xlsx

@@ -48,6 +48,7 @@ public:
     void stop();
     // Counts a node the handler keeps besides the elements; false (and the part fails) past the budget.
     bool countNode();
+    std::uint64_t nodes() const { return nodes_; }
 
     struct Callbacks;
 

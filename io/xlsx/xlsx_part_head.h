@@ -1,0 +1,48 @@
+#pragma once
+
+// The head of a worksheet part up to where the content of its first
+// "sheetData" child begins, followed block by block as it is inflated: the
+// root's namespace declarations and the byte after the start tag. Expat reads
+// the head as always; only what follows can be scanned apart. Anything this
+// does not follow plainly (a declaration, a foreign encoding, an odd tag)
+// gives up, and the whole part stays with expat.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "io/xlsx/xlsx_markup_lexer.h"
+
+namespace lumicel::io::xlsx {
+
+class PartHead {
+public:
+    enum class Scan { Searching, Found, GiveUp };
+
+    // `offset` gets the place just past the start tag in this block, when Found.
+    Scan scan(std::string_view block, std::size_t& offset);
+    const markup::Namespaces& namespaces() const { return namespaces_; }
+    // The qualified name of the element found, as its end tag must repeat it.
+    const std::string& elementName() const { return elementName_; }
+
+private:
+    enum class State { Start, Text, Open, Bang, Tag, Comment, Cdata, Instruction };
+
+    Scan markupEnded();
+    Scan tagEnded();
+    bool readRoot(std::string_view tag);
+    bool readSheetDataTag(std::string_view tag);
+
+    State state_ = State::Start;
+    std::string markup_;  // the tag or declaration being read, while it is kept
+    bool keep_ = false;
+    char quote_ = '\0';
+    char last_ = '\0';  // the two bytes before, across blocks, for "-->", "]]>" and "?>"
+    char beforeLast_ = '\0';
+    bool endTag_ = false;
+    int depth_ = 0;
+    markup::Namespaces namespaces_;
+    std::string elementName_;
+};
+
+}  // namespace lumicel::io::xlsx
