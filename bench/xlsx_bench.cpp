@@ -41,36 +41,54 @@ std::string libreOfficeRow(int row) {
     return xml + "</row>";
 }
 
+// The same cells as an indented part with inline strings, as Gnumeric and SheetJS write them.
+std::string indentedInlineRow(int row) {
+    const std::string number = std::to_string(row);
+    std::string xml = "\n    <row r=\"" + number + "\">";
+    for (int column = 0; column < kColumns; ++column) {
+        xml += "\n      <c r=\"" + letter(column) + number + "\"";
+        if (column % 2 == 0) xml += ">\n        <v>" + std::to_string(row * 10 + column) + ".25</v>\n      </c>";
+        else xml += " t=\"inlineStr\">\n        <is>\n          <t>texto " +
+                    std::to_string((row * 5 + column / 2) % kDistinctTexts) + "</t>\n        </is>\n      </c>";
+    }
+    return xml + "\n    </row>";
+}
+
+using RowMarkup = std::string (*)(int);
+
+// A workbook of ten columns, numbers and texts, with its shared strings and the markup around the rows.
+std::string millionCellPackage(int rowCount, RowMarkup rowMarkup) {
+    std::string rows;
+    rows.reserve(static_cast<std::size_t>(rowCount) * 700);
+    for (int row = 1; row <= rowCount; ++row) rows += rowMarkup(row);
+    std::string strings = "<sst count=\"" + std::to_string(kRows * 5) + "\" uniqueCount=\"" +
+                          std::to_string(kDistinctTexts) + "\">";
+    for (int i = 0; i < kDistinctTexts; ++i) strings += "<si><t xml:space=\"preserve\">texto " + std::to_string(i) + "</t></si>";
+    // The header and footer around the rows as LibreOffice writes them, its dimension included.
+    const std::string sheet = sheetXml(
+        "<sheetPr filterMode=\"false\"><pageSetUpPr fitToPage=\"false\"/></sheetPr><dimension ref=\"A1:J" +
+        std::to_string(rowCount) +
+        "\"/><sheetViews><sheetView showFormulas=\"false\" showGridLines=\"true\" tabSelected=\"true\" "
+        "zoomScale=\"100\" workbookViewId=\"0\"><selection pane=\"topLeft\" activeCell=\"A1\" "
+        "activeCellId=\"0\" sqref=\"A1\"/></sheetView></sheetViews><sheetFormatPr defaultColWidth=\"11.53515625\" "
+        "defaultRowHeight=\"12.8\" zeroHeight=\"false\" outlineLevelRow=\"0\" outlineLevelCol=\"0\"></sheetFormatPr>"
+        "<sheetData>" + rows + "</sheetData><printOptions headings=\"false\" gridLines=\"false\" "
+        "gridLinesSet=\"true\" horizontalCentered=\"false\" verticalCentered=\"false\"/><pageMargins "
+        "left=\"0.7875\" right=\"0.7875\" top=\"1.05277777777778\" bottom=\"1.05277777777778\" "
+        "header=\"0.7875\" footer=\"0.7875\"/><pageSetup paperSize=\"9\" scale=\"100\" orientation=\"portrait\"/>"
+        "<headerFooter differentFirst=\"false\" differentOddEven=\"false\"><oddHeader>&amp;C&amp;A</oddHeader>"
+        "<oddFooter>&amp;CPage &amp;P</oddFooter></headerFooter>");
+    rows.clear();
+    auto parts = workbookParts({{"Hoja1", sheet}});
+    parts.emplace_back("xl/sharedStrings.xml", strings + "</sst>");
+    parts[2].second.insert(parts[2].second.size() - std::string_view("</Relationships>").size(),
+                           "<Relationship Id=\"rIdS\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                           "2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>");
+    return package(parts);
+}
+
 const std::string& libreOfficePackage() {
-    static const std::string bytes = [] {
-        std::string rows;
-        rows.reserve(60u << 20);
-        for (int row = 1; row <= kRows; ++row) rows += libreOfficeRow(row);
-        std::string strings = "<sst count=\"" + std::to_string(kRows * 5) + "\" uniqueCount=\"" +
-                              std::to_string(kDistinctTexts) + "\">";
-        for (int i = 0; i < kDistinctTexts; ++i) strings += "<si><t xml:space=\"preserve\">texto " + std::to_string(i) + "</t></si>";
-        // The header and footer around the rows as LibreOffice writes them, its dimension included.
-        const std::string sheet = sheetXml(
-            "<sheetPr filterMode=\"false\"><pageSetUpPr fitToPage=\"false\"/></sheetPr><dimension ref=\"A1:J" +
-            std::to_string(kRows) +
-            "\"/><sheetViews><sheetView showFormulas=\"false\" showGridLines=\"true\" tabSelected=\"true\" "
-            "zoomScale=\"100\" workbookViewId=\"0\"><selection pane=\"topLeft\" activeCell=\"A1\" "
-            "activeCellId=\"0\" sqref=\"A1\"/></sheetView></sheetViews><sheetFormatPr defaultColWidth=\"11.53515625\" "
-            "defaultRowHeight=\"12.8\" zeroHeight=\"false\" outlineLevelRow=\"0\" outlineLevelCol=\"0\"></sheetFormatPr>"
-            "<sheetData>" + rows + "</sheetData><printOptions headings=\"false\" gridLines=\"false\" "
-            "gridLinesSet=\"true\" horizontalCentered=\"false\" verticalCentered=\"false\"/><pageMargins "
-            "left=\"0.7875\" right=\"0.7875\" top=\"1.05277777777778\" bottom=\"1.05277777777778\" "
-            "header=\"0.7875\" footer=\"0.7875\"/><pageSetup paperSize=\"9\" scale=\"100\" orientation=\"portrait\"/>"
-            "<headerFooter differentFirst=\"false\" differentOddEven=\"false\"><oddHeader>&amp;C&amp;A</oddHeader>"
-            "<oddFooter>&amp;CPage &amp;P</oddFooter></headerFooter>");
-        rows.clear();
-        auto parts = workbookParts({{"Hoja1", sheet}});
-        parts.emplace_back("xl/sharedStrings.xml", strings + "</sst>");
-        parts[2].second.insert(parts[2].second.size() - std::string_view("</Relationships>").size(),
-                               "<Relationship Id=\"rIdS\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
-                               "2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>");
-        return package(parts);
-    }();
+    static const std::string bytes = millionCellPackage(kRows, libreOfficeRow);
     return bytes;
 }
 
@@ -88,6 +106,27 @@ void importEach(benchmark::State& state, const std::string& bytes, xlsx::XlsxRea
 
 void BM_XlsxOpenMillionCellsAsLibreOfficeWrites(benchmark::State& state) { importEach(state, libreOfficePackage()); }
 BENCHMARK(BM_XlsxOpenMillionCellsAsLibreOfficeWrites)->Unit(benchmark::kMillisecond);
+
+// The road the cell scanner is held to, for the comparison.
+void BM_XlsxOpenMillionCellsByExpatAlone(benchmark::State& state) {
+    xlsx::XlsxReadOptions options;
+    options.scanCells = false;
+    importEach(state, libreOfficePackage(), options);
+}
+BENCHMARK(BM_XlsxOpenMillionCellsByExpatAlone)->Unit(benchmark::kMillisecond);
+
+void BM_XlsxOpenMillionCellsIndentedWithInlineStrings(benchmark::State& state) {
+    static const std::string bytes = millionCellPackage(kRows, indentedInlineRow);
+    importEach(state, bytes);
+}
+BENCHMARK(BM_XlsxOpenMillionCellsIndentedWithInlineStrings)->Unit(benchmark::kMillisecond);
+
+// Three times the rows: the time should grow in proportion.
+void BM_XlsxOpenThreeMillionCellsAsLibreOfficeWrites(benchmark::State& state) {
+    static const std::string bytes = millionCellPackage(3 * kRows, libreOfficeRow);
+    importEach(state, bytes);
+}
+BENCHMARK(BM_XlsxOpenThreeMillionCellsAsLibreOfficeWrites)->Unit(benchmark::kMillisecond);
 
 std::string relationships(const std::string& inside) {
     return "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + inside +

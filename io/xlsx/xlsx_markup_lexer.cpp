@@ -1,6 +1,7 @@
 #include "io/xlsx/xlsx_markup_lexer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace lumicel::io::xlsx::markup {
@@ -11,8 +12,19 @@ constexpr std::string_view kStrictSheet = "http://purl.oclc.org/ooxml/spreadshee
 // "&#x10FFFF;" and "&quot;" fit; a longer reference, leading zeros and all, is left to expat.
 constexpr std::ptrdiff_t kLongestReference = 12;
 
-bool isNameStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool isNameChar(unsigned char c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
+// What an ASCII byte may be in a name: 1 anywhere, 2 only after the first.
+constexpr std::array<std::uint8_t, 256> kNameBytes = [] {
+    std::array<std::uint8_t, 256> bytes{};
+    for (int c = 'a'; c <= 'z'; ++c) bytes[static_cast<std::size_t>(c)] = 1;
+    for (int c = 'A'; c <= 'Z'; ++c) bytes[static_cast<std::size_t>(c)] = 1;
+    bytes['_'] = 1;
+    for (int c = '0'; c <= '9'; ++c) bytes[static_cast<std::size_t>(c)] = 2;
+    bytes['.'] = bytes['-'] = 2;
+    return bytes;
+}();
+
+bool isNameStart(unsigned char c) { return kNameBytes[c] == 1; }
+bool isNameChar(unsigned char c) { return kNameBytes[c] != 0; }
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // A character XML allows: expat refuses a reference to any other.
@@ -136,13 +148,12 @@ Lex readName(const char*& p, const char* end, Name& name) {
     }
     if (p == end) return Lex::More;
     if (static_cast<unsigned char>(*p) >= 0x80) return Lex::Decline;
-    name.qualified = std::string_view(start, static_cast<std::size_t>(p - start));
+    const std::string_view qualified(start, static_cast<std::size_t>(p - start));
     if (colon == nullptr) {
-        name.prefix = {};
-        name.local = name.qualified;
+        name = Name{qualified, {}, qualified};
     } else {
-        name.prefix = std::string_view(start, static_cast<std::size_t>(colon - start));
-        name.local = std::string_view(colon + 1, static_cast<std::size_t>(p - colon - 1));
+        const auto prefix = static_cast<std::size_t>(colon - start);
+        name = Name{qualified, qualified.substr(0, prefix), qualified.substr(prefix + 1)};
     }
     return Lex::Ok;
 }
