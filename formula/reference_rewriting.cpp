@@ -132,25 +132,29 @@ std::string mapReferenceTokens(std::string_view text,
     return rewriteTokens(text, locale, ErrorTokens::Skip, replace);
 }
 
+std::string translateReference(ParsedReference reference, int dRow, int dCol) {
+    for (ReferencePart& part : reference.parts) {
+        if (part.hasColumn) {
+            const std::int64_t column = part.column + (part.columnAbsolute ? 0 : std::int64_t{dCol});
+            if (column < 1 || column > model::kMaxColumns) return invalidReferenceText(reference);
+            part.column = static_cast<std::int32_t>(column);
+        }
+        if (part.hasRow) {
+            const std::int64_t row = part.row + (part.rowAbsolute ? 0 : std::int64_t{dRow});
+            if (row < 1 || row > model::kMaxRows) return invalidReferenceText(reference);
+            part.row = static_cast<std::int32_t>(row);
+        }
+    }
+    return referenceToText(reference);
+}
+
 std::string translateFormula(std::string_view text, int dRow, int dCol, FormulaLocale locale) {
     return mapReferenceTokens(
         text,
         [dRow, dCol](std::string_view token) -> std::string {
             auto parsed = parseReferenceText(token);
             if (!parsed) return std::string(token);
-            for (ReferencePart& part : parsed->parts) {
-                if (part.hasColumn) {
-                    const std::int64_t column = part.column + (part.columnAbsolute ? 0 : std::int64_t{dCol});
-                    if (column < 1 || column > model::kMaxColumns) return invalidReferenceText(*parsed);
-                    part.column = static_cast<std::int32_t>(column);
-                }
-                if (part.hasRow) {
-                    const std::int64_t row = part.row + (part.rowAbsolute ? 0 : std::int64_t{dRow});
-                    if (row < 1 || row > model::kMaxRows) return invalidReferenceText(*parsed);
-                    part.row = static_cast<std::int32_t>(row);
-                }
-            }
-            return referenceToText(*parsed);
+            return translateReference(std::move(*parsed), dRow, dCol);
         },
         locale);
 }

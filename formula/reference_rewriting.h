@@ -41,6 +41,8 @@ struct ParsedReference {
 // Moves relative rows and columns by the offsets; a reference pushed off the
 // sheet becomes "#REF!" behind its sheet prefix.
 std::string translateFormula(std::string_view text, int dRow, int dCol, FormulaLocale locale);
+// The same for one parsed reference token.
+std::string translateReference(ParsedReference reference, int dRow, int dCol);
 
 // Follows an insertion or deletion of rows or columns. References with the
 // changed sheet's prefix move, and so does every reference without a prefix:

@@ -121,7 +121,7 @@ std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int r
         warnings_.add("Hoja \"" + sheet_.name + "\" celda " + model::columnLetters(column) + std::to_string(row) +
                       ": fórmula de más de 8.192 caracteres descartada");
         // Its dependents keep their values too.
-        if (shared) masters_[cell.formulaIndex] = SharedMaster{std::string(), row, column, false};
+        if (shared) masters_[cell.formulaIndex] = SharedMaster{std::nullopt, row, column};
         return std::nullopt;
     }
     if (shared) {
@@ -131,7 +131,8 @@ std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int r
             if (shifted)
                 if (auto error = admitDependents(cell.formulaRange, converted.size() + 1)) return error;
             formula = "=" + converted;
-            masters_[cell.formulaIndex] = SharedMaster{std::move(converted), row, column, shifted};
+            masters_[cell.formulaIndex] =
+                SharedMaster{shifted ? std::optional<SharedFormulaShift>(std::in_place, *formula) : std::nullopt, row, column};
             return std::nullopt;
         }
         const auto master = masters_.find(cell.formulaIndex);
@@ -139,12 +140,12 @@ std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int r
             warnings_.add("Fórmula compartida sin maestro: celda importada solo con su valor");
             return std::nullopt;
         }
-        if (!master->second.shared) {
+        if (!master->second.formula) {
             warnings_.add(
                 "Fórmula compartida de más de 8.192 caracteres: las celdas que la comparten se importan solo con su valor");
             return std::nullopt;
         }
-        formula = shiftSharedFormula(master->second.text, row - master->second.row, column - master->second.col);
+        formula = master->second.formula->shifted(row - master->second.row, column - master->second.col);
         return std::nullopt;
     }
     if (cell.formulaKind == "array") warnings_.add("Fórmulas de matriz importadas como fórmulas normales");

@@ -48,10 +48,9 @@ public:
 
 private:
     struct SharedMaster {
-        std::string text;  // native, without "="
+        std::optional<SharedFormulaShift> formula;  // none: its dependents keep only their values
         int row = 0;
         int col = 0;
-        bool shared = true;
     };
 
     int styleId(int index);

@@ -44,10 +44,41 @@ std::string importFormula(std::string_view text, WarningList& warnings, const Sh
     });
 }
 
+SharedFormulaShift::SharedFormulaShift(std::string_view masterText)
+    : text_(masterText.starts_with('=') ? std::string(masterText) : "=" + std::string(masterText)) {
+    // A byte XML text cannot hold stands for each reference in the text read once.
+    constexpr char kMark = '\x01';
+    if (text_.find(kMark) != std::string::npos) return;
+    const std::string marked = formula::mapReferenceTokens(
+        text_,
+        [this](std::string_view token) {
+            references_.push_back({std::string(token), formula::parseReferenceText(token)});
+            return std::string(1, kMark);
+        },
+        formula::FormulaLocale::Spanish);
+    for (std::size_t start = 0;;) {
+        const std::size_t mark = marked.find(kMark, start);
+        between_.push_back(marked.substr(start, mark - start));
+        if (mark == std::string::npos) break;
+        start = mark + 1;
+    }
+    prepared_ = between_.size() == references_.size() + 1;
+}
+
+std::string SharedFormulaShift::shifted(int dRow, int dCol) const {
+    if (dRow == 0 && dCol == 0) return text_;
+    if (!prepared_) return formula::translateFormula(text_, dRow, dCol, formula::FormulaLocale::Spanish);
+    std::string result = between_.front();
+    for (std::size_t i = 0; i < references_.size(); ++i) {
+        const Reference& reference = references_[i];
+        result += reference.parsed ? formula::translateReference(*reference.parsed, dRow, dCol) : reference.written;
+        result += between_[i + 1];
+    }
+    return result;
+}
+
 std::string shiftSharedFormula(std::string_view masterText, int dRow, int dCol) {
-    std::string text = masterText.starts_with('=') ? std::string(masterText) : "=" + std::string(masterText);
-    if (dRow == 0 && dCol == 0) return text;
-    return formula::translateFormula(text, dRow, dCol, formula::FormulaLocale::Spanish);
+    return SharedFormulaShift(masterText).shifted(dRow, dCol);
 }
 
 }  // namespace lumicel::io::xlsx

@@ -2,11 +2,13 @@
 
 // Formula text from a package into the native convention.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "formula/reference_rewriting.h"
 #include "io/xlsx/xlsx_helpers.h"
 
 namespace lumicel::io::xlsx {
@@ -21,6 +23,26 @@ std::string importFormula(std::string_view text, std::vector<std::string>& warni
 
 // The same, its warnings added straight to the import's list.
 std::string importFormula(std::string_view text, WarningList& warnings, const SheetRenames* renames);
+
+// A shared formula's master, read once, so that moving it to each of its
+// dependents only rewrites its references.
+class SharedFormulaShift {
+public:
+    // Native text, with or without "=".
+    explicit SharedFormulaShift(std::string_view masterText);
+    // The formula moved by the offsets; with "=".
+    std::string shifted(int dRow, int dCol) const;
+
+private:
+    struct Reference {
+        std::string written;
+        std::optional<formula::ParsedReference> parsed;
+    };
+    std::string text_;                 // with "="
+    std::vector<std::string> between_;  // the text around the references: one more than them
+    std::vector<Reference> references_;
+    bool prepared_ = false;            // false: each move reads the text again
+};
 
 // A shared formula's master moved to a dependent cell; with "=".
 std::string shiftSharedFormula(std::string_view masterText, int dRow, int dCol);
