@@ -82,7 +82,7 @@ void PrintedCharts::decide(Entry& entry, double rasterScale) {
     entry.frameOnly = true;
 }
 
-juce::Image PrintedCharts::imageOf(Entry& entry) {
+juce::Image PrintedCharts::imageOf(Entry& entry, bool showsElsewhere) {
     if (entry.cached.isValid()) return entry.cached;
     const juce::Point<int> size = chartImageSize(entry.frame.getWidth(), entry.frame.getHeight(), entry.scale);
     juce::Image image(juce::Image::ARGB, size.x, size.y, true);
@@ -92,8 +92,10 @@ juce::Image PrintedCharts::imageOf(Entry& entry) {
         graphics.fillAll(juce::Colours::white);
         painter.drawChart(graphics, *workbook, engine, *entry.chart, false);
     }
-    // Past the cache's bound an image is drawn again for each page it shows on.
-    if (cachedBytes + imageBytes(image) <= kChartRasterCacheBytes) {
+    // Kept only for the other pages a chart crosses onto: ten thousand charts
+    // each within one page would otherwise all stay in memory. Past the cache's
+    // bound an image is drawn again for each page it shows on.
+    if (showsElsewhere && cachedBytes + imageBytes(image) <= kChartRasterCacheBytes) {
         cachedBytes += imageBytes(image);
         entry.cached = image;
     }
@@ -115,7 +117,9 @@ std::vector<PlacedChart> PrintedCharts::onPage(const layout::PrintPage& page, do
                               frame.getY() < body.getBottom() && frame.getWidth() > 0 && frame.getHeight() > 0;
         if (!overlaps) continue;
         if (!entry.decided) decide(entry, rasterScale);
-        placed.push_back({entry.frameOnly ? juce::Image() : imageOf(entry), frame.toFloat()});
+        const bool withinPage = frame.getX() >= 0 && frame.getY() >= top && frame.getRight() <= page.widthPx &&
+                                frame.getBottom() <= top + page.bodyHeightPx;
+        placed.push_back({entry.frameOnly ? juce::Image() : imageOf(entry, !withinPage), frame.toFloat()});
     }
     return placed;
 }

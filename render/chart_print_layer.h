@@ -20,7 +20,8 @@
 
 namespace lumicel::render {
 
-inline constexpr std::int64_t kChartRasterCacheBytes = 256 * 1024 * 1024;
+// Rasters kept for the next pages a chart shows on; past it a chart is drawn again.
+inline constexpr std::int64_t kChartRasterCacheBytes = 64 * 1024 * 1024;
 inline constexpr std::uint32_t kChartFrameLine = 0xffd9d9d9;
 
 // A chart's rectangle on the page; without an image it is drawn as its frame only.
@@ -57,7 +58,7 @@ private:
 
     void prepare();
     void decide(Entry& entry, double rasterScale);
-    juce::Image imageOf(Entry& entry);
+    juce::Image imageOf(Entry& entry, bool showsElsewhere);
 
     const ChartPainter& painter;
     const model::Workbook* workbook;

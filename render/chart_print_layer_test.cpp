@@ -61,9 +61,12 @@ TEST_F(PrintedChartsTest, AChartIsRasterisedOnceAtThreeTimesItsFrame) {
         paletteFound = first[0].image.getPixelAt(x, 110 * 3).getARGB() == seriesColour(0).getARGB();
     }
     EXPECT_TRUE(paletteFound);
-    // A chart on the first page only is not on the second; asking again gives the same image.
+    // A chart on the first page only is not on the second, and its raster is
+    // not kept for later pages: asking again draws it anew.
     EXPECT_TRUE(charts->onPage(pages[1], 3).empty());
-    EXPECT_EQ(charts->onPage(pages[0], 3).at(0).image, first[0].image);
+    const juce::Image again = charts->onPage(pages[0], 3).at(0).image;
+    EXPECT_NE(again, first[0].image);
+    EXPECT_EQ(again.getBounds(), first[0].image.getBounds());
 }
 
 TEST_F(PrintedChartsTest, ChartsSpanningPagesShowOnEachBelowTheTitleRows) {
