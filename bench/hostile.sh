@@ -107,6 +107,23 @@ write("sheet_chain.xlsx", package(head + '<sheetData><row r="1"><c r="A1"><v>1</
     more_sheets="".join('<sheet name="H%d" sheetId="%d" r:id="c%d"/>' % (i, i, i) for i in range(2, count + 1)),
     more_rels="".join('<Relationship Id="c%d" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" '
             'Target="worksheets/c%d.xml"/>' % (i, i) for i in range(2, count + 1))))
+# Valid files near the edge: 2.9 million shared-string cells, a 1,024 x 2,900
+# CSV and 10,000 charts over distinct data, each converted or printed below.
+letters = [column(c) for c in range(1, 11)]
+rows = "".join('<row r="%d">' % r + "".join('<c r="%s%d" t="s"><v>%d</v></c>' % (letters[c], r, (r * 10 + c) % 50000)
+                                            for c in range(10)) + "</row>" for r in range(1, 290001))
+strings = "".join("<si><t>texto %d</t></si>" % i for i in range(50000))
+write("near_edge_strings.xlsx", package(head + "<sheetData>" + rows + "</sheetData></worksheet>",
+                                        [("xl/sharedStrings.xml", '<sst xmlns="http://schemas.openxmlformats.org/'
+                                          'spreadsheetml/2006/main">' + strings + "</sst>")]))
+write("near_edge_wide.csv", "".join(";".join(str((r * 7919 + c) % 99991) if c % 2 == 0 else "x%d" % (c % 97)
+                                             for c in range(1024)) + "\r\n" for r in range(2900)))
+values = ",".join('"A%d":{"v":"M%d"},"B%d":{"v":%d},"C%d":{"v":%d}' % (r, r, r, r * 37 % 101, r, r * 53 % 97)
+                  for r in range(1, 10006))
+charts = ",".join('{"id":"c%d","sheetId":"s1","type":"%s","range":"A%d:C%d","pos":{"x":%d,"y":%d,"w":320,"h":180}}'
+                  % (i, ("bar", "line", "pie", "area", "scatter")[i % 5], i + 1, i + 5, i % 10 * 330, i // 10 * 195)
+                  for i in range(10000))
+write("near_edge_charts.json", native([sheet(1, "{" + values + "}")], ',"charts":[' + charts + "]"))
 write("zip_bomb.xlsx", package(head + "<sheetData>" + " " * (1200 << 20) + "</sheetData></worksheet>"))
 write("crafted_dimension.xlsx", package(head + '<dimension ref="A1:XFD1048576"/><cols>' +
                                         '<col min="1" max="16384" width="9"/>' * 50000 + '</cols><sheetData/></worksheet>'))
@@ -216,6 +233,10 @@ for file in *.json *.lumicel *.csv *.xml *.xlsx; do
 done
 # Saving checks every merge against the kept ones, whatever their shapes.
 run column_merges.json convert column_merges.json "$work/out.xlsx"
+run near_edge_strings.xlsx convert near_edge_strings.xlsx "$work/out.lumicel"
+run near_edge_wide.csv convert near_edge_wide.csv "$work/out.lumicel"
+run near_edge_wide.csv convert near_edge_wide.csv "$work/out.xlsx"
+run near_edge_charts.json convert near_edge_charts.json "$work/out.pdf"
 # Printing is bounded by what shows and by its row, column and page limits.
 for file in styled_blanks.xlsx many_cells.xlsx crafted_sizes.json far_cells.json; do
   run "$file" render "$file" "$work/out.pdf"
