@@ -316,6 +316,19 @@ void BM_XlsxRefuseOnePartUnderManySheets(benchmark::State& state) {
 }
 BENCHMARK(BM_XlsxRefuseOnePartUnderManySheets)->Unit(benchmark::kMillisecond);
 
+void BM_XlsxRefuseSharedStringsOnePastTheirCap(benchmark::State& state) {
+    static const std::string bytes = [] {
+        auto parts = workbookParts({{"Hoja1", sheetXml("<sheetData/>")}});
+        std::string items = "<sst>";
+        items.reserve(5 * 16777217 + 16);
+        for (int i = 0; i < 16777217; ++i) items += "<si/>";
+        parts.emplace_back("xl/sharedStrings.xml", items + "</sst>");
+        return package(parts);
+    }();
+    refuseEach(state, bytes);
+}
+BENCHMARK(BM_XlsxRefuseSharedStringsOnePastTheirCap)->Unit(benchmark::kMillisecond);
+
 void BM_XlsxOpenHugeInlineText(benchmark::State& state) {
     static const std::string bytes = [] {
         std::string text;
