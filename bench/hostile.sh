@@ -77,6 +77,8 @@ write("entities.xml", '<?xml version="1.0"?><!DOCTYPE r [<!ENTITY a "aaaaaaaaaa"
       '<!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;"><!ENTITY d "&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;">]><r><x>&d;&d;&d;</x></r>')
 write("many_rows.xml", "<r>" + "<row><a>1</a><b>x</b></row>" * 700000 + "</r>")
 write("many_attributes.xml", "<r><row " + " ".join('a%d="%d"' % (i, i) for i in range(300000)) + "/></r>")
+wide = " ".join('a%d="%d"' % (i, i % 10) for i in range(1400000))
+write("wide_element.xml", "<r><row " + wide + "/></r>")
 
 def package(sheet_xml, extra=(), sheets=1, more_sheets="", more_rels=""):
     buffer = io.BytesIO()
@@ -128,6 +130,7 @@ write("zip_bomb.xlsx", package(head + "<sheetData>" + " " * (1200 << 20) + "</sh
 write("crafted_dimension.xlsx", package(head + '<dimension ref="A1:XFD1048576"/><cols>' +
                                         '<col min="1" max="16384" width="9"/>' * 50000 + '</cols><sheetData/></worksheet>'))
 write("deep.xlsx", package(head + "<sheetData>" + "<row>" * 100000 + "</sheetData></worksheet>"))
+write("wide_element.xlsx", package(head + '<sheetData><row r="1" ' + wide + "/></sheetData></worksheet>"))
 write("many_cells.xlsx", package(head + "<sheetData>" + "".join('<row r="%d"><c r="A%d"><v>1</v></c></row>' % (i, i)
                                                                   for i in range(1, 400001)) + "</sheetData></worksheet>"))
 # Every sheet the same part: its cells count once per sheet against the workbook's limit.

@@ -372,6 +372,7 @@ ParseResult parse(std::string_view input, const ParseOptions& options) {
         case MarkupVerdict::BadReference: return failure(ParseStatus::BadReference);
         case MarkupVerdict::InvalidStructure: return failure(ParseStatus::Malformed, kInvalidStructure);
         case MarkupVerdict::TooDeep: return failure(ParseStatus::TooDeep);
+        case MarkupVerdict::TooManyAttributes: return failure(ParseStatus::TooManyAttributes);
         case MarkupVerdict::ContentOutsideRoot: return failure(ParseStatus::Malformed, kOutsideMessage);
         case MarkupVerdict::Ok: break;
     }

@@ -25,6 +25,7 @@ enum class ParseStatus : std::int32_t {
     BadReference = 3,
     TooDeep = 4,
     Malformed = 5,
+    TooManyAttributes = 6,  // an element over kMaxAttributesPerElement
 };
 
 struct ParseResult {

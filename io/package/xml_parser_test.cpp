@@ -229,16 +229,19 @@ TEST(XmlParse, NodeBudget) {
 }
 
 TEST(XmlParse, WideElementsAndManyNames) {
-    std::string text = "<r";
-    for (int i = 0; i < 50000; ++i) text += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
-    text += ">";
-    for (int i = 0; i < 50000; ++i) text += "<n" + std::to_string(i) + "/>";
-    text += "</r>";
-    const ParseResult result = parse(text, kPackage);
+    std::string attributes;
+    for (int i = 0; i < 10000; ++i) attributes += " a" + std::to_string(i) + "='" + std::to_string(i) + "='";
+    std::string children;
+    for (int i = 0; i < 50000; ++i) children += "<n" + std::to_string(i) + "/>";
+    const ParseResult result = parse("<r" + attributes + ">" + children + "</r>", kPackage);
     ASSERT_EQ(result.status, ParseStatus::Ok);
-    EXPECT_EQ(result.root->attributes().size(), 50000u);
-    EXPECT_EQ(result.root->attribute("a49999"), "49999");
+    EXPECT_EQ(result.root->attributes().size(), 10000u);
+    EXPECT_EQ(result.root->attribute("a9999"), "9999=");
     EXPECT_NE(result.root->child("n49999"), nullptr);
+    // One attribute more than an element may have, on the root or on a child.
+    EXPECT_EQ(parse("<r" + attributes + " b='1'/>", kPackage).status, ParseStatus::TooManyAttributes);
+    EXPECT_EQ(parse("<r><c" + attributes + " b='1'/></r>", kPackage).status, ParseStatus::TooManyAttributes);
+    EXPECT_EQ(parse("<!DOCTYPE r><r" + attributes + " b='1'/>", kPackage).status, ParseStatus::Doctype);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "core/unicode.h"
 
@@ -111,6 +112,121 @@ void splitQualifiedName(const std::string& qualifiedName, std::string& prefix, s
     }
 }
 
+bool AttributeCounter::feed(std::string_view bytes) {
+    // A stretch of kWideTagBytes holds whole blocks without "<": only the blocks that have one are searched twice.
+    constexpr std::size_t kBlock = 4096;
+    for (std::size_t at = 0; at < bytes.size(); at += kBlock) {
+        const std::string_view block = bytes.substr(at, kBlock);
+        const std::size_t first = block.find('<');
+        if (first == std::string_view::npos) {
+            if (!extend(block)) return false;
+            continue;
+        }
+        if (!extend(block.substr(0, first))) return false;
+        startStretch(block.substr(block.rfind('<')));
+    }
+    return true;
+}
+
+void AttributeCounter::startStretch(std::string_view fromOpen) {
+    stretch_.assign(fromOpen);
+    counting_ = false;
+}
+
+bool AttributeCounter::extend(std::string_view bytes) {
+    if (counting_) return count(bytes);
+    if (stretch_.empty()) return true;  // nothing opened yet
+    stretch_.append(bytes);
+    if (stretch_.size() < kWideTagBytes) return true;
+    counting_ = true;
+    state_ = State::Text;
+    const std::string held = std::exchange(stretch_, {});
+    return count(held);
+}
+
+bool AttributeCounter::count(std::string_view bytes) {
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    const auto skipTo = [&](char c) {
+        const void* found = std::memchr(at, c, static_cast<std::size_t>(end - at));
+        at = found == nullptr ? end : static_cast<const char*>(found);
+        return found != nullptr;
+    };
+    // Steps over a run ending in `last` after `repeats` copies of `before` ("-->", "]]>", "?>").
+    const auto closeRun = [&](char before, int repeats, char last) {
+        const char c = *at++;
+        if (c == last && closing_ >= repeats) {
+            state_ = State::Text;
+        } else if (c == before) {
+            ++closing_;
+        } else {
+            closing_ = 0;
+        }
+    };
+    while (at < end) {
+        switch (state_) {
+            case State::Text:
+                if (skipTo('<')) {
+                    ++at;
+                    state_ = State::Open;
+                }
+                break;
+            case State::Open:
+                state_ = *at == '!' ? State::Bang : *at == '?' ? State::Instruction : State::Tag;
+                opener_.clear();
+                closing_ = 0;
+                attributes_ = 0;
+                if (state_ != State::Tag) ++at;
+                break;
+            case State::Bang: {
+                opener_.push_back(*at++);
+                constexpr std::string_view kComment = "--";
+                constexpr std::string_view kCdata = "[CDATA[";
+                if (opener_ == kComment) {
+                    state_ = State::Comment;
+                } else if (opener_ == kCdata) {
+                    state_ = State::Cdata;
+                } else if (!kComment.starts_with(opener_) && !kCdata.starts_with(opener_)) {
+                    state_ = opener_.back() == '>' ? State::Text : State::Declaration;
+                }
+                break;
+            }
+            case State::Comment: closeRun('-', 2, '>'); break;
+            case State::Cdata: closeRun(']', 2, '>'); break;
+            case State::Instruction: closeRun('?', 1, '>'); break;
+            case State::Declaration:
+                if (skipTo('>')) {
+                    ++at;
+                    state_ = State::Text;
+                }
+                break;
+            case State::Quoted:
+                if (skipTo(quote_)) {
+                    ++at;
+                    state_ = State::Tag;
+                }
+                break;
+            case State::Tag:
+                // The bytes of tags are most of a worksheet's: one tight loop to the tag's next turn.
+                while (at < end) {
+                    const char c = *at++;
+                    if (c == '>') {
+                        state_ = State::Text;
+                        break;
+                    }
+                    if (c == '"' || c == '\'') {
+                        quote_ = c;
+                        state_ = State::Quoted;
+                        break;
+                    }
+                    if (c == '=' && ++attributes_ > kMaxAttributesPerElement) return false;
+                }
+                break;
+        }
+    }
+    return true;
+}
+
 Utf16Start detectUtf16(std::string_view head) {
     if (head.starts_with("\xFF\xFE")) return {true, true, 2};
     if (head.starts_with("\xFE\xFF")) return {true, false, 2};
@@ -197,6 +313,7 @@ MarkupScan scanMarkup(std::string_view text, std::uint64_t maxDepth) {
         } else {
             const bool endTag = pos + 1 < size && data[pos + 1] == '/';
             bool hasAmpersand = false;
+            std::uint64_t tagAttributes = 0;
             end = std::string_view::npos;
             std::size_t i = pos + 1;
             while (i < size) {
@@ -211,6 +328,7 @@ MarkupScan scanMarkup(std::string_view text, std::uint64_t maxDepth) {
                 }
                 if (c == '=') {
                     ++scan.attributes;
+                    if (++tagAttributes > kMaxAttributesPerElement) return verdict(MarkupVerdict::TooManyAttributes, i);
                 } else if (c == '&') {
                     hasAmpersand = true;
                 } else {  // a quote: its value runs to the same quote

@@ -10,6 +10,42 @@
 
 namespace lumicel::io::xml {
 
+// An element with more attributes than this is refused by every reader, before
+// the tokenizer has to hold them.
+inline constexpr std::uint64_t kMaxAttributesPerElement = 10000;
+inline constexpr std::string_view kTooManyAttributesText =
+    "Elemento con más de 10.000 atributos; el archivo no se puede leer";
+
+// Refuses a text fed in pieces once one of its tags has more than
+// kMaxAttributesPerElement attributes, counted by their "=" outside quoted
+// values; comments, CDATA sections, processing instructions and declarations
+// are stepped over. Such a tag is at least kWideTagBytes long, so only a
+// stretch that long between two "<" is counted; finding the stretches costs
+// two searches per block of the text. A stretch that begins at a "<" inside a
+// comment or CDATA section is counted as a tag.
+class AttributeCounter {
+public:
+    static constexpr std::size_t kWideTagBytes = 5 * kMaxAttributesPerElement;
+
+    bool feed(std::string_view bytes);
+
+private:
+    enum class State : std::uint8_t { Text, Open, Tag, Quoted, Bang, Comment, Cdata, Instruction, Declaration };
+
+    // Adds bytes without "<" to the stretch; false once it holds a tag over the cap.
+    bool extend(std::string_view bytes);
+    bool count(std::string_view bytes);
+    void startStretch(std::string_view fromOpen);
+
+    std::string stretch_;  // from the last "<", until it is long enough to count
+    bool counting_ = false;
+    State state_ = State::Text;
+    char quote_ = 0;
+    std::string opener_;  // what follows "<!", until it tells a comment, a CDATA section or a declaration
+    int closing_ = 0;     // how much of the end of a comment, CDATA section or instruction was seen
+    std::uint64_t attributes_ = 0;
+};
+
 // True when the text contains "<!DOCTYPE" or "<!ENTITY" in any letter case, wherever it stands.
 bool declaresDoctype(std::string_view text);
 
@@ -44,6 +80,7 @@ enum class MarkupVerdict {
     ContentOutsideRoot,
     InvalidStructure,  // a tag holding "<", or an end tag holding a quote
     Doctype,           // what declaresDoctype finds, which outranks every other verdict
+    TooManyAttributes,  // a tag with more than kMaxAttributesPerElement
 };
 
 struct MarkupScan {

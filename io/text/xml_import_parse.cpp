@@ -1,5 +1,7 @@
 #include "io/text/xml_import_parse.h"
 
+#include "io/package/xml_prescan.h"
+
 #include "core/unicode.h"
 #include "io/package/xml_parser.h"
 #include "io/text/xml_encodings.h"
@@ -57,6 +59,7 @@ std::string statusText(const xml::ParseResult& result, std::string_view text) {
                                                          : std::string(kXmlDoctypeText);
         case xml::ParseStatus::BadReference: return malformed("undefined entity");
         case xml::ParseStatus::TooDeep: return malformed("nesting too deep");
+        case xml::ParseStatus::TooManyAttributes: return std::string(xml::kTooManyAttributesText);
         default: {
             const std::string_view message = trimXmlBlanks(result.message);
             return malformed(message.empty() ? "estructura no válida" : message);

@@ -125,6 +125,19 @@ TEST(XmlStreamImport, BillionLaughsIsRefusedOnBothRoads) {
     EXPECT_EQ(errorOf(streamed(laughs)), kDoctype);
 }
 
+TEST(XmlStreamImport, AnElementOverTheAttributeCapIsRefusedOnBothRoads) {
+    std::string attributes;
+    for (int i = 0; i < 10000; ++i) attributes += " a" + std::to_string(i) + "='" + std::to_string(i % 10) + "'";
+    const std::string tooWide = "Elemento con más de 10.000 atributos; el archivo no se puede leer";
+    for (const std::string& xml : {"<r><i" + attributes + " b='1'/><i/></r>", "<r" + attributes + " b='1'><i/></r>"}) {
+        EXPECT_EQ(errorOf(importXmlInMemory(xml, "x.xml", {})), tooWide);
+        EXPECT_EQ(errorOf(streamed(xml)), tooWide);
+    }
+    const std::string widest = "<r><i" + attributes + "/><i/></r>";
+    EXPECT_TRUE(std::holds_alternative<XmlDataImport>(importXmlInMemory(widest, "x.xml", {})));
+    EXPECT_TRUE(std::holds_alternative<XmlDataImport>(streamed(widest)));
+}
+
 TEST(XmlStreamImport, ColumnsArriseFromTheWrittenRows) {
     // Only three of a name are sampled: the tenth record's second telephone
     // is first seen while writing and retitles the first column.

@@ -1,8 +1,11 @@
 #include "io/text/xml_tokenizer.h"
 
+#include "io/package/xml_prescan.h"
+
 #include <array>
 
 #include "core/unicode.h"
+#include "io/package/xml_prescan.h"
 #include "io/text/text_decoding.h"
 #include "io/text/xml_encodings.h"
 #include "io/text/xml_import_parse.h"
@@ -217,6 +220,7 @@ XmlTokenizer::Event XmlTokenizer::startTag() {
     // The scan keeps its place and quote state across fills.
     std::size_t scan = position_ + 1;
     char quote = 0;
+    std::uint64_t equals = 0;
     for (;;) {
         while (scan < buffer_.size()) {
             const char c = buffer_[scan];
@@ -226,6 +230,11 @@ XmlTokenizer::Event XmlTokenizer::startTag() {
                 quote = c;
             } else if (c == '>') {
                 break;
+            } else if (c == '=' && ++equals > xml::kMaxAttributesPerElement) {
+                // Refused before the window has to hold the whole tag.
+                failed_ = true;
+                error = std::string(xml::kTooManyAttributesText);
+                return Event::Error;
             }
             ++scan;
         }

@@ -104,10 +104,11 @@ TEST(XmlTokenizer, DeclaredEncodingsNestingAndLongTokens) {
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[1].size(), longText.size() + 4);
 
+    // As many attributes as an element may have, the tag longer than one read; one more is refused.
     std::string manyAttributes = "<r";
-    for (int i = 0; i < 400000; ++i) manyAttributes += " a" + std::to_string(i) + "='" + (i % 2 ? "\"" : ">") + "'";
-    manyAttributes += "/>";
-    EXPECT_EQ(eventsOf(manyAttributes).back(), "D");
+    for (int i = 0; i < 10000; ++i) manyAttributes += " a" + std::to_string(i) + "='" + (i % 2 ? "\"=" : ">=") + "'";
+    EXPECT_EQ(eventsOf(manyAttributes + "/>").back(), "D");
+    EXPECT_EQ(errorOf(manyAttributes + " b='1'/>"), "Elemento con más de 10.000 atributos; el archivo no se puede leer");
 }
 
 }  // namespace

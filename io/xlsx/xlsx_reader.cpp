@@ -160,6 +160,7 @@ std::optional<std::string> WorkbookReader::readSharedStringTable(const Relations
     if (!archive_.hasEntry(path)) return std::nullopt;
     SharedStrings read = readSharedStrings(archive_, path);
     switch (read.outcome) {
+        case SharedStrings::Outcome::TooManyAttributes: return std::string(xml::kTooManyAttributesText);
         case SharedStrings::Outcome::TooMany:
             return std::string(
                 "La tabla de textos compartidos supera el límite de 16.777.216 textos; importación abortada");
@@ -346,6 +347,8 @@ ImportResult WorkbookReader::read() {
         return "El archivo no es un libro de Excel (.xlsx): falta " + workbookPath_;
     }
     const ParsedPart workbookPart = parsePart(*workbookText, workbookPath_, warnings_, maxNodes());
+    if (workbookPart.parsed.status == xml::ParseStatus::TooManyAttributes)
+        return std::string(xml::kTooManyAttributesText);
     if (workbookPart.root() == nullptr) return workbookPath_ + " no es XML válido";
     const xml::Node& workbookElement = *workbookPart.root();
 

@@ -480,8 +480,20 @@ TEST(XlsxReaderTest, PackagesThatCannotBeImported) {
     auto hugeList = workbookParts({});
     hugeList[1].second = "<workbook><sheets>" + manySheets + "</sheets></workbook>";
 
+    std::string wide;
+    for (int i = 0; i < 10001; ++i) wide += " a" + std::to_string(i) + "=''";
+    auto wideWorkbook = workbookParts({{"H", rowsXml("")}});
+    wideWorkbook[1].second.replace(wideWorkbook[1].second.find("<sheets>"), 0, "<x" + wide + "/>");
+    auto wideStrings = workbookParts({{"H", rowsXml(R"(<row><c t="s"><v>0</v></c></row>)")}});
+    wideStrings.emplace_back("xl/sharedStrings.xml", "<sst><si" + wide + "><t>a</t></si></sst>");
+    const std::string tooWide = "Elemento con más de 10.000 atributos; el archivo no se puede leer";
+
     const std::vector<std::pair<std::string, std::string>> cases = {
         {errorOf(readXlsxBytes("not a zip", {})), "El archivo no es un ZIP válido (.xlsx)"},
+        {errorOf(importParts(workbookParts({{"H", rowsXml("<row" + wide + "/>")}}))), tooWide},
+        {errorOf(importParts(workbookParts({{"H", sheetXml("<sheetData/><cols><col" + wide + "/></cols>")}}))), tooWide},
+        {errorOf(importParts(wideWorkbook)), tooWide},
+        {errorOf(importParts(wideStrings)), tooWide},
         {errorOf(importParts(wordPackage)),
          "El archivo no es un libro de Excel (.xlsx): falta [Content_Types].xml de hoja de cálculo"},
         {errorOf(importParts(without("[Content_Types].xml"))),

@@ -98,6 +98,7 @@ SharedStrings readSharedStrings(zip::Archive& archive, std::string_view path, st
     if (reader.tooMany()) result.outcome = SharedStrings::Outcome::TooMany;
     else if (!read) result.outcome = SharedStrings::Outcome::Unreadable;
     else if (status == StreamStatus::Doctype) result.outcome = SharedStrings::Outcome::Doctype;
+    else if (status == StreamStatus::TooManyAttributes) result.outcome = SharedStrings::Outcome::TooManyAttributes;
     else if (status != StreamStatus::Ok) result.outcome = SharedStrings::Outcome::Unreadable;
     else result = reader.release();
     return result;

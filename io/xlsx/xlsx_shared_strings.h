@@ -17,7 +17,7 @@ namespace lumicel::io::xlsx {
 inline constexpr std::size_t kMaxSharedStrings = 16777216;
 
 struct SharedStrings {
-    enum class Outcome { Read, Unreadable, Doctype, TooMany };
+    enum class Outcome { Read, Unreadable, Doctype, TooMany, TooManyAttributes };
     Outcome outcome = Outcome::Read;
     SharedStringTable strings;  // each cut to the cell text limit
     bool cut = false;

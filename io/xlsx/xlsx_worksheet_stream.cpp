@@ -294,6 +294,11 @@ std::optional<StreamedWorksheet> readPart(zip::Archive& archive, std::string_vie
         result.error = *reader.error();
         return result;
     }
+    if (status == StreamStatus::TooManyAttributes) {
+        result.outcome = StreamedWorksheet::Outcome::Aborted;
+        result.error = std::string(xml::kTooManyAttributesText);
+        return result;
+    }
     if (status != StreamStatus::Ok) {
         result.outcome = status == StreamStatus::Doctype ? StreamedWorksheet::Outcome::Doctype
                                                          : StreamedWorksheet::Outcome::Invalid;

@@ -137,6 +137,12 @@ void XmlStream::fail(StreamStatus status) {
 
 void XmlStream::stop() { fail(StreamStatus::Stopped); }
 
+bool XmlStream::refuseWideElement() {
+    fail(StreamStatus::TooManyAttributes);
+    status_ = StreamStatus::TooManyAttributes;
+    return false;
+}
+
 bool XmlStream::countNode() {
     if (maxNodes_ != 0 && nodes_ >= maxNodes_) {
         fail(StreamStatus::Malformed);
@@ -195,7 +201,9 @@ bool XmlStream::pump(std::string_view bytes, bool flush) {
 
 // After a parse error the pieces are still scanned: a declaration anywhere refuses the part, as it does the tree's.
 bool XmlStream::feed(std::string_view bytes) {
-    if (status_ == StreamStatus::Stopped || status_ == StreamStatus::Doctype) return false;
+    if (status_ == StreamStatus::Stopped || status_ == StreamStatus::Doctype ||
+        status_ == StreamStatus::TooManyAttributes)
+        return false;
     if (!headKnown_) {
         head_.append(bytes);
         if (head_.size() < 4) return true;
@@ -215,6 +223,7 @@ bool XmlStream::feed(std::string_view bytes) {
         status_ = StreamStatus::Doctype;
         return false;
     }
+    if (!attributes_.feed(bytes)) return refuseWideElement();
     doctypeTail_ += bytes.substr(bytes.size() > kSeam ? bytes.size() - kSeam : 0);
     if (doctypeTail_.size() > kSeam) doctypeTail_.erase(0, doctypeTail_.size() - kSeam);
     if (status_ != StreamStatus::Ok) return false;
@@ -234,6 +243,10 @@ StreamStatus XmlStream::finish() {
         const std::string_view text = xml::decodeToUtf8(whole_, decoded);
         if (xml::declaresDoctype(text)) {
             fail(StreamStatus::Doctype);
+            return status_;
+        }
+        if (!attributes_.feed(text)) {
+            refuseWideElement();
             return status_;
         }
         for (std::size_t offset = 0; offset < text.size(); offset += kFeedBytes)

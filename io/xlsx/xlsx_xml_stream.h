@@ -14,6 +14,8 @@
 #include <span>
 #include <utility>
 
+#include "io/package/xml_prescan.h"
+
 namespace lumicel::io::xlsx {
 
 // What a streamed reader is told; element names are qualified names as written.
@@ -31,7 +33,8 @@ public:
     virtual void cdataEnd() {}
 };
 
-enum class StreamStatus { Ok, Doctype, Malformed, Stopped };
+// TooManyAttributes: a tag over xml::kMaxAttributesPerElement, refused before expat holds it.
+enum class StreamStatus { Ok, Doctype, Malformed, Stopped, TooManyAttributes };
 
 class XmlStream {
 public:
@@ -57,6 +60,7 @@ private:
     bool parseBuffered(std::size_t length);
     bool pump(std::string_view bytes, bool flush);
     void fail(StreamStatus status);
+    bool refuseWideElement();
 
     struct Parser;
     std::unique_ptr<Parser> parser_;
@@ -71,6 +75,7 @@ private:
     bool headKnown_ = false;
     bool utf16_ = false;
     std::string whole_;    // a UTF-16 part, gathered for conversion
+    xml::AttributeCounter attributes_;
     std::string doctypeTail_;  // the last bytes fed, so a declaration across two pieces is seen
     std::string held_;     // bytes not yet given to expat: the last few of the pieces fed
     bool inCdata_ = false;
