@@ -12,9 +12,6 @@ std::size_t powerOfTwoAtLeast(std::size_t count) {
     return size;
 }
 
-std::uint64_t cornerKey(std::int32_t col, std::size_t position) {
-    return (static_cast<std::uint64_t>(col) << 32) | static_cast<std::uint64_t>(position);
-}
 
 }  // namespace
 
@@ -48,18 +45,15 @@ DisjointRanges::CornerIndex::CornerIndex(const std::vector<model::CellRange>& ca
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return candidates[a].row1 < candidates[b].row1; });
-    std::vector<std::uint64_t> level(leaves);
-    for (std::size_t position = 0; position < leaves; ++position) {
-        const bool real = position < order.size();
-        if (real) {
-            positionOf[order[position]] = static_cast<std::uint32_t>(position);
-            firstRows[position] = candidates[order[position]].row1;
-        }
-        level[position] = cornerKey(real ? candidates[order[position]].col1 : model::kMaxColumns + 1, position);
+    std::vector<std::uint16_t> level(leaves, static_cast<std::uint16_t>(model::kMaxColumns + 1));
+    for (std::size_t position = 0; position < order.size(); ++position) {
+        positionOf[order[position]] = static_cast<std::uint32_t>(position);
+        firstRows[position] = candidates[order[position]].row1;
+        level[position] = static_cast<std::uint16_t>(candidates[order[position]].col1);
     }
     keys.push_back(level);
     for (std::size_t width = 1; width < leaves; width <<= 1) {
-        std::vector<std::uint64_t> merged(leaves);
+        std::vector<std::uint16_t> merged(leaves);
         for (std::size_t start = 0; start < leaves; start += 2 * width) {
             std::merge(level.begin() + static_cast<std::ptrdiff_t>(start),
                        level.begin() + static_cast<std::ptrdiff_t>(start + width),
@@ -79,8 +73,8 @@ void DisjointRanges::CornerIndex::add(std::size_t index) {
         const std::size_t start = (position >> level) << level;
         const std::size_t width = std::size_t{1} << level;
         const auto block = keys[level].begin() + static_cast<std::ptrdiff_t>(start);
-        const std::uint64_t key = cornerKey(static_cast<std::int32_t>(keys[0][position] >> 32), position);
-        const auto at = std::lower_bound(block, block + static_cast<std::ptrdiff_t>(width), key);
+        // Counted at the first entry of its column: only counts over column spans are asked.
+        const auto at = std::lower_bound(block, block + static_cast<std::ptrdiff_t>(width), keys[0][position]);
         std::int32_t* tree = kept[level].data() + start;
         for (std::size_t i = static_cast<std::size_t>(at - block) + 1; i <= width; i += i & (~i + 1)) ++tree[i - 1];
     }
@@ -98,8 +92,8 @@ bool DisjointRanges::CornerIndex::anyInBlock(std::size_t level, std::size_t bloc
         for (std::size_t i = count; i > 0; i -= i & (~i + 1)) sum += tree[i - 1];
         return sum;
     };
-    const auto from = std::lower_bound(begin, end, cornerKey(col1, 0));
-    const auto to = std::lower_bound(from, end, cornerKey(col2 + 1, 0));
+    const auto from = std::lower_bound(begin, end, static_cast<std::uint16_t>(col1));
+    const auto to = std::lower_bound(from, end, static_cast<std::uint16_t>(col2 + 1));
     return keptBefore(static_cast<std::size_t>(to - begin)) > keptBefore(static_cast<std::size_t>(from - begin));
 }
 
@@ -111,6 +105,27 @@ bool DisjointRanges::CornerIndex::anyWithin(const model::CellRange& area) const 
         if ((right & 1) && anyInBlock(level, --right, area.col1, area.col2)) return true;
     }
     return false;
+}
+
+bool DisjointRanges::allDisjoint(const std::vector<model::CellRange>& ranges) {
+    std::vector<std::uint32_t> byFirst(ranges.size());
+    std::iota(byFirst.begin(), byFirst.end(), 0u);
+    std::vector<std::uint32_t> byLast = byFirst;
+    std::sort(byFirst.begin(), byFirst.end(), [&](auto a, auto b) { return ranges[a].row1 < ranges[b].row1; });
+    std::sort(byLast.begin(), byLast.end(), [&](auto a, auto b) { return ranges[a].row2 < ranges[b].row2; });
+    // The ranges covering the current row, by first column: they share the
+    // row, so while no clash is found their columns are disjoint.
+    std::map<std::int32_t, std::int32_t> active;
+    std::size_t ended = 0;
+    for (const std::uint32_t index : byFirst) {
+        const model::CellRange& range = ranges[index];
+        for (; ended < byLast.size() && ranges[byLast[ended]].row2 < range.row1; ++ended)
+            active.erase(ranges[byLast[ended]].col1);
+        auto after = active.upper_bound(range.col2);
+        if (after != active.begin() && std::prev(after)->second >= range.col1) return false;
+        active.emplace(range.col1, range.col2);
+    }
+    return true;
 }
 
 DisjointRanges::DisjointRanges(const std::vector<model::CellRange>& candidates)

@@ -19,6 +19,9 @@ public:
     // Every range that may be added later, normalised and inside the sheet.
     explicit DisjointRanges(const std::vector<model::CellRange>& candidates);
 
+    // Whether no two of the ranges share a cell, by one sweep down the rows.
+    static bool allDisjoint(const std::vector<model::CellRange>& ranges);
+
     bool clashes(const model::CellRange& range) const;
     // Adds candidate `index`, which must not clash.
     void add(std::size_t index);
@@ -53,7 +56,7 @@ private:
         std::size_t leaves = 1;
         std::vector<std::int32_t> firstRows;     // by position
         std::vector<std::uint32_t> positionOf;   // by candidate
-        std::vector<std::vector<std::uint64_t>> keys;  // by level: (first column, position), sorted per block
+        std::vector<std::vector<std::uint16_t>> keys;  // by level: first columns, sorted per block
         std::vector<std::vector<std::int32_t>> kept;   // by level: a Fenwick tree per block
     };
 

@@ -1,5 +1,7 @@
 #include "io/xlsx/xlsx_merged_ranges.h"
 
+#include <optional>
+
 #include "io/xlsx/xlsx_disjoint_ranges.h"
 #include "io/xlsx/xlsx_helpers.h"
 #include "model/cell_address.h"
@@ -18,14 +20,17 @@ std::vector<std::string> exportableMergedRanges(const std::vector<std::string>& 
     }
     bool skipped = candidates.size() != stored.size();
     std::vector<std::string> refs;
-    DisjointRanges kept(candidates);
+    refs.reserve(candidates.size());
+    // Files hold disjoint merges: only a list with a clash needs the indexes.
+    std::optional<DisjointRanges> kept;
+    if (!DisjointRanges::allDisjoint(candidates)) kept.emplace(candidates);
     for (std::size_t index = 0; index < candidates.size(); ++index) {
         std::optional<std::string> ref = cellFormRange(candidates[index]);
-        if (!ref || kept.clashes(candidates[index])) {
+        if (!ref || (kept && kept->clashes(candidates[index]))) {
             skipped = true;
             continue;
         }
-        kept.add(index);
+        if (kept) kept->add(index);
         refs.push_back(std::move(*ref));
     }
     if (skipped) addWarningOnce(warnings, "Rango combinado no válido o superpuesto: no se exporta");

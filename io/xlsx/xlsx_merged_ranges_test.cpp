@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "model/cell_address.h"
@@ -55,6 +56,27 @@ TEST(ExportableMergedRanges, AgreesWithPairwiseChecksOnRandomRanges) {
         std::vector<std::string> texts;
         for (const model::CellRange& range : expected) texts.push_back(*model::formatRange(range));
         EXPECT_EQ(kept(stored), texts) << round;
+    }
+}
+
+TEST(ExportableMergedRanges, DisjointRangesAreAllKeptInTheirOrder) {
+    std::mt19937 random(11);
+    auto offset = [&](int most) { return std::uniform_int_distribution<int>(0, most)(random); };
+    for (int round = 0; round < 20; ++round) {
+        // One range inside each tile of a grid, touching its neighbours now and then.
+        std::vector<std::string> stored;
+        for (int tileRow = 0; tileRow < 12; ++tileRow) {
+            for (int tileCol = 0; tileCol < 12; ++tileCol) {
+                const int row = tileRow * 4 + 1 + offset(1);
+                const int col = tileCol * 4 + 1 + offset(1);
+                stored.push_back(*model::formatRange({row, col, row + 1 + offset(1), col + 1 + offset(1)}));
+            }
+        }
+        std::shuffle(stored.begin(), stored.end(), random);
+        EXPECT_EQ(kept(stored), stored) << round;
+        // Every first tile's range covers B2, so one more range there is the only one dropped.
+        stored.push_back("B2:C2");
+        EXPECT_EQ(kept(stored).size(), stored.size() - 1) << round;
     }
 }
 
