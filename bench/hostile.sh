@@ -143,8 +143,10 @@ text = "".join("x" * random.randrange(100, 400) + random.choice("abc") for _ in 
 write("huge_inline.xlsx", package(head + '<sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>' + text +
                                   "</t></is></c></row></sheetData></worksheet>"))
 del text
-write("huge_formula.xlsx", package(head + '<sheetData><row r="1"><c r="A1"><f>' + "1+" * (8 << 20) +
-                                   "1</f><v>1</v></c></row></sheetData></worksheet>"))
+formula = "+".join(str(i % 997) for i in range(4 << 20))
+write("huge_formula.xlsx", package(head + '<sheetData><row r="1"><c r="A1"><f>' + formula +
+                                   "</f><v>1</v></c></row></sheetData></worksheet>"))
+del formula
 def shared_formula(master):
     rows = ['<row r="1"><c r="A1"><f t="shared" ref="A1:A1000000" si="0">%s</f><v>1</v></c></row>' % master]
     rows += ['<row r="%d"><c r="A%d"><f t="shared" si="0"/><v>1</v></c></row>' % (r, r) for r in range(2, 1000001)]

@@ -342,9 +342,13 @@ void BM_XlsxOpenHugeInlineText(benchmark::State& state) {
 BENCHMARK(BM_XlsxOpenHugeInlineText)->Unit(benchmark::kMillisecond);
 
 void BM_XlsxOpenHugeFormula(benchmark::State& state) {
-    static const std::string bytes = package(workbookParts({{"Hoja1", rowsXml(
-        "<row r=\"1\"><c r=\"A1\"><f>" + repeated(8 << 20, [](int) { return std::string("1+"); }) +
-        "1</f><v>1</v></c></row>")}}));
+    // Varied terms, so the part stays within the package's inflation ratio.
+    static const std::string bytes = [] {
+        std::string formula;
+        for (int term = 0; formula.size() < (16u << 20); ++term) formula += std::to_string(term % 997) + "+";
+        return package(workbookParts({{"Hoja1", rowsXml("<row r=\"1\"><c r=\"A1\"><f>" + formula +
+                                                         "1</f><v>1</v></c></row>")}}));
+    }();
     importEach(state, bytes);
 }
 BENCHMARK(BM_XlsxOpenHugeFormula)->Unit(benchmark::kMillisecond);
