@@ -26,7 +26,7 @@ namespace xlsx {
 struct XlsxReadOptions {
     int64_t maxCells = 3000000;  // cell elements per worksheet
     std::string name = "Importado.xlsx";
-    bool scanCells = true;  // false: expat reads every cell, the road the scanner is checked against
+    bool scanCells = true;  // false: expat reads every cell and shared string, the road the scanners are held to
 };
 
 }  // namespace xlsx

@@ -133,6 +133,13 @@ bool Namespaces::add(std::string_view prefix, std::string_view uri) {
     return true;
 }
 
+const char* pastBlanks(const char* p, const char* end) {
+    static constexpr char kSpaces[] = "        ";
+    while (end - p >= 8 && std::memcmp(p, kSpaces, 8) == 0) p += 8;
+    while (p < end && isBlank(*p)) ++p;
+    return p;
+}
+
 Lex readName(const char*& p, const char* end, Name& name) {
     const char* start = p;
     const char* colon = nullptr;

@@ -5,6 +5,9 @@
 // character references. What they do not recognise they decline, so expat
 // can read the part instead; they never guess.
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,7 +45,26 @@ struct Namespaces {
     bool add(std::string_view prefix, std::string_view uri);
 };
 
+// Duplicate attributes make expat fail: names not known in advance are each compared with
+// the others, up to a few; more are declined.
+class SeenNames {
+public:
+    bool add(std::string_view name) {
+        const auto seen = names_.begin() + static_cast<std::ptrdiff_t>(count_);
+        if (count_ == names_.size() || std::find(names_.begin(), seen, name) != seen) return false;
+        names_[count_++] = name;
+        return true;
+    }
+
+private:
+    std::array<std::string_view, 16> names_{};
+    std::size_t count_ = 0;
+};
+
 inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Past blanks between elements, however many, eight spaces at a time where it can.
+const char* pastBlanks(const char* p, const char* end);
 
 // `p` just past "<": one qualified name, at most one colon, ASCII name characters only.
 Lex readName(const char*& p, const char* end, Name& name);

@@ -145,17 +145,16 @@ PartHead::Scan PartHead::tagEnded() {
     if (depth_ == 0) {
         if (selfClosing || !readRoot(markup_ + '>')) return Scan::GiveUp;
         depth_ = 1;
-        return Scan::Searching;
+        return element_.empty() ? Scan::Found : Scan::Searching;
     }
     if (depth_ == 1) {
         const std::string tag = markup_ + '>';
         const char* p = tag.data() + 1;
         markup::Name name;
         if (markup::readName(p, tag.data() + tag.size(), name) != markup::Lex::Ok) return Scan::GiveUp;
-        if (name.local == "sheetData") {
+        if (name.local == element_) {
             const std::string_view rest(p, static_cast<std::size_t>(tag.data() + tag.size() - p));
-            if (selfClosing || !namespaces_.isSheet(name) || !readSheetDataTag(rest)) return Scan::GiveUp;
-            elementName_.assign(name.qualified);
+            if (selfClosing || !namespaces_.isSheet(name) || !readElementTag(rest)) return Scan::GiveUp;
             return Scan::Found;
         }
     }
@@ -179,7 +178,7 @@ bool PartHead::readRoot(std::string_view tag) {
 }
 
 // Writers give "sheetData" no attributes; one with any is left to expat.
-bool PartHead::readSheetDataTag(std::string_view afterName) {
+bool PartHead::readElementTag(std::string_view afterName) {
     std::size_t p = 0;
     while (p < afterName.size() && markup::isBlank(afterName[p])) ++p;
     return afterName.substr(p) == ">";

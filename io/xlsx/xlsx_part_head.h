@@ -1,8 +1,8 @@
 #pragma once
 
-// The head of a worksheet part up to where the content of its first
-// "sheetData" child begins, followed block by block as it is inflated: the
-// root's namespace declarations and the byte after the start tag. Expat reads
+// The head of a part up to where the content of the root's first child of a
+// name (or of the root itself) begins, followed block by block as it is
+// inflated: the root's namespace declarations and the byte after the start tag. Expat reads
 // the head as always; only what follows can be scanned apart. Anything this
 // does not follow plainly (a declaration, a foreign encoding, an odd tag)
 // gives up, and the whole part stays with expat.
@@ -19,11 +19,12 @@ class PartHead {
 public:
     enum class Scan { Searching, Found, GiveUp };
 
+    // An empty `element` finds the root's own content.
+    explicit PartHead(std::string_view element) : element_(element) {}
+
     // `offset` gets the place just past the start tag in this block, when Found.
     Scan scan(std::string_view block, std::size_t& offset);
     const markup::Namespaces& namespaces() const { return namespaces_; }
-    // The qualified name of the element found, as its end tag must repeat it.
-    const std::string& elementName() const { return elementName_; }
 
 private:
     enum class State { Start, Text, Open, Bang, Tag, Comment, Cdata, Instruction };
@@ -31,8 +32,9 @@ private:
     Scan markupEnded();
     Scan tagEnded();
     bool readRoot(std::string_view tag);
-    bool readSheetDataTag(std::string_view tag);
+    bool readElementTag(std::string_view afterName);
 
+    std::string element_;
     State state_ = State::Start;
     std::string markup_;  // the tag or declaration being read, while it is kept
     bool keep_ = false;
@@ -42,7 +44,6 @@ private:
     bool endTag_ = false;
     int depth_ = 0;
     markup::Namespaces namespaces_;
-    std::string elementName_;
 };
 
 }  // namespace lumicel::io::xlsx

@@ -158,7 +158,7 @@ private:
 std::optional<std::string> WorkbookReader::readSharedStringTable(const Relationships& relationships) {
     const std::string path = defaultPart(relationships.sharedStringsPath, "sharedStrings.xml");
     if (!archive_.hasEntry(path)) return std::nullopt;
-    SharedStrings read = readSharedStrings(archive_, path);
+    SharedStrings read = readSharedStrings(archive_, path, kMaxSharedStrings, options_.scanCells);
     switch (read.outcome) {
         case SharedStrings::Outcome::TooManyAttributes: return std::string(xml::kTooManyAttributesText);
         case SharedStrings::Outcome::TooMany:

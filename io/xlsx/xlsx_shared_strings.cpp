@@ -3,6 +3,8 @@
 #include "io/xlsx/xlsx_helpers.h"
 #include "io/xlsx/xlsx_part_tree.h"
 #include "io/xlsx/xlsx_rich_text_stream.h"
+#include "io/xlsx/xlsx_scanned_part.h"
+#include "io/xlsx/xlsx_shared_strings_scanner.h"
 #include "io/xlsx/xlsx_worksheet.h"
 #include "io/xlsx/xlsx_xml_stream.h"
 
@@ -42,6 +44,17 @@ public:
     bool tooMany() const { return tooMany_; }
     SharedStrings release() { return std::move(result_); }
 
+    // One whole item, from either road; false past the budget of items.
+    bool takeItem(std::string& text, bool cutWhileRead) {
+        if (result_.strings.size() == maxStrings_) {
+            tooMany_ = true;
+            return false;
+        }
+        result_.cut = cutCellText(text) || cutWhileRead || result_.cut;
+        result_.strings.add(text);
+        return true;
+    }
+
     void startElement(const char* name, const char**, bool) override {
         runs_.startTag();
         ++depth_;
@@ -60,9 +73,7 @@ public:
         if (!inItem_ || item_.endElement(runs_)) return;
         inItem_ = false;
         std::string text = item_.text();
-        const bool cutWhileRead = runs_.takeCut();
-        result_.cut = cutCellText(text) || cutWhileRead || result_.cut;
-        result_.strings.add(text);
+        takeItem(text, runs_.takeCut());
     }
     void characters(std::string_view data, bool reference) override { runs_.characters(data, reference); }
     void comment() override { runs_.comment(); }
@@ -81,19 +92,30 @@ private:
     bool tooMany_ = false;
 };
 
-}  // namespace
-
-SharedStrings readSharedStrings(zip::Archive& archive, std::string_view path, std::size_t maxStrings) {
+// Null when the scanned items must be read again by expat alone.
+std::optional<SharedStrings> readItems(zip::Archive& archive, std::string_view path, std::size_t maxStrings,
+                                       bool scanItems) {
     SharedStringsStream reader(maxStrings);
     XmlStream stream(reader, kPartMaxDepth, 0);
     reader.attach(stream);
+    std::optional<ScannedPartFeed> scanned;
+    if (scanItems)
+        scanned.emplace(stream, "", [&](const markup::Namespaces& namespaces) {
+            return std::make_unique<SharedStringsScanner>(
+                namespaces, [&](std::string& text, bool cut) { return reader.takeItem(text, cut); });
+        });
     // A part that stops parsing is still read to its end: an unreadable part is told apart from a malformed one.
     const bool read = archive.readStreamed(path, [&](std::string_view block) {
-        stream.feed(block);
+        if (!scanned) stream.feed(block);
+        else if (!scanned->feed(block)) return false;
         return !reader.tooMany();
     });
+    const auto verdict = scanned ? scanned->finish(read) : ScannedPartFeed::Verdict::Expat;
+    if (verdict == ScannedPartFeed::Verdict::Declined) return std::nullopt;
     // The last items may reach the parser only as it finishes.
     const StreamStatus status = read && !reader.tooMany() ? stream.finish() : StreamStatus::Stopped;
+    // Expat's verdict on a part it read only in part is no verdict on the whole.
+    if (verdict == ScannedPartFeed::Verdict::Scanned && read && status != StreamStatus::Ok) return std::nullopt;
     SharedStrings result;
     if (reader.tooMany()) result.outcome = SharedStrings::Outcome::TooMany;
     else if (!read) result.outcome = SharedStrings::Outcome::Unreadable;
@@ -102,6 +124,14 @@ SharedStrings readSharedStrings(zip::Archive& archive, std::string_view path, st
     else if (status != StreamStatus::Ok) result.outcome = SharedStrings::Outcome::Unreadable;
     else result = reader.release();
     return result;
+}
+
+}  // namespace
+
+SharedStrings readSharedStrings(zip::Archive& archive, std::string_view path, std::size_t maxStrings, bool scanItems) {
+    if (scanItems)
+        if (auto scanned = readItems(archive, path, maxStrings, true)) return std::move(*scanned);
+    return std::move(*readItems(archive, path, maxStrings, false));
 }
 
 void readSheetViews(const xml::Node& root, model::Sheet& sheet) {

@@ -25,8 +25,9 @@ struct SharedStrings {
 
 // Streamed from the archive: nothing is kept of a part that cannot be read,
 // does not parse, holds a DOCTYPE or lists more than `maxStrings` items.
+// `scanItems` false reads every item through expat.
 SharedStrings readSharedStrings(zip::Archive& archive, std::string_view path,
-                                std::size_t maxStrings = kMaxSharedStrings);
+                                std::size_t maxStrings = kMaxSharedStrings, bool scanItems = true);
 
 void readSheetViews(const xml::Node& root, model::Sheet& sheet);
 

@@ -1,5 +1,5 @@
-// The cell scanner against expat's road: the same workbook, warnings and
-// errors for any worksheet, the scanner only ever declining.
+// The cell and shared string scanners against expat's road: the same
+// workbook, warnings and errors for any part, the scanners only ever declining.
 
 #include "io/xlsx/xlsx_sheet_data_scanner.h"
 
@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "io/xlsx/xlsx_roads_test_support.h"
+#include "io/xlsx/xlsx_shared_strings.h"
 #include "io/xlsx/xlsx_test_support.h"
 
 namespace lumicel::io::xlsx {
@@ -249,6 +250,65 @@ TEST(XlsxSheetDataScannerTest, WritersFormsAreReadWhateverThePiecesAndOddFormsDe
             EXPECT_EQ(pieces.tail.substr(0, 2), "</") << sample.content << " in pieces of " << piece;
             EXPECT_EQ(pieces.cells, whole.cells) << sample.content << " in pieces of " << piece;
         }
+    }
+}
+
+
+// The shared strings by both roads, seen through cells that show each item.
+std::string packageWithStrings(const std::string& strings) {
+    std::string cells;
+    for (int i = 0; i < 8; ++i)
+        cells += "<c r=\"A" + std::to_string(i + 1) + "\" t=\"s\"><v>" + std::to_string(i) + "</v></c>";
+    auto parts = testsupport::workbookParts({{"Hoja1", testsupport::rowsXml("<row r=\"1\">" + cells + "</row>")}});
+    parts.emplace_back("xl/sharedStrings.xml", strings);
+    return testsupport::package(parts);
+}
+
+TEST(XlsxSharedStringsScannerTest, BothRoadsReadTheSameItems) {
+    const std::string sst = std::string("<sst xmlns=\"") + std::string(kMain) + "\" count=\"9\" uniqueCount=\"9\">";
+    const std::string items = R"(<si><t xml:space="preserve"> uno </t></si><si><t>a&amp;b&#233;_x000A_</t></si>)"
+                              R"(<si><r><rPr><b/><sz val="11"/></rPr><t>ri</t></r><r><t xml:space="preserve">co </t></r></si>)"
+                              R"(<si><t>fon</t><phoneticPr fontId="1" type="noConversion"/></si><si/><si><t/></si>)";
+    const struct {
+        std::string_view name;
+        std::string part;
+    } cases[] = {
+        {"writers_forms", sst + items + "</sst>"},
+        {"indented", sst + "\n  <si>\n    <t>x</t>\n  </si>\r\n  " + items + "\n</sst>\n"},
+        {"declaration_and_prefix",
+         std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<x:sst xmlns:x=\"") +
+             std::string(kMain) + "\"><x:si><x:t>p</x:t></x:si><x:si><x:r><x:t>q</x:t></x:r></x:si></x:sst>"},
+        {"no_namespace", "<sst><si><t>n</t></si></sst>"},
+        {"comment_between_items", sst + "<si><t>a</t></si><!-- c --><si><t>b</t></si></sst>"},
+        {"phonetic_run", sst + "<si><t>k</t><rPh sb=\"0\" eb=\"1\"><t>h</t></rPh></si></sst>"},
+        {"extension_after_items", sst + items + "<extLst><ext uri=\"x\"/></extLst></sst>"},
+        {"two_texts", sst + "<si><t>a</t><t>b</t></si><si><t>c</t></si></sst>"},
+        {"doctype", "<!DOCTYPE sst>" + sst + items + "</sst>"},
+        {"truncated", sst + items},
+        {"malformed_after_items", sst + items + "</sst><x>"},
+        {"item_cut_while_read", sst + "<si><t>" + std::string(240000, 'y') + "</t></si>" + items + "</sst>"},
+        {"many_items", sst + [] {
+             std::string many;
+             for (int i = 0; i < 20000; ++i) many += "<si><t>item " + std::to_string(i) + "</t></si>";
+             return many;
+         }() + "</sst>"},
+    };
+    for (const auto& sample : cases) {
+        const testsupport::Roads roads = testsupport::readBothRoads(packageWithStrings(sample.part));
+        EXPECT_EQ(testsupport::roadsDiffer(roads), "") << sample.name;
+    }
+}
+
+TEST(XlsxSharedStringsScannerTest, ItemsPastTheBudgetAreRefusedOnBothRoads) {
+    const std::string sst = "<sst><si><t>a</t></si><si><t>b</t></si><si><t>c</t></si></sst>";
+    for (const std::string& part : {sst, sst + "<!DOCTYPE x>"}) {
+        const std::string bytes = testsupport::package({{"s.xml", part}});
+        const auto archive = zip::openArchive(bytes, zip::Limits{1u << 20, 1u << 30, 0, 0});
+        ASSERT_NE(archive, nullptr);
+        const SharedStrings scanned = readSharedStrings(*archive, "s.xml", 2, true);
+        const SharedStrings expat = readSharedStrings(*archive, "s.xml", 2, false);
+        EXPECT_EQ(scanned.outcome, expat.outcome) << part;
+        EXPECT_EQ(scanned.strings.size(), expat.strings.size()) << part;
     }
 }
 

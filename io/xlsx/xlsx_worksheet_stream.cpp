@@ -7,7 +7,8 @@
 #include "io/xlsx/xlsx_gathered_tree.h"
 #include "io/xlsx/xlsx_part_tree.h"
 #include "io/xlsx/xlsx_rich_text_stream.h"
-#include "io/xlsx/xlsx_scanned_worksheet.h"
+#include "io/xlsx/xlsx_scanned_part.h"
+#include "io/xlsx/xlsx_sheet_data_scanner.h"
 #include "io/xlsx/xlsx_xml_stream.h"
 #include "model/cell_address.h"
 
@@ -263,18 +264,21 @@ std::optional<StreamedWorksheet> readPart(zip::Archive& archive, std::string_vie
     WorksheetStream reader(sheet, context, totals, warnings, archive.entrySize(path).value_or(0));
     XmlStream stream(reader, kPartMaxDepth, maxNodes);
     reader.attach(stream);
-    std::optional<ScannedWorksheetFeed> scanned;
-    if (scanCells) scanned.emplace(stream, reader.cells());
+    std::optional<ScannedPartFeed> scanned;
+    if (scanCells)
+        scanned.emplace(stream, "sheetData", [&](const markup::Namespaces& namespaces) {
+            return std::make_unique<SheetDataScanner>(reader.cells(), namespaces);
+        });
     // A part that stops parsing is still read to its end: an unreadable part is told apart from a malformed one.
     const bool read = archive.readStreamed(path, [&](std::string_view block) {
         if (!scanned) stream.feed(block);
         else if (!scanned->feed(block)) return false;
         return !reader.error();
     });
-    const auto verdict = scanned ? scanned->finish(read) : ScannedWorksheetFeed::Verdict::Expat;
-    if (verdict == ScannedWorksheetFeed::Verdict::Declined) return std::nullopt;
+    const auto verdict = scanned ? scanned->finish(read) : ScannedPartFeed::Verdict::Expat;
+    if (verdict == ScannedPartFeed::Verdict::Declined) return std::nullopt;
     StreamedWorksheet result;
-    if (verdict == ScannedWorksheetFeed::Verdict::Aborted) {
+    if (verdict == ScannedPartFeed::Verdict::Aborted) {
         result.outcome = StreamedWorksheet::Outcome::Aborted;
         result.error = scanned->error();
         return result;
@@ -306,7 +310,7 @@ std::optional<StreamedWorksheet> readPart(zip::Archive& archive, std::string_vie
         result.rest = reader.gatheredTree();
         if (result.rest.root == nullptr) result.outcome = StreamedWorksheet::Outcome::Invalid;
     }
-    if (verdict != ScannedWorksheetFeed::Verdict::Scanned) return result;
+    if (verdict != ScannedPartFeed::Verdict::Scanned) return result;
     // Expat's verdict on a part it read only in part is no verdict on the whole.
     const bool overBudget = maxNodes != 0 && stream.nodes() + scanned->scannedNodes() > maxNodes;
     if (result.outcome != StreamedWorksheet::Outcome::Read || overBudget) return std::nullopt;

@@ -1,4 +1,4 @@
-#include "io/xlsx/xlsx_scanned_worksheet.h"
+#include "io/xlsx/xlsx_scanned_part.h"
 
 #include "io/package/xml_prescan.h"
 
@@ -10,7 +10,7 @@ constexpr std::size_t kSeam = 8;
 
 }  // namespace
 
-bool ScannedWorksheetFeed::feed(std::string_view block) {
+bool ScannedPartFeed::feed(std::string_view block) {
     bool wanted = true;
     switch (phase_) {
         case Phase::Head: {
@@ -28,7 +28,7 @@ bool ScannedWorksheetFeed::feed(std::string_view block) {
                 break;
             }
             phase_ = Phase::Cells;
-            scanner_.emplace(reader_, head_.namespaces());
+            scanner_ = makeScanner_(head_.namespaces());
             wanted = scanCells(block, block.substr(offset));
             break;
         }
@@ -41,15 +41,15 @@ bool ScannedWorksheetFeed::feed(std::string_view block) {
     return wanted;
 }
 
-bool ScannedWorksheetFeed::scanCells(std::string_view block, std::string_view cells) {
+bool ScannedPartFeed::scanCells(std::string_view block, std::string_view cells) {
     switch (scanner_->feed(cells)) {
-        case SheetDataScanner::Step::More: return true;
-        case SheetDataScanner::Step::End:
+        case UnitScanner::Step::More: return true;
+        case UnitScanner::Step::End:
             phase_ = Phase::Rest;
             stream_.feed(scanner_->tail());
             return true;
-        case SheetDataScanner::Step::Decline: phase_ = Phase::Declined; return false;
-        case SheetDataScanner::Step::Abort:
+        case UnitScanner::Step::Decline: phase_ = Phase::Declined; return false;
+        case UnitScanner::Step::Abort:
             // Expat's stream refuses a block holding a declaration before reading any of it.
             if (xml::declaresDoctype(previousEnd_ + std::string(block))) {
                 phase_ = Phase::Declined;
@@ -62,7 +62,7 @@ bool ScannedWorksheetFeed::scanCells(std::string_view block, std::string_view ce
     return false;
 }
 
-ScannedWorksheetFeed::Verdict ScannedWorksheetFeed::finish(bool wholePart) const {
+ScannedPartFeed::Verdict ScannedPartFeed::finish(bool wholePart) const {
     switch (phase_) {
         case Phase::Head: return Verdict::Expat;
         case Phase::Rest: return scanner_ ? Verdict::Scanned : Verdict::Expat;

@@ -1,32 +1,38 @@
 #pragma once
 
-// A worksheet part fed block by block with its cells scanned apart: expat
-// reads the head up to the "sheetData" start tag and everything from its end
-// tag on, the scanner the rows between. A part whose head cannot be followed
-// goes to expat whole, as it always did.
+// A part fed block by block with the content of one element scanned apart:
+// expat reads the head up to that element's start tag and everything from
+// its end tag on, the scanner what lies between (a worksheet's rows, the
+// items of the shared strings). A part whose head cannot be followed goes to
+// expat whole, as it always did.
 
 #include <cstdint>
-#include <optional>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "io/xlsx/xlsx_cell_reader.h"
 #include "io/xlsx/xlsx_part_head.h"
-#include "io/xlsx/xlsx_sheet_data_scanner.h"
+#include "io/xlsx/xlsx_unit_scanner.h"
 #include "io/xlsx/xlsx_xml_stream.h"
 
 namespace lumicel::io::xlsx {
 
-class ScannedWorksheetFeed {
+class ScannedPartFeed {
 public:
     enum class Verdict {
         Expat,     // nothing was scanned: what expat made of the part stands
-        Scanned,   // the cells were scanned, the rest fed to expat (or the part was cut short)
+        Scanned,   // the content was scanned, the rest fed to expat (or the part was cut short)
         Declined,  // the part must be read again, by expat alone
-        Aborted,   // the cell reader ended the import: `error()`
+        Aborted,   // the scanner's reader ended the import: `error()`
     };
 
-    ScannedWorksheetFeed(XmlStream& stream, CellReader& reader) : stream_(stream), reader_(reader) {}
+    using MakeScanner = std::function<std::unique_ptr<UnitScanner>(const markup::Namespaces&)>;
+
+    // `element` is the root's child whose content is scanned; empty for the root's own.
+    ScannedPartFeed(XmlStream& stream, std::string_view element, MakeScanner makeScanner)
+        : stream_(stream), head_(element), makeScanner_(std::move(makeScanner)) {}
 
     // False once no more blocks are wanted.
     bool feed(std::string_view block);
@@ -41,10 +47,10 @@ private:
     bool scanCells(std::string_view block, std::string_view cells);
 
     XmlStream& stream_;
-    CellReader& reader_;
     Phase phase_ = Phase::Head;
     PartHead head_;
-    std::optional<SheetDataScanner> scanner_;
+    MakeScanner makeScanner_;
+    std::unique_ptr<UnitScanner> scanner_;
     std::string previousEnd_;  // the last bytes of the block before, for a declaration across two
     std::string error_;
 };
