@@ -462,14 +462,12 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
          "tables:  1\n"
          "  Resumen  Notas!A2:B4  TableStyleMedium2\n"
          "charts:  0\n"
-         "warnings: 2\n"
-         "  Dibujos/im\xC3\xA1genes descartados (no soportados en la importaci\xC3\xB3n v1)\n"
+         "warnings: 1\n"
          "  Criterio de ordenaci\xC3\xB3n del autofiltro descartado\n",
          "", 0},
         {{"eval", "ventas.xlsx", "Ventas!D6", "Notas!B1", "Ventas!E2", "=Tasa*100"}, "12,75\n25,5\n01/03/2024\n21\n", "",
          0},
         {{"convert", "ventas.xlsx", "ventas.json"}, "ventas.xlsx -> ventas.json\n",
-         "warning: Dibujos/im\xC3\xA1genes descartados (no soportados en la importaci\xC3\xB3n v1)\n"
          "warning: Criterio de ordenaci\xC3\xB3n del autofiltro descartado\n",
          0},
         {{"eval", "ventas.json", "Ventas!A1"}, "Producto\n", "", 0},

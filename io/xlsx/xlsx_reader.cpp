@@ -285,6 +285,13 @@ std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, 
     if (!repeatedParts_.fits(totals_)) return workbookCellLimitError(totals_.maxCells);
     readWorksheetLayout(*part.rest.root, *sheet, context, warnings_);
     readSheetParts(*part.rest.root, path, SheetPartsContext{&archive_, maxNodes(), &tableBudget_}, *sheet, warnings_);
+    // The model keeps no hyperlinks: they are told, not lost in silence.
+    if (const xml::Node* hyperlinks = part.rest.root->child("hyperlinks")) {
+        const std::size_t count = hyperlinks->children("hyperlink").size();
+        if (count > 0)
+            warnings_.add("Hoja " + inQuotes(entry.writtenName) + ": " + std::to_string(count) +
+                          (count == 1 ? " hipervínculo descartado" : " hipervínculos descartados"));
+    }
 
     positions_[position] = workbook.ownedSheets.size();
     workbook.adoptSheet(std::move(sheet));
@@ -352,18 +359,22 @@ ImportResult WorkbookReader::read() {
     if (workbookPart.root() == nullptr) return workbookPath_ + " no es XML válido";
     const xml::Node& workbookElement = *workbookPart.root();
 
-    std::vector<std::string> unsupported;
-    for (std::string& name : archive_.entryNames())
-        if (!isSheetPartEntry(name, folder_)) unsupported.push_back(std::move(name));
-    std::vector<std::string> partWarnings = warnUnsupportedParts(unsupported, folder_);
-    warnings_.addAll(partWarnings);
-
     Relationships relationships;
     const std::string relsPath = folder_ + "_rels/" + workbookPath_.substr(folder_.size()) + ".rels";
-    if (const auto rels = archive_.readText(relsPath)) {
-        if (xml::declaresDoctype(*rels)) warnings_.add(doctypeWarning(lastComponent(relsPath)));
-        else relationships = readRelationships(*rels, folder_);
-    }
+    const auto rels = archive_.readText(relsPath);
+    const bool relsDeclareDoctype = rels && xml::declaresDoctype(*rels);
+    if (rels && !relsDeclareDoctype) relationships = readRelationships(*rels, folder_);
+
+    std::vector<std::string> worksheetParts;
+    for (const auto& [id, target] : relationships.targets)
+        if (target.find("worksheets/") != std::string::npos) worksheetParts.push_back(target);
+    const std::set<std::string> losingNothing = drawingsThatLoseNothing(archive_, worksheetParts, maxNodes());
+    std::vector<std::string> unsupported;
+    for (std::string& name : archive_.entryNames())
+        if (!isSheetPartEntry(name, folder_) && !losingNothing.contains(name)) unsupported.push_back(std::move(name));
+    std::vector<std::string> partWarnings = warnUnsupportedParts(unsupported, folder_);
+    warnings_.addAll(partWarnings);
+    if (relsDeclareDoctype) warnings_.add(doctypeWarning(lastComponent(relsPath)));
     if (auto error = readSharedStringTable(relationships)) return std::move(*error);
     readThemeColors(relationships);
     readStyleSheetPart(relationships);

@@ -665,6 +665,66 @@ TEST(XlsxReaderTest, TheWorkbookPartIsTheOneTheRootRelationshipsName) {
               "El archivo no es un libro de Excel (.xlsx): falta workbook.xml");
 }
 
+std::string sheetRelationships(const std::vector<std::pair<std::string, std::string>>& typesAndTargets) {
+    std::string rels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    for (std::size_t i = 0; i < typesAndTargets.size(); ++i)
+        rels += "<Relationship Id=\"rId" + std::to_string(i + 1) +
+                "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" +
+                typesAndTargets[i].first + "\" Target=\"" + typesAndTargets[i].second + "\"/>";
+    return rels + "</Relationships>";
+}
+
+// Only what is dropped is said: the shapes of notes and drawings without shapes lose nothing.
+TEST(XlsxReaderTest, WarningsNameWhatIsDropped) {
+    const std::string drawings = "Dibujos/imágenes descartados (no soportados en la importación v1)";
+    const std::string comments =
+        R"(<comments><authors><author>A</author></authors><commentList><comment ref="A1" authorId="0">)"
+        R"(<text><t>nota</t></text></comment></commentList></comments>)";
+    const std::string vml = "<xml><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\"/></xml>";
+    const std::string emptyDrawing = "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\"/>";
+    const std::string anchoredDrawing =
+        "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\"><xdr:twoCellAnchor/></xdr:wsDr>";
+    std::string links = "<hyperlinks>";
+    for (const char* ref : {"A1", "A2", "A3"}) links += std::string("<hyperlink ref=\"") + ref + "\" location=\"H!B1\"/>";
+    links += "</hyperlinks>";
+    struct Case {
+        std::string label;
+        std::string worksheet;
+        std::vector<zip::PackageEntry> extra;
+        std::vector<std::string> warnings;
+    };
+    const std::string rels = "xl/worksheets/_rels/sheet1.xml.rels";
+    const std::vector<Case> cases = {
+        {"notes with shapes named by another writer", rowsXml(""),
+         {{rels, sheetRelationships({{"comments", "../comments1.xml"}, {"vmlDrawing", "../drawings/commentsDrawing1.vml"}})},
+          {"xl/comments1.xml", comments}, {"xl/drawings/commentsDrawing1.vml", vml}},
+         {}},
+        {"notes beside an empty drawing", rowsXml(""),
+         {{rels, sheetRelationships({{"comments", "../comments1.xml"}, {"drawing", "../drawings/drawing1.xml"},
+                                     {"vmlDrawing", "../drawings/vmlDrawing1.vml"}})},
+          {"xl/comments1.xml", comments}, {"xl/drawings/drawing1.xml", emptyDrawing},
+          {"xl/drawings/_rels/drawing1.xml.rels", sheetRelationships({})}, {"xl/drawings/vmlDrawing1.vml", vml}},
+         {}},
+        {"a drawing with a shape", rowsXml(""),
+         {{rels, sheetRelationships({{"drawing", "../drawings/drawing1.xml"}})}, {"xl/drawings/drawing1.xml", anchoredDrawing}},
+         {drawings}},
+        {"shapes without notes", rowsXml(""),
+         {{rels, sheetRelationships({{"vmlDrawing", "../drawings/header.vml"}})}, {"xl/drawings/header.vml", vml}},
+         {drawings}},
+        {"a drawing no sheet names", rowsXml(""), {{"xl/drawings/drawing9.xml", emptyDrawing}}, {drawings}},
+        {"hyperlinks", sheetXml("<sheetData/>" + links), {}, {"Hoja \"H\": 3 hipervínculos descartados"}},
+        {"one hyperlink", sheetXml(R"(<sheetData/><hyperlinks><hyperlink ref="A1" r:id="rId1"/></hyperlinks>)"),
+         {{rels, sheetRelationships({{"hyperlink", "https://example.com"}})}},
+         {"Hoja \"H\": 1 hipervínculo descartado"}},
+    };
+    for (const Case& c : cases) {
+        auto parts = workbookParts({{"H", c.worksheet}});
+        parts.insert(parts.end(), c.extra.begin(), c.extra.end());
+        const ImportResult result = importParts(parts);
+        EXPECT_EQ(imported(result).warnings, c.warnings) << c.label;
+    }
+}
+
 TEST(XlsxReaderTest, PartPathsResolveAgainstTheWorkbookFolder) {
     for (std::string_view target : {"worksheets/sheet1.xml", "/xl/worksheets/sheet1.xml", "worksheets\\sheet1.xml"})
         EXPECT_EQ(resolvePartPath(target), "xl/worksheets/sheet1.xml") << target;

@@ -1,5 +1,6 @@
 #include "io/xlsx/xlsx_sheet_parts_reader.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -22,6 +23,21 @@ struct SheetRelationship {
 std::string_view folderOf(std::string_view partName) {
     const std::size_t slash = partName.rfind('/');
     return slash == std::string_view::npos ? std::string_view() : partName.substr(0, slash + 1);
+}
+
+// The part that holds a part's relationships.
+std::string relationshipsPartOf(std::string_view partName) {
+    const std::string_view folder = folderOf(partName);
+    return std::string(folder) + "_rels/" + std::string(partName.substr(folder.size())) + ".rels";
+}
+
+// No shape is anchored in it.
+bool isEmptyDrawing(zip::Archive& archive, std::string_view partName, std::uint64_t maxNodes) {
+    const ParsedPart drawing = readPart(archive, partName, maxNodes);
+    if (drawing.root() == nullptr) return false;
+    for (const xml::Node& child : drawing.root()->children())
+        if (child.kind() == xml::NodeKind::Element) return false;
+    return true;
 }
 
 std::map<std::string, SheetRelationship> readSheetRelationships(const xml::Node& root, std::string_view partName) {
@@ -86,6 +102,28 @@ bool isSheetPartEntry(std::string_view name, std::string_view folder) {
            (startsWith(inFolder, "drawings/") && inFolder.find("vmlDrawing") != std::string_view::npos);
 }
 
+std::set<std::string> drawingsThatLoseNothing(zip::Archive& archive, const std::vector<std::string>& worksheetParts,
+                                              std::uint64_t maxNodes) {
+    std::set<std::string> parts;
+    for (const std::string& worksheet : worksheetParts) {
+        const ParsedPart rels = readPart(archive, relationshipsPartOf(worksheet), maxNodes);
+        if (rels.root() == nullptr) continue;
+        const auto relationships = readSheetRelationships(*rels.root(), worksheet);
+        const bool hasNotes = std::any_of(relationships.begin(), relationships.end(), [](const auto& entry) {
+            return entry.second.type.ends_with("/comments");
+        });
+        for (const auto& [id, relationship] : relationships) {
+            const bool notesShapes = hasNotes && relationship.type.ends_with("/vmlDrawing");
+            if (!notesShapes && !(relationship.type.ends_with("/drawing") &&
+                                  isEmptyDrawing(archive, relationship.target, maxNodes)))
+                continue;
+            parts.insert(relationship.target);
+            parts.insert(relationshipsPartOf(relationship.target));
+        }
+    }
+    return parts;
+}
+
 std::string resolveSheetTarget(std::string_view partName, std::string_view target) {
     if (target.starts_with('/')) return std::string(target.substr(1));
     std::string path = std::string(folderOf(partName)) + std::string(target);
@@ -109,10 +147,7 @@ void readSheetParts(const xml::Node& worksheet, std::string_view partName, const
                     model::Sheet& sheet, WarningList& warnings) {
     if (core::Json setup = readPageSetup(worksheet); setup.type() == core::Json::Type::Object)
         sheet.pageSetup = std::move(setup);
-    const std::string_view folder = folderOf(partName);
-    const std::string relsName =
-        std::string(folder) + "_rels/" + std::string(partName.substr(folder.size())) + ".rels";
-    const ParsedPart rels = readPart(*context.archive, relsName, context.maxNodes);
+    const ParsedPart rels = readPart(*context.archive, relationshipsPartOf(partName), context.maxNodes);
     if (rels.root() == nullptr) return;
     const auto relationships = readSheetRelationships(*rels.root(), partName);
     readTables(worksheet, relationships, context, sheet, warnings);

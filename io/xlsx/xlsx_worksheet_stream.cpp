@@ -16,9 +16,9 @@ namespace lumicel::io::xlsx {
 namespace {
 
 // The children of the root that the sheet's other readers use; the rest is skipped.
-constexpr std::array<std::string_view, 13> kGathered = {
+constexpr std::array<std::string_view, 14> kGathered = {
     "sheetPr", "sheetViews", "sheetFormatPr", "cols", "mergeCells", "conditionalFormatting", "dataValidations",
-    "autoFilter", "printOptions", "pageMargins", "pageSetup", "headerFooter", "tableParts"};
+    "autoFilter", "printOptions", "pageMargins", "pageSetup", "headerFooter", "tableParts", "hyperlinks"};
 
 // Read in one pass each; the order is that of the reader's arguments.
 constexpr std::array<std::string_view, 4> kRowAttributes = {"r", "customHeight", "ht", "hidden"};
