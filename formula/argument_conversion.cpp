@@ -91,7 +91,7 @@ const Value& omittedArgument() {
 
 Converted<Value> toScalar(const Value& value) {
     if (const auto* range = std::get_if<Range>(&value)) {
-        if (range->rows != 1 || range->cols != 1) return ErrorCode::Value;
+        if (!range->isOneCell()) return ErrorCode::Value;
         return range->valueAt(0, 0);
     }
     return value;
@@ -100,7 +100,7 @@ Converted<Value> toScalar(const Value& value) {
 Converted<double> toNumber(const Value& v) {
     // A one-cell range stands for its cell; the others are read in place.
     if (const auto* range = std::get_if<Range>(&v)) {
-        if (range->rows != 1 || range->cols != 1) return ErrorCode::Value;
+        if (!range->isOneCell()) return ErrorCode::Value;
         return toNumber(range->valueAt(0, 0));
     }
     switch (v.index()) {

@@ -243,7 +243,7 @@ std::u16string upperUnits(std::string_view text) {
 
 ParsedCriterion parseCriterion(const Value& criterion) {
     if (const auto* range = std::get_if<Range>(&criterion)) {
-        if (range->rows == 1 && range->cols == 1) return parseCriterion(range->valueAt(0, 0));
+        if (range->isOneCell()) return parseCriterion(range->valueAt(0, 0));
         ParsedCriterion p;
         p.mode = ParsedCriterion::Mode::MatchesNothing;
         return p;

@@ -269,8 +269,9 @@ private:
         return context.columnAggregate(*traits.aggregate, sheetOf(range.sheet), areaOf(range));
     }
 
-    // Whole columns (rows) of different sheets are clipped to different
-    // used ranges; the arguments see them at one common extent.
+    // Whole columns (rows), and references reaching the sheet's edge, of
+    // different sheets are clipped to different used ranges; the arguments
+    // see them at one common extent.
     static void padWholeReferences(const Node& node, Value* args) {
         constexpr std::array<std::pair<bool RangeRefInfo::*, PadAxis>, 2> kAxes = {{
             {&RangeRefInfo::wholeColumns, PadAxis::Rows},
@@ -280,7 +281,10 @@ private:
             const auto extentAt = [&, wholeAlong = wholeAlong, axis = axis](std::size_t i) -> std::optional<std::uint64_t> {
                 const Node& child = node.children[i];
                 const auto* range = std::get_if<Range>(&args[i]);
-                if (child.kind != NodeKind::RangeRef || !(child.range().*wholeAlong) || !range) return std::nullopt;
+                if (child.kind != NodeKind::RangeRef || !range) return std::nullopt;
+                const bool clipped =
+                    axis == PadAxis::Rows ? range->writtenRows > range->rows : range->writtenCols > range->cols;
+                if (!(child.range().*wholeAlong) && !clipped) return std::nullopt;
                 return axis == PadAxis::Rows ? range->rows : range->cols;
             };
             // Usually every such range has the same extent: nothing to pad.
@@ -338,7 +342,7 @@ private:
 
 Value unwrapSingleCell(Value value) {
     if (const auto* range = std::get_if<Range>(&value)) {
-        if (range->rows * range->cols == 1 && range->rows == 1) return range->at(0, 0);
+        if (range->isOneCell()) return range->at(0, 0);
     }
     return value;
 }

@@ -6,6 +6,13 @@ namespace lumicel::formula {
 
 namespace {
 
+// The written size stays: padding only stores blanks it already read as.
+Range keepingWrittenSize(Range padded, const Range& source) {
+    padded.writtenRows = std::max(padded.rows, source.writtenRows);
+    padded.writtenCols = std::max(padded.cols, source.writtenCols);
+    return padded;
+}
+
 Range padded(const Range& range, std::uint64_t rows, std::uint64_t cols) {
     if (range.storage && range.storage->isSparse()) {
         std::vector<StoredCell> stored;
@@ -13,13 +20,15 @@ Range padded(const Range& range, std::uint64_t rows, std::uint64_t cols) {
         range.forEachStored([&](std::uint64_t offset, const Value& value) {
             stored.push_back({offset / range.cols * cols + offset % range.cols, value});
         });
-        return makeSparseRangeValue(rows, cols, std::move(stored), range.sheet, range.originRow, range.originCol);
+        return keepingWrittenSize(
+            makeSparseRangeValue(rows, cols, std::move(stored), range.sheet, range.originRow, range.originCol), range);
     }
     std::vector<Value> cells(rows * cols);
     for (std::uint64_t r = 0; r < range.rows; ++r) {
         for (std::uint64_t c = 0; c < range.cols; ++c) cells[r * cols + c] = range.at(r, c);
     }
-    return makeRangeValue(rows, cols, std::move(cells), range.sheet, range.originRow, range.originCol);
+    return keepingWrittenSize(
+        makeRangeValue(rows, cols, std::move(cells), range.sheet, range.originRow, range.originCol), range);
 }
 
 }  // namespace

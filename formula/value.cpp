@@ -95,6 +95,8 @@ Range rangeOver(std::uint64_t rows, std::uint64_t cols, std::shared_ptr<const Ra
     Range range;
     range.rows = rows;
     range.cols = cols;
+    range.writtenRows = rows;
+    range.writtenCols = cols;
     range.sheet = std::move(sheet);
     range.originRow = originRow;
     range.originCol = originCol;
@@ -223,16 +225,18 @@ const std::vector<Value>& RangeStorage::dense() const {
 }
 
 const Value& Range::at(std::size_t row, std::size_t col) const {
-    if (row >= rows || col >= cols || !storage) {
+    if (row >= std::max(rows, writtenRows) || col >= std::max(cols, writtenCols) || !storage) {
         throw std::out_of_range("Range::at: offset outside the range");
     }
+    if (row >= rows || col >= cols) return blankValue();
     return storage->at(row * cols + col);
 }
 
 Value Range::valueAt(std::size_t row, std::size_t col) const {
-    if (row >= rows || col >= cols || !storage) {
+    if (row >= std::max(rows, writtenRows) || col >= std::max(cols, writtenCols) || !storage) {
         throw std::out_of_range("Range::valueAt: offset outside the range");
     }
+    if (row >= rows || col >= cols) return Value{};
     return storage->valueAt(row * cols + col);
 }
 
@@ -241,7 +245,8 @@ const std::vector<Value>& Range::cells() const { return storage ? storage->dense
 std::uint64_t Range::storedCount() const { return storage ? storage->storedCount() : 0; }
 
 bool operator==(const Range& a, const Range& b) {
-    if (a.rows != b.rows || a.cols != b.cols || a.sheet != b.sheet ||
+    if (a.rows != b.rows || a.cols != b.cols || a.writtenRows != b.writtenRows || a.writtenCols != b.writtenCols ||
+        a.sheet != b.sheet ||
         a.originRow != b.originRow || a.originCol != b.originCol) {
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -59,8 +60,19 @@ struct Range {
     std::int32_t originRow = 1;
     std::int32_t originCol = 1;
     std::shared_ptr<const RangeStorage> storage;
+    // The size as written. A reference clipped to the used range (whole
+    // columns or rows, or reaching the sheet's edge) holds only rows x cols;
+    // the positions past them, up to this size, are blank and never stored.
+    std::uint64_t writtenRows = 0;
+    std::uint64_t writtenCols = 0;
 
-    // Throws std::out_of_range outside the block.
+    std::uint64_t writtenCount() const { return std::max(rows, writtenRows) * std::max(cols, writtenCols); }
+    // The written positions past the stored block, all blank.
+    std::uint64_t unstoredCount() const { return writtenCount() - rows * cols; }
+    // One cell as written, which a clipped whole column never is.
+    bool isOneCell() const { return writtenCount() == 1; }
+    // Throws std::out_of_range outside the written size; a position past
+    // the stored block is blank.
     const Value& at(std::size_t row, std::size_t col) const;
     // The same value, without building the dense form of packed cells.
     Value valueAt(std::size_t row, std::size_t col) const;

@@ -34,6 +34,15 @@ model::CellRange clipToUsedRange(const model::Sheet& sheet, const RangeArea& are
     return r;
 }
 
+// A clipped read holds what the used range does; its size stays the
+// written one, the rest blank.
+void keepWrittenSize(Value& read, const model::CellRange& written) {
+    auto* range = std::get_if<Range>(&read);
+    if (!range) return;
+    range->writtenRows = static_cast<std::uint64_t>(static_cast<std::int64_t>(written.row2) - written.row1 + 1);
+    range->writtenCols = static_cast<std::uint64_t>(static_cast<std::int64_t>(written.col2) - written.col1 + 1);
+}
+
 // A rectangle holding this many times more positions than cells keeps
 // only its cells.
 constexpr std::uint64_t kSparseRatio = 4;
@@ -279,6 +288,7 @@ Value WorkbookContext::rangeValue(std::string_view sheetName, const RangeArea& a
     }
     const model::CellRange clipped = clipToUsedRange(*target, area);
     Value result = readRectangle(*target, clipped);
+    keepWrittenSize(result, key.range);
     if (shared) rangeCache->store(target, key, clipped, result);
     return result;
 }
@@ -344,6 +354,8 @@ std::optional<Value> WorkbookContext::columnCriterionCount(std::string_view shee
     const auto column = prefixedColumn(sheetName, area);
     if (!column) return std::nullopt;
     const model::CellRange& r = column->rows;
+    // Only criteria that never match a blank are answered, so the rows
+    // past the used range add nothing.
     const auto counted = prefixes->countMatching(*column->sheet, r.col1, r.row1, r.row2, parseCriterion(criterion));
     if (!counted) return std::nullopt;
     return static_cast<double>(*counted);

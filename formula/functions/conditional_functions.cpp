@@ -18,14 +18,18 @@ Value countIf(const Value* args, std::uint64_t count, FunctionContext&) {
     const ParsedCriterion criterion = parseCriterion(criterionValue(argumentAt(args, count, 1)));
     const Value& cells = argumentAt(args, count, 0);
     if (const auto* range = std::get_if<Range>(&cells)) {
+        // Criteria answered by value positions never match a blank.
         if (const ValuePositions* positions = ValuePositions::answers(criterion) ? rangeValuePositions(*range) : nullptr) {
             const ValuePositions::Groups groups = *positions->matching(criterion);
             return static_cast<double>(ValuePositions::countBefore(groups, UINT32_MAX));
         }
-        if (const auto counted = indexedCriterionCount(*range, criterion)) return static_cast<double>(*counted);
         // Unstored positions are blank: they all match or all fail together.
+        const bool blanksMatch = matchesParsedCriterion(Value{}, criterion);
+        if (const auto counted = indexedCriterionCount(*range, criterion)) {
+            return static_cast<double>(*counted + (blanksMatch ? range->unstoredCount() : 0));
+        }
         std::uint64_t matched = 0;
-        if (matchesParsedCriterion(Value{}, criterion)) matched = range->rows * range->cols - range->storedCount();
+        if (blanksMatch) matched = range->writtenCount() - range->storedCount();
         range->forEachStored(
             [&](std::uint64_t, const Value& cell) { matched += matchesParsedCriterion(cell, criterion) ? 1 : 0; });
         return static_cast<double>(matched);
@@ -87,7 +91,12 @@ Value averageIfs(const Value* args, std::uint64_t count, FunctionContext& contex
     const auto* averageRange = std::get_if<Range>(&args[0]);
     if (!averageRange) return ErrorCode::Value;
     const CriteriaMask mask = buildMultiCriteriaMask(args, count, 1);
-    if (averageRange->rows != mask.rows || averageRange->cols != mask.cols) return ErrorCode::Value;
+    const auto& criteriaRange = std::get<Range>(args[1]);
+    const bool sameWrittenShape = averageRange->writtenRows == criteriaRange.writtenRows &&
+                                  averageRange->writtenCols == criteriaRange.writtenCols;
+    if (averageRange->rows != mask.rows || averageRange->cols != mask.cols || !sameWrittenShape) {
+        return ErrorCode::Value;
+    }
     return averageOfMatches(mask, *averageRange, context);
 }
 

@@ -58,13 +58,14 @@ std::optional<CriteriaMask> indexedMask(const Range& range, const ParsedCriterio
     if (!ValuePositions::answers(criterion)) return std::nullopt;
     const ValuePositions* positions = rangeValuePositions(range);
     if (!positions) return std::nullopt;
-    return CriteriaMask{range.rows, range.cols, false, ValuePositions::merged(*positions->matching(criterion))};
+    return CriteriaMask{range.rows, range.cols, false, ValuePositions::merged(*positions->matching(criterion)),
+                        range.unstoredCount()};
 }
 
 CriteriaMask maskOf(const Range& range, const ParsedCriterion& criterion) {
     if (auto indexed = indexedMask(range, criterion)) return std::move(*indexed);
     // Unstored positions are blank: they all match or all fail together.
-    CriteriaMask mask{range.rows, range.cols, matchesParsedCriterion(Value{}, criterion), {}};
+    CriteriaMask mask{range.rows, range.cols, matchesParsedCriterion(Value{}, criterion), {}, range.unstoredCount()};
     if (range.storage && range.storage->isPacked()) {
         addPackedExceptions(range.storage->packed(), criterion, mask);
         return mask;
@@ -77,7 +78,7 @@ CriteriaMask maskOf(const Range& range, const ParsedCriterion& criterion) {
 
 // The positions both masks match.
 CriteriaMask intersection(const CriteriaMask& a, const CriteriaMask& b) {
-    CriteriaMask both{a.rows, a.cols, a.othersMatch && b.othersMatch, {}};
+    CriteriaMask both{a.rows, a.cols, a.othersMatch && b.othersMatch, {}, a.unstored};
     auto x = a.exceptions.begin();
     auto y = b.exceptions.begin();
     while (x != a.exceptions.end() || y != b.exceptions.end()) {
@@ -94,7 +95,7 @@ CriteriaMask intersection(const CriteriaMask& a, const CriteriaMask& b) {
 }  // namespace
 
 std::uint64_t CriteriaMask::matchCount() const {
-    return othersMatch ? rows * cols - exceptions.size() : exceptions.size();
+    return othersMatch ? rows * cols - exceptions.size() + unstored : exceptions.size();
 }
 
 Value criterionValue(const Value& value) {
@@ -119,7 +120,10 @@ CriteriaMask buildMultiCriteriaMask(const Value* args, std::uint64_t count, std:
         criteria.push_back(parseCriterion(criterionValue(args[i + 1])));
     }
     for (const Range* range : ranges) {
-        if (range->rows != ranges[0]->rows || range->cols != ranges[0]->cols) throw ErrorSignal(ErrorCode::Value);
+        const bool sameShape = range->rows == ranges[0]->rows && range->cols == ranges[0]->cols;
+        const bool sameWrittenShape =
+            range->writtenRows == ranges[0]->writtenRows && range->writtenCols == ranges[0]->writtenCols;
+        if (!sameShape || !sameWrittenShape) throw ErrorSignal(ErrorCode::Value);
     }
     // A pair answered by value positions gives the few candidates; the
     // other criteria are tested at those positions only.

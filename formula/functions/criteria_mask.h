@@ -21,6 +21,9 @@ struct CriteriaMask {
     bool othersMatch = false;
     // Offsets (i * cols + j), ascending, whose answer differs from othersMatch.
     std::vector<std::uint64_t> exceptions;
+    // Written positions past the ranges' stored block: blank, so they match
+    // when othersMatch says so. Counted, never visited.
+    std::uint64_t unstored = 0;
 
     std::uint64_t matchCount() const;
     // Calls visit(offset) for every matched position, ascending.

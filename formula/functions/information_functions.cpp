@@ -17,7 +17,7 @@ namespace {
 // The first argument, a one-by-one range standing for its cell.
 const Value& unwrapped(const Value* args, std::uint64_t count) {
     const Value& arg = argumentAt(args, count, 0);
-    if (const auto* range = std::get_if<Range>(&arg); range && range->rows == 1 && range->cols == 1) {
+    if (const auto* range = std::get_if<Range>(&arg); range && range->isOneCell()) {
         return range->cells().front();
     }
     return arg;

@@ -48,7 +48,7 @@ std::int32_t clampedOrigin(std::int64_t origin) {
                                                   std::numeric_limits<std::int32_t>::max()));
 }
 
-Value makeSubRange(const Range& source, std::uint64_t rows, std::uint64_t cols, std::vector<Value> cells,
+Range makeSubRange(const Range& source, std::uint64_t rows, std::uint64_t cols, std::vector<Value> cells,
                    std::int64_t originRow, std::int64_t originCol) {
     return makeRangeValue(rows, cols, std::move(cells), source.sheet, clampedOrigin(originRow),
                           clampedOrigin(originCol));
@@ -61,22 +61,34 @@ std::vector<Value> copyOf(const SearchVector& cells) {
     return copy;
 }
 
+// A row or column of the written size: one past the stored block is blank,
+// and the slice keeps the source's written length.
 Value rowSlice(const Range& source, std::uint64_t row) {
-    return makeSubRange(source, 1, source.cols, copyOf(searchVectorOf(rangeRowLine(source, row))),
-                        static_cast<std::int64_t>(source.originRow) + static_cast<std::int64_t>(row), source.originCol);
+    std::vector<Value> cells =
+        row < source.rows ? copyOf(searchVectorOf(rangeRowLine(source, row))) : std::vector<Value>(source.cols);
+    Range slice = makeSubRange(source, 1, source.cols, std::move(cells),
+                               static_cast<std::int64_t>(source.originRow) + static_cast<std::int64_t>(row),
+                               source.originCol);
+    slice.writtenCols = source.writtenCols;
+    return slice;
 }
 
 Value columnSlice(const Range& source, std::uint64_t column) {
-    return makeSubRange(source, source.rows, 1, copyOf(searchVectorOf(rangeColumnLine(source, column))),
-                        source.originRow,
-                        static_cast<std::int64_t>(source.originCol) + static_cast<std::int64_t>(column));
+    std::vector<Value> cells = column < source.cols ? copyOf(searchVectorOf(rangeColumnLine(source, column)))
+                                                    : std::vector<Value>(source.rows);
+    Range slice = makeSubRange(source, source.rows, 1, std::move(cells), source.originRow,
+                               static_cast<std::int64_t>(source.originCol) + static_cast<std::int64_t>(column));
+    slice.writtenRows = source.writtenRows;
+    return slice;
 }
 
 // The line is viewed as a SearchVector only when it must be scanned: that
 // builds the dense copy of cells packed from a sheet.
 std::optional<std::size_t> exactMatch(const Value& lookup, const RangeLine& line) {
-    if (auto indexed = indexedExactMatch(lookup, line, true, false)) return *indexed;
-    return exactMatchIndex(lookup, searchVectorOf(line));
+    const auto indexed = indexedExactMatch(lookup, line, true, false);
+    const auto found = indexed ? *indexed : exactMatchIndex(lookup, searchVectorOf(line));
+    if (found) return found;
+    return unstoredBlankMatch(ExactMatcher(lookup, true), line, false);
 }
 
 // VLOOKUP searches the first column, HLOOKUP the first row.
@@ -94,7 +106,7 @@ Value tableLookup(const Value* args, std::uint64_t count, bool vertical) {
     const double n = wholeArgument(index);
     const bool approximate = flagGiven ? toBooleanOrThrow(args[3]) : true;
     if (n < 1) return ErrorCode::Value;
-    const std::uint64_t extent = vertical ? table->cols : table->rows;
+    const std::uint64_t extent = vertical ? table->writtenCols : table->writtenRows;
     if (n > static_cast<double>(extent)) return ErrorCode::Ref;
     const auto offset = static_cast<std::uint64_t>(n) - 1;
     const RangeLine keys = vertical ? rangeColumnLine(*table, 0) : rangeRowLine(*table, 0);
@@ -112,7 +124,7 @@ Value match(const Value* args, std::uint64_t count, FunctionContext&) {
     const Value lookup = scalarLookupValue(args, count);
     Value single;
     const Range* vector = tableArgument(argumentAt(args, count, 1), single);
-    if (!vector || (vector->rows >= 2 && vector->cols >= 2)) return ErrorCode::NA;
+    if (!vector || (vector->writtenRows >= 2 && vector->writtenCols >= 2)) return ErrorCode::NA;
     const double type = givenAt(args, count, 2) ? wholeArgument(args[2]) : 1;
     const RangeLine cells = allCellsLine(*vector);
     const auto found =
@@ -128,24 +140,31 @@ Value lookupFunction(const Value* args, std::uint64_t count, FunctionContext&) {
     if (!searched) return ErrorCode::Value;
     const Value& resultArg = givenAt(args, count, 2) ? args[2] : argumentAt(args, count, 1);
     const auto* resultRange = std::get_if<Range>(&resultArg);
-    const SearchVector results =
-        resultRange ? searchVectorOf(allCellsLine(*resultRange)) : SearchVector(&resultArg, 1, 1);
     const auto found = approximateMatchIndex(lookup, searchVectorOf(allCellsLine(*searched)), true);
-    if (!found || results.size() == 0) return ErrorCode::NA;
-    return toResultValue(results[std::min(*found, results.size() - 1)]);
+    if (!found) return ErrorCode::NA;
+    if (!resultRange) return toResultValue(resultArg);
+    const RangeLine results = allCellsLine(*resultRange);
+    if (results.written == 0) return ErrorCode::NA;
+    return toResultValue(lineValueAt(results, std::min<std::uint64_t>(*found, results.written - 1)));
 }
 
 std::optional<std::size_t> xlookupExactPass(const Value& lookup, const RangeLine& line, bool wildcards,
                                             bool lastToFirst) {
-    if (auto indexed = indexedExactMatch(lookup, line, wildcards, lastToFirst)) return *indexed;
-    const SearchVector cells = searchVectorOf(line);
     const ExactMatcher matcher(lookup, wildcards);
+    // From the end, the written blanks past the stored block come first.
+    if (lastToFirst) {
+        if (auto blank = unstoredBlankMatch(matcher, line, true)) return blank;
+    }
+    if (auto indexed = indexedExactMatch(lookup, line, wildcards, lastToFirst)) {
+        return *indexed ? *indexed : unstoredBlankMatch(matcher, line, lastToFirst);
+    }
+    const SearchVector cells = searchVectorOf(line);
     for (std::size_t step = 0; step < cells.size(); ++step) {
         const std::size_t i = lastToFirst ? cells.size() - 1 - step : step;
         if (const auto* error = std::get_if<ErrorCode>(&cells[i])) throwErrorSignal(*error);
         if (matcher.matches(cells[i])) return i;
     }
-    return std::nullopt;
+    return lastToFirst ? std::nullopt : unstoredBlankMatch(matcher, line, false);
 }
 
 Value xlookup(const Value* args, std::uint64_t count, FunctionContext&) {
@@ -159,8 +178,8 @@ Value xlookup(const Value* args, std::uint64_t count, FunctionContext&) {
     const double searchMode = givenAt(args, count, 5) ? wholeArgument(args[5]) : 1;
     if (matchMode != -1 && matchMode != 0 && matchMode != 1 && matchMode != 2) return ErrorCode::Value;
     if (searchMode != 1 && searchMode != -1 && searchMode != 2 && searchMode != -2) return ErrorCode::Value;
-    const std::uint64_t R = lookupArray->rows;
-    const std::uint64_t C = lookupArray->cols;
+    const std::uint64_t R = lookupArray->writtenRows;
+    const std::uint64_t C = lookupArray->writtenCols;
     if (R >= 2 && C >= 2) return ErrorCode::Value;
     const RangeLine cells = allCellsLine(*lookupArray);
     auto found = xlookupExactPass(lookup, cells, matchMode == 2, searchMode == -1);
@@ -174,18 +193,18 @@ Value xlookup(const Value* args, std::uint64_t count, FunctionContext&) {
     const std::uint64_t k = *found;
     const Range& result = *returnArray;
     if (C == 1) {
-        if (result.rows != R) return ErrorCode::Value;
-        if (result.cols == 1) return toResultValue(result.valueAt(k, 0));
+        if (result.writtenRows != R) return ErrorCode::Value;
+        if (result.writtenCols == 1) return toResultValue(result.valueAt(k, 0));
         return rowSlice(result, k);
     }
-    if (result.cols != C) return ErrorCode::Value;
-    if (result.rows == 1) return toResultValue(result.valueAt(0, k));
+    if (result.writtenCols != C) return ErrorCode::Value;
+    if (result.writtenRows == 1) return toResultValue(result.valueAt(0, k));
     return columnSlice(result, k);
 }
 
 Value indexOfRange(const Range& array, const Value* args, std::uint64_t count) {
-    const std::uint64_t R = array.rows;
-    const std::uint64_t C = array.cols;
+    const std::uint64_t R = array.writtenRows;
+    const std::uint64_t C = array.writtenCols;
     if (count <= 1) {
         if (R == 1 && C == 1) return toResultValue(array.valueAt(0, 0));
         return ErrorCode::Value;

@@ -1,5 +1,7 @@
 #include "formula/functions/lookup_search.h"
 
+#include <algorithm>
+
 #include "core/unicode.h"
 #include "formula/functions/whole_number.h"
 
@@ -30,15 +32,32 @@ double compareSameKind(const Value& a, const Value& b) {
 
 }  // namespace
 
-RangeLine rangeRowLine(const Range& range, std::uint64_t row) { return {&range, row * range.cols, range.cols, 1}; }
+RangeLine rangeRowLine(const Range& range, std::uint64_t row) {
+    return {&range, row * range.cols, range.cols, 1, std::max(range.cols, range.writtenCols)};
+}
 
-RangeLine rangeColumnLine(const Range& range, std::uint64_t column) { return {&range, column, range.rows, range.cols}; }
+RangeLine rangeColumnLine(const Range& range, std::uint64_t column) {
+    return {&range, column, range.rows, range.cols, std::max(range.rows, range.writtenRows)};
+}
 
-RangeLine allCellsLine(const Range& range) { return {&range, 0, range.rows * range.cols, 1}; }
+// A written row or column reads on past its stored block; other blocks
+// have no written positions beyond their cells.
+RangeLine allCellsLine(const Range& range) {
+    const std::uint64_t stored = range.rows * range.cols;
+    std::uint64_t written = stored;
+    if (range.cols == 1 && range.writtenCols <= 1) written = std::max(range.rows, range.writtenRows);
+    else if (range.rows == 1 && range.writtenRows <= 1) written = std::max(range.cols, range.writtenCols);
+    return {&range, 0, stored, 1, written};
+}
 
 SearchVector searchVectorOf(const RangeLine& line) {
     return {line.range->cells().data() + line.first, static_cast<std::size_t>(line.count),
             static_cast<std::size_t>(line.stride)};
+}
+
+Value lineValueAt(const RangeLine& line, std::uint64_t i) {
+    if (i >= line.count || !line.range->storage) return Value{};
+    return line.range->storage->valueAt(line.first + i * line.stride);
 }
 
 ExactMatcher::ExactMatcher(const Value& lookup, bool patterns) : lookup(lookup), patterns(patterns) {
@@ -95,6 +114,11 @@ bool ExactMatcher::matches(const Value& cell) const {
         }
         default: return false;
     }
+}
+
+std::optional<std::size_t> unstoredBlankMatch(const ExactMatcher& matcher, const RangeLine& line, bool lastToFirst) {
+    if (line.written <= line.count || !matcher.matches(Value{})) return std::nullopt;
+    return static_cast<std::size_t>(lastToFirst ? line.written - 1 : line.count);
 }
 
 std::optional<std::size_t> exactMatchIndex(const Value& lookup, const SearchVector& cells) {

@@ -35,6 +35,9 @@ struct RangeLine {
     std::uint64_t first = 0;
     std::uint64_t count = 0;
     std::uint64_t stride = 1;
+    // Positions of the line in the range's written size; those from count
+    // on lie past the stored block and are blank.
+    std::uint64_t written = 0;
 };
 
 RangeLine rangeRowLine(const Range& range, std::uint64_t row);
@@ -42,6 +45,8 @@ RangeLine rangeColumnLine(const Range& range, std::uint64_t column);
 RangeLine allCellsLine(const Range& range);
 // The line's cells; this builds the dense form of cells packed from a sheet.
 SearchVector searchVectorOf(const RangeLine& line);
+// The value at a written position of the line, blank past the stored block.
+Value lineValueAt(const RangeLine& line, std::uint64_t i);
 
 // The lookup value prepared once for a scan of many cells.
 class ExactMatcher {
@@ -65,6 +70,11 @@ private:
 
 // First match, first to last; an error cell met before it is thrown.
 std::optional<std::size_t> exactMatchIndex(const Value& lookup, const SearchVector& cells);
+// Where a search that found nothing in the stored block meets a blank the
+// matcher takes: the first position past the block, or the last written one
+// when searching from the end. None when blanks do not match or the line
+// has no such position.
+std::optional<std::size_t> unstoredBlankMatch(const ExactMatcher& matcher, const RangeLine& line, bool lastToFirst);
 
 // The best candidate of the lookup value's kind: with `largestNotGreater`
 // the largest cell not above it, otherwise the smallest not below it; ties

@@ -55,6 +55,11 @@ Matrix matrixOf(const Value& value) {
     return {1, 1, nullptr, &value};
 }
 
+std::pair<std::uint64_t, std::uint64_t> writtenShape(const Value& value) {
+    const auto* range = std::get_if<Range>(&value);
+    return range ? std::pair{range->writtenRows, range->writtenCols} : std::pair<std::uint64_t, std::uint64_t>{1, 1};
+}
+
 Value sumOfProducts(const Value* args, std::uint64_t count, FunctionContext&) {
     if (const auto error = firstError(args, count)) return *error;
     if (count == 0) return 0.0;
@@ -62,7 +67,8 @@ Value sumOfProducts(const Value* args, std::uint64_t count, FunctionContext&) {
     matrices.reserve(count);
     for (std::uint64_t i = 0; i < count; ++i) {
         matrices.push_back(matrixOf(args[i]));
-        if (matrices.back().rows != matrices[0].rows || matrices.back().cols != matrices[0].cols) {
+        if (matrices.back().rows != matrices[0].rows || matrices.back().cols != matrices[0].cols ||
+            writtenShape(args[i]) != writtenShape(args[0])) {
             return ErrorCode::Value;
         }
     }

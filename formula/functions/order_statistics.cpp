@@ -53,6 +53,12 @@ Value kthValue(const Value* args, std::uint64_t count, bool largest) {
 PairStatistics pairStatistics(const Value& first, const Value& second, bool secondErrorsFirst) {
     const std::vector<Value> xs = flattenValues(first);
     const std::vector<Value> ys = flattenValues(second);
+    // A whole column flattens to its stored part: sizes compare as written.
+    const auto* firstRange = std::get_if<Range>(&first);
+    const auto* secondRange = std::get_if<Range>(&second);
+    if (firstRange && secondRange && firstRange->writtenCount() != secondRange->writtenCount()) {
+        throw ErrorSignal(ErrorCode::NA);
+    }
     if (xs.size() != ys.size()) throw ErrorSignal(ErrorCode::NA);
     std::vector<std::pair<double, double>> pairs;
     for (std::size_t i = 0; i < xs.size(); ++i) {

@@ -32,8 +32,8 @@ Value offset(const Value* args, std::uint64_t count, FunctionContext& context) {
     if (!reference) return ErrorCode::Value;
     const double rows = truncated(numberArgument(args, count, 1));
     const double cols = truncated(numberArgument(args, count, 2));
-    const double height = extentArgument(args, count, 3, reference->rows);
-    const double width = extentArgument(args, count, 4, reference->cols);
+    const double height = extentArgument(args, count, 3, reference->writtenRows);
+    const double width = extentArgument(args, count, 4, reference->writtenCols);
     if (height <= 0 || width <= 0) return ErrorCode::Ref;
     const double firstRow = reference->originRow + rows;
     const double firstCol = reference->originCol + cols;
@@ -74,7 +74,9 @@ Value column(const Value* args, std::uint64_t count, FunctionContext& context) {
 
 Value extent(const Value* args, std::uint64_t count, bool rows) {
     const Value& arg = argumentAt(args, count, 0);
-    if (const auto* range = std::get_if<Range>(&arg)) return static_cast<double>(rows ? range->rows : range->cols);
+    if (const auto* range = std::get_if<Range>(&arg)) {
+        return static_cast<double>(rows ? range->writtenRows : range->writtenCols);
+    }
     if (const auto* error = std::get_if<ErrorCode>(&arg)) return *error;
     return 1.0;
 }
@@ -93,7 +95,10 @@ Value transpose(const Value* args, std::uint64_t count, FunctionContext&) {
     for (std::uint64_t c = 0; c < source->cols; ++c) {
         for (std::uint64_t r = 0; r < source->rows; ++r) cells.push_back(source->at(r, c));
     }
-    return makeArrayValue(source->cols, source->rows, std::move(cells));
+    Range transposed = makeArrayValue(source->cols, source->rows, std::move(cells));
+    transposed.writtenRows = source->writtenCols;
+    transposed.writtenCols = source->writtenRows;
+    return transposed;
 }
 
 Value hyperlink(const Value* args, std::uint64_t count, FunctionContext&) {

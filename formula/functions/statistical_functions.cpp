@@ -43,7 +43,7 @@ double countValues(const Value* args, std::uint64_t count, DirectTest direct, Ce
     for (std::uint64_t i = 0; i < count; ++i) {
         if (const auto* range = std::get_if<Range>(&args[i])) {
             // The positions a sparse range does not store are blank.
-            const std::uint64_t unstored = range->rows * range->cols - range->storedCount();
+            const std::uint64_t unstored = range->writtenCount() - range->storedCount();
             if (cell(Value{})) counted += static_cast<double>(unstored);
             range->forEachStored([&](std::uint64_t, const Value& v) { counted += cell(v) ? 1 : 0; });
         } else {
