@@ -206,7 +206,7 @@ TEST(XlsxFixtureDetailsTest, StylesThemeColoursAndSizesOfTheSource) {
     EXPECT_EQ(sheet.styleAt(2, 3).get("numFmt").asString(), "0,00");
     EXPECT_EQ(sheet.tabColor, "#FF0000");
     EXPECT_DOUBLE_EQ(sheet.zoom, 0.85);
-    EXPECT_EQ(sheet.colWidths.at("A"), 145);
+    EXPECT_EQ(sheet.colWidths.at("A"), 140);
     EXPECT_EQ(sheet.hiddenCols, (std::set<std::int32_t>{6}));
     EXPECT_EQ(sheet.hiddenRows, (std::set<std::int32_t>{9}));
     EXPECT_EQ(sheet.rowHeights.at("1"), 40);

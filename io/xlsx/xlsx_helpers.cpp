@@ -13,12 +13,12 @@ namespace {
 
 bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-int roundToPixels(double value) {
-    if (!std::isfinite(value)) return 0;
-    const double rounded = std::round(value);
-    if (rounded <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    if (rounded >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    return static_cast<int>(rounded);
+// A whole number of pixels, saturated to int; 0 when not finite.
+int saturatedPixels(double whole) {
+    if (!std::isfinite(whole)) return 0;
+    if (whole <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (whole >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(whole);
 }
 
 }  // namespace
@@ -198,9 +198,15 @@ std::string inlineStringText(const xml::Node& element) {
     return decodeEscapes(joined);
 }
 
-int columnWidthToPixels(double width) { return roundToPixels((width + 0.71) * 7); }
+int columnWidthToPixels(double width) {
+    if (!(width > 0)) return 0;
+    // The stored width already holds the cell padding; the bias of half a digit
+    // in 1/256 units makes the truncation land on the pixel the writer meant.
+    const double bias = std::floor(128 / kDigitWidthPixels);
+    return saturatedPixels(std::floor((width * 256 + bias) / 256 * kDigitWidthPixels));
+}
 
-int pointsToPixels(double points) { return roundToPixels(points / 0.75); }
+int pointsToPixels(double points) { return saturatedPixels(std::round(points / 0.75)); }
 
 std::string groupThousands(std::int64_t value) {
     const bool negative = value < 0;

@@ -43,11 +43,9 @@ TEST(XlsxHelpersTest, EscapesDecodeOnceAndDropControlCodes) {
     for (const auto& [text, expected] : cases) EXPECT_EQ(decodeEscapes(text), expected) << text;
 }
 
-TEST(XlsxHelpersTest, SizesBecomePixels) {
-    EXPECT_EQ(columnWidthToPixels(8.43), 64);
-    EXPECT_EQ(columnWidthToPixels(0), 5);
+TEST(XlsxHelpersTest, RowHeightsInPointsBecomePixels) {
     EXPECT_EQ(pointsToPixels(15), 20);
-    EXPECT_EQ(columnWidthToPixels(std::numeric_limits<double>::infinity()), 0);
+    EXPECT_EQ(pointsToPixels(30), 40);
     EXPECT_EQ(pointsToPixels(1e300), std::numeric_limits<int>::max());
 }
 

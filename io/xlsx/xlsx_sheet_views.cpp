@@ -31,9 +31,10 @@ int columnOfKey(std::string_view key) {
 }  // namespace
 
 double pixelsToColumnWidth(double pixels) {
-    if (!std::isfinite(pixels)) return 0;
-    const double width = std::round((pixels / 7 - 0.71) * 100) / 100;
-    return width > 0 ? width : 0;
+    if (!std::isfinite(pixels) || !(pixels > 0)) return 0;
+    // Whole 1/256 digits cut down, so that the reader's truncation gives the pixels back.
+    const double units = std::floor(pixels * 256 / kDigitWidthPixels);
+    return std::isfinite(units) ? units / 256 : pixels / kDigitWidthPixels;
 }
 
 void writeSheetViews(const WorksheetWriteContext& context, std::string& out) {

@@ -84,8 +84,9 @@ TEST(XlsxWorksheetWriterTest, RowsDimensionViewsAndColumns) {
           R"(<sheetView showGridLines="0" tabSelected="1" zoomScale="125" workbookViewId="0"><pane xSplit="2" ySplit="1" )"
           R"(topLeftCell="C2" activePane="bottomRight" state="frozen"/><selection pane="bottomRight" activeCell="B3" )"
           R"(sqref="A1:B2 D4"/></sheetView>)",
-          R"(<sheetFormatPr defaultColWidth="8.43" defaultRowHeight="15"/>)",
-          R"(<cols><col min="2" max="2" width="8.43" hidden="1"/><col min="28" max="28" width="13.58" customWidth="1"/></cols>)",
+          R"(<sheetFormatPr defaultColWidth="9.140625" defaultRowHeight="15"/>)",
+          R"(<cols><col min="2" max="2" width="9.140625" hidden="1"/>)"
+          R"(<col min="28" max="28" width="14.285156" customWidth="1"/></cols>)",
           R"(<row r="3" ht="22.5" customHeight="1"/><row r="5"><c r="Z5"><v>1</v></c></row><row r="7" hidden="1"/>)"}) {
         EXPECT_NE(sheet.find(part), std::string::npos) << part << "\n" << sheet;
     }
