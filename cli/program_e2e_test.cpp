@@ -428,6 +428,12 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
             << lumicel::io::testsupport::compoundFile({"EncryptedInfo", "EncryptedPackage"});
     }
     { std::ofstream(directory / "antiguo.xls", std::ios::binary) << lumicel::io::testsupport::compoundFile({"Workbook"}); }
+    {
+        std::ofstream wide(directory / "ancho.xml", std::ios::binary);
+        wide << "<r><fila";
+        for (int i = 0; i <= 10000; ++i) wide << " a" << i << "='1'";
+        wide << "/></r>";
+    }
     // Cells without values, with writers' padding down at the last row.
     const auto empty = lumicel::io::xlsx::testsupport::workbookParts({{"H", lumicel::io::xlsx::testsupport::rowsXml(
         R"(<row r="1"><c r="A1"><v>7</v></c><c r="B1" t="s"><v/></c><c r="C1" t="b"/><c r="D1" t="d"><v>10:10:10</v></c>)"
@@ -483,6 +489,8 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
         {{"eval", "raiz.json", "A1", "C1", "A2", "C2"}, "uno\n\xE2\x82\xAC dos\na\xC3\xB1o\n63\n", "", 0},
         {{"info", "cifrado.xlsx"}, "",
          "error: No se pudo importar el .xlsx: El archivo está protegido con contraseña (cifrado); no se puede abrir\n", 1},
+        {{"info", "ancho.xml"}, "",
+         "error: No se pudo importar el .xml: Elemento con más de 10.000 atributos; el archivo no se puede leer\n", 1},
         {{"convert", "antiguo.xls", "antiguo.json"}, "", "error: Es un libro .xls antiguo (formato binario), no un .xlsx\n",
          1},
         {{"recalc", "funciones.xlsx", "--out", "funciones2.xlsx"},

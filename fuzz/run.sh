@@ -9,7 +9,7 @@ build=$(cd "$1" && pwd)
 seconds=$2
 shift 2
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(json native formula numfmt csv xml_data xml_parser xlsx xlsx_formulas xlsx_roads)
+[ ${#targets[@]} -gt 0 ] || targets=(json native formula numfmt csv xml_data xml_parser xlsx xlsx_formulas xlsx_roads compound_file)
 
 seeds() {
   case $1 in

@@ -30,7 +30,7 @@ std::uint16_t le16(const std::string& bytes, std::size_t at) {
 // per sector the file holds, so a looping chain ends.
 class CompoundReader {
 public:
-    explicit CompoundReader(const std::filesystem::path& path) : in_(path, std::ios::binary) {}
+    explicit CompoundReader(std::istream& in) : in_(in) {}
 
     bool readHeader() {
         header_ = readAt(0, kHeaderSize);
@@ -102,7 +102,7 @@ private:
         return true;
     }
 
-    std::ifstream in_;
+    std::istream& in_;
     std::string header_;
     std::size_t sectorSize_ = 512;
     std::uint64_t sectorCount_ = 0;
@@ -113,9 +113,14 @@ private:
 
 bool isCompoundFile(std::string_view head) { return head.starts_with(kSignature); }
 
-bool compoundFileHolds(const std::filesystem::path& path, std::string_view streamName) {
-    CompoundReader reader(path);
+bool compoundFileHolds(std::istream& file, std::string_view streamName) {
+    CompoundReader reader(file);
     return reader.readHeader() && reader.readFat() && reader.directoryLists(streamName);
+}
+
+bool compoundFileHolds(const std::filesystem::path& path, std::string_view streamName) {
+    std::ifstream file(path, std::ios::binary);
+    return compoundFileHolds(file, streamName);
 }
 
 std::optional<std::string> compoundFileRefusal(const std::filesystem::path& path) {

@@ -4,6 +4,7 @@
 // .xlsx packages): told apart so that a refusal can say what the file is.
 
 #include <filesystem>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@ bool isCompoundFile(std::string_view head);
 
 // True when a directory entry of the compound file is named `streamName`
 // (ASCII); false for a damaged file.
+bool compoundFileHolds(std::istream& file, std::string_view streamName);
 bool compoundFileHolds(const std::filesystem::path& path, std::string_view streamName);
 
 // Why a compound file cannot be opened as a workbook; empty for any other file.
