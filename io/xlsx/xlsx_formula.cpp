@@ -1,6 +1,6 @@
 #include "io/xlsx/xlsx_formula.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 #include "formula/reference_rewriting.h"
 #include "io/package/formula_dialect.h"
@@ -36,11 +36,9 @@ std::string importFormula(std::string_view text, std::vector<std::string>& warni
 
 // A name used twice in one formula counts that formula once.
 std::string importFormula(std::string_view text, WarningList& warnings, const SheetRenames* renames) {
-    std::vector<std::string> seen;
+    std::unordered_set<std::string> seen;
     return converted(text, renames, [&](std::string warning, std::size_t countAt) {
-        if (std::find(seen.begin(), seen.end(), warning) != seen.end()) return;
-        seen.push_back(warning);
-        warnings.addPerFormula(std::move(warning), countAt);
+        if (seen.insert(warning).second) warnings.addPerFormula(std::move(warning), countAt);
     });
 }
 
