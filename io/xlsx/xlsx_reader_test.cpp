@@ -315,7 +315,7 @@ TEST(XlsxReaderTest, ViewsSizesHiddenAxesAndMerges) {
         R"(<pane ySplit="1" activePane="bottomLeft" state="frozen"/><selection activeCell="A1"/>)"
         R"(<selection pane="bottomLeft" activeCell="b2" sqref="a1:b3  d5"/></sheetView></sheetViews>)"
         R"(<sheetFormatPr defaultColWidth="9.140625" defaultRowHeight="15"/>)"
-        R"(<cols><col min="1" max="16384" hidden="1"/><col min="2" max="3" width="0" hidden="1"/><col min="16300" max="99999" width="1"/></cols>)"
+        R"(<cols><col min="1" max="16384" hidden="1"/><col min="2" max="3" width="0" hidden="1"/><col min="16300" max="99999" width="1"/><col min="5" max="5" width="0.01"/></cols>)"
         R"(<sheetData><row r="2" ht="15" customHeight="1" hidden="1"/><row r="3" ht="30"/></sheetData>)"
         R"(<mergeCells><mergeCell ref=" a1:b2 "/><mergeCell ref=""/></mergeCells>)")}}));
     const model::Sheet& sheet = imported(result).workbook.sheetAt(0);
@@ -328,10 +328,10 @@ TEST(XlsxReaderTest, ViewsSizesHiddenAxesAndMerges) {
     EXPECT_EQ(sheet.selections, (std::vector<std::string>{"A1:B3", "D5"}));
     EXPECT_EQ(sheet.defaultColWidth, 64);
     EXPECT_EQ(sheet.defaultRowHeight, 20);
-    EXPECT_EQ(sheet.colWidths.size(), 2u + 85u);
+    EXPECT_EQ(sheet.colWidths.size(), 3u + 85u);
     EXPECT_EQ(sheet.colWidths.at("B"), 0);
     EXPECT_EQ(sheet.colWidths.at("XFD"), 7);
-    EXPECT_EQ(sheet.hiddenCols, (std::set<std::int32_t>{2, 3}));
+    EXPECT_EQ(sheet.hiddenCols, (std::set<std::int32_t>{2, 3, 5}));
     EXPECT_EQ(sheet.rowHeights.size(), 1u);
     EXPECT_EQ(sheet.rowHeights.at("2"), 20);
     EXPECT_EQ(sheet.hiddenRows, (std::set<std::int32_t>{2}));

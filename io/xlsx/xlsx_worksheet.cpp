@@ -62,13 +62,15 @@ void readColumns(const xml::Node& root, model::Sheet& sheet) {
         const int min = parseIntAttribute(*read.min);
         const int max = std::min(parseIntAttribute(*read.max), kMaxColumns);
         if (min < 1 || min > max || max - min > 255) continue;
-        if (parseBoolAttribute(read.hidden)) {
+        const auto width = parseNumberAttribute(read.width.value_or(std::string_view()));
+        const std::optional<int> pixels = width ? std::optional<int>(columnWidthToPixels(*width)) : std::nullopt;
+        // A column too narrow to show a pixel is hidden, as other programs show it.
+        if (parseBoolAttribute(read.hidden) || pixels == 0) {
             ++hiddenDelta[static_cast<std::size_t>(min)];
             --hiddenDelta[static_cast<std::size_t>(max) + 1];
             anyHidden = true;
         }
-        if (const auto width = parseNumberAttribute(read.width.value_or(std::string_view())))
-            spans.push_back({min, max, columnWidthToPixels(*width)});
+        if (pixels) spans.push_back({min, max, *pixels});
     }
     if (anyHidden) {
         int depth = 0;
