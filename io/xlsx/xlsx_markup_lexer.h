@@ -61,6 +61,9 @@ private:
     std::size_t count_ = 0;
 };
 
+// For elements that take no attributes.
+inline bool noAttributes(const Attribute&) { return false; }
+
 inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Past blanks between elements, however many, eight spaces at a time where it can.

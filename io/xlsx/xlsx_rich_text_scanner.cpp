@@ -4,14 +4,9 @@
 #include "io/xlsx/xlsx_worksheet.h"
 
 namespace lumicel::io::xlsx {
-namespace {
 
 using markup::Attribute;
 using markup::Name;
-
-bool noAttributes(const Attribute&) { return false; }
-
-}  // namespace
 
 markup::Lex RichTextScanner::nextChild(const char*& p, const char* end, std::string_view open, Name& child,
                                        bool& ended) {
@@ -32,7 +27,8 @@ markup::Lex RichTextScanner::nextChild(const char*& p, const char* end, std::str
 markup::Lex RichTextScanner::scanRichText(const char*& p, const char* end, std::string_view name, std::string& text,
                                           bool& cut) {
     bool selfClosing = false;
-    if (const Lex read = markup::readAttributes(p, end, selfClosing, noAttributes); read != Lex::Ok) return read;
+    if (const Lex read = markup::readAttributes(p, end, selfClosing, markup::noAttributes); read != Lex::Ok)
+        return read;
     ++unitNodes;
     text_.clear();
     runs_.clear();
@@ -61,7 +57,8 @@ markup::Lex RichTextScanner::scanRichText(const char*& p, const char* end, std::
 
 markup::Lex RichTextScanner::scanRun(const char*& p, const char* end, std::string_view name, bool& cut) {
     bool selfClosing = false;
-    if (const Lex read = markup::readAttributes(p, end, selfClosing, noAttributes); read != Lex::Ok) return read;
+    if (const Lex read = markup::readAttributes(p, end, selfClosing, markup::noAttributes); read != Lex::Ok)
+        return read;
     ++unitNodes;
     bool hasProperties = false;
     bool hasText = false;
@@ -95,7 +92,8 @@ markup::Lex RichTextScanner::scanSpacedText(const char*& p, const char* end, std
 
 markup::Lex RichTextScanner::scanRunProperties(const char*& p, const char* end, std::string_view name) {
     bool selfClosing = false;
-    if (const Lex read = markup::readAttributes(p, end, selfClosing, noAttributes); read != Lex::Ok) return read;
+    if (const Lex read = markup::readAttributes(p, end, selfClosing, markup::noAttributes); read != Lex::Ok)
+        return read;
     ++unitNodes;
     while (!selfClosing) {
         Name child;

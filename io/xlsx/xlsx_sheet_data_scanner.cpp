@@ -1,6 +1,5 @@
 #include "io/xlsx/xlsx_sheet_data_scanner.h"
 
-#include <algorithm>
 #include <bit>
 
 #include "io/xlsx/xlsx_helpers.h"
@@ -59,8 +58,6 @@ std::string_view valueOf(const Attribute& attribute, std::string& scratch) {
     markup::decodeValue(attribute.raw, scratch);
     return scratch;
 }
-
-bool noAttributes(const Attribute&) { return false; }
 
 }  // namespace
 
@@ -170,7 +167,7 @@ Lex SheetDataScanner::scanCell(const char*& p, const char* end, std::string_view
         if (child.local == "v" && !cell_.hasValue) {
             cell_.hasValue = true;
             const Kept value{cell_.value, kMaxKeptTextBytes, cell_.textCut};
-            read = elements_.scanTextElement(p, end, child.qualified, value, noAttributes);
+            read = elements_.scanTextElement(p, end, child.qualified, value, markup::noAttributes);
         } else if (child.local == "f" && !cell_.hasFormula) {
             cell_.hasFormula = true;
             unsigned formulaSeen = 0;
