@@ -28,7 +28,17 @@ std::string trimSheetName(std::string_view text) {
     return core::utf32ToUtf8(trimCodePoints(core::utf8ToUtf32(text)));
 }
 
-std::string sheetNameKey(std::string_view text) { return core::utf32ToUtf8(core::toLower(core::utf8ToUtf32(text))); }
+// Every reference to another sheet folds its name: an ASCII name, the
+// usual kind, folds byte by byte as the code points would.
+std::string sheetNameKey(std::string_view text) {
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) return core::utf32ToUtf8(core::toLower(core::utf8ToUtf32(text)));
+    std::string key(text);
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return key;
+}
 
 std::pair<std::string, std::uint64_t> numberedSheetName(std::u32string_view base, std::uint64_t first,
                                                         const std::function<bool(const std::string&)>& isTaken) {

@@ -136,6 +136,7 @@ void Workbook::forgetSheetPositions() const noexcept {
 void Workbook::indexSheetPositions() const {
     sheetPositions.clear();
     sheetNamePositions.clear();
+    sheetPositions.reserve(ownedSheets.size());
     sheetNamePositions.reserve(ownedSheets.size());
     for (std::size_t i = 0; i < ownedSheets.size(); ++i) {
         sheetPositions.emplace(ownedSheets[i]->id, i);

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "core/text_map.h"
 #include "model/event_bus.h"
 #include "model/sheet.h"
 #include "model/sheet_name.h"
@@ -100,7 +100,7 @@ private:
     // Each sheet's position by id, built on the first lookup after an edit so
     // that finding a sheet costs no scan of the list. A list of another
     // length, or a sheet found elsewhere than recorded, rebuilds it.
-    mutable std::map<std::string, std::size_t, std::less<>> sheetPositions;
+    mutable core::TextMap<std::size_t> sheetPositions;
     // The same by folded name, so that a reference to another sheet costs
     // one fold and no scan; the name as recorded tells, without folding it
     // again, that the sheet there still bears it, and else rebuilds both.

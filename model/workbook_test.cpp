@@ -301,6 +301,12 @@ TEST(SheetNames, TrimAndKey) {
     EXPECT_EQ(trimSheetName("\u200Bx\u0085"), "\u200Bx\u0085");
     EXPECT_EQ(trimCodePoints(U"\u2000\u200Ax\u2009"), U"x");
     EXPECT_EQ(sheetNameKey("ÑANDÚ Σ"), "ñandú σ");
+    EXPECT_EQ(sheetNameKey("Hoja ÑANDÚ 7"), "hoja ñandú 7");
+    // ASCII names fold on their own path, to what the code points fold to.
+    for (int c = 0; c < 0x80; ++c) {
+        const std::string name = "Q" + std::string(1, static_cast<char>(c)) + "z";
+        EXPECT_EQ(sheetNameKey(name), core::utf32ToUtf8(core::toLower(core::utf8ToUtf32(name)))) << c;
+    }
 }
 
 }  // namespace
