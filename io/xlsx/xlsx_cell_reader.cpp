@@ -180,7 +180,7 @@ model::Cell CellReader::readValue(const CellMarkup& cell, int formatIndex) {
     if (!cell.hasValue || cell.value.empty()) return model::Cell::makeEmpty(0);
     const std::string_view value = cell.value;
     if (type == "s") {
-        const SharedStringTable& strings = *context_.sharedStrings;
+        const SharedStringPool& strings = *context_.sharedStrings;
         const int index = parseIntAttribute(value);
         if (index >= 0 && static_cast<std::size_t>(index) < strings.size())
             return model::Cell::makeString(std::string(strings.at(static_cast<std::size_t>(index))), 0);

@@ -143,7 +143,7 @@ private:
     WarningList warnings_;
     bool incomplete_ = false;
     std::string firstDamage_;  // why the first damaged sheet was dropped, for a workbook left with none
-    SharedStringTable sharedStrings_;
+    SharedStringPool sharedStrings_;
     bool sharedStringsRead_ = true;
     ThemeColors theme_ = defaultThemeColors();
     StyleSheet styles_;

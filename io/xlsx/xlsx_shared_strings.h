@@ -9,7 +9,7 @@
 
 #include "io/package/xml_document.h"
 #include "io/package/zip_archive.h"
-#include "io/xlsx/xlsx_shared_string_table.h"
+#include "io/xlsx/xlsx_shared_string_pool.h"
 #include "model/sheet.h"
 
 namespace lumicel::io::xlsx {
@@ -19,7 +19,7 @@ inline constexpr std::size_t kMaxSharedStrings = 16777216;
 struct SharedStrings {
     enum class Outcome { Read, Unreadable, Doctype, TooMany, TooManyAttributes };
     Outcome outcome = Outcome::Read;
-    SharedStringTable strings;  // each cut to the cell text limit
+    SharedStringPool strings;  // each cut to the cell text limit
     bool cut = false;
 };
 

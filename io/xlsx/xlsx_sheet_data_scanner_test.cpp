@@ -189,7 +189,7 @@ struct ScannerFixture {
     }
 
     const StyleSheet styles;
-    SharedStringTable strings;
+    SharedStringPool strings;
     WorksheetContext context;
     model::Sheet sheet{"s1", "Hoja"};
     ImportTotals totals;

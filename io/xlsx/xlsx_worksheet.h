@@ -12,7 +12,7 @@
 #include "io/xlsx/xlsx_colors.h"
 #include "io/xlsx/xlsx_formula.h"
 #include "io/xlsx/xlsx_helpers.h"
-#include "io/xlsx/xlsx_shared_string_table.h"
+#include "io/xlsx/xlsx_shared_string_pool.h"
 #include "io/xlsx/xlsx_styles.h"
 #include "model/sheet.h"
 
@@ -27,7 +27,7 @@ inline constexpr std::size_t kMaxKeptFormulaBytes = 4 * kMaxFormulaUnits;
 inline constexpr std::uint64_t kMaxCellTextBytes = std::uint64_t{1} << 30;
 
 struct WorksheetContext {
-    const SharedStringTable* sharedStrings = nullptr;
+    const SharedStringPool* sharedStrings = nullptr;
     bool sharedStringsRead = true;  // false: the part failed, its cells read empty silently
     const StyleSheet* styles = nullptr;
     const ThemeColors* themeColors = nullptr;

@@ -26,7 +26,7 @@ struct StreamFixture {
     std::string bytes;
     std::unique_ptr<zip::Archive> archive;
     const StyleSheet styles;
-    const SharedStringTable strings;
+    const SharedStringPool strings;
     WorksheetContext context;
     model::Sheet sheet{"s1", "Hoja"};
     ImportTotals totals;

@@ -11,7 +11,7 @@
 
 namespace lumicel::io::xlsx {
 
-class SharedStringTable {
+class SharedStringPool {
 public:
     void add(std::string_view text) {
         pool_.append(text);
