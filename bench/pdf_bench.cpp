@@ -1,4 +1,5 @@
 #include "render/pdf/pdf_document.h"
+#include "render/pdf/pdf_resources.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -78,5 +79,44 @@ void BM_PdfSixteenThousandTextCells(benchmark::State& state) {
     state.counters["ratio"] = static_cast<double>(bytes) / kLibreOfficeBytes;
 }
 BENCHMARK(BM_PdfSixteenThousandTextCells)->Unit(benchmark::kMillisecond);
+
+// Images the size of a 320 x 180 px chart rastered for print, flat like a
+// chart's: a white ground, bars and a polyline, each image a little different.
+std::vector<juce::Image> chartLikeImages(int count) {
+    std::vector<juce::Image> images;
+    for (int i = 0; i < count; ++i) {
+        juce::Image image(juce::Image::ARGB, 742, 417, true);
+        juce::Graphics graphics(image);
+        graphics.fillAll(juce::Colour(0xFFFFFFFF));
+        juce::Path line;
+        line.startNewSubPath(40.0f, 300.0f);
+        for (int bar = 0; bar < 5; ++bar) {
+            const float height = static_cast<float>((bar * 37 + i * 53) % 300 + 20);
+            graphics.setColour(juce::Colour(0xFF4472C4));
+            graphics.fillRect(60.0f + bar * 130.0f, 380.0f - height, 50.0f, height);
+            line.lineTo(85.0f + bar * 130.0f, 380.0f - height * 0.7f);
+        }
+        graphics.setColour(juce::Colour(0xFFED7D31));
+        graphics.strokePath(line, juce::PathStrokeType(4.0f));
+        images.push_back(image);
+    }
+    return images;
+}
+
+void BM_PdfChartImages(benchmark::State& state) {
+    const juce::ScopedJuceInitialiser_GUI juceRuntime;
+    const std::vector<juce::Image> images = chartLikeImages(20);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        lumicel::render::PdfObjectTable objects(true);
+        lumicel::render::PdfResources resources(objects);
+        for (const juce::Image& image : images) benchmark::DoNotOptimize(resources.imageFor(image, nullptr));
+        bytes = 0;
+        for (int n = 1; n <= objects.size(); ++n) bytes += objects.body(n).size();
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(images.size()));
+}
+BENCHMARK(BM_PdfChartImages)->Unit(benchmark::kMillisecond);
 
 }  // namespace

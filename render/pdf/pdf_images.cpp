@@ -1,9 +1,12 @@
 #include "render/pdf/pdf_hash.h"
+#include "render/pdf/pdf_image_pixels.h"
 #include "render/pdf/pdf_jpeg.h"
 #include "render/pdf/pdf_resources.h"
 #include "render/pdf/pdf_syntax.h"
 
 #include <cmath>
+#include <functional>
+#include <string_view>
 
 // Images, shadings and the colour arrays they use.
 namespace lumicel::render {
@@ -20,16 +23,14 @@ std::string hashText(std::uint64_t hash) {
     return text;
 }
 
-// Straight ARGB per pixel, rows top to bottom, hashed as blue, green, red, alpha.
-std::string pixelKey(const juce::Image& image) {
-    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
-    std::uint64_t hash = kPdfHashBasis;
-    for (int y = 0; y < pixels.height; ++y)
-        for (int x = 0; x < pixels.width; ++x) {
-            const std::uint32_t argb = pixels.getPixelColour(x, y).getARGB();
-            for (int shift = 0; shift < 32; shift += 8) hash = pdfHashByte(hash, static_cast<std::uint8_t>(argb >> shift));
-        }
-    return "P" + std::to_string(image.getWidth()) + "x" + std::to_string(image.getHeight()) + ":" + hashText(hash);
+// Content key of converted pixels: the size and two hashes, of the colour
+// bytes and of the alpha bytes.
+std::string pixelKey(const PdfImagePixels& pixels) {
+    const std::hash<std::string_view> hash;
+    std::string key = "P" + std::to_string(pixels.width) + "x" + std::to_string(pixels.height) + ":";
+    appendHex(key, hash(pixels.colour), 16);
+    appendHex(key, hash(pixels.alpha), 16);
+    return key;
 }
 
 std::string jpegKey(const std::vector<std::uint8_t>& bytes) {
@@ -67,7 +68,9 @@ std::string PdfResources::imageFor(const juce::Image& image, const std::vector<s
     std::optional<JpegFrame> jpeg;
     if (encodedBytes != nullptr && !encodedBytes->empty()) jpeg = passThroughJpegFrame(*encodedBytes);
 
-    const std::string key = jpeg ? jpegKey(*encodedBytes) : pixelKey(image);
+    PdfImagePixels pixels;
+    if (!jpeg) pixels = pdfImagePixels(image);
+    const std::string key = jpeg ? jpegKey(*encodedBytes) : pixelKey(pixels);
     if (const auto known = imageKeys.find(key); known != imageKeys.end())
         return images[static_cast<std::size_t>(known->second)].name;
 
@@ -79,37 +82,22 @@ std::string PdfResources::imageFor(const juce::Image& image, const std::vector<s
             imageDictionary(jpeg->width, jpeg->height, jpeg->components == 1 ? "/DeviceGray" : "/DeviceRGB"), data,
             "/DCTDecode");
     } else {
-        object = addPixelImage(image);
+        object = addPixelImage(pixels);
     }
     imageKeys.emplace(key, static_cast<int>(images.size()));
     images.push_back({name, object});
     return name;
 }
 
-int PdfResources::addPixelImage(const juce::Image& image) {
-    const juce::Image::BitmapData pixels(image, juce::Image::BitmapData::readOnly);
-    const auto count = static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height);
-    std::string colour;
-    std::string alpha;
-    colour.reserve(count * 3);
-    alpha.reserve(count);
-    bool translucent = false;
-    for (int y = 0; y < pixels.height; ++y)
-        for (int x = 0; x < pixels.width; ++x) {
-            const juce::Colour pixel = pixels.getPixelColour(x, y);
-            colour += static_cast<char>(pixel.getRed());
-            colour += static_cast<char>(pixel.getGreen());
-            colour += static_cast<char>(pixel.getBlue());
-            alpha += static_cast<char>(pixel.getAlpha());
-            translucent = translucent || pixel.getAlpha() != 255;
-        }
+int PdfResources::addPixelImage(const juce::Image& image) { return addPixelImage(pdfImagePixels(image)); }
 
+int PdfResources::addPixelImage(const PdfImagePixels& pixels) {
     std::string extras = imageDictionary(pixels.width, pixels.height, "/DeviceRGB");
-    if (translucent) {
-        const int mask = objects->addStream(imageDictionary(pixels.width, pixels.height, "/DeviceGray"), alpha, {});
+    if (pixels.translucent) {
+        const int mask = objects->addPixelStream(imageDictionary(pixels.width, pixels.height, "/DeviceGray"), pixels.alpha);
         extras += " /SMask " + std::to_string(mask) + " 0 R";
     }
-    return objects->addStream(extras, colour, {});
+    return objects->addPixelStream(extras, pixels.colour);
 }
 
 std::string PdfResources::shadingFor(const juce::ColourGradient& gradient) {

@@ -101,6 +101,14 @@ int PdfObjectTable::addStream(const std::string& dictionaryExtras, std::string_v
     return number;
 }
 
+int PdfObjectTable::addPixelStream(const std::string& dictionaryExtras, std::string_view data) {
+    if (!compressStreams || data.size() <= kLargestPlainStream) return addStream(dictionaryExtras, data, {});
+    if (!pixelDeflater) pixelDeflater = std::make_unique<io::ZlibFastDeflater>();
+    std::string compressed;
+    pixelDeflater->deflate(data, compressed);
+    return addStream(dictionaryExtras, compressed, "/FlateDecode");
+}
+
 std::vector<std::string> PdfObjectTable::compressAll(const std::vector<std::string_view>& data) const {
     std::vector<std::size_t> packable;
     if (compressStreams)

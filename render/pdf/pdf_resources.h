@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/pdf/pdf_glyph.h"
+#include "render/pdf/pdf_image_pixels.h"
 #include "render/pdf/pdf_object_table.h"
 
 #include "render/juce_graphics_lean.h"
@@ -45,6 +46,7 @@ public:
     std::string imageFor(const juce::Image& image, const std::vector<std::uint8_t>* encodedBytes);
     // An RGB image object with a DeviceGray soft mask when some pixel is not opaque.
     int addPixelImage(const juce::Image& image);
+    int addPixelImage(const PdfImagePixels& pixels);
     // A new shading object per call.
     std::string shadingFor(const juce::ColourGradient& gradient);
     // One state per alpha in thousandths, for fill and stroke alike.

@@ -87,6 +87,16 @@ inline std::string expectedIdentifier(std::string_view bytes) {
 }
 
 // Cross references, startxref, /ID and the compression rule of every stream.
+// Deflate with a 32 KB window and no preset dictionary, at any level.
+inline void expectZlibHeader(std::string_view data, int object) {
+    ASSERT_GE(data.size(), 2u) << "object " << object;
+    const auto method = static_cast<unsigned char>(data[0]);
+    const auto flags = static_cast<unsigned char>(data[1]);
+    EXPECT_EQ(method, 0x78) << "object " << object;
+    EXPECT_EQ((method * 256 + flags) % 31, 0) << "object " << object;
+    EXPECT_EQ(flags & 0x20, 0) << "object " << object;
+}
+
 inline void expectSoundStructure(const std::string& file) {
     const std::size_t xref = file.rfind("\nxref\n") + 1;
     ASSERT_NE(xref, std::string::npos);
@@ -104,7 +114,7 @@ inline void expectSoundStructure(const std::string& file) {
         if (body.find("/DCTDecode") != std::string::npos) continue;
         if (data.size() > 32 || body.find("/FlateDecode") != std::string::npos) {
             EXPECT_NE(body.find("/Filter /FlateDecode"), std::string::npos) << "object " << n;
-            EXPECT_EQ(data.substr(0, 2), "\x78\xDA") << "object " << n;
+            expectZlibHeader(data, n);
             EXPECT_GT(inflateZlib(data).size(), 32u) << "object " << n;
         } else {
             EXPECT_EQ(body.find("/Filter"), std::string::npos) << "object " << n;

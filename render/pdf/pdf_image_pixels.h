@@ -1,0 +1,21 @@
+#pragma once
+
+#include "render/juce_graphics_lean.h"
+
+#include <string>
+
+namespace lumicel::render {
+
+// An image's pixels as PDF image data: straight (not premultiplied) RGB
+// triples and alpha bytes, rows top to bottom.
+struct PdfImagePixels {
+    int width = 0;
+    int height = 0;
+    std::string colour;
+    std::string alpha;
+    bool translucent = false;
+};
+
+PdfImagePixels pdfImagePixels(const juce::Image& image);
+
+}  // namespace lumicel::render
