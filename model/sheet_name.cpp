@@ -16,6 +16,10 @@ bool isNameSpace(char32_t c) {
            std::find(kOthers.begin(), kOthers.end(), c) != kOthers.end();
 }
 
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
 std::u32string trimCodePoints(std::u32string_view text) {
@@ -24,15 +28,20 @@ std::u32string trimCodePoints(std::u32string_view text) {
     return std::u32string(first, last);
 }
 
+// Every lookup of a sheet by name trims it: an ASCII name, the usual kind,
+// trims in place without a round trip through code points.
 std::string trimSheetName(std::string_view text) {
-    return core::utf32ToUtf8(trimCodePoints(core::utf8ToUtf32(text)));
+    if (!isAscii(text)) return core::utf32ToUtf8(trimCodePoints(core::utf8ToUtf32(text)));
+    const auto isSpace = [](char c) { return isNameSpace(static_cast<unsigned char>(c)); };
+    auto first = std::find_if_not(text.begin(), text.end(), isSpace);
+    auto last = std::find_if_not(text.rbegin(), std::make_reverse_iterator(first), isSpace).base();
+    return std::string(first, last);
 }
 
 // Every reference to another sheet folds its name: an ASCII name, the
 // usual kind, folds byte by byte as the code points would.
 std::string sheetNameKey(std::string_view text) {
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii) return core::utf32ToUtf8(core::toLower(core::utf8ToUtf32(text)));
+    if (!isAscii(text)) return core::utf32ToUtf8(core::toLower(core::utf8ToUtf32(text)));
     std::string key(text);
     for (char& c : key) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

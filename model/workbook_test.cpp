@@ -307,6 +307,17 @@ TEST(SheetNames, TrimAndKey) {
         const std::string name = "Q" + std::string(1, static_cast<char>(c)) + "z";
         EXPECT_EQ(sheetNameKey(name), core::utf32ToUtf8(core::toLower(core::utf8ToUtf32(name)))) << c;
     }
+    // ASCII names trim on their own path too, to what the code points trim to.
+    const auto byCodePoints = [](const std::string& name) {
+        return core::utf32ToUtf8(trimCodePoints(core::utf8ToUtf32(name)));
+    };
+    for (int c = 0; c < 0x80; ++c) {
+        const std::string byte(1, static_cast<char>(c));
+        for (const std::string& name : {byte, byte + "a" + byte, byte + byte + "a b" + byte, "a" + byte + "b"}) {
+            EXPECT_EQ(trimSheetName(name), byCodePoints(name)) << c;
+        }
+    }
+    EXPECT_EQ(trimSheetName(" \t\n\v\f\r "), "");
 }
 
 }  // namespace
