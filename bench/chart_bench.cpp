@@ -10,8 +10,12 @@
 #include <string>
 #include <variant>
 
+#include "layout/print_model.h"
+#include "layout/print_pages.h"
 #include "model/workbook.h"
+#include "render/chart_frames.h"
 #include "render/chart_draw_context.h"
+#include "render/chart_print_layer.h"
 #include "render/chart_series.h"
 #include "render/font_cache.h"
 #include "render/juce_named_colours.h"
@@ -99,5 +103,34 @@ void BM_ChartCollectWideRange(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChartCollectWideRange)->Unit(benchmark::kMillisecond);
+
+// Charts in twenty columns down a sheet, each on one or a few of the printed
+// pages, with no budget left so that only finding them per page is timed.
+void BM_ChartsFoundPerPrintedPage(benchmark::State& state) {
+    model::Workbook book = model::Workbook::createDefault("Libro");
+    model::Sheet& sheet = book.sheetAt(0);
+    sheet.setCell(1, 1, Cell::makeNumber(1, 0));
+    const auto count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        const core::Json pos = core::Json::object({{"x", i % 20 * 165}, {"y", i / 20 * 97}, {"w", 160}, {"h", 90}});
+        book.charts.push(core::Json::object({{"sheetId", sheet.id}, {"range", "A1:A1"}, {"pos", pos}}));
+    }
+    const layout::PrintModel model =
+        layout::buildPrintModel(sheet, nullptr, core::Json::object({}), render::chartCellExtent(book, sheet));
+    const std::vector<layout::PrintPage> pages = layout::buildPageList(model);
+    render::FontCache fonts = render::FontCache::loadSystemFamilies();
+    const render::ChartPainter painter(fonts);
+    std::size_t placed = 0;
+    for (auto _ : state) {
+        render::ChartBudget spent{0, 0};
+        render::PrintedCharts charts(painter, &book, nullptr, sheet, model);
+        charts.shareBudget(spent);
+        for (const layout::PrintPage& page : pages) placed += charts.onPage(page, 3).size();
+    }
+    benchmark::DoNotOptimize(placed);
+    state.counters["pages"] = static_cast<double>(pages.size());
+    state.counters["placedPerRun"] = static_cast<double>(placed) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ChartsFoundPerPrintedPage)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -56,6 +56,10 @@ void PrintedCharts::prepare() {
     rowStarts.reserve(model.bodyRows.size() + 1);
     for (const layout::PrintRow& row : model.bodyRows) rowStarts.push_back(axes.rows.start(row.row) - rowBase);
     rowStarts.push_back(model.bodyRows.empty() ? 0 : axes.rows.end(model.bodyRows.back().row) - rowBase);
+    std::vector<juce::Rectangle<double>> frames;
+    frames.reserve(entries.size());
+    for (const Entry& entry : entries) frames.push_back(entry.frame);
+    pageIndex = ChartPageIndex(frames, layout::buildPageList(model), columnStarts, rowStarts);
 }
 
 void PrintedCharts::decide(Entry& entry, double rasterScale) {
@@ -102,25 +106,28 @@ juce::Image PrintedCharts::imageOf(Entry& entry, bool showsElsewhere) {
     return image;
 }
 
+void PrintedCharts::place(Entry& entry, const layout::PrintPage& page, juce::Point<double> origin, double rasterScale,
+                          std::vector<PlacedChart>& placed) {
+    const std::optional<juce::Rectangle<double>> frame = chartFrameOnPage(entry.frame, page, origin);
+    if (!frame) return;
+    if (!entry.decided) decide(entry, rasterScale);
+    const double top = bodyArea(page).getY();
+    const bool withinPage = frame->getX() >= 0 && frame->getY() >= top && frame->getRight() <= page.widthPx &&
+                            frame->getBottom() <= top + page.bodyHeightPx;
+    placed.push_back({entry.frameOnly ? juce::Image() : imageOf(entry, !withinPage), frame->toFloat()});
+}
+
 std::vector<PlacedChart> PrintedCharts::onPage(const layout::PrintPage& page, double rasterScale) {
     if (!prepared) prepare();
     std::vector<PlacedChart> placed;
-    if (entries.empty() || !(page.widthPx > 0) || !(page.bodyHeightPx > 0)) return placed;
-    if (page.firstColumn >= columnStarts.size() || page.firstRow >= rowStarts.size()) return placed;
-    const double pageX = columnStarts[page.firstColumn];
-    const double pageY = rowStarts[page.firstRow];
-    const juce::Rectangle<float> body = bodyArea(page);
-    const double top = body.getY();
-    for (Entry& entry : entries) {
-        const juce::Rectangle<double> frame = entry.frame.translated(-pageX, top - pageY);
-        const bool overlaps = frame.getRight() > 0 && frame.getBottom() > top && frame.getX() < page.widthPx &&
-                              frame.getY() < body.getBottom() && frame.getWidth() > 0 && frame.getHeight() > 0;
-        if (!overlaps) continue;
-        if (!entry.decided) decide(entry, rasterScale);
-        const bool withinPage = frame.getX() >= 0 && frame.getY() >= top && frame.getRight() <= page.widthPx &&
-                                frame.getBottom() <= top + page.bodyHeightPx;
-        placed.push_back({entry.frameOnly ? juce::Image() : imageOf(entry, !withinPage), frame.toFloat()});
+    if (entries.empty()) return placed;
+    const std::optional<juce::Point<double>> origin = chartPageOrigin(page, columnStarts, rowStarts);
+    if (!origin) return placed;
+    if (const std::vector<std::size_t>* listed = pageIndex.chartsOn(page)) {
+        for (const std::size_t index : *listed) place(entries[index], page, *origin, rasterScale, placed);
+        return placed;
     }
+    for (Entry& entry : entries) place(entry, page, *origin, rasterScale, placed);
     return placed;
 }
 

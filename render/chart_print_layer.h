@@ -16,6 +16,7 @@
 #include "model/sheet.h"
 #include "model/workbook.h"
 #include "render/chart_draw_context.h"
+#include "render/chart_print_layer_pages.h"
 #include "render/chart_raster.h"
 
 namespace lumicel::render {
@@ -59,6 +60,8 @@ private:
     void prepare();
     void decide(Entry& entry, double rasterScale);
     juce::Image imageOf(Entry& entry, bool showsElsewhere);
+    void place(Entry& entry, const layout::PrintPage& page, juce::Point<double> origin, double rasterScale,
+               std::vector<PlacedChart>& placed);
 
     const ChartPainter& painter;
     const model::Workbook* workbook;
@@ -71,6 +74,7 @@ private:
     std::vector<Entry> entries;
     std::vector<double> columnStarts;  // px from the range's left edge, per model column
     std::vector<double> rowStarts;     // sheet px from the range's top edge, per body row and after the last
+    ChartPageIndex pageIndex;  // for the model's own page list
     std::int64_t cachedBytes = 0;
 };
 
