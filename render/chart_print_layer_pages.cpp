@@ -11,31 +11,36 @@ namespace {
 // never drops a chart the test would accept.
 constexpr double kBandSlack = 1;
 
-// One axis' bands, by start; each end is the largest of its own and the
-// earlier ones' so that the bands a span reaches are found by bisection.
+// One axis' bands, by start. `reach` is the furthest end of a band and all
+// before it, so that the bands a span may reach are found by bisection
+// whatever the order of the band ids.
 struct Bands {
     std::vector<std::size_t> ids;
     std::vector<double> starts;
     std::vector<double> ends;
+    std::vector<double> reach;
 
-    // The bands whose extent may overlap [from, to), in order.
+    // The bands whose extent may overlap [from, to), by start.
     template <typename Visit>
     void overlapping(double from, double to, Visit visit) const {
-        auto at = std::upper_bound(ends.begin(), ends.end(), from - kBandSlack) - ends.begin();
+        const auto at = std::upper_bound(reach.begin(), reach.end(), from - kBandSlack) - reach.begin();
         for (auto i = static_cast<std::size_t>(at); i < ids.size() && starts[i] < to + kBandSlack; ++i)
             if (ends[i] > from - kBandSlack) visit(ids[i]);
     }
 };
 
-// Per band id its extent over all pages of the band, as (start, end).
-Bands bandsOf(std::map<std::size_t, std::pair<double, double>>& extents) {
+// From each band id's extent over all pages of the band, as (start, end).
+Bands bandsOf(const std::map<std::size_t, std::pair<double, double>>& extents) {
+    std::vector<std::pair<std::pair<double, double>, std::size_t>> byStart;
+    byStart.reserve(extents.size());
+    for (const auto& [id, extent] : extents) byStart.push_back({extent, id});
+    std::sort(byStart.begin(), byStart.end());
     Bands bands;
-    double reach = 0;
-    for (const auto& [id, extent] : extents) {
-        reach = bands.ids.empty() ? extent.second : std::max(reach, extent.second);
+    for (const auto& [extent, id] : byStart) {
         bands.ids.push_back(id);
         bands.starts.push_back(extent.first);
-        bands.ends.push_back(reach);
+        bands.ends.push_back(extent.second);
+        bands.reach.push_back(bands.reach.empty() ? extent.second : std::max(bands.reach.back(), extent.second));
     }
     return bands;
 }

@@ -18,6 +18,7 @@ struct PageGrid {
     std::size_t rowsPerPage;
     double titleHeight;
     std::size_t leadingRows;  // on the second row band only
+    bool bandsNumberedBackwards = false;
 };
 
 std::vector<double> startsOf(std::size_t count, double size) {
@@ -34,8 +35,8 @@ std::vector<layout::PrintPage> pagesOf(const PageGrid& grid) {
         for (std::size_t column = 0; column < grid.columns; column += grid.columnsPerPage, ++columnBand) {
             layout::PrintPage page;
             page.pageNumber = static_cast<std::int32_t>(pages.size() + 1);
-            page.columnBand = columnBand;
-            page.rowBand = rowBand;
+            page.columnBand = grid.bandsNumberedBackwards ? 1000 - columnBand : columnBand;
+            page.rowBand = grid.bandsNumberedBackwards ? 1000 - rowBand : rowBand;
             page.firstRow = row;
             page.rowCount = std::min(grid.rowsPerPage, grid.rows - row);
             page.firstColumn = column;
@@ -88,6 +89,7 @@ const PageGrid kGrids[] = {
     {"grid with title rows", 60, 70.5, 7, 400, 17.25, 45, 34.5, 0},
     {"titles below leading rows", 30, 64, 6, 200, 20, 30, 40, 3},
     {"uneven last pages", 23, 48, 5, 97, 21, 10, 0, 0},
+    {"bands numbered backwards", 40, 64, 6, 150, 20, 25, 0, 0, true},
 };
 
 TEST(ChartPageIndexTest, FindsTheChartsEachPageWouldFindAmongAllInTheirOrder) {
