@@ -4,6 +4,7 @@
 
 #include "cli/console.h"
 #include "cli/date_options.h"
+#include "cli/process_memory.h"
 #include "core/paths.h"
 #include "edit/session_io.h"
 
@@ -23,6 +24,8 @@ io::OpenOptions commandLineOpenOptions() {
 }
 
 }  // namespace
+
+OpenedInput::~OpenedInput() { releaseOpenedWorkbook(std::move(session)); }
 
 std::variant<OpenedInput, std::string> openInput(std::string_view path) {
     const std::filesystem::path file = core::pathFromUtf8(path);

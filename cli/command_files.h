@@ -21,6 +21,11 @@
 namespace lumicel::cli {
 
 struct OpenedInput {
+    OpenedInput() = default;
+    OpenedInput(OpenedInput&&) = default;
+    OpenedInput& operator=(OpenedInput&&) = default;
+    ~OpenedInput();
+
     std::unique_ptr<edit::Session> session;
     std::vector<std::string> warnings;
     std::string format;  // the extension of the format actually read, dot included

@@ -1,3 +1,7 @@
 #include "cli/command_table.h"
+#include "cli/process_memory.h"
 
-int main(int argc, char** argv) { return lumicel::cli::runProgram(argc, argv); }
+int main(int argc, char** argv) {
+    lumicel::cli::leaveOpenedWorkbooksToExit();
+    return lumicel::cli::runProgram(argc, argv);
+}

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 namespace lumicel::cli {
 
@@ -16,6 +17,11 @@ constexpr int kLargestMappedBlock = 32 << 20;  // the most the allocator accepts
 constexpr int kHeapReservation = 1 << 30;
 constexpr int kHeapGrowthStep = 64 << 20;
 constexpr std::size_t kForceGrowth = 16 << 20;
+
+bool processEndsWithCommand = false;
+// Never destroyed, so that the sessions it holds stay reachable until exit
+// and leak checkers do not count them.
+std::vector<edit::Session*>* const keptUntilExit = new std::vector<edit::Session*>();
 
 }  // namespace
 
@@ -30,6 +36,18 @@ void tuneHeapForOneRun() {
     // first touch of a large heap costs seconds of system time, more than the
     // faults it saves.
     mallopt(M_TOP_PAD, kHeapGrowthStep);
+}
+
+void leaveOpenedWorkbooksToExit() { processEndsWithCommand = true; }
+
+void releaseOpenedWorkbook(std::unique_ptr<edit::Session> session) noexcept {
+    if (!session || !processEndsWithCommand) return;
+    try {
+        keptUntilExit->push_back(session.get());
+        session.release();
+    } catch (const std::bad_alloc&) {
+        // The session is freed after all.
+    }
 }
 
 }  // namespace lumicel::cli
