@@ -54,7 +54,10 @@ Workbook::Workbook(Workbook&& other) noexcept
       activeSheetId(std::move(other.activeSheetId)),
       bus(std::move(other.bus)),
       ownedSheets(std::move(other.ownedSheets)),
-      lastSheetNumber(other.lastSheetNumber) {
+      lastSheetNumber(other.lastSheetNumber),
+      sheetPositions(std::move(other.sheetPositions)),
+      sheetNamePositions(std::move(other.sheetNamePositions)),
+      indexedSheetCount(other.indexedSheetCount) {
     other.ownedSheets.clear();
     other.forgetSheetPositions();
 }
@@ -72,9 +75,13 @@ Workbook& Workbook::operator=(Workbook&& other) noexcept {
     activeSheetId = std::move(other.activeSheetId);
     bus = std::move(other.bus);
     ownedSheets = std::move(other.ownedSheets);
+    // The sheets move in one piece, so their positions hold: a workbook of
+    // many sheets is not indexed again after each move.
+    sheetPositions = std::move(other.sheetPositions);
+    sheetNamePositions = std::move(other.sheetNamePositions);
+    indexedSheetCount = other.indexedSheetCount;
     other.ownedSheets.clear();
     other.forgetSheetPositions();
-    forgetSheetPositions();
     lastSheetNumber = other.lastSheetNumber;
     return *this;
 }

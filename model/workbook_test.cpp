@@ -296,6 +296,43 @@ TEST(Workbook, MovesKeepTheBusAndLeaveTheSourceEmpty) {
     EXPECT_EQ(std::get<Sheet*>(added)->bus, nullptr);
 }
 
+// The lookups of a workbook that was indexed before it moved find its
+// sheets, and no sheet of what the target held before, after either move.
+TEST(Workbook, MovesKeepLookupsOfTheMovedSheets) {
+    const auto indexed = [] {
+        Workbook workbook = Workbook::createDefault("Libro");
+        EXPECT_NE(workbook.sheetByName("Hoja3"), nullptr);
+        EXPECT_NE(workbook.sheetById("s3"), nullptr);
+        return workbook;
+    };
+    const auto expectFindsTheMovedSheets = [](Workbook& workbook, const char* step) {
+        for (std::size_t i = 0; i < workbook.ownedSheets.size(); ++i) {
+            const Sheet* sheet = workbook.ownedSheets[i].get();
+            EXPECT_EQ(workbook.sheetById(sheet->id), sheet) << step;
+            EXPECT_EQ(workbook.sheetByName(sheet->name), sheet) << step;
+        }
+        EXPECT_EQ(workbook.sheetByName("Vieja"), nullptr) << step;
+        EXPECT_EQ(workbook.sheetById("v1"), nullptr) << step;
+        Sheet* added = workbook.adoptSheet(sheetWithId("s4", "Nueva"));
+        EXPECT_EQ(workbook.sheetByName("nueva"), added) << step;
+        EXPECT_EQ(workbook.indexOfSheet("s4"), 3u) << step;
+    };
+    Workbook source = indexed();
+    Workbook constructed(std::move(source));
+    expectFindsTheMovedSheets(constructed, "construction");
+    EXPECT_EQ(source.sheetByName("Hoja1"), nullptr);
+    EXPECT_EQ(source.sheetById("s1"), nullptr);
+
+    Workbook target("Otro");
+    target.adoptSheet(sheetWithId("v1", "Vieja"));
+    ASSERT_NE(target.sheetByName("Vieja"), nullptr);
+    Workbook assigned = indexed();
+    target = std::move(assigned);
+    expectFindsTheMovedSheets(target, "assignment");
+    EXPECT_EQ(assigned.sheetByName("Hoja1"), nullptr);
+    EXPECT_EQ(assigned.sheetById("s1"), nullptr);
+}
+
 TEST(SheetNames, TrimAndKey) {
     EXPECT_EQ(trimSheetName("\u202F\uFEFF a b \u205F\r"), "a b");
     EXPECT_EQ(trimSheetName("\u200Bx\u0085"), "\u200Bx\u0085");
