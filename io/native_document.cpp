@@ -37,6 +37,7 @@ using SheetsReadAside = std::vector<SheetReadAside>;
 // `readAside` holds what was read aside for the elements of "sheets", if any.
 void readSheets(model::Workbook& workbook, const core::Json& sheets, SheetsReadAside& readAside) {
     const core::Json::Array& elements = sheets.asArray();
+    workbook.reserveSheets(workbook.ownedSheets.size() + elements.size());
     for (const core::Json& element : elements)
         if (const core::Json& id = element.get("id"); id.isString()) workbook.noteSheetId(id.asString());
     for (std::size_t i = 0; i < elements.size(); ++i) {

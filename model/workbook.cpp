@@ -262,6 +262,13 @@ Sheet* Workbook::adoptSheet(std::unique_ptr<Sheet> sheet) {
     return insertSheetAt(std::move(sheet), ownedSheets.size());
 }
 
+void Workbook::reserveSheets(std::size_t count) {
+    ownedSheets.reserve(count);
+    if (indexedSheetCount != ownedSheets.size()) indexSheetPositions();
+    sheetPositions.reserve(count);
+    sheetNamePositions.reserve(count);
+}
+
 std::variant<Sheet*, std::string> Workbook::addSheet(std::optional<std::string_view> name) {
     std::string sheetName;
     if (name) {

@@ -62,6 +62,9 @@ public:
     Sheet* insertSheetAt(std::unique_ptr<Sheet> sheet, std::size_t position);
     // Appends a reader's sheet, giving it a fresh id when its own is missing or taken.
     Sheet* adoptSheet(std::unique_ptr<Sheet> sheet);
+    // Room for this many sheets in the list and its lookups, so that a reader
+    // appending them grows neither one step at a time.
+    void reserveSheets(std::size_t count);
     std::variant<Sheet*, std::string> addSheet(std::optional<std::string_view> name);
     std::optional<std::string> setActiveSheet(std::string_view id);
 

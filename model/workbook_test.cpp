@@ -232,6 +232,7 @@ TEST(Workbook, FindsSheetsByNameAfterEveryEditOfTheList) {
     const std::vector<Step> steps = {
         {"default", [] {}, {"Hoja4"}},
         {"add", [&] { workbook.addSheet("Ñandú"); }, {}},
+        {"reserve", [&] { workbook.reserveSheets(64); }, {}},
         {"adopt", [&] { workbook.adoptSheet(sheetNamed("s9", "Σigma")); }, {}},
         {"insert", [&] { workbook.insertSheet(sheetNamed("s10", "Primera"), 0); }, {}},
         {"rename", [&] { workbook.renameSheet("s2", "Ventas"); }, {"Hoja2"}},
@@ -241,6 +242,8 @@ TEST(Workbook, FindsSheetsByNameAfterEveryEditOfTheList) {
         {"delete", [&] { workbook.deleteSheet("s9"); }, {"Σigma", "σigma"}},
         {"swap outside the workbook", [&] { std::swap(workbook.ownedSheets.front(), workbook.ownedSheets.back()); }, {}},
         {"removal outside the workbook", [&] { workbook.ownedSheets.pop_back(); }, {"Primera"}},
+        {"reserve after an edit outside the workbook", [&] { workbook.reserveSheets(128); }, {"Primera"}},
+        {"adopt after the reserve", [&] { workbook.adoptSheet(sheetNamed("s11", "Última")); }, {}},
     };
     for (const Step& step : steps) {
         step.edit();
