@@ -23,43 +23,26 @@ ZlibFastDeflater::ZlibFastDeflater()
 ZlibFastDeflater::~ZlibFastDeflater() = default;
 
 void ZlibFastDeflater::deflate(std::string_view data, std::string& out) {
-    start(data, true, true);
-    while (!finished()) {
-        const std::size_t bytes = step();
-        out.append(reinterpret_cast<const char*>(output.get()), bytes);
-    }
-}
-
-void ZlibFastDeflater::start(std::string_view data, bool zlibFormat, bool last) {
     isal_deflate_init(stream.get());
     stream->level = 1;
     stream->level_buf = levelBuffer.get();
     stream->level_buf_size = ISAL_DEF_LVL1_DEFAULT;
-    stream->gzip_flag = zlibFormat ? IGZIP_ZLIB : IGZIP_DEFLATE;
-    stream->flush = last ? NO_FLUSH : SYNC_FLUSH;
-    rest = data;
-    lastPiece = last;
-    flushed = false;
-}
+    stream->gzip_flag = IGZIP_ZLIB;
+    stream->flush = NO_FLUSH;
 
-std::size_t ZlibFastDeflater::step() {
-    if (stream->avail_in == 0) {
-        const std::size_t size = std::min(rest.size(), kLargestStep);
-        stream->next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(rest.data()));
-        stream->avail_in = static_cast<std::uint32_t>(size);
-        stream->end_of_stream = lastPiece && size == rest.size() ? 1 : 0;
-        rest.remove_prefix(size);
-    }
-    stream->next_out = output.get();
-    stream->avail_out = static_cast<std::uint32_t>(kOutputBytes);
-    if (isal_deflate(stream.get()) != COMP_OK) throw std::runtime_error("deflate failed");
-    // A flush is whole once a call leaves room in the output.
-    flushed = stream->avail_in == 0 && rest.empty() && stream->avail_out > 0;
-    return kOutputBytes - stream->avail_out;
-}
-
-bool ZlibFastDeflater::finished() const {
-    return lastPiece ? stream->internal_state.state == ZSTATE_END : flushed;
+    do {
+        if (stream->avail_in == 0) {
+            const std::size_t step = std::min(data.size(), kLargestStep);
+            stream->next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(data.data()));
+            stream->avail_in = static_cast<std::uint32_t>(step);
+            stream->end_of_stream = step == data.size() ? 1 : 0;
+            data.remove_prefix(step);
+        }
+        stream->next_out = output.get();
+        stream->avail_out = static_cast<std::uint32_t>(kOutputBytes);
+        if (isal_deflate(stream.get()) != COMP_OK) throw std::runtime_error("deflate failed");
+        out.append(reinterpret_cast<const char*>(output.get()), kOutputBytes - stream->avail_out);
+    } while (stream->internal_state.state != ZSTATE_END);
 }
 
 }  // namespace lumicel::io

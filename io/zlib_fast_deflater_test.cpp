@@ -5,7 +5,6 @@
 
 #include <random>
 #include <string>
-#include <vector>
 
 namespace lumicel::io {
 namespace {
@@ -44,53 +43,6 @@ TEST(ZlibFastDeflater, StreamsInflateBackWithTheirChecksum) {
         std::string out;
         deflater.deflate(c.data, out);
         EXPECT_EQ(inflated(out, c.data.size()), c.data) << c.name;
-    }
-}
-
-// Raw deflate inflated by zlib: the stream must end exactly where the bytes do.
-std::string rawInflated(std::string_view stream, std::size_t size) {
-    z_stream inflater{};
-    EXPECT_EQ(inflateInit2(&inflater, -15), Z_OK);
-    std::string out(size + 1, '\0');
-    inflater.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
-    inflater.avail_in = static_cast<uInt>(stream.size());
-    inflater.next_out = reinterpret_cast<Bytef*>(out.data());
-    inflater.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(inflate(&inflater, Z_FINISH), Z_STREAM_END);
-    EXPECT_EQ(inflater.avail_in, 0u);
-    out.resize(out.size() - inflater.avail_out);
-    inflateEnd(&inflater);
-    return out;
-}
-
-TEST(ZlibFastDeflater, RawPiecesJoinIntoOneStream) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> pieces;
-    };
-    const std::string sheet = [] {
-        std::string text;
-        for (int i = 0; text.size() < 700000; ++i) text += "<c r=\"B" + std::to_string(i) + "\"><v>" + std::to_string(i * 31) + "</v></c>";
-        return text;
-    }();
-    const Case cases[] = {
-        {"one last piece", {sheet}},
-        {"empty last piece", {sheet, ""}},
-        {"empty piece between", {"<row>", "", "</row>"}},
-        // Each piece flushes more than the output buffer holds at once.
-        {"incompressible pieces", {noise(700000), noise(300001)}},
-        {"text then noise", {sheet.substr(0, 300000), noise(5), sheet.substr(300000)}},
-    };
-    ZlibFastDeflater deflater;
-    for (const Case& c : cases) {
-        std::vector<std::uint8_t> joined;
-        std::string text;
-        for (std::size_t i = 0; i < c.pieces.size(); ++i) {
-            deflater.deflatePiece(c.pieces[i], i + 1 == c.pieces.size(), joined);
-            text += c.pieces[i];
-        }
-        const std::string bytes(joined.begin(), joined.end());
-        EXPECT_EQ(rawInflated(bytes, text.size()), text) << c.name;
     }
 }
 

@@ -9,7 +9,6 @@
 
 #include "core/parallel_tasks.h"
 #include "io/deflater.h"
-#include "io/zlib_fast_deflater.h"
 #include "io/package/zip_part_order.h"
 
 namespace lumicel::io::xlsx {
@@ -26,32 +25,6 @@ constexpr std::size_t kEndRecordBytes = 22;
 // Chunks of a streamed part deflated together; bounds the text held.
 constexpr std::size_t kChunksInFlight = 8;
 constexpr int kRawDeflate = -15;
-// Levels up to this one deflate with ISA-L's fastest level: many times faster
-// than zlib's level 6, for some tenths more bytes on sheet text.
-constexpr int kFastUpToLevel = 6;
-
-// zlib where stored data (level 0) or the smallest output (7 to 9) is asked for.
-class PieceDeflater {
-public:
-    explicit PieceDeflater(int level) {
-        if (level == 0 || level > kFastUpToLevel)
-            zlib.emplace(level, kRawDeflate);
-        else
-            fast.emplace();
-    }
-
-    template <typename Bytes>
-    void deflatePiece(std::string_view text, bool last, Bytes& out) {
-        if (zlib)
-            zlib->deflatePiece(text, last, out);
-        else
-            fast->deflatePiece(text, last, out);
-    }
-
-private:
-    std::optional<Deflater> zlib;
-    std::optional<ZlibFastDeflater> fast;
-};
 
 struct Entry {
     std::uint32_t crc = 0;
@@ -90,8 +63,8 @@ std::vector<DeflatedPiece> deflateChunks(std::string_view text, std::size_t coun
                                          unsigned threads, int level) {
     std::vector<DeflatedPiece> pieces(count);
     core::runInParallelWithState(
-        count, [level] { return PieceDeflater(level); },
-        [&](std::size_t i, PieceDeflater& deflater) {
+        count, [level] { return Deflater(level, kRawDeflate); },
+        [&](std::size_t i, Deflater& deflater) {
             const std::string_view piece = text.substr(i * chunk, chunk);
             deflater.deflatePiece(piece, last && i + 1 == count, pieces[i].data);
             pieces[i].crc = crcOf(piece);
@@ -108,7 +81,7 @@ void appendPieces(std::vector<DeflatedPiece>& pieces, Entry& entry, std::vector<
     }
 }
 
-void deflateText(std::string_view text, const ArchiveOptions& options, int level, PieceDeflater& whole, Entry& entry,
+void deflateText(std::string_view text, const ArchiveOptions& options, int level, Deflater& whole, Entry& entry,
                  std::vector<std::uint8_t>& out) {
     if (text.size() < options.parallelFromBytes) {
         const std::size_t start = out.size();
@@ -126,7 +99,7 @@ void deflateText(std::string_view text, const ArchiveOptions& options, int level
 // Chunks are cut at the same places as in the whole text, so the bytes
 // match; a batch is deflated only once text beyond it shows it is not last.
 // With cores to spare, this thread produces the next batch meanwhile.
-bool deflateStreamed(const PartProducer& produce, const ArchiveOptions& options, int level, PieceDeflater& whole,
+bool deflateStreamed(const PartProducer& produce, const ArchiveOptions& options, int level, Deflater& whole,
                      Entry& entry, std::vector<std::uint8_t>& out) {
     std::string pending;
     bool done = false;
@@ -179,8 +152,8 @@ std::vector<std::optional<DeflatedPiece>> deflateSmallParts(const std::vector<Pa
     if (core::parallelThreads(small.size(), options.threads) <= 1) return deflated;
     deflated.resize(parts.size());
     core::runInParallelWithState(
-        small.size(), [level] { return PieceDeflater(level); },
-        [&](std::size_t k, PieceDeflater& deflater) {
+        small.size(), [level] { return Deflater(level, kRawDeflate); },
+        [&](std::size_t k, Deflater& deflater) {
             const std::string& text = parts[small[k]].text;
             DeflatedPiece piece;
             deflater.deflatePiece(text, true, piece.data);
@@ -240,7 +213,7 @@ std::optional<std::vector<std::uint8_t>> writeArchive(std::vector<PackageEntry> 
         return zip::partRank(a.name) < zip::partRank(b.name);
     });
     const int level = std::clamp(options.level, 0, 9);
-    PieceDeflater whole(level);
+    Deflater whole(level, kRawDeflate);
     std::vector<std::uint8_t> out;
     std::vector<std::uint8_t> directory;
     reserveRoom(parts, out, directory);

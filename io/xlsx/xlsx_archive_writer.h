@@ -2,8 +2,7 @@
 
 // The package as one ZIP archive in the fixed part order, entries dated
 // 2000-01-01 00:00:00. Large parts are deflated in chunks on several threads
-// and joined into one ordinary Deflate stream. Levels 1 to 6 use ISA-L's
-// fastest level; 0 stores and 7 to 9 use zlib.
+// and joined into one ordinary Deflate stream.
 
 #include <cstddef>
 #include <cstdint>

@@ -39,29 +39,6 @@ TEST(XlsxArchiveWriterTest, ChunkedAndWholeEntriesReadBackInPartOrder) {
     }
 }
 
-// Stored, ISA-L and zlib levels, each with a chunked part and a whole one.
-TEST(XlsxArchiveWriterTest, EveryLevelReadsBack) {
-    const std::string big = sample(250000);
-    for (int level : {0, 1, 6, 7, 9}) {
-        ArchiveOptions options;
-        options.level = level;
-        options.chunkBytes = 60000;
-        options.parallelFromBytes = 100000;
-        options.threads = 2;
-        const auto archive = writeArchive({{"xl/worksheets/sheet1.xml", big}, {"xl/styles.xml", "<s/>"}}, options);
-        ASSERT_TRUE(archive) << level;
-        testsupport::ScratchDir dir;
-        const auto file = dir.write("a.zip", std::string(archive->begin(), archive->end()));
-        EXPECT_EQ(testsupport::run("unzip -tq '" + file.string() + "' >/dev/null"), 0) << level;
-        const auto sheet = dir.write("sheet1.xml", big);
-        EXPECT_EQ(testsupport::run("unzip -p '" + file.string() + "' xl/worksheets/sheet1.xml | cmp -s - '" +
-                                   sheet.string() + "'"), 0) << level;
-        if (level > 0) {
-            EXPECT_LT(archive->size(), big.size() / 3) << level;
-        }
-    }
-}
-
 // A producer giving the text in pieces of `step` bytes.
 PartProducer piecesOf(const std::string& text, std::size_t step) {
     return [&text, step, at = std::size_t{0}](std::string& out) mutable {
