@@ -143,11 +143,21 @@ TEST(FontCacheFonts, DejaVuItalicIsItsObliqueFace) {
     EXPECT_FALSE(samePixels(paint(upright, "Hello"), paint(italic, "Hello")));
 }
 
-TEST(FontCacheFonts, UnknownFamiliesFallBackToTheDefaultUiFace) {
+TEST(FontCacheFonts, MissingFamiliesTakeTheirInstalledStandIn) {
     FontCache cache = FontCache::loadSystemFamilies();
     EXPECT_EQ(cache.defaultUiFamily(), "Liberation Sans");
-    EXPECT_EQ(cache.resolveFamily("Calibri"), "Liberation Sans");
-    EXPECT_EQ(cache.getFont("Calibri", false, false, 11).getTypefaceName(), "Liberation Sans");
+    const struct {
+        const char* requested;
+        const char* face;
+    } cases[] = {
+        {"Calibri", "Carlito"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},
+        // Nothing of its kind is installed: the default UI face.
+        {"Brush Script MT", "Liberation Sans"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cache.getFont(c.requested, false, false, 11).getTypefaceName(), c.face) << c.requested;
 }
 
 TEST(FontCacheFonts, PlaceholderFamilyUsesTheRealFacesEm) {

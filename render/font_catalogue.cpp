@@ -18,10 +18,11 @@ signed char foldedByte(char c) {
     return static_cast<signed char>(lower);
 }
 
-std::string_view substituteOf(std::string_view family) {
+std::vector<std::string_view> substitutesOf(std::string_view family) {
+    std::vector<std::string_view> found;
     for (const auto& row : fontSubstitutes())
-        if (row.family == family) return row.substitute;
-    return {};
+        if (row.family == family) found.push_back(row.substitute);
+    return found;
 }
 
 struct Catalogue {
@@ -32,8 +33,8 @@ struct Catalogue {
         std::unordered_map<std::string, bool> seen;
         const auto add = [&](const FontTableRow& row, bool isWeb) {
             if (!seen.emplace(caseFoldFamily(row.name), true).second) return;
-            rows.push_back({row.name, row.category, isWeb, isWeb ? std::string_view{} : substituteOf(row.name),
-                            isWeb ? row.styles : 0});
+            rows.push_back({row.name, row.category, isWeb,
+                            isWeb ? std::vector<std::string_view>{} : substitutesOf(row.name), isWeb ? row.styles : 0});
         };
         for (const auto& row : systemFamilyTable()) add(row, false);
         for (const auto& row : webFamilyTable()) add(row, true);
@@ -159,9 +160,15 @@ std::vector<std::string> fontFallbackChain(std::string_view requested, std::stri
     if (name.empty()) name = std::string(documentDefault);
     const FontFamilyInfo* row = findFontFamily(name);
     std::vector<std::string> raw{row ? std::string(row->name) : name};
-    if (row && !row->substitute.empty()) raw.emplace_back(row->substitute);
-    for (std::string_view generic : genericFallbackFamilies(row ? row->category : FontCategory::Sans))
+    if (row) raw.insert(raw.end(), row->substitutes.begin(), row->substitutes.end());
+    // Each generic family brings its own stand-ins, so that a serif or
+    // monospaced family without one of its own still finds an installed face
+    // of its kind before the sans default.
+    for (std::string_view generic : genericFallbackFamilies(row ? row->category : FontCategory::Sans)) {
         raw.emplace_back(generic);
+        if (const FontFamilyInfo* genericRow = findFontFamily(generic))
+            raw.insert(raw.end(), genericRow->substitutes.begin(), genericRow->substitutes.end());
+    }
 
     std::vector<std::string> chain;
     for (auto& item : raw)

@@ -20,7 +20,8 @@ struct FontFamilyInfo {
     std::string_view name;
     FontCategory category;
     bool isWebFont;
-    std::string_view substitute;
+    // The families that stand in for a system family, most alike first.
+    std::vector<std::string_view> substitutes;
     std::int32_t styles;
 };
 

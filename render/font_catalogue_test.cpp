@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace lumicel::render {
 namespace {
 
@@ -9,7 +11,7 @@ using Chain = std::vector<std::string>;
 
 TEST(FontCatalogue, HoldsEveryFamilyOnceInFoldedOrder) {
     const auto& rows = fontCatalogue();
-    ASSERT_EQ(rows.size(), 442u);
+    ASSERT_EQ(rows.size(), 444u);
     EXPECT_EQ(rows[0].name, "Abril Fatface");
     EXPECT_EQ(rows[1].name, "Alegreya");
     EXPECT_EQ(rows[2].name, "Aleo");
@@ -24,7 +26,7 @@ TEST(FontCatalogue, RowsCarrySubstitutesAndStyles) {
     const FontFamilyInfo* calibri = findFontFamily("Calibri");
     ASSERT_NE(calibri, nullptr);
     EXPECT_FALSE(calibri->isWebFont);
-    EXPECT_EQ(calibri->substitute, "Carlito");
+    EXPECT_EQ(calibri->substitutes, std::vector<std::string_view>{"Carlito"});
     EXPECT_EQ(calibri->styles, 0);
 
     const FontFamilyInfo* oswald = findFontFamily("Oswald");
@@ -36,10 +38,16 @@ TEST(FontCatalogue, RowsCarrySubstitutesAndStyles) {
     EXPECT_EQ(fontFamilyCategory("Nowhere Grotesk"), FontCategory::Sans);
     EXPECT_TRUE(isWebFontFamily("roboto"));
     EXPECT_FALSE(isWebFontFamily("Arial"));
+    const FontFamilyInfo* times = findFontFamily("Times New Roman");
+    ASSERT_NE(times, nullptr);
+    EXPECT_EQ(times->substitutes, (std::vector<std::string_view>{"Liberation Serif", "Tinos", "DejaVu Serif"}));
     for (const auto& row : fontSubstitutes()) {
         const FontFamilyInfo* system = findFontFamily(row.family);
         ASSERT_NE(system, nullptr) << row.family;
-        EXPECT_EQ(system->substitute, row.substitute);
+        EXPECT_FALSE(system->isWebFont) << row.family;
+        EXPECT_NE(std::find(system->substitutes.begin(), system->substitutes.end(), row.substitute),
+                  system->substitutes.end())
+            << row.family;
     }
 }
 
@@ -85,26 +93,40 @@ TEST(FontCatalogue, SmallTablesLookUp) {
 }
 
 TEST(FontCatalogue, FallbackChains) {
+    const Chain sans{"Aptos", "Carlito", "Calibri", "Segoe UI", "Open Sans", "sans-serif"};
     const struct {
         const char* requested;
         Chain chain;
     } cases[] = {
-        {"Calibri", {"Calibri", "Carlito", "Aptos", "Segoe UI", "sans-serif"}},
-        {"Consolas", {"Consolas", "Inconsolata", "Courier New", "monospace"}},
-        {"Times New Roman", {"Times New Roman", "Tinos", "Cambria", "Georgia", "serif"}},
+        {"Calibri", {"Calibri", "Carlito", "Aptos", "Segoe UI", "Open Sans", "sans-serif"}},
+        {"Consolas",
+         {"Consolas", "Inconsolata", "Courier New", "Liberation Mono", "Cousine", "DejaVu Sans Mono", "monospace"}},
+        {"Times New Roman",
+         {"Times New Roman", "Liberation Serif", "Tinos", "DejaVu Serif", "Cambria", "Caladea", "Georgia", "Gelasio",
+          "serif"}},
+        {"times",
+         {"Times", "Liberation Serif", "Tinos", "DejaVu Serif", "Cambria", "Caladea", "Georgia", "Gelasio",
+          "Times New Roman", "serif"}},
+        {"Georgia",
+         {"Georgia", "Gelasio", "Cambria", "Caladea", "Times New Roman", "Liberation Serif", "Tinos", "DejaVu Serif",
+          "serif"}},
+        {"Courier",
+         {"Courier", "Liberation Mono", "Cousine", "DejaVu Sans Mono", "Consolas", "Inconsolata", "Courier New",
+          "monospace"}},
         {"Dancing Script", {"Dancing Script", "Segoe Script", "Brush Script MT", "cursive"}},
-        {"Aptos", {"Aptos", "Calibri", "Segoe UI", "sans-serif"}},
-        {"", {"Aptos", "Calibri", "Segoe UI", "sans-serif"}},
-        {" \t ", {"Aptos", "Calibri", "Segoe UI", "sans-serif"}},
-        {"sans-serif", {"sans-serif", "Aptos", "Calibri", "Segoe UI"}},
-        {" My Font ", {"My Font", "Aptos", "Calibri", "Segoe UI", "sans-serif"}},
-        {"arial", {"Arial", "Arimo", "Aptos", "Calibri", "Segoe UI", "sans-serif"}},
+        {"Aptos", sans},
+        {"", sans},
+        {" \t ", sans},
+        {"sans-serif", {"sans-serif", "Aptos", "Carlito", "Calibri", "Segoe UI", "Open Sans"}},
+        {" My Font ", {"My Font", "Aptos", "Carlito", "Calibri", "Segoe UI", "Open Sans", "sans-serif"}},
+        {"arial", {"Arial", "Liberation Sans", "Arimo", "Aptos", "Carlito", "Calibri", "Segoe UI", "Open Sans",
+                   "sans-serif"}},
     };
     for (const auto& c : cases) EXPECT_EQ(fontFallbackChain(c.requested, "Aptos"), c.chain) << c.requested;
 }
 
 TEST(FontCatalogue, WritesChainsAsCss) {
-    EXPECT_EQ(cssFontFamilyList("Calibri", "Aptos"), "Calibri, Carlito, Aptos, \"Segoe UI\", sans-serif");
+    EXPECT_EQ(cssFontFamilyList("Calibri", "Aptos"), "Calibri, Carlito, Aptos, \"Segoe UI\", \"Open Sans\", sans-serif");
     EXPECT_EQ(quoteCssFamily("Open Sans"), "\"Open Sans\"");
     EXPECT_EQ(quoteCssFamily("Exo 2"), "\"Exo 2\"");
     EXPECT_EQ(quoteCssFamily("Carlito"), "Carlito");
@@ -118,7 +140,9 @@ TEST(FontCatalog, ResolvesThroughTheChainIgnoringCase) {
     FontCatalog catalog({"ARIAL", "Carlito", "sans-serif"}, "Fallback");
     EXPECT_EQ(catalog.resolveForPainting("arial"), "Arial");
     EXPECT_EQ(catalog.resolveForPainting("Calibri"), "Carlito");
-    EXPECT_EQ(catalog.resolveForPainting("sans-serif"), "Fallback");
+    EXPECT_EQ(catalog.resolveForPainting("sans-serif"), "Carlito");
+    EXPECT_EQ(catalog.resolveForPainting("Wingdings"), "Carlito");
+    EXPECT_EQ(catalog.resolveForPainting("Courier New"), "Fallback");
     EXPECT_TRUE(catalog.isInstalled("arial"));
     EXPECT_FALSE(catalog.isInstalled(" arial"));
 }
@@ -130,6 +154,39 @@ TEST(FontCatalog, FallsBackAlongTheSansList) {
     EXPECT_EQ(catalog.resolveForPainting("Wingdings"), "Segoe UI");
     EXPECT_EQ(catalog.resolveForPainting("Consolas"), "Courier New");
     EXPECT_EQ(catalog.resolveForPainting(""), "Segoe UI");
+}
+
+// What a Linux system ships: each family prints in a face of its metrics,
+// or at least of its kind, before the sans default.
+TEST(FontCatalog, ResolvesToTheFacesLinuxShips) {
+    FontCatalog shipped({"Liberation Sans", "Liberation Serif", "Liberation Mono", "Carlito", "Caladea", "DejaVu Sans",
+                         "DejaVu Serif", "DejaVu Sans Mono"},
+                        "Liberation Sans");
+    FontCatalog dejaVuOnly({"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"}, "DejaVu Sans");
+    const struct {
+        const char* requested;
+        const char* shipped;
+        const char* dejaVuOnly;
+    } cases[] = {
+        {"Times New Roman", "Liberation Serif", "DejaVu Serif"},
+        {"Times", "Liberation Serif", "DejaVu Serif"},
+        {"Georgia", "Caladea", "DejaVu Serif"},
+        {"Garamond", "Caladea", "DejaVu Serif"},
+        {"Cambria", "Caladea", "DejaVu Serif"},
+        {"Courier New", "Liberation Mono", "DejaVu Sans Mono"},
+        {"Courier", "Liberation Mono", "DejaVu Sans Mono"},
+        {"Consolas", "Liberation Mono", "DejaVu Sans Mono"},
+        {"Arial", "Liberation Sans", "DejaVu Sans"},
+        {"Helvetica", "Liberation Sans", "DejaVu Sans"},
+        {"Calibri", "Carlito", "DejaVu Sans"},
+        {"Aptos", "Carlito", "DejaVu Sans"},
+        {"", "Carlito", "DejaVu Sans"},
+        {"My Font", "Carlito", "DejaVu Sans"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shipped.resolveForPainting(c.requested), c.shipped) << c.requested;
+        EXPECT_EQ(dejaVuOnly.resolveForPainting(c.requested), c.dejaVuOnly) << c.requested;
+    }
 }
 
 TEST(FontCatalog, NothingInstalledGivesTheDefaultFamily) {

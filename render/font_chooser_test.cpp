@@ -90,7 +90,7 @@ TEST(FontChooser, AnEmptyQueryListsThemeRecentAndTheWholeCatalogue) {
     EXPECT_EQ(sections[1].entries[1].family, "Mi Fuente");
     EXPECT_EQ(sections[2].title, "Todas las fuentes");
     EXPECT_EQ(sections[2].entries.size(), fontCatalogue().size());
-    EXPECT_EQ(fontCatalogue().size(), 442u);
+    EXPECT_EQ(fontCatalogue().size(), 444u);
 }
 
 TEST(FontChooser, ThemeAndRecentFilterIgnoresCaseButNotAccents) {

@@ -6,7 +6,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libpng-dev
-          libjpeg-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2 unzip
+          libjpeg-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2
+          fonts-crosextra-carlito fonts-crosextra-caladea fonts-croscore unzip
           libexpat1-dev python3 python3-png qpdf poppler-utils libxml2-utils
           clang libclang-rt-dev libisal-dev nasm xz-utils)
 missing=()
