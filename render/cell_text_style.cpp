@@ -2,6 +2,7 @@
 
 #include "core/hex_digit.h"
 
+#include "model/numfmt/format_cache.h"
 #include "model/numfmt/formatter.h"
 
 #include <algorithm>
@@ -95,15 +96,20 @@ CellText cellDisplayText(const model::Cell& cell, const core::Json& style, const
             result.hAlign = HAlign::Left;
             break;
     }
-    markValueKind(result, cell);
+    markValueKind(result, cell, style);
     if (const core::Json& h = style.get("align").get("h"); isExplicitAlignment(h)) result.hAlign = parseHAlign(h.asString());
     return result;
 }
 
-void markValueKind(CellText& text, const model::Cell& cell) {
+void markValueKind(CellText& text, const model::Cell& cell, const core::Json& style) {
     const bool numeric = cell.kind == model::CellKind::Number || cell.kind == model::CellKind::Date;
     text.isNumber = numeric && std::holds_alternative<double>(cell.value);
     text.isText = std::holds_alternative<std::string>(cell.value);
+    text.isLogicalOrError = cell.kind == model::CellKind::Boolean || cell.kind == model::CellKind::Error;
+    const core::Json& code = style.get("numFmt");
+    if (text.isNumber && cell.kind == model::CellKind::Number &&
+        (!code.isString() || model::numfmt::isGeneralCode(code.asString())))
+        text.generalNumber = std::get<double>(cell.value);
 }
 
 TextStyle readTextStyle(const core::Json& style, const CellText& text) {
@@ -134,7 +140,7 @@ TextStyle readTextStyle(const core::Json& style, const CellText& text) {
 
 bool canOverflow(const CellText& text, const TextStyle& style, bool suppress) {
     if (suppress || style.wrap || style.rotation != 0 || text.text.empty()) return false;
-    return text.isText;
+    return text.isText && !text.isLogicalOrError;
 }
 
 float overflowExtent(int column, int direction, int lastColumn, const std::function<bool(int)>& isFree,

@@ -40,6 +40,10 @@ struct CellText {
     HAlign hAlign = HAlign::Left;
     bool isNumber = false;
     bool isText = false;
+    // Booleans and errors never spill and turn to "#" fill when too wide, as numbers do.
+    bool isLogicalOrError = false;
+    // The value of a number shown in General.
+    std::optional<double> generalNumber;
 };
 
 std::optional<juce::Colour> parseHexColour(std::string_view text);
@@ -47,8 +51,9 @@ HAlign parseHAlign(std::string_view text);
 std::int32_t normaliseRotation(double degrees);
 std::string cellValueText(const model::CellValue& value);
 CellText cellDisplayText(const model::Cell& cell, const core::Json& style, const model::numfmt::FormatLocale& locale);
-// The flags the value gives a cell's text: a number shown through its format (dates and times too), or a text.
-void markValueKind(CellText& text, const model::Cell& cell);
+// The flags the value gives a cell's text: a number shown through its format (dates and times too), in
+// General or not, a boolean or error, or a text.
+void markValueKind(CellText& text, const model::Cell& cell, const core::Json& style);
 TextStyle readTextStyle(const core::Json& style, const CellText& text);
 
 // Whether a cell's text may spill into empty neighbours, and how far (px).

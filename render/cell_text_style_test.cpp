@@ -36,7 +36,7 @@ TEST(CellTextStyle, NormalisesRotations) {
 }
 
 TEST(CellTextStyle, ReadsFontAndAlignmentMembers) {
-    const CellText number{"1", std::nullopt, HAlign::Right, true, false};
+    const CellText number{"1", std::nullopt, HAlign::Right, true, false, false, 1.0};
     const TextStyle style = readTextStyle(
         json(R"({"font":{"name":"Arial","size":14,"bold":true,"italic":1,"color":"#abc"},
                  "align":{"v":"center","wrap":true,"indent":2.5,"rotate":135}})"),
@@ -84,16 +84,23 @@ TEST(CellTextStyle, DisplayTextByKind) {
         const char* style;
         const char* text;
         HAlign h;
-        bool isNumber, isText;
+        bool isNumber, isText, isLogicalOrError;
+        std::optional<double> general;
     } cases[] = {
-        {model::Cell::makeNumber(1234.5, 0), "{}", "1234,5", HAlign::Right, true, false},
-        {model::Cell::makeNumber(0.5, 0), R"({"numFmt":"0%"})", "50%", HAlign::Right, true, false},
-        {model::Cell::makeBoolean(true, 0), "{}", "VERDADERO", HAlign::Centre, false, false},
-        {model::Cell{model::CellKind::Boolean, 0, std::string("x"), std::nullopt}, "{}", "VERDADERO", HAlign::Centre, false, true},
-        {model::Cell{model::CellKind::Boolean, 0, 0.0, std::nullopt}, "{}", "FALSO", HAlign::Centre, false, false},
-        {model::Cell::makeError("#DIV/0!", 0), "{}", "#DIV/0!", HAlign::Centre, false, true},
-        {model::Cell::makeString("hola", 0), R"({"align":{"h":"right"}})", "hola", HAlign::Right, false, true},
-        {model::Cell::makeEmpty(0), "{}", "", HAlign::Left, false, false},
+        {model::Cell::makeNumber(1234.5, 0), "{}", "1234,5", HAlign::Right, true, false, false, 1234.5},
+        {model::Cell::makeNumber(2, 0), R"({"numFmt":" general "})", "2", HAlign::Right, true, false, false, 2.0},
+        {model::Cell::makeNumber(0.5, 0), R"({"numFmt":"0%"})", "50%", HAlign::Right, true, false, false, std::nullopt},
+        {model::Cell{model::CellKind::Date, 0, 45000.0, std::nullopt}, "{}", "45000", HAlign::Right, true, false, false,
+         std::nullopt},
+        {model::Cell::makeBoolean(true, 0), "{}", "VERDADERO", HAlign::Centre, false, false, true, std::nullopt},
+        {model::Cell{model::CellKind::Boolean, 0, std::string("x"), std::nullopt}, "{}", "VERDADERO", HAlign::Centre,
+         false, true, true, std::nullopt},
+        {model::Cell{model::CellKind::Boolean, 0, 0.0, std::nullopt}, "{}", "FALSO", HAlign::Centre, false, false, true,
+         std::nullopt},
+        {model::Cell::makeError("#DIV/0!", 0), "{}", "#DIV/0!", HAlign::Centre, false, true, true, std::nullopt},
+        {model::Cell::makeString("hola", 0), R"({"align":{"h":"right"}})", "hola", HAlign::Right, false, true, false,
+         std::nullopt},
+        {model::Cell::makeEmpty(0), "{}", "", HAlign::Left, false, false, false, std::nullopt},
     };
     for (const auto& c : cases) {
         const CellText text = cellDisplayText(c.cell, json(c.style), es);
@@ -101,6 +108,8 @@ TEST(CellTextStyle, DisplayTextByKind) {
         EXPECT_EQ(text.hAlign, c.h) << c.text;
         EXPECT_EQ(text.isNumber, c.isNumber) << c.text;
         EXPECT_EQ(text.isText, c.isText) << c.text;
+        EXPECT_EQ(text.isLogicalOrError, c.isLogicalOrError) << c.text;
+        EXPECT_EQ(text.generalNumber, c.general) << c.text;
     }
     const CellText red = cellDisplayText(model::Cell::makeNumber(-2, 0), json(R"({"numFmt":"0;[Red]-0"})"), es);
     EXPECT_EQ(red.text, "-2");
@@ -112,8 +121,10 @@ TEST(CellTextStyle, DisplayTextByKind) {
 }
 
 TEST(CellTextStyle, OnlyPlainTextsOverflow) {
-    const CellText text{"abc", std::nullopt, HAlign::Left, false, true};
-    const CellText number{"1", std::nullopt, HAlign::Right, true, false};
+    const CellText text{"abc", std::nullopt, HAlign::Left, false, true, false, std::nullopt};
+    // An error is stored as its text, but never spills.
+    const CellText error{"#N/A", std::nullopt, HAlign::Centre, false, true, true, std::nullopt};
+    const CellText number{"1", std::nullopt, HAlign::Right, true, false, false, 1.0};
     TextStyle plain;
     TextStyle wrapped;
     wrapped.wrap = true;
@@ -124,7 +135,8 @@ TEST(CellTextStyle, OnlyPlainTextsOverflow) {
     EXPECT_FALSE(canOverflow(text, wrapped, false));
     EXPECT_FALSE(canOverflow(text, rotated, false));
     EXPECT_FALSE(canOverflow(number, plain, false));
-    EXPECT_FALSE(canOverflow({"", std::nullopt, HAlign::Left, false, true}, plain, false));
+    EXPECT_FALSE(canOverflow(error, plain, false));
+    EXPECT_FALSE(canOverflow({"", std::nullopt, HAlign::Left, false, true, false, std::nullopt}, plain, false));
 }
 
 TEST(CellTextStyle, OverflowStopsAtOccupiedEdgesAndFortyColumns) {

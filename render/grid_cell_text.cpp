@@ -35,7 +35,7 @@ std::string textKey(const TextRequest& request) {
     appendBytes(key, request.fontSize);
     const std::uint32_t flags = (request.bold ? 1u : 0u) | (request.italic ? 2u : 0u) |
                                 (request.underline ? 4u : 0u) | (request.strike ? 8u : 0u) |
-                                (request.wrap ? 16u : 0u) | (request.isNumber ? 32u : 0u);
+                                (request.wrap ? 16u : 0u) | (request.isValue ? 32u : 0u);
     appendBytes(key, flags);
     appendBytes(key, static_cast<std::int32_t>(request.hAlign));
     appendBytes(key, static_cast<std::int32_t>(request.vAlign));
@@ -47,6 +47,8 @@ std::string textKey(const TextRequest& request) {
     appendBytes(key, request.overflowLeft);
     appendBytes(key, request.overflowRight);
     appendBytes(key, request.colour.getARGB());
+    // The value, not the text, decides how a General number shortens.
+    if (request.generalNumber) appendBytes(key, *request.generalNumber);
     return key;
 }
 

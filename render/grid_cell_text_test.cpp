@@ -87,7 +87,7 @@ TEST_F(GridCellTextTest, SomeTextsNeverSpill) {
 }
 
 TEST_F(GridCellTextTest, WideNumbersShowHashesInsideTheirCell) {
-    number(1, 1, 123456789012345.0);
+    number(1, 1, 123456789012345.0, style(R"({"numFmt": "0"})"));
     std::vector<std::string> texts;
     GridPaintOptions options;
     options.paintedTexts = &texts;
@@ -98,7 +98,19 @@ TEST_F(GridCellTextTest, WideNumbersShowHashesInsideTheirCell) {
     ASSERT_EQ(layout.lines.size(), 1u);
     EXPECT_TRUE(layout.lines[0].text.containsOnly("#"));
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_NE(texts[0].find("E+"), std::string::npos);
+    EXPECT_EQ(texts[0], "123456789012345");
+}
+
+TEST_F(GridCellTextTest, WideGeneralNumbersShortenInsideTheirCell) {
+    number(1, 1, 123456789012345.0);
+    paint(128, 20);
+    ASSERT_EQ(painter.textCache.size(), 1u);
+    const TextLayout& layout = painter.textCache.begin()->second.layout;
+    EXPECT_FALSE(layout.hashes);
+    ASSERT_EQ(layout.lines.size(), 1u);
+    const std::string shown = layout.lines[0].text.toStdString();
+    EXPECT_TRUE(shown.starts_with("1,2") && shown.ends_with("E+14")) << shown;
+    EXPECT_LE(layout.lines[0].width, 64 - 6);
 }
 
 TEST_F(GridCellTextTest, EmptyCellsDrawNothingAndFormulasMayShowThemselves) {

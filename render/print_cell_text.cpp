@@ -40,7 +40,9 @@ TextRequest printTextRequest(const PrintTextScope& scope, const layout::PrintCel
     CellText text;
     text.text = cell.text;
     text.hAlign = style.hAlign;
-    if (const model::Cell* stored = scope.sheet->findCell(cell.row, cell.column)) markValueKind(text, *stored);
+    static const core::Json noStyle;
+    if (const model::Cell* stored = scope.sheet->findCell(cell.row, cell.column))
+        markValueKind(text, *stored, cell.styleJson ? *cell.styleJson : noStyle);
     TextRequest request = makeTextRequest(text, style, juce::Colour(0xff000000), rect, 1);
 
     const bool merged = cell.columnSpan > 1 || cell.rowSpan > 1;

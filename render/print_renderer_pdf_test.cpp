@@ -62,7 +62,7 @@ protected:
         const int right = style(R"({"align": {"h": "right"}})");
         sheet.setCell(1, 1, Cell::makeString("Málaga", 0));
         sheet.setCell(1, 2, Cell::makeNumber(0.25, 0));
-        sheet.setCell(1, 3, Cell::makeBoolean(true, 0));
+        sheet.setCell(1, 3, Cell::makeBoolean(false, 0));
         Cell division = Cell::makeEmpty(0);
         division.formula = "=1/0";
         sheet.setCell(1, 4, division);
@@ -104,7 +104,7 @@ TEST_F(PrintedPdf, ToolsReadTheTextsAndSeeFillsAndGridlines) {
     EXPECT_NE(test::runTool("pdfinfo '" + pdf().string() + "'").find("Pages:           1\n"), std::string::npos);
 
     const std::string text = test::runTool("pdftotext -layout '" + pdf().string() + "' -");
-    for (const std::string expected : {"Málaga", "0,25", "VERDADERO", "#DIV/0!", "fin", "Página 1", sheet.name.c_str()})
+    for (const std::string expected : {"Málaga", "0,25", "FALSO", "#DIV/0!", "fin", "Página 1", sheet.name.c_str()})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 
     test::runTool("pdftoppm -r 96 -singlefile '" + pdf().string() + "' '" + base.string() + "'");

@@ -274,13 +274,14 @@ TEST_F(PrintRendererTest, EveryRowEdgeIsDrawnOnceAroundTitleRowsInsideThePage) {
 }
 
 TEST_F(PrintRendererTest, NumbersTooWideForTheirCellPrintAsHashes) {
+    const int whole = style(R"({"numFmt": "0"})");
     const int euros = style(R"({"numFmt": "#,##0.00 \"€\""})");
-    const int date = style(R"({"numFmt": "yyyy-mm-dd", "font": {"size": 16}})");
+    const int date = style(R"({"numFmt": "yyyy-mm-dd", "font": {"size": 20}})");
     const struct {
         Cell cell;
         const char* what;
     } cases[] = {
-        {Cell::makeNumber(12345678901234.0, 0), "a plain number"},
+        {Cell::makeNumber(12345678901234.0, whole), "a whole number"},
         {Cell::makeNumber(98765.4321e6, euros), "a currency amount"},
         {Cell::makeDate(45332, date), "a date in a large font"},
     };
@@ -297,6 +298,19 @@ TEST_F(PrintRendererTest, NumbersTooWideForTheirCellPrintAsHashes) {
         EXPECT_EQ(text.find_first_not_of('#'), std::string::npos) << c.what << ": " << text;
         EXPECT_EQ(rect(layout.clip), "0 0 64 20") << c.what;
     }
+}
+
+TEST_F(PrintRendererTest, GeneralNumbersTooWideShortenToFit) {
+    sheet.setCell(1, 1, Cell::makeNumber(12345678901234.0, 0));
+    sheet.setCell(1, 3, Cell::makeNumber(1, 0));
+    const RecordingSurface page = draw();
+    ASSERT_EQ(page.layouts.size(), 2u);
+    const TextLayout& layout = page.layouts[0];
+    EXPECT_FALSE(layout.hashes);
+    ASSERT_EQ(layout.lines.size(), 1u);
+    const std::string shown = layout.lines[0].text.toStdString();
+    EXPECT_TRUE(shown.starts_with("1,2") && shown.ends_with("E+13")) << shown;
+    EXPECT_LE(layout.lines[0].width, 64 - 6);
 }
 
 TEST_F(PrintRendererTest, ANumberThatFitsIsPrintedRightAlignedWithoutIndent) {

@@ -4,6 +4,7 @@
 #include "render/pixel_rect.h"
 #include "render/text_measure.h"
 #include "render/text_visible.h"
+#include "render/too_wide_value.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,17 +133,16 @@ ShownLines explicitLines(const std::u32string& text, const TextRequest& request,
 void layoutHorizontal(TextLayout& layout, const TextRequest& request, const std::u32string& text, Placement place,
                       float lineHeight, float baselineOffset) {
     const float avail = std::max(0.0f, place.right - place.left);
-    const bool wrapping = request.wrap && !request.isNumber;
+    const bool wrapping = request.wrap && !request.isValue;
     ShownLines shown = wrapping ? wrappedLines(text, layout.font, avail, request.box.getHeight(), lineHeight)
                                 : explicitLines(text, request, layout.font, place, lineHeight);
     std::vector<juce::String>& lines = shown.lines;
     if (shown.fromTop) place.vAlign = VAlign::Top;
 
-    if (request.isNumber && shown.total == 1 && lines.size() == 1 && widthOf(layout.font, lines[0]) > avail) {
-        const float hashWidth = textWidth(layout.font, "#");
-        const int count = hashWidth > 0 ? static_cast<int>(std::max(0.0f, std::floor(avail / hashWidth))) : 0;
-        lines[0] = juce::String::repeatedString("#", count);
-        layout.hashes = true;
+    if (request.isValue && shown.total == 1 && lines.size() == 1 && widthOf(layout.font, lines[0]) > avail) {
+        FittedValue fitted = fitTooWideValue(request, layout.font, avail);
+        lines[0] = std::move(fitted.text);
+        layout.hashes = fitted.hashes;
     }
 
     const float y = place.y(static_cast<float>(shown.total) * lineHeight);
@@ -158,7 +158,7 @@ void layoutHorizontal(TextLayout& layout, const TextRequest& request, const std:
         layout.lines.push_back(line);
     }
 
-    if (!request.wrap && !request.isNumber) {
+    if (!request.wrap && !request.isValue) {
         const bool spillsLeft = request.hAlign != HAlign::Left && request.overflowLeft > 0;
         const bool spillsRight = request.hAlign != HAlign::Right && request.overflowRight > 0;
         const float l = spillsLeft ? request.overflowLeft : 0;
@@ -253,7 +253,8 @@ TextRequest makeTextRequest(const CellText& text, const TextStyle& style, juce::
     request.rotation = style.rotation;
     request.box = box;
     request.scale = scale;
-    request.isNumber = text.isNumber;
+    request.isValue = text.isNumber || text.isLogicalOrError;
+    request.generalNumber = text.generalNumber;
     request.colour = text.formatColour.value_or(style.colour.value_or(defaultColour));
     return request;
 }

@@ -27,7 +27,11 @@ struct TextRequest {
     juce::Rectangle<float> box;
     // Zoom applied to the font size, the padding and the indent.
     float scale = 1;
-    bool isNumber = false;
+    // A number, boolean or error: one line that never spills, which a cell
+    // too narrow for it shows as "#" fill.
+    bool isValue = false;
+    // A number shown in General, which shortens before it gives way to "#".
+    std::optional<double> generalNumber;
     float overflowLeft = 0;
     float overflowRight = 0;
     juce::Colour colour;

@@ -48,7 +48,7 @@ TEST_F(TextLayoutTest, SplitsAtEveryKindOfLineBreak) {
 TEST_F(TextLayoutTest, NumbersTooWideBecomeHashes) {
     const float w = textWidth(font, "12345");
     auto fits = request("12345", {0, 0, w + 6, 20});
-    fits.isNumber = true;
+    fits.isValue = true;
     const TextLayout exact = renderer.layoutText(fits);
     EXPECT_FALSE(exact.hashes);
     EXPECT_EQ(exact.lines[0].text, "12345");
@@ -63,6 +63,41 @@ TEST_F(TextLayoutTest, NumbersTooWideBecomeHashes) {
 
     tooWide.wrap = true;
     EXPECT_TRUE(renderer.layoutText(tooWide).hashes);
+}
+
+// Each cell is just wide enough for `shown` (with its 3 px padding each side).
+TEST_F(TextLayoutTest, GeneralNumbersShortenBeforeTheyTurnToHashes) {
+    const struct {
+        const char* text;
+        std::optional<double> general;
+        const char* shown;
+        bool hashes;
+    } cases[] = {
+        {"98765,4321", 98765.4321, "98765,43", false},
+        {"98765,4321", 98765.4321, "98765", false},
+        {"-98765,4321", -98765.4321, "-98765,4", false},
+        {"1,23457E+11", 123456789012.0, "1,23E+11", false},
+        {"0,00012345", 0.00012345, "0,0001", false},
+        // A format of its own keeps its digits or none.
+        {"98765,4321", std::nullopt, "98765,43", true},
+        // Not even one digit and its exponent fit.
+        {"98765,4321", 98765.4321, "1E+0", true},
+    };
+    for (const auto& c : cases) {
+        auto r = request(c.text, {0, 0, textWidth(font, c.shown) + 6, 20});
+        r.isValue = true;
+        r.generalNumber = c.general;
+        r.hAlign = HAlign::Right;
+        const TextLayout layout = renderer.layoutText(r);
+        ASSERT_EQ(layout.lines.size(), 1u) << c.shown;
+        EXPECT_EQ(layout.hashes, c.hashes) << c.shown;
+        if (c.hashes) {
+            EXPECT_TRUE(layout.lines[0].text.containsOnly("#")) << layout.lines[0].text;
+        } else {
+            EXPECT_EQ(layout.lines[0].text, c.shown);
+        }
+        EXPECT_FLOAT_EQ(layout.lines[0].x + layout.lines[0].width, r.box.getRight() - 3) << c.shown;
+    }
 }
 
 TEST_F(TextLayoutTest, AlignsWithPaddingAndIndent) {
@@ -178,11 +213,12 @@ TEST_F(TextLayoutTest, RequestsTakeTheStyleAndTheFormatColour) {
     style.italic = true;
     style.colour = juce::Colour(0xff112233);
     style.hAlign = HAlign::Centre;
-    CellText text{"5", std::nullopt, HAlign::Right, true, false};
+    CellText text{"5", std::nullopt, HAlign::Right, true, false, false, 5.0};
     const TextRequest plain = makeTextRequest(text, style, juce::Colour(0xff201f1e), {1, 2, 3, 4}, 2);
     EXPECT_EQ(plain.colour.getARGB(), 0xff112233u);
     EXPECT_EQ(plain.hAlign, HAlign::Centre);
-    EXPECT_TRUE(plain.isNumber);
+    EXPECT_TRUE(plain.isValue);
+    EXPECT_EQ(plain.generalNumber, 5.0);
     EXPECT_EQ(plain.overflowLeft, 0);
     EXPECT_EQ(renderer.requestFont(plain).getHeight(), cache.getFont("DejaVu Sans", false, true, 18).getHeight());
     text.formatColour = juce::Colour(0xffff0000);

@@ -24,7 +24,8 @@ void appendDecimals(std::string& text, std::string decimals, const FormatLocale&
 
 }  // namespace
 
-std::string generalScientific(std::int32_t exponent, const FormatLocale& locale, double magnitude) {
+std::string generalScientific(std::int32_t exponent, const FormatLocale& locale, double magnitude,
+                              std::int32_t decimals) {
     double mantissa = scaleDown(magnitude, exponent);
     if (mantissa >= 10) {
         mantissa /= 10;
@@ -34,10 +35,10 @@ std::string generalScientific(std::int32_t exponent, const FormatLocale& locale,
         mantissa *= 10;
         --exponent;
     }
-    RoundedDigits digits = roundDigits(mantissa, 5);
+    RoundedDigits digits = roundDigits(mantissa, decimals);
     if (digits.integer.size() > 1) {
         ++exponent;
-        digits = roundDigits(mantissa / 10, 5);
+        digits = roundDigits(mantissa / 10, decimals);
     }
     std::string text = std::move(digits.integer);
     appendDecimals(text, std::move(digits.decimals), locale);
@@ -68,6 +69,38 @@ std::string formatGeneral(double value, const FormatLocale& locale) {
     text.append(digits.integer);
     appendDecimals(text, std::move(digits.decimals), locale);
     return text;
+}
+
+std::optional<std::string> longestFittingGeneral(double value, const FormatLocale& locale,
+                                                 const std::function<bool(std::string_view)>& fits) {
+    const std::string full = formatGeneral(value, locale);
+    if (fits(full)) return full;
+    if (!std::isfinite(value) || value == 0.0) return std::nullopt;
+    const double magnitude = std::fabs(value);
+    const std::string sign = value < 0 ? "-" : "";
+    std::string tried = full;
+    const auto shorterFits = [&](std::string candidate) {
+        if (candidate == tried) return false;
+        tried = std::move(candidate);
+        return fits(tried);
+    };
+
+    if (full.find('E') == std::string::npos) {
+        const std::size_t point = full.find(locale.decimal);
+        const auto shown = point == std::string::npos ? 0 : static_cast<std::int32_t>(full.size() - point - 1);
+        for (std::int32_t decimals = shown - 1; decimals >= 0; --decimals) {
+            RoundedDigits digits = roundDigits(magnitude, decimals);
+            std::string text = sign + digits.integer;
+            appendDecimals(text, std::move(digits.decimals), locale);
+            // Rounded to nothing, the value reads as 0: the scientific form keeps a digit.
+            if (text == sign + "0") break;
+            if (shorterFits(std::move(text))) return tried;
+        }
+    }
+    const auto exponent = static_cast<std::int32_t>(std::floor(std::log10(magnitude)));
+    for (std::int32_t decimals = 5; decimals >= 0; --decimals)
+        if (shorterFits(sign + generalScientific(exponent, locale, magnitude, decimals))) return tried;
+    return std::nullopt;
 }
 
 }  // namespace lumicel::model::numfmt

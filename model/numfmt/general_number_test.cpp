@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace lumicel::model::numfmt {
 namespace {
@@ -57,6 +59,43 @@ TEST(GeneralNumber, NonFiniteAndEnglish) {
     EXPECT_EQ(formatGeneral(1.5, enUS()), "1.5");
     EXPECT_EQ(formatGeneral(2.5e-5, enUS()), "2.5E-05");
     EXPECT_EQ(generalScientific(2, esES(), 12345), "1,2345E+04");
+}
+
+// A cell holding `room` characters of the value.
+TEST(GeneralNumber, ShortensToTheLongestFormThatFits) {
+    const struct {
+        double value;
+        std::size_t room;
+        std::optional<std::string> text;
+    } cases[] = {
+        {1.5, 3, "1,5"},
+        {98765.4321, 9, "98765,432"},
+        {98765.4321, 8, "98765,43"},
+        {98765.4321, 7, "98765,4"},
+        {98765.4321, 6, "98765"},
+        {98765.4321, 5, "98765"},
+        {98765.4321, 4, std::nullopt},
+        {-1234.5678, 6, "-1235"},
+        {-1234.5678, 5, "-1235"},
+        {-1234.5678, 4, std::nullopt},
+        {99999.96, 5, "1E+05"},
+        {12345678901, 10, "1,2346E+10"},
+        {123456789012, 8, "1,23E+11"},
+        {123456789012, 5, "1E+11"},
+        {0.000123456789, 7, "0,00012"},
+        {0.000123456789, 6, "0,0001"},
+        {0.000123456789, 5, "1E-04"},
+        {-0.4, 2, std::nullopt},
+        {2.5e-5, 5, "3E-05"},
+        {0, 0, std::nullopt},
+        {std::numeric_limits<double>::infinity(), 3, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto fits = [&](std::string_view text) { return text.size() <= c.room; };
+        EXPECT_EQ(longestFittingGeneral(c.value, esES(), fits), c.text) << c.value << " in " << c.room;
+    }
+    const auto eight = [](std::string_view text) { return text.size() <= 8; };
+    EXPECT_EQ(longestFittingGeneral(98765.4321, enUS(), eight), "98765.43");
 }
 
 }  // namespace
