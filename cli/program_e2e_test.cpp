@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -773,7 +774,7 @@ TEST_F(Program, RenderPrintsTheVisibleSheetsToPdf) {
          "ajustado.pdf: 1 page\n", "", 0},
         {{"convert", "book.lumicel", "convertido.pdf"}, "convertido.pdf: 3 pages\n", "", 0},
         {{"new", "nuevo.PDF"}, "nuevo.PDF: 3 pages\n", "", 0},
-        {{"new", "factura.pdf", "--template", "factura", "--name", "Factura 7"}, "factura.pdf: 2 pages\n", "", 0},
+        {{"new", "factura.pdf", "--template", "factura", "--name", "Factura 7"}, "factura.pdf: 1 page\n", "", 0},
         {{"render", "book.lumicel", "x.pdf", "--sheet", "Nope"}, "", "error: no sheet called 'Nope'\n", 1},
         {{"render", "nada.lumicel", "b.xlsx"}, "", "error: render writes .pdf or .png\n" + kHint, 2},
         {{"render", "book.lumicel"}, "", usage, 2},
@@ -802,13 +803,15 @@ TEST_F(Program, RenderPrintsTheVisibleSheetsToPdf) {
         return lumicel::render::test::runTool("pdftotext -layout '" + (directory / file).string() + "' -");
     };
     const std::string all = pdfText("todo.pdf");
-    for (const char* text : {"0,25", "VERDADERO", "#DIV/0!", "#N/A", "hola"})
+    for (const char* text : {"0,25", "#DIV/0!", "#N/A", "hola"})
         EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
+    // B3's VERDADERO is too wide for its column, as the errors of the hidden sheet are for theirs.
+    EXPECT_TRUE(std::regex_search(all, std::regex("hola +#{4,}\n"))) << all;
     EXPECT_EQ(all.find("CIRCULAR"), std::string::npos) << "the hidden sheet is not printed";
     const std::string hidden = pdfText("oculta.Pdf");
-    EXPECT_NE(hidden.find("#\xC2\xA1" "CIRCULAR!"), std::string::npos) << hidden;
-    EXPECT_NE(hidden.find("A       B"), std::string::npos) << "column headings\n" << hidden;
-    EXPECT_EQ(all.find("A       B"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(hidden, std::regex("\n1 +#{4,} +#{4,}\n"))) << hidden;
+    EXPECT_TRUE(std::regex_search(hidden, std::regex("A +B\n"))) << "column headings\n" << hidden;
+    EXPECT_FALSE(std::regex_search(all, std::regex("A +B\n")));
     EXPECT_NE(lumicel::render::test::runTool("pdfinfo '" + (directory / "todo.pdf").string() + "'")
                   .find("Title:           Ventas.xlsx\n"),
               std::string::npos);
@@ -817,21 +820,19 @@ TEST_F(Program, RenderPrintsTheVisibleSheetsToPdf) {
               std::string::npos);
 }
 
-// The template's only chart lies below its cells and across the page break:
-// one image of three times its 520 x 260 frame, on both pages.
+// The template's only chart lies below its cells, on the one page width the
+// template prints on: one image of three times its 520 x 260 frame.
 TEST_F(Program, NewPrintsTheCashFlowTemplateWithItsChart) {
     lumicel::render::test::requireTools({"qpdf", "pdfimages"});
     if (HasFatalFailure()) return;
-    expectAll({{{"new", "flujo.pdf", "--template", "flujo-caja"}, "flujo.pdf: 2 pages\n", "", 0}});
+    expectAll({{{"new", "flujo.pdf", "--template", "flujo-caja"}, "flujo.pdf: 1 page\n", "", 0}});
     const fs::path pdf = directory / "flujo.pdf";
     EXPECT_NE(lumicel::render::test::runTool("qpdf --check '" + pdf.string() + "'")
                   .find("No syntax or stream encoding errors found"),
               std::string::npos);
     const std::vector<std::string> images = lumicel::render::test::pdfImageRows(pdf);
-    ASSERT_EQ(images.size(), 2u);
+    ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0].substr(0, 10), "1 1560 780");
-    EXPECT_EQ(images[1].substr(0, 10), "2 1560 780");
-    EXPECT_EQ(images[0].substr(10), images[1].substr(10)) << "the same image object";
     EXPECT_TRUE(lumicel::render::test::pdfImageHolds(pdf, directory, 0, juce::Colour(0xff4472c4))) << "the bars";
 }
 

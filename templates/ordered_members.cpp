@@ -13,6 +13,11 @@ void OrderedMembers::set(std::string key, core::Json value) {
     }
 }
 
+const core::Json* OrderedMembers::find(std::string_view key) const {
+    const auto found = positions.find(std::string(key));
+    return found == positions.end() ? nullptr : &members[found->second].second;
+}
+
 core::Json OrderedMembers::toJson() const {
     core::Json object(core::Json::Type::Object);
     object.makeObject() = members;

@@ -16,6 +16,8 @@ class OrderedMembers {
 public:
     // A key already present keeps its position and takes the new value.
     void set(std::string key, core::Json value);
+    // Null when the key is absent.
+    const core::Json* find(std::string_view key) const;
     core::Json toJson() const;
     std::size_t size() const { return members.size(); }
 

@@ -1,6 +1,9 @@
 #include "templates/sheet_builder.h"
 
+#include <algorithm>
 #include <stdexcept>
+
+#include "model/page_setup.h"
 
 namespace lumicel::templates {
 
@@ -19,6 +22,8 @@ Json numberMap(const std::map<int, double>& sizes) {
 Json cellObject(const SheetCell& cell) {
     return Json::object({{"t", cell.type}, {"v", cell.value}, {"f", cell.formula}, {"s", cell.style}});
 }
+
+constexpr double kDefaultColumnWidth = 64;
 
 }  // namespace
 
@@ -274,7 +279,7 @@ Json SheetBuilder::toSheetJson() const {
     members.emplace_back("freeze", Json::object({{"rows", freezeRows}, {"cols", freezeCols}}));
     members.emplace_back("zoom", Json(1));
     members.emplace_back("gridlines", Json(true));
-    members.emplace_back("defaults", Json::object({{"colWidth", 64}, {"rowHeight", 20}}));
+    members.emplace_back("defaults", Json::object({{"colWidth", kDefaultColumnWidth}, {"rowHeight", 20}}));
     members.emplace_back("colWidths", colWidths.toJson());
     members.emplace_back("rowHeights", numberMap(rowHeights));
     members.emplace_back("hiddenCols", Json(Json::Type::Array));
@@ -284,12 +289,46 @@ Json SheetBuilder::toSheetJson() const {
     members.emplace_back("styles", styles.toJson());
     members.emplace_back("conditionalFormatting", conditionalFormats);
     members.emplace_back("dataValidations", dataValidations);
-    members.emplace_back("pageSetup", Json());
+    members.emplace_back("pageSetup", pageSetupJson());
     members.emplace_back("tables", Json(Json::Type::Array));
     members.emplace_back("autofilters", Json(Json::Type::Array));
     members.emplace_back("definedNames", Json(Json::Type::Object));
     members.emplace_back("comments", comments.toJson());
     return sheet;
+}
+
+double SheetBuilder::printedWidthPx() const {
+    int first = 0;
+    int last = 0;
+    const auto take = [&](int column) {
+        first = first == 0 ? column : std::min(first, column);
+        last = std::max(last, column);
+    };
+    for (const CellEntry& entry : cells) {
+        const SheetCell& cell = entry.cell;
+        if (cell.value.isNull() && cell.formula.isNull() && cell.style == 0) continue;
+        if (const auto address = model::parseCellAddress(entry.address)) take(address->col);
+    }
+    for (const std::string& range : merged) {
+        const model::CellRange area = rangeOf(range);
+        take(area.col1);
+        take(area.col2);
+    }
+    double width = 0;
+    for (int column = first; first > 0 && column <= last; ++column) {
+        const Json* set = colWidths.find(model::columnLetters(column));
+        width += set && set->isNumber() ? set->asNumber(kDefaultColumnWidth) : kDefaultColumnWidth;
+    }
+    return width;
+}
+
+Json SheetBuilder::pageSetupJson() const {
+    // A pixel prints as 0.75 pt at 100 %.
+    layout::PageSetup setup;
+    if (0.75 * printedWidthPx() <= setup.printableSizePt().first) return Json();
+    // Otherwise the last columns would print alone on a second page.
+    setup.fitToWidth = true;
+    return layout::pageSetupToJson(setup);
 }
 
 }  // namespace lumicel::templates

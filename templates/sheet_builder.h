@@ -173,6 +173,10 @@ public:
                                     const ListPrompt& prompt);
 
 private:
+    // The width of the columns from the first to the last that print, in pixels.
+    double printedWidthPx() const;
+    // Null, or fitted to one page wide when the printed columns are wider than a portrait page.
+    core::Json pageSetupJson() const;
     // Writes an empty cell of the given style where none exists yet.
     void fillMissing(const model::CellRange& range, const StyleRef& style, int skipRow, int skipColumn);
 

@@ -1,10 +1,13 @@
 #include "templates/sheet_builder.h"
 #include "templates/kit_test_support.h"
 
+#include "model/page_setup.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -201,6 +204,37 @@ TEST(SheetBuilder, SizesKeepTheirOrders) {
     EXPECT_EQ(json.get("rowHeights").dump(-1), R"({"2":18,"10":30})");
     EXPECT_EQ(json.get("colWidths").dump(-1), R"({"F":95,"a":10,"B":50})");
     EXPECT_EQ(json.get("freeze").dump(-1), R"({"rows":4,"cols":1})");
+}
+
+// Between its normal margins an A4 portrait page holds some 660 px of
+// columns: 600 px print as they are, 700 px are fitted to the page width.
+TEST(SheetBuilder, SheetsWiderThanAPortraitPageFitToOnePageWide) {
+    const struct {
+        const char* what;
+        std::function<void(SheetBuilder&)> build;
+        bool fitted;
+    } cases[] = {
+        {"three wide columns", [](SheetBuilder& s) { s.setText("A1", "a").setText("C1", "c"); }, false},
+        {"a fourth column", [](SheetBuilder& s) { s.setText("A1", "a").setNumber("D1", 4); }, true},
+        {"a merged title over four", [](SheetBuilder& s) { s.setText("A1", "Título").merge("A1:D1", {}); }, true},
+        {"a styled blank in the fourth", [](SheetBuilder& s) { s.setText("A1", "a").styleRange("D2:D3", "total"); }, true},
+        {"an empty cell in the fourth", [](SheetBuilder& s) { s.setText("A1", "a").cellAt("D2"); }, false},
+        {"from the second column on", [](SheetBuilder& s) { s.setText("B1", "b").setText("D1", "d"); }, false},
+        {"nothing", [](SheetBuilder&) {}, false},
+    };
+    for (const auto& c : cases) {
+        SheetBuilder sheet("s1", "Hoja");
+        sheet.setColumnWidthList({200, 200, 200, 100});
+        c.build(sheet);
+        const Json pageSetup = sheet.toSheetJson().get("pageSetup");
+        if (!c.fitted) {
+            EXPECT_TRUE(pageSetup.isNull()) << c.what << ": " << pageSetup.dump(-1);
+            continue;
+        }
+        Json expected = layout::defaultPageSetupJson();
+        expected.set("fitToWidth", Json(true));
+        EXPECT_EQ(pageSetup.dump(-1), expected.dump(-1)) << c.what;
+    }
 }
 
 TEST(SheetBuilder, CommentsActiveCellAndTabColour) {

@@ -84,7 +84,12 @@ void expectSheetConsistent(const model::Workbook& workbook, const model::Sheet& 
         }
     }
 
-    EXPECT_TRUE(sheet.pageSetup.isNull()) << where;
+    // The default page, fitted to its width when the columns are wider.
+    if (!sheet.pageSetup.isNull()) {
+        Json fitted = layout::defaultPageSetupJson();
+        fitted.set("fitToWidth", Json(true));
+        EXPECT_EQ(sheet.pageSetup.dump(-1), fitted.dump(-1)) << where;
+    }
     const auto [printWidth, printHeight] = layout::readPageSetup(sheet).printableSizePt();
     ASSERT_GT(printWidth, 0);
     ASSERT_GT(printHeight, 0);
