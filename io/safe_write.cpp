@@ -66,6 +66,14 @@ std::string temporaryName(const std::string& targetText, int attempt) {
     return name;
 }
 
+// The detail when every temporary name is taken: each one is most likely left
+// over from an interrupted save, so the user is told which files to remove.
+std::string takenNamesDetail(const std::string& targetText) {
+    const std::string first = temporaryName(targetText, 0);
+    return "los nombres temporales " + first + " a " + temporaryName(targetText, kTemporaryNames - 1) +
+           " están ocupados; borre " + first + " y los demás que hayan quedado de guardados interrumpidos";
+}
+
 // The file is created exclusively, so a link or a file planted at the name is
 // never followed or reused. The error is the save detail.
 std::variant<TemporaryFile, std::string> createTemporary(const std::string& targetText, mode_t mode) {
@@ -75,7 +83,7 @@ std::variant<TemporaryFile, std::string> createTemporary(const std::string& targ
         if (fd >= 0) return TemporaryFile{fd, std::move(name)};
         if (errno != EEXIST) return systemText(errno);
     }
-    return temporaryName(targetText, 0);
+    return takenNamesDetail(targetText);
 }
 
 // A file without a name in the target's directory: a save killed while it
@@ -101,7 +109,7 @@ std::string nameUnnamed(TemporaryFile& temporary, const std::string& targetText)
         }
         if (errno != EEXIST) return systemText(errno);
     }
-    return temporaryName(targetText, 0);
+    return takenNamesDetail(targetText);
 }
 
 // Sets the permissions, synchronises and names an unnamed file; an empty

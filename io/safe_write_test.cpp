@@ -130,8 +130,11 @@ TEST(SafeWrite, TakenTemporaryNamesAreSkippedUpToALimit) {
 
     for (int n = 2; n < 100; ++n) dir.write("out.csv.tmp." + std::to_string(n), "c");
     const auto entriesBefore = std::distance(fs::directory_iterator(dir.root), {});
+    const std::string first = dir.path("out.csv.tmp").string();
     EXPECT_EQ(writeFileSafely(target, "otro"),
-              "No se pudo guardar el archivo: " + target.string() + " (" + dir.path("out.csv.tmp").string() + ")");
+              "No se pudo guardar el archivo: " + target.string() + " (los nombres temporales " + first + " a " +
+                  first + ".99 están ocupados; borre " + first +
+                  " y los demás que hayan quedado de guardados interrumpidos)");
     EXPECT_EQ(testsupport::readBytes(target), "nuevo");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.root), {}), entriesBefore);
 }
