@@ -1,5 +1,6 @@
 #include "io/compound_file.h"
 
+#include <cctype>
 #include <cstdint>
 #include <fstream>
 #include <vector>
@@ -13,6 +14,9 @@ constexpr std::size_t kHeaderSize = 512;
 constexpr std::size_t kHeaderFatSectors = 109;
 constexpr std::size_t kEntrySize = 128;
 constexpr std::size_t kNameBytes = 64;
+constexpr std::size_t kLeftSiblingOffset = 0x44;
+constexpr std::size_t kRightSiblingOffset = 0x48;
+constexpr std::size_t kChildOffset = 0x4C;
 
 std::uint32_t le32(const std::string& bytes, std::size_t at) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
@@ -67,15 +71,34 @@ public:
         return true;
     }
 
-    bool directoryLists(std::string_view name) {
+    // The directory stream, whole: its entries are found by number.
+    bool readDirectory() {
         std::uint32_t sector = le32(header_, 0x30);
         for (std::uint64_t steps = 0; sector <= kLastRegularSector; ++steps) {
             if (steps > sectorCount_ || sector >= fat_.size()) return false;
             const std::string entries = readSector(sector);
             if (entries.size() != sectorSize_) return false;
-            for (std::size_t at = 0; at + kEntrySize <= sectorSize_; at += kEntrySize)
-                if (entryNamed(entries, at, name)) return true;
+            directory_ += entries;
             sector = fat_[sector];
+        }
+        return directory_.size() >= kEntrySize;
+    }
+
+    // Only the root storage's own entries count: a document with an embedded
+    // workbook holds a "Workbook" stream inside one of its storages.
+    bool rootLists(std::string_view name) const {
+        const std::size_t count = directory_.size() / kEntrySize;
+        std::vector<bool> seen(count, false);
+        std::vector<std::uint32_t> pending{le32(directory_, kChildOffset)};
+        while (!pending.empty()) {
+            const std::uint32_t entry = pending.back();
+            pending.pop_back();
+            if (entry >= count || seen[entry]) continue;
+            seen[entry] = true;
+            const std::size_t at = entry * kEntrySize;
+            if (entryNamed(at, name)) return true;
+            pending.push_back(le32(directory_, at + kLeftSiblingOffset));
+            pending.push_back(le32(directory_, at + kRightSiblingOffset));
         }
         return false;
     }
@@ -94,11 +117,14 @@ private:
         return readAt((std::uint64_t{number} + 1) * sectorSize_, sectorSize_);
     }
 
-    static bool entryNamed(const std::string& entries, std::size_t at, std::string_view name) {
-        const std::uint16_t length = le16(entries, at + kNameBytes);
+    // Entry names compare without regard to ASCII case, as in the format.
+    bool entryNamed(std::size_t at, std::string_view name) const {
+        const std::uint16_t length = le16(directory_, at + kNameBytes);
         if (length != 2 * (name.size() + 1)) return false;
-        for (std::size_t i = 0; i < name.size(); ++i)
-            if (le16(entries, at + 2 * i) != static_cast<unsigned char>(name[i])) return false;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const std::uint16_t unit = le16(directory_, at + 2 * i);
+            if (unit > 0x7F || std::tolower(unit) != std::tolower(static_cast<unsigned char>(name[i]))) return false;
+        }
         return true;
     }
 
@@ -107,20 +133,23 @@ private:
     std::size_t sectorSize_ = 512;
     std::uint64_t sectorCount_ = 0;
     std::vector<std::uint32_t> fat_;
+    std::string directory_;
 };
+
+// Reads what the root storage lists; nothing for a damaged file.
+std::optional<CompoundReader> readCompoundFile(std::istream& file) {
+    CompoundReader reader(file);
+    if (!reader.readHeader() || !reader.readFat() || !reader.readDirectory()) return std::nullopt;
+    return reader;
+}
 
 }  // namespace
 
 bool isCompoundFile(std::string_view head) { return head.starts_with(kSignature); }
 
 bool compoundFileHolds(std::istream& file, std::string_view streamName) {
-    CompoundReader reader(file);
-    return reader.readHeader() && reader.readFat() && reader.directoryLists(streamName);
-}
-
-bool compoundFileHolds(const std::filesystem::path& path, std::string_view streamName) {
-    std::ifstream file(path, std::ios::binary);
-    return compoundFileHolds(file, streamName);
+    const std::optional<CompoundReader> reader = readCompoundFile(file);
+    return reader && reader->rootLists(streamName);
 }
 
 std::optional<std::string> compoundFileRefusal(const std::filesystem::path& path) {
@@ -128,9 +157,12 @@ std::optional<std::string> compoundFileRefusal(const std::filesystem::path& path
     std::string head(kSignature.size(), '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     if (in.gcount() != static_cast<std::streamsize>(head.size()) || !isCompoundFile(head)) return std::nullopt;
-    if (compoundFileHolds(path, "EncryptedPackage"))
+    const std::optional<CompoundReader> reader = readCompoundFile(in);
+    if (reader && reader->rootLists("EncryptedPackage"))
         return "El archivo está protegido con contraseña (cifrado); no se puede abrir";
-    return "Es un libro .xls antiguo (formato binario), no un .xlsx";
+    if (reader && (reader->rootLists("Workbook") || reader->rootLists("Book")))
+        return "Es un libro .xls antiguo (formato binario), no un .xlsx";
+    return "El archivo no es una hoja de cálculo: es un documento binario de Office sin libro (como un .doc, un .ppt o un .msg)";
 }
 
 }  // namespace lumicel::io

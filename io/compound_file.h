@@ -14,10 +14,9 @@ namespace lumicel::io {
 // The file's first bytes carry the compound file signature.
 bool isCompoundFile(std::string_view head);
 
-// True when a directory entry of the compound file is named `streamName`
-// (ASCII); false for a damaged file.
+// True when the root storage of the compound file holds an entry named
+// `streamName` (ASCII, any case); false for a damaged file.
 bool compoundFileHolds(std::istream& file, std::string_view streamName);
-bool compoundFileHolds(const std::filesystem::path& path, std::string_view streamName);
 
 // Why a compound file cannot be opened as a workbook; empty for any other file.
 std::optional<std::string> compoundFileRefusal(const std::filesystem::path& path);

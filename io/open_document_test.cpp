@@ -81,16 +81,29 @@ TEST_F(OpenDocumentTest, Refusals) {
 TEST_F(OpenDocumentTest, CompoundFilesSayWhatTheyAre) {
     const std::string encrypted = "El archivo está protegido con contraseña (cifrado); no se puede abrir";
     const std::string binary = "Es un libro .xls antiguo (formato binario), no un .xlsx";
+    const std::string notSheet =
+        "El archivo no es una hoja de cálculo: es un documento binario de Office sin libro (como un .doc, un .ppt o "
+        "un .msg)";
     const std::string signature = testsupport::compoundFile({}).substr(0, 8);
+    // The second stream's right sibling leads back to the first.
+    std::string looping = testsupport::compoundFile({"WordDocument", "1Table"});
+    looping.replace(1024 + 2 * 128 + 0x48, 4, std::string("\x01\0\0\0", 4));
     const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
         {"cifrado.xlsx", testsupport::compoundFile({"EncryptedInfo", "EncryptedPackage"}),
          "No se pudo importar el .xlsx: " + encrypted},
         {"cifrado", testsupport::compoundFile({"EncryptedPackage"}), encrypted},
         {"antiguo.xls", testsupport::compoundFile({"Workbook", "SummaryInformation"}), binary},
         {"antiguo.xlsx", testsupport::compoundFile({"Book"}), "No se pudo importar el .xlsx: " + binary},
-        {"casi.xlsx", testsupport::compoundFile({"EncryptedPackag"}), "No se pudo importar el .xlsx: " + binary},
-        {"roto.xlsx", signature + std::string(600, '\xFF'), "No se pudo importar el .xlsx: " + binary},
-        {"corto.xls", signature, binary},
+        {"mayusculas.xls", testsupport::compoundFile({"\x05SummaryInformation", "WORKBOOK"}), binary},
+        {"casi.xlsx", testsupport::compoundFile({"EncryptedPackag"}), "No se pudo importar el .xlsx: " + notSheet},
+        {"carta.doc", testsupport::compoundFile({"WordDocument", "1Table"}), notSheet},
+        {"anexo.doc", testsupport::compoundFile({"WordDocument"}, {"Workbook"}), notSheet},
+        {"charla.ppt", testsupport::compoundFile({"PowerPoint Document", "Current User"}), notSheet},
+        {"correo.msg", testsupport::compoundFile({"__properties_version1.0"}), notSheet},
+        {"vacio.xlsx", testsupport::compoundFile({}), "No se pudo importar el .xlsx: " + notSheet},
+        {"roto.xlsx", signature + std::string(600, '\xFF'), "No se pudo importar el .xlsx: " + notSheet},
+        {"corto.xls", signature, notSheet},
+        {"bucle.doc", looping, notSheet},
     };
     for (const auto& [name, bytes, expected] : cases)
         EXPECT_EQ(messageOf(openDocument(dir.write(name, bytes), {})), expected) << name;

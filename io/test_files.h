@@ -44,8 +44,11 @@ inline std::string readBytes(const std::filesystem::path& file) {
 }
 
 // A compound file of 512-byte sectors: the FAT in sector 0 and one directory
-// sector holding the root entry and an empty stream for each name (ASCII, at most three).
-inline std::string compoundFile(const std::vector<std::string>& streamNames) {
+// sector holding the root entry and an empty stream for each name (ASCII, at
+// most three in all). Names in `nestedNames` stand in a storage "ObjectPool"
+// of the root, as an embedded object's streams do.
+inline std::string compoundFile(const std::vector<std::string>& streamNames,
+                                const std::vector<std::string>& nestedNames = {}) {
     std::string bytes(512 * 3, '\0');
     const auto put16 = [&](std::size_t at, unsigned value) {
         bytes[at] = static_cast<char>(value & 0xFF);
@@ -68,13 +71,37 @@ inline std::string compoundFile(const std::vector<std::string>& streamNames) {
     put32(0x44, 0xFFFFFFFE);
     for (std::size_t i = 0; i < 109; ++i) put32(0x4C + 4 * i, i == 0 ? 0 : 0xFFFFFFFF);
     for (std::size_t i = 0; i < 128; ++i) put32(512 + 4 * i, i == 0 ? 0xFFFFFFFD : i == 1 ? 0xFFFFFFFE : 0xFFFFFFFF);
-    std::vector<std::string> names = {"Root Entry"};
-    names.insert(names.end(), streamNames.begin(), streamNames.end());
-    for (std::size_t e = 0; e < names.size() && e < 4; ++e) {
+    constexpr std::uint32_t none = 0xFFFFFFFF;
+    // Each entry's siblings are chained through the right link; a storage's
+    // child is its first entry.
+    struct Entry {
+        std::string name;
+        unsigned type;
+        std::uint32_t right;
+        std::uint32_t child;
+    };
+    std::vector<Entry> entries = {{"Root Entry", 5, none, streamNames.empty() && nestedNames.empty() ? none : 1}};
+    const auto chain = [&](const std::vector<std::string>& names, unsigned type) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const auto next = static_cast<std::uint32_t>(entries.size() + 1);
+            entries.push_back({names[i], type, i + 1 < names.size() ? next : none, none});
+        }
+    };
+    chain(streamNames, 2);
+    if (!nestedNames.empty()) {
+        if (!streamNames.empty()) entries.back().right = static_cast<std::uint32_t>(entries.size());
+        entries.push_back({"ObjectPool", 1, none, static_cast<std::uint32_t>(entries.size() + 1)});
+        chain(nestedNames, 2);
+    }
+    for (std::size_t e = 0; e < entries.size() && e < 4; ++e) {
         const std::size_t at = 1024 + 128 * e;
-        for (std::size_t i = 0; i < names[e].size(); ++i) put16(at + 2 * i, static_cast<unsigned char>(names[e][i]));
-        put16(at + 64, static_cast<unsigned>(2 * (names[e].size() + 1)));
-        bytes[at + 66] = e == 0 ? 5 : 2;
+        const Entry& entry = entries[e];
+        for (std::size_t i = 0; i < entry.name.size(); ++i) put16(at + 2 * i, static_cast<unsigned char>(entry.name[i]));
+        put16(at + 64, static_cast<unsigned>(2 * (entry.name.size() + 1)));
+        bytes[at + 66] = static_cast<char>(entry.type);
+        put32(at + 0x44, none);
+        put32(at + 0x48, entry.right);
+        put32(at + 0x4C, entry.child);
     }
     return bytes;
 }
