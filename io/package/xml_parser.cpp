@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "io/package/xml_declared_encoding.h"
 #include "io/package/xml_document_index.h"
 #include "io/package/xml_prescan.h"
 
@@ -366,6 +367,9 @@ ParseResult parse(std::string_view input, const ParseOptions& options) {
     std::string decoded;
     const std::string_view text = decodeToUtf8(input, decoded);
     if (isBlankText(text)) return failure(ParseStatus::Empty);
+    if (options.refuseOtherEncodings)
+        if (const DeclaredTextEncoding declared = declaredTextEncoding(text); declared.family == XmlEncodingFamily::Other)
+            return failure(ParseStatus::Malformed, "Unsupported encoding " + declared.name);
     const MarkupScan scan = scanMarkup(text, options.maxDepth);
     switch (scan.verdict) {
         case MarkupVerdict::Doctype: return failure(ParseStatus::Doctype);

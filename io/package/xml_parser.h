@@ -16,6 +16,9 @@ struct ParseOptions {
     std::uint64_t maxDepth = 512;  // simultaneously open, non-self-closing elements
     bool keepBlankText = true;     // keep whitespace-only element content as text
     std::uint64_t maxNodes = 0;    // 0: no limit
+    // A declared encoding that is neither UTF-8, UTF-16 nor a single-byte
+    // family fails the parse instead of being read as UTF-8.
+    bool refuseOtherEncodings = false;
 };
 
 enum class ParseStatus : std::int32_t {

@@ -137,6 +137,26 @@ TEST(XmlParse, DecodesEncodingsToTheSameTree) {
     EXPECT_EQ(parse("<a\xF1/>", kPackage).status, ParseStatus::Malformed);
 }
 
+TEST(XmlParse, DeclaredSingleByteEncodingsAreConverted) {
+    const auto declared = [](std::string_view encoding, std::string_view rest) {
+        return "<?xml version=\"1.0\" encoding=\"" + std::string(encoding) + "\"?>" + std::string(rest);
+    };
+    EXPECT_EQ(dump(declared("ISO-8859-1", "<a v='\xE9'>a\xF1o</a>")), "E {}a a\n  A {}v v=\xC3\xA9\n  T a\xC3\xB1o\n");
+    EXPECT_EQ(dump(declared("latin-9", "<a>\xA4</a>")), "E {}a a\n  T \xE2\x82\xAC\n");
+    EXPECT_EQ(dump(declared("CP1252", "<a>\x80</a>")), "E {}a a\n  T \xE2\x82\xAC\n");
+    // A byte order mark outranks the declaration.
+    EXPECT_EQ(dump("\xEF\xBB\xBF" + declared("ISO-8859-1", "<a>\xC3\xB1</a>")), "E {}a a\n  T \xC3\xB1\n");
+
+    // Another declared encoding is read as UTF-8 unless the caller refuses it.
+    const std::string other = declared("Shift_JIS", "<a>x</a>");
+    EXPECT_EQ(dump(other), "E {}a a\n  T x\n");
+    ParseOptions refusing = kPackage;
+    refusing.refuseOtherEncodings = true;
+    EXPECT_EQ(dump(other, refusing), "status 5: Unsupported encoding shift_jis");
+    EXPECT_EQ(dump(declared("utf-8", "<a>x</a>"), refusing), "E {}a a\n  T x\n");
+    EXPECT_EQ(dump(utf16(declared("UTF-16", "<a>x</a>"), true), refusing), "E {}a a\n  T x\n");
+}
+
 TEST(XmlParse, ReferencesAndCdata) {
     EXPECT_EQ(dump("<a>&#x41;&#65;&amp;</a>"), "E {}a a\n  T AA&\n");
     EXPECT_EQ(dump("<a>&#0000000065;</a>"), "E {}a a\n  T A\n");

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/unicode.h"
+#include "io/package/xml_declared_encoding.h"
 
 namespace lumicel::io::xml {
 namespace {
@@ -249,6 +250,9 @@ std::string_view decodeToUtf8(std::string_view text, std::string& storage) {
                                                : static_cast<char16_t>(first << 8 | second));
         }
         storage = core::utf16ToUtf8(units);
+        return storage;
+    } else if (const XmlEncodingFamily family = declaredTextEncoding(text).family; isSingleByteFamily(family)) {
+        storage = convertSingleByteFamily(text, family);
         return storage;
     }
     if (core::isValidUtf8(text)) return text;

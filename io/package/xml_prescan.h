@@ -66,7 +66,8 @@ struct Utf16Start {
 Utf16Start detectUtf16(std::string_view head);
 
 // The text as UTF-8: a UTF-8 byte order mark dropped, UTF-16 (see
-// detectUtf16) converted, invalid UTF-8 repaired to U+FFFD. `storage` receives
+// detectUtf16) and a declared single-byte encoding converted, invalid UTF-8
+// repaired to U+FFFD. `storage` receives
 // the text when it had to change; otherwise the result views the input.
 std::string_view decodeToUtf8(std::string_view text, std::string& storage);
 

@@ -44,6 +44,11 @@ XmlEncodingFamily xmlEncodingFamily(std::string_view lowerName) {
     return found == familyByName().end() ? XmlEncodingFamily::Other : found->second;
 }
 
+bool isSingleByteFamily(XmlEncodingFamily family) {
+    return family == XmlEncodingFamily::Latin1 || family == XmlEncodingFamily::Latin9 ||
+           family == XmlEncodingFamily::Windows1252;
+}
+
 std::string singleByteToUtf8(std::string_view bytes, bool latin9) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);

@@ -14,6 +14,9 @@ enum class XmlEncodingFamily { Utf8, Latin1, Latin9, Windows1252, Other };
 // name (nothing declared) is UTF-8.
 XmlEncodingFamily xmlEncodingFamily(std::string_view lowerName);
 
+// Latin-1, Latin-9 or Windows-1252: the families converted byte by byte.
+bool isSingleByteFamily(XmlEncodingFamily family);
+
 // Latin-1 or Latin-9 bytes as UTF-8: every byte is the code point of its
 // value, except the eight that Latin-9 replaces.
 std::string singleByteToUtf8(std::string_view bytes, bool latin9);

@@ -126,8 +126,7 @@ std::variant<ParsedXml, std::string> parseXmlForImport(std::string_view bytes) {
     if (!utf16) {
         const DeclaredEncoding declared = declaredEncoding(text);
         const XmlEncodingFamily family = xmlEncodingFamily(declared.lowerName);
-        if (family == XmlEncodingFamily::Latin1 || family == XmlEncodingFamily::Latin9 ||
-            family == XmlEncodingFamily::Windows1252) {
+        if (isSingleByteFamily(family)) {
             text = convertSingleByteFamily(text, family);
             text.replace(declared.position, declared.lowerName.size(), "UTF-8");
         } else if (!core::isValidUtf8(text)) {

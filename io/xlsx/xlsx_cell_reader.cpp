@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "core/iso_date_time.h"
+#include "io/text/text_decoding.h"
 #include "model/cell_address.h"
 
 namespace lumicel::io::xlsx {
@@ -32,6 +34,7 @@ std::optional<std::string_view> written(const char* value) {
 void CellMarkup::clear() {
     hasReference = false;
     address.reset();
+    invalidReference.clear();
     formatIndex = 0;
     type.clear();
     hasValue = false;
@@ -47,6 +50,19 @@ void CellMarkup::clear() {
     textCut = false;
 }
 
+void CellMarkup::setReference(std::string_view reference) {
+    hasReference = true;
+    const auto parsed = model::parseCellAddressChecked(reference);
+    if (const auto* valid = std::get_if<model::CellAddress>(&parsed)) {
+        address = *valid;
+        return;
+    }
+    // Enough to find the cell by in a warning.
+    constexpr std::size_t kShownBytes = 40;
+    invalidReference.assign(reference.substr(0, completeUtf8Length(reference.substr(0, kShownBytes))));
+    if (invalidReference.size() < reference.size()) invalidReference += "…";
+}
+
 CellReader::CellReader(model::Sheet& sheet, const WorksheetContext& context, ImportTotals& totals,
                        WarningList& warnings)
     : sheet_(sheet), context_(context), totals_(totals), warnings_(warnings),
@@ -56,12 +72,21 @@ void CellReader::startRow(const char* number, const char* customHeight, const ch
     const int row = number != nullptr ? parseIntAttribute(number) : previousRow_ + 1;
     column_ = 0;
     rowNumber_ = row >= 1 && row <= kMaxRows ? row : 0;
-    if (rowNumber_ == 0) return;
+    // The rows after one outside the sheet count on from the last row inside it.
+    if (rowNumber_ == 0) {
+        rowWritten_ = number != nullptr ? number : std::to_string(row);
+        return;
+    }
     if (parseBoolAttribute(written(customHeight)))
         if (const auto points = parseNumberAttribute(height != nullptr ? height : ""))
             sheet_.rowHeights[std::to_string(row)] = pointsToPixels(*points);
     if (parseBoolAttribute(written(hidden))) sheet_.hiddenRows.insert(row);
     previousRow_ = row;
+}
+
+void CellReader::warnDropped(bool& warned, const std::string& what) {
+    if (std::exchange(warned, true)) return;
+    warnings_.add("Hoja \"" + sheet_.name + "\": " + what);
 }
 
 std::string CellReader::sheetLimitError() const {
@@ -73,15 +98,23 @@ std::optional<std::string> CellReader::readCell(const CellMarkup& cell) {
     if (++cellCount_ > context_.maxCells) return sheetLimitError();
     if (++totals_.cells > totals_.maxCells)
         return workbookCellLimitError(totals_.maxCells);
+    // A cell whose address cannot be read has no place: it is not put in the next column.
+    if (cell.hasReference && !cell.address) {
+        warnDropped(badAddressWarned_, "celdas con una dirección no válida descartadas (la primera, \"" +
+                                           cell.invalidReference + "\")");
+        return std::nullopt;
+    }
     ++column_;
     int row = rowNumber_;
-    bool ownAddress = false;
     if (cell.address) {
         row = cell.address->row;
         column_ = cell.address->col;
-        ownAddress = true;
+    } else if (row == 0) {
+        warnDropped(badRowWarned_, "celdas de filas con un número no válido descartadas (la primera fila, \"" +
+                                       rowWritten_ + "\")");
+        return std::nullopt;
     }
-    if (column_ > kMaxColumns || (!ownAddress && row == 0)) return std::nullopt;
+    if (column_ > kMaxColumns) return std::nullopt;
 
     const int formatIndex = cell.formatIndex;
     std::optional<std::string> formula;

@@ -20,6 +20,7 @@ namespace lumicel::io::xlsx {
 struct CellMarkup {
     bool hasReference = false;
     std::optional<model::CellAddress> address;  // "r", when valid
+    std::string invalidReference;               // the start of "r" as written, when it is no address
     int formatIndex = 0;                        // "s"
     std::string type;                           // "t"
     bool hasValue = false;
@@ -35,6 +36,8 @@ struct CellMarkup {
     bool textCut = false;    // "v" or "is" was longer than it keeps
 
     void clear();
+    // Keeps `r` as written when it is no address.
+    void setReference(std::string_view reference);
 };
 
 class CellReader {
@@ -60,6 +63,8 @@ private:
                                            std::optional<std::string>& formula);
     std::optional<std::string> admitDependents(std::string_view range, std::size_t textBytes);
     std::string sheetLimitError() const;
+    // Said once per sheet and kind, naming the first cell dropped.
+    void warnDropped(bool& warned, const std::string& what);
     std::string cellText(std::string text, bool cut);
     // Styled by the caller.
     model::Cell readValue(const CellMarkup& cell, int formatIndex);
@@ -74,6 +79,9 @@ private:
     int previousRow_ = 0;
     int rowNumber_ = 0;  // 0 for a row outside the sheet
     int column_ = 0;
+    std::string rowWritten_;  // the number of a row outside the sheet, as written
+    bool badAddressWarned_ = false;
+    bool badRowWarned_ = false;
 };
 
 }  // namespace lumicel::io::xlsx

@@ -107,13 +107,13 @@ const char* passReference(const char* q, const char* end, std::string* out) {
     return semi + 1;
 }
 
-bool isSheetNamespace(std::string_view uri) { return uri == kTransitionalSheet || uri == kStrictSheet; }
-
 bool holds(const std::vector<std::string>& prefixes, std::string_view prefix) {
     return std::find(prefixes.begin(), prefixes.end(), prefix) != prefixes.end();
 }
 
 }  // namespace
+
+bool isSheetNamespace(std::string_view uri) { return uri == kTransitionalSheet || uri == kStrictSheet; }
 
 bool Namespaces::isSheet(const Name& name) const {
     return name.prefix.empty() ? defaultIsSheet : holds(sheetPrefixes, name.prefix);

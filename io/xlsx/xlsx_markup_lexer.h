@@ -33,6 +33,9 @@ struct Attribute {
     bool hasReference = false;
 };
 
+// The transitional or the strict spreadsheet namespace.
+bool isSheetNamespace(std::string_view uri);
+
 // The root's namespace declarations: which names are the spreadsheet's own.
 struct Namespaces {
     bool defaultIsSheet = true;              // no default declared counts as the spreadsheet's

@@ -9,6 +9,7 @@ xml::ParseOptions partOptions(std::uint64_t maxNodes) {
     options.maxDepth = kPartMaxDepth;
     options.keepBlankText = true;
     options.maxNodes = maxNodes;
+    options.refuseOtherEncodings = true;
     return options;
 }
 

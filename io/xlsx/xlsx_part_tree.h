@@ -19,7 +19,8 @@ struct ParsedPart {
 
 inline constexpr std::uint64_t kPartMaxDepth = 512;
 
-// Nesting kPartMaxDepth and blank text kept; maxNodes 0 leaves the node count unbounded.
+// Nesting kPartMaxDepth, blank text kept and other encodings than the package
+// readers take refused; maxNodes 0 leaves the node count unbounded.
 xml::ParseOptions partOptions(std::uint64_t maxNodes);
 
 // A part name with its "." segments dropped and each ".." taking the segment

@@ -70,6 +70,10 @@ std::string sizeText(std::uint64_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
+std::string unsupportedEncodingText(std::string_view encoding) {
+    return "codificación no admitida (" + inQuotes(encoding) + ")";
+}
+
 // Why a part could not be read: the package budget it would break, when it is that.
 std::string unreadablePartText(const zip::Archive& archive, std::string_view path) {
     if (!archive.hasEntry(path)) return " no encontrada en el ZIP";
@@ -159,18 +163,20 @@ std::optional<std::string> WorkbookReader::readSharedStringTable(const Relations
     const std::string path = defaultPart(relationships.sharedStringsPath, "sharedStrings.xml");
     if (!archive_.hasEntry(path)) return std::nullopt;
     SharedStrings read = readSharedStrings(archive_, path, kMaxSharedStrings, options_.scanCells);
+    const auto unread = [&](const std::string& why) {
+        warnings_.add("Los textos compartidos (" + path + ") " + why + ": las celdas de texto se importan vacías");
+        incomplete_ = true;
+        sharedStringsRead_ = false;
+        return std::nullopt;
+    };
     switch (read.outcome) {
         case SharedStrings::Outcome::TooManyAttributes: return std::string(xml::kTooManyAttributesText);
         case SharedStrings::Outcome::TooMany:
             return std::string(
                 "La tabla de textos compartidos supera el límite de 16.777.216 textos; importación abortada");
+        case SharedStrings::Outcome::Undecodable: return unread("están en una " + unsupportedEncodingText(read.encoding));
         case SharedStrings::Outcome::Doctype: warnings_.add(doctypeWarning("sharedStrings.xml")); [[fallthrough]];
-        case SharedStrings::Outcome::Unreadable:
-            warnings_.add("Los textos compartidos (" + path +
-                          ") no se pudieron leer: las celdas de texto se importan vacías");
-            incomplete_ = true;
-            sharedStringsRead_ = false;
-            return std::nullopt;
+        case SharedStrings::Outcome::Unreadable: return unread("no se pudieron leer");
         case SharedStrings::Outcome::Read: break;
     }
     sharedStrings_ = std::move(read.strings);
@@ -275,6 +281,9 @@ std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, 
             break;
         case StreamedWorksheet::Outcome::Doctype: warnings_.add(doctypeWarning(path)); [[fallthrough]];
         case StreamedWorksheet::Outcome::Invalid: dropDamagedSheet(dropped + "XML inválido, descartada"); break;
+        case StreamedWorksheet::Outcome::Undecodable:
+            dropDamagedSheet(dropped + "parte en una " + unsupportedEncodingText(part.encoding) + ", descartada");
+            break;
         case StreamedWorksheet::Outcome::Read: break;
     }
     if (part.outcome != StreamedWorksheet::Outcome::Read) {

@@ -58,8 +58,10 @@ public:
     void startElement(const char* name, const char**, bool) override {
         runs_.startTag();
         ++depth_;
-        if (inItem_) return item_.startElement(localPart(name), runs_);
-        if (depth_ != 2 || localPart(name) != "si") return;
+        // An element of another namespace matches none of the names looked for.
+        const std::string_view local = stream_->isSheetElement(name) ? localPart(name) : std::string_view();
+        if (inItem_) return item_.startElement(local, runs_);
+        if (depth_ != 2 || local != "si") return;
         if (result_.strings.size() == maxStrings_) {
             tooMany_ = true;
             return stream_->stop();
@@ -121,8 +123,10 @@ std::optional<SharedStrings> readItems(zip::Archive& archive, std::string_view p
     else if (!read) result.outcome = SharedStrings::Outcome::Unreadable;
     else if (status == StreamStatus::Doctype) result.outcome = SharedStrings::Outcome::Doctype;
     else if (status == StreamStatus::TooManyAttributes) result.outcome = SharedStrings::Outcome::TooManyAttributes;
+    else if (status == StreamStatus::UnsupportedEncoding) result.outcome = SharedStrings::Outcome::Undecodable;
     else if (status != StreamStatus::Ok) result.outcome = SharedStrings::Outcome::Unreadable;
     else result = reader.release();
+    if (result.outcome == SharedStrings::Outcome::Undecodable) result.encoding = stream.declaredEncoding();
     return result;
 }
 

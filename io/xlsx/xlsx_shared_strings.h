@@ -17,14 +17,16 @@ namespace lumicel::io::xlsx {
 inline constexpr std::size_t kMaxSharedStrings = 16777216;
 
 struct SharedStrings {
-    enum class Outcome { Read, Unreadable, Doctype, TooMany, TooManyAttributes };
+    enum class Outcome { Read, Unreadable, Doctype, Undecodable, TooMany, TooManyAttributes };
     Outcome outcome = Outcome::Read;
+    std::string encoding;  // the one declared, when Undecodable
     SharedStringPool strings;  // each cut to the cell text limit
     bool cut = false;
 };
 
 // Streamed from the archive: nothing is kept of a part that cannot be read,
-// does not parse, holds a DOCTYPE or lists more than `maxStrings` items.
+// does not parse, holds a DOCTYPE, declares an encoding no reader takes or
+// lists more than `maxStrings` items.
 // `scanItems` false reads every item through expat.
 SharedStrings readSharedStrings(zip::Archive& archive, std::string_view path,
                                 std::size_t maxStrings = kMaxSharedStrings, bool scanItems = true);

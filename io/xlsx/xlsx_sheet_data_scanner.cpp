@@ -147,7 +147,6 @@ Lex SheetDataScanner::scanCell(const char*& p, const char* end, std::string_view
         if (bit == 0 || (seen & bit) != 0) return false;
         seen |= bit;
         if (bit == 1) {
-            cell_.hasReference = true;
             setAddress(valueOf(attribute, scratch_));
         } else if (bit == 2) {
             cell_.formatIndex = parseIntAttribute(valueOf(attribute, scratch_));
@@ -193,11 +192,11 @@ Lex SheetDataScanner::scanCell(const char*& p, const char* end, std::string_view
 
 void SheetDataScanner::setAddress(std::string_view reference) {
     if (const auto plain = plainAddress(reference)) {
+        cell_.hasReference = true;
         cell_.address = plain;
         return;
     }
-    const auto address = model::parseCellAddressChecked(reference);
-    if (const auto* parsed = std::get_if<model::CellAddress>(&address)) cell_.address = *parsed;
+    cell_.setReference(reference);
 }
 
 }  // namespace lumicel::io::xlsx

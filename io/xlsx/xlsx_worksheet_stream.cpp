@@ -10,7 +10,6 @@
 #include "io/xlsx/xlsx_scanned_part.h"
 #include "io/xlsx/xlsx_sheet_data_scanner.h"
 #include "io/xlsx/xlsx_xml_stream.h"
-#include "model/cell_address.h"
 
 namespace lumicel::io::xlsx {
 namespace {
@@ -61,9 +60,12 @@ public:
             return;
         }
         if (gathering_) return gatherStart(name, attributes);
-        const std::string_view local = localPart(name);
-        if (depth_ == kChildDepth) return startChild(local, name, attributes);
+        // The gathered children are read by the tree readers, whatever their namespace.
+        if (depth_ == kChildDepth) return startChild(localPart(name), name, attributes);
         if (!inSheetData_) return;
+        // Among the cells, an element of another namespace matches none of the names looked for, so it and
+        // what is in it are skipped.
+        const std::string_view local = stream_->isSheetElement(name) ? localPart(name) : std::string_view();
         if (depth_ == kRowDepth) {
             inRow_ = local == "row";
             if (inRow_) {
@@ -146,19 +148,11 @@ private:
         bool hasType = false;
         for (const char** attribute = attributes; *attribute != nullptr; attribute += 2) {
             const char* name = attribute[0];
-            // A one-letter name without a prefix, the usual case, is known without measuring it.
-            char letter = name[0] != '\0' && name[1] == '\0' ? name[0] : '\0';
-            if (letter == '\0') {
-                const std::string_view qualified(name);
-                if (xml::isNamespaceDeclarationName(qualified)) continue;
-                const std::string_view local = localPart(qualified);
-                if (local.size() != 1) continue;
-                letter = local[0];
-            }
+            // The cell's own attributes are one letter without a prefix; a prefixed one is another namespace's.
+            if (name[0] == '\0' || name[1] != '\0') continue;
+            const char letter = name[0];
             if (letter == 'r' && !cell_.hasReference) {
-                cell_.hasReference = true;
-                const auto address = model::parseCellAddressChecked(attribute[1]);
-                if (const auto* parsed = std::get_if<model::CellAddress>(&address)) cell_.address = *parsed;
+                cell_.setReference(attribute[1]);
             } else if (letter == 's' && !hasStyle) {
                 hasStyle = true;
                 cell_.formatIndex = parseIntAttribute(attribute[1]);
@@ -303,7 +297,10 @@ std::optional<StreamedWorksheet> readPart(zip::Archive& archive, std::string_vie
         result.error = std::string(xml::kTooManyAttributesText);
         return result;
     }
-    if (status != StreamStatus::Ok) {
+    if (status == StreamStatus::UnsupportedEncoding) {
+        result.outcome = StreamedWorksheet::Outcome::Undecodable;
+        result.encoding = stream.declaredEncoding();
+    } else if (status != StreamStatus::Ok) {
         result.outcome = status == StreamStatus::Doctype ? StreamedWorksheet::Outcome::Doctype
                                                          : StreamedWorksheet::Outcome::Invalid;
     } else {

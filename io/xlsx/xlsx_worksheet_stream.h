@@ -15,9 +15,10 @@
 namespace lumicel::io::xlsx {
 
 struct StreamedWorksheet {
-    enum class Outcome { Read, Unreadable, Doctype, Invalid, Aborted };
+    enum class Outcome { Read, Unreadable, Doctype, Invalid, Undecodable, Aborted };
     Outcome outcome = Outcome::Read;
     std::string error;      // what ends the import, when Aborted
+    std::string encoding;   // the one declared, when Undecodable
     xml::ParseResult rest;  // the root with its gathered children, when Read
 };
 

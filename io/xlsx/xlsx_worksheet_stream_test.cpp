@@ -36,7 +36,8 @@ struct StreamFixture {
 TEST(XlsxWorksheetStreamTest, GatheredChildrenFormTheTreeTheirMarkupParsesTo) {
     // Namespaces declared and redeclared, blanks kept and dropped, references, comments, CDATA and a
     // processing instruction: the children read are what the tree parser makes of them alone.
-    const std::string root = R"(<x:worksheet xmlns:x="urn:main" xmlns:r="urn:rel" a="1">)";
+    const std::string root =
+        R"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="urn:rel" a="1">)";
     const std::string before =
         R"(<x:sheetPr><x:tabColor rgb="FF00&#65;0"/></x:sheetPr><x:cols xmlns:x="urn:other"><x:col min="1"/> </x:cols>)"
         R"(<x:mergeCells><x:mergeCell ref="A1:B1">  </x:mergeCell><x:mergeCell>&#32;</x:mergeCell></x:mergeCells>)";

@@ -8,6 +8,7 @@
 
 #include "core/unicode.h"
 #include "io/package/xml_parser.h"
+#include "io/package/xml_declared_encoding.h"
 #include "io/package/xml_prescan.h"
 
 namespace lumicel::io::xlsx {
@@ -73,6 +74,7 @@ struct XmlStream::Callbacks {
         if (!stream.countNode()) return;
         stream.openCounts_.push_back(selfClosing ? '\0' : '\1');
         if (!selfClosing) ++stream.openDepth_;
+        stream.namespaces_.open(attributes);
         stream.handler_.startElement(name, attributes, selfClosing);
     }
     static void XMLCALL end(void* data, const XML_Char* name) {
@@ -81,6 +83,7 @@ struct XmlStream::Callbacks {
         if (stream.openCounts_.back() != '\0') --stream.openDepth_;
         stream.openCounts_.pop_back();
         stream.handler_.endElement(name);
+        stream.namespaces_.close();
     }
     static void XMLCALL characters(void* data, const XML_Char* text, int length) {
         XmlStream& stream = self(data);
@@ -200,23 +203,43 @@ bool XmlStream::pump(std::string_view bytes, bool flush) {
 }
 
 // After a parse error the pieces are still scanned: a declaration anywhere refuses the part, as it does the tree's.
+bool XmlStream::startBody() {
+    headKnown_ = true;
+    utf16_ = xml::detectUtf16(head_).utf16;
+    std::string head = std::move(head_);
+    head_.clear();
+    if (!utf16_ && head.starts_with("\xEF\xBB\xBF")) {
+        head.erase(0, 3);
+    } else if (!utf16_) {
+        xml::DeclaredTextEncoding declared = xml::declaredTextEncoding(head);
+        if (declared.family == XmlEncodingFamily::Other) {
+            encoding_ = std::move(declared.name);
+            status_ = StreamStatus::UnsupportedEncoding;
+            return false;
+        }
+        family_ = declared.family;
+        encoding_ = std::move(declared.name);
+    }
+    return feed(head);
+}
+
 bool XmlStream::feed(std::string_view bytes) {
     if (status_ == StreamStatus::Stopped || status_ == StreamStatus::Doctype ||
-        status_ == StreamStatus::TooManyAttributes)
+        status_ == StreamStatus::TooManyAttributes || status_ == StreamStatus::UnsupportedEncoding)
         return false;
     if (!headKnown_) {
         head_.append(bytes);
-        if (head_.size() < 4) return true;
-        headKnown_ = true;
-        utf16_ = xml::detectUtf16(head_).utf16;
-        std::string head = std::move(head_);
-        head_.clear();
-        if (!utf16_ && head.starts_with("\xEF\xBB\xBF")) head.erase(0, 3);
-        return feed(head);
+        // The declaration is read whole before its encoding is taken.
+        if (head_.size() < 4 || (!xml::detectUtf16(head_).utf16 && !xml::holdsDeclaration(head_))) return true;
+        return startBody();
     }
     if (utf16_) {
         whole_.append(bytes);
         return true;
+    }
+    if (isSingleByteFamily(family_)) {
+        converted_ = convertSingleByteFamily(bytes, family_);
+        bytes = converted_;
     }
     if (xml::declaresDoctype(doctypeTail_ + std::string(bytes.substr(0, kSeam))) || holdsDeclaration(bytes)) {
         fail(StreamStatus::Doctype);
@@ -232,12 +255,7 @@ bool XmlStream::feed(std::string_view bytes) {
 
 StreamStatus XmlStream::finish() {
     if (status_ != StreamStatus::Ok) return status_;
-    if (!headKnown_) {
-        headKnown_ = true;
-        std::string head = std::move(head_);
-        head_.clear();
-        if (!feed(head)) return status_;
-    }
+    if (!headKnown_ && !startBody()) return status_;
     if (utf16_) {
         std::string decoded;
         const std::string_view text = xml::decodeToUtf8(whole_, decoded);
@@ -271,21 +289,19 @@ std::string_view localPart(const char* qualifiedName) {
     return std::string_view(local, static_cast<std::size_t>(end - local));
 }
 
-const char* findAttribute(const char** attributes, std::string_view localName) {
-    for (const char** attribute = attributes; *attribute != nullptr; attribute += 2) {
-        if (localPart(attribute[0]) != localName || xml::isNamespaceDeclarationName(attribute[0])) continue;
-        return attribute[1];
-    }
+const char* findAttribute(const char** attributes, std::string_view name) {
+    for (const char** attribute = attributes; *attribute != nullptr; attribute += 2)
+        if (attribute[0] == name) return attribute[1];
     return nullptr;
 }
 
-void findAttributes(const char** attributes, std::span<const std::string_view> localNames, std::span<const char*> values) {
+void findAttributes(const char** attributes, std::span<const std::string_view> names, std::span<const char*> values) {
     std::fill(values.begin(), values.end(), nullptr);
     for (const char** attribute = attributes; *attribute != nullptr; attribute += 2) {
-        const std::string_view local = localPart(attribute[0]);
-        for (std::size_t i = 0; i < localNames.size(); ++i) {
-            if (values[i] != nullptr || local != localNames[i]) continue;
-            if (!xml::isNamespaceDeclarationName(attribute[0])) values[i] = attribute[1];
+        const std::string_view written(attribute[0]);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (values[i] != nullptr || written != names[i]) continue;
+            values[i] = attribute[1];
             break;
         }
     }

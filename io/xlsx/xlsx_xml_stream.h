@@ -2,8 +2,9 @@
 
 // Package parts too large to hold as trees, read through expat callback by
 // callback with the element tree parser's guards: a DOCTYPE anywhere refuses
-// the part, nesting and node counts are bounded, invalid UTF-8 is repaired and
-// a UTF-16 part is converted whole first, as the tree parser does.
+// the part, nesting and node counts are bounded, invalid UTF-8 is repaired, a
+// declared single-byte encoding is converted and a UTF-16 part is converted
+// whole first, as the tree parser does.
 
 #include <cstdint>
 #include <limits>
@@ -15,10 +16,13 @@
 #include <utility>
 
 #include "io/package/xml_prescan.h"
+#include "io/text/xml_encodings.h"
+#include "io/xlsx/xlsx_namespace_scopes.h"
 
 namespace lumicel::io::xlsx {
 
-// What a streamed reader is told; element names are qualified names as written.
+// What a streamed reader is told; element names are qualified names as written,
+// and the stream tells which of them are the spreadsheet's.
 class StreamHandler {
 public:
     virtual ~StreamHandler() = default;
@@ -34,7 +38,8 @@ public:
 };
 
 // TooManyAttributes: a tag over xml::kMaxAttributesPerElement, refused before expat holds it.
-enum class StreamStatus { Ok, Doctype, Malformed, Stopped, TooManyAttributes };
+// UnsupportedEncoding: a declared encoding the package readers do not take, named by `declaredEncoding()`.
+enum class StreamStatus { Ok, Doctype, Malformed, Stopped, TooManyAttributes, UnsupportedEncoding };
 
 class XmlStream {
 public:
@@ -51,7 +56,10 @@ public:
     void stop();
     // Counts a node the handler keeps besides the elements; false (and the part fails) past the budget.
     bool countNode();
+    // For a handler, about the element it is told of: whether it is in a spreadsheet namespace.
+    bool isSheetElement(const char* qualifiedName) const { return namespaces_.isSheet(qualifiedName); }
     std::uint64_t nodes() const { return nodes_; }
+    const std::string& declaredEncoding() const { return encoding_; }
 
     struct Callbacks;
 
@@ -61,6 +69,8 @@ private:
     bool pump(std::string_view bytes, bool flush);
     void fail(StreamStatus status);
     bool refuseWideElement();
+    // Once the head shows the encoding: false when the part is refused.
+    bool startBody();
 
     struct Parser;
     std::unique_ptr<Parser> parser_;
@@ -74,8 +84,12 @@ private:
     std::string head_;     // the first bytes, until the encoding is known
     bool headKnown_ = false;
     bool utf16_ = false;
+    XmlEncodingFamily family_ = XmlEncodingFamily::Utf8;  // a single-byte one is converted block by block
+    std::string encoding_;  // as declared
+    std::string converted_;
     std::string whole_;    // a UTF-16 part, gathered for conversion
     xml::AttributeCounter attributes_;
+    NamespaceScopes namespaces_;
     std::string doctypeTail_;  // the last bytes fed, so a declaration across two pieces is seen
     std::string held_;     // bytes not yet given to expat: the last few of the pieces fed
     bool inCdata_ = false;
@@ -87,11 +101,12 @@ std::string_view localPart(std::string_view qualifiedName);
 // The same, in one pass over a name as expat hands it.
 std::string_view localPart(const char* qualifiedName);
 
-// The value of the first attribute of that local name that is not a namespace declaration.
-const char* findAttribute(const char** attributes, std::string_view localName);
+// The value of the first attribute of that name without a prefix: a prefixed
+// one is of another namespace, not the element's own.
+const char* findAttribute(const char** attributes, std::string_view name);
 
 // The same for several names in one pass over the attributes: `values` gets each one's value, null where absent.
-void findAttributes(const char** attributes, std::span<const std::string_view> localNames, std::span<const char*> values);
+void findAttributes(const char** attributes, std::span<const std::string_view> names, std::span<const char*> values);
 
 // Applies the tree parser's blank rule to the text gathered under one element:
 // the reader points it at a target while inside that element. Each kept run

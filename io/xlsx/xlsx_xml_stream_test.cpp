@@ -71,6 +71,7 @@ TEST(XlsxXmlStreamTest, EveryCutGivesTheEventsOfTheWhole) {
         "\xEF\xBB\xBF<?xml version=\"1.0\"?><r a=\"x&amp;y\" b='&#10;'><c>ñ€\xF0\x9F\x98\x80 &#32;<![CDATA[<z>&]]>"
         "<!--k--><?p q?>fin</c><d/><x:e xmlns:x=\"u\"/></r>",
         "<r><v>caf\xE9</v><v>\xC3</v></r>",  // invalid UTF-8 is repaired, not refused
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r a=\"\xE9\"><v>\x80\x91</v></r>",
     };
     for (const std::string& document : documents) {
         const Fed whole = feedInTwo(document, document.size());
@@ -82,6 +83,7 @@ TEST(XlsxXmlStreamTest, EveryCutGivesTheEventsOfTheWhole) {
         }
     }
     EXPECT_NE(feedInTwo(documents[1], 3).log.find("caf\xEF\xBF\xBD"), std::string::npos);
+    EXPECT_NE(feedInTwo(documents[2], 9).log.find("<r a=\xC3\xA9>\n<v>\ntext:\xE2\x82\xAC\xE2\x80\x98"), std::string::npos);
 }
 
 TEST(XlsxXmlStreamTest, RefusesWhatTheTreeParserRefuses) {
@@ -107,6 +109,7 @@ TEST(XlsxXmlStreamTest, RefusesWhatTheTreeParserRefuses) {
         {"<r>", StreamStatus::Malformed},
         {"", StreamStatus::Malformed},
         {"<r/><r/>", StreamStatus::Malformed},
+        {"<?xml version='1.0' encoding='Shift_JIS'?><r/>", StreamStatus::UnsupportedEncoding},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(xml::parse(c.text, partOptions(0)).root != nullptr, c.status == StreamStatus::Ok) << c.text;
