@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "formula/call_traits.h"
 #include "model/sheet_name.h"
 
 namespace lumicel::formula {
@@ -14,7 +15,8 @@ bool namesNoSheetOfOurs(const core::OptionalText& sheet) {
 
 bool isEvaluableNode(const Node& node, const FunctionRegistry& functions) {
     switch (node.kind) {
-        case NodeKind::Call: return functions.find(node.text()) != nullptr;
+        // As the evaluator finds the function, through the traits kept per spelling.
+        case NodeKind::Call: return callTraits(functions, node.text()).spec != nullptr;
         case NodeKind::CellRef: return !namesNoSheetOfOurs(node.cell().sheet);
         case NodeKind::RangeRef: return !namesNoSheetOfOurs(node.range().sheet);
         default: return true;
