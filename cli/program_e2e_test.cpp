@@ -306,7 +306,7 @@ TEST_F(Program, RecalcReportsErrorsAndSaves) {
   ]
 }
 )";
-    const std::string counts = "  \"formulas\": 4,\n  \"errors\": 3,\n  \"circular\": 2,\n";
+    const std::string counts = "  \"formulas\": 4,\n  \"errors\": 3,\n  \"kept\": 0,\n  \"circular\": 2,\n";
     const std::string before = readFile(directory / "book.lumicel");
     expectAll({
         {{"recalc", "book.lumicel", "--dry-run"}, report, "", 0},
@@ -453,7 +453,7 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
         {{"H", lumicel::io::xlsx::testsupport::rowsXml("<row r=\"1\"><c r=\"A1\"><f>" + sum + "1</f><v>5001</v></c></row>")}});
     { std::ofstream(directory / "larga.xlsx", std::ios::binary) << lumicel::io::xlsx::testsupport::package(overlong); }
     const std::string unknownMia =
-        "warning: Función desconocida \"MIA\" (2 fórmulas): la fórmula se conserva pero dará #NAME? al recalcular\n";
+        "warning: Función desconocida \"MIA\" (2 fórmulas): la fórmula se conserva con el valor guardado en el archivo\n";
     expectAll({
         {{"info", "ventas.xlsx"},
          "file:    ventas.xlsx\n"

@@ -34,14 +34,20 @@ core::Json reportJson(const RecalcReport& report, const std::string& file, const
     document.set("output", output ? core::Json(*output) : core::Json());
     document.set("formulas", report.formulas);
     document.set("errors", report.errors.size());
+    document.set("kept", report.kept);
     document.set("circular", report.circular);
     document.set("cells", std::move(cells));
     return document;
 }
 
 void printReportText(const RecalcReport& report) {
-    std::printf("recalculated %zu formulas: %zu with errors, %zu circular\n", static_cast<std::size_t>(report.formulas),
+    std::printf("recalculated %zu formulas: %zu with errors, %zu circular", static_cast<std::size_t>(report.formulas),
                 report.errors.size(), report.circular);
+    if (report.kept > 0) {
+        std::printf("; %zu not recalculated, kept with the value stored in the file",
+                    static_cast<std::size_t>(report.kept));
+    }
+    std::printf("\n");
     for (const RecalcError& error : report.errors) {
         std::printf("  %s  %s  %s\n", recalcErrorLine(error, error.cell).c_str(), error.value.c_str(),
                     error.formula.c_str());
@@ -72,13 +78,17 @@ std::optional<std::string> inPlaceSaveRefusal(const OpenedInput& input, const st
     return std::nullopt;
 }
 
-RecalcReport collectRecalcReport(const model::Workbook& workbook) {
+RecalcReport collectRecalcReport(const model::Workbook& workbook, const formula::Engine& engine) {
     RecalcReport report;
     const std::string_view circular = formula::errorText(formula::ErrorCode::Circular);
     for (const model::Sheet* sheet : workbook.sheets()) {
         for (const model::CellKey& key : sheet->sortedCellKeys()) {
             const model::Cell* cell = sheet->findCell(key.row, key.col);
             if (!cell || !cell->formula) continue;
+            if (engine.keepsStoredValue(sheet->id, key.row, key.col)) {
+                ++report.kept;
+                continue;
+            }
             ++report.formulas;
             if (cell->kind != model::CellKind::Error) continue;
             const auto* text = std::get_if<std::string>(&cell->value);
@@ -116,7 +126,7 @@ int runRecalc(const std::string* args, std::size_t count) {
     // since: only the volatile cells and the cells that depend on them can come out otherwise in this
     // last run, so only they are computed again.
     input.session->engine().recalculate({});
-    const RecalcReport report = collectRecalcReport(input.session->workbook());
+    const RecalcReport report = collectRecalcReport(input.session->workbook(), input.session->engine());
     if (!dryRun) {
         if (const auto failure = saveWorkbook(*input.session, target)) {
             printError(*failure);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command_files.h"
+#include "formula/engine.h"
 #include "model/workbook.h"
 
 namespace lumicel::cli {
@@ -19,14 +20,16 @@ struct RecalcError {
 };
 
 struct RecalcReport {
-    std::uint64_t formulas = 0;
+    std::uint64_t formulas = 0;  // recalculated: the kept ones are not
     std::vector<RecalcError> errors;  // sheet order, then row, then column
     std::size_t circular = 0;
+    // Formulas that cannot be evaluated here and keep the value their file stored.
+    std::uint64_t kept = 0;
 };
 
 // "Hoja1!B3", or "'Hoja 1'!B3" for a name that needs quotes.
 std::string recalcErrorLine(const RecalcError& error, const std::string& cell);
-RecalcReport collectRecalcReport(const model::Workbook& workbook);
+RecalcReport collectRecalcReport(const model::Workbook& workbook, const formula::Engine& engine);
 // Saving over the input must not replace a workbook by a lossy file: only a
 // format that keeps the whole workbook, written back in that same format.
 // The refusal names --out and --dry-run; none when the save may go ahead.

@@ -43,7 +43,7 @@ TEST(CollectRecalcReport, ListsFormulaErrorsInSheetRowColumnOrder) {
     edit::Session session(std::move(workbook), "");
     session.engine().recalculateAll();
 
-    const RecalcReport report = collectRecalcReport(session.workbook());
+    const RecalcReport report = collectRecalcReport(session.workbook(), session.engine());
     EXPECT_EQ(report.formulas, 5u);
     EXPECT_EQ(report.circular, 2u);
     std::vector<std::string> listed;
@@ -56,7 +56,7 @@ TEST(CollectRecalcReport, ListsFormulaErrorsInSheetRowColumnOrder) {
 
 TEST(CollectRecalcReport, AWorkbookWithoutFormulasHasNothingToReport) {
     edit::Session session;
-    const RecalcReport report = collectRecalcReport(session.workbook());
+    const RecalcReport report = collectRecalcReport(session.workbook(), session.engine());
     EXPECT_EQ(report.formulas, 0u);
     EXPECT_TRUE(report.errors.empty());
 }

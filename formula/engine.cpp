@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "formula/defined_names.h"
+#include "formula/evaluable_formula.h"
 #include "formula/formula_shape.h"
 #include "formula/parser.h"
 #include "formula/shared_precedents.h"
@@ -28,6 +29,8 @@ std::optional<Node> parseFormulaText(std::string_view text) {
 }
 
 bool hasFormula(const model::Cell& cell) { return cell.formula && !cell.formula->empty(); }
+
+bool holdsValue(const model::Cell& cell) { return !std::holds_alternative<std::monostate>(cell.value); }
 
 }  // namespace
 
@@ -64,6 +67,7 @@ void Engine::indexAll() {
     // still used by a later sheet is found by its shape and kept.
     graph = DependencyGraph{};
     volatileCells.clear();
+    keptCells.clear();
     formulaCache.eraseSheetsIf([this](std::string_view sheetId) { return workbook->sheetById(sheetId) == nullptr; });
     std::vector<FormulaTemplate*> above;
     for (const auto& sheet : workbook->ownedSheets) {
@@ -77,7 +81,9 @@ void Engine::indexSheet(std::string_view sheetId) {
     if (!sheet) return;
     graph.removeSheet(sheetId);
     formulaCache.eraseSheet(sheetId);
-    std::erase_if(volatileCells, [sheetId](const CellKey& key) { return key.sheetId == sheetId; });
+    const auto onSheet = [sheetId](const CellKey& key) { return key.sheetId == sheetId; };
+    std::erase_if(volatileCells, onSheet);
+    std::erase_if(keptCells, onSheet);
     std::vector<FormulaTemplate*> above;
     registerSheet(*sheet, above);
 }
@@ -89,8 +95,16 @@ void Engine::registerSheet(const model::Sheet& sheet, std::vector<FormulaTemplat
     FormulaShape shape(FormulaLocale::Spanish);
     std::vector<SheetRange> precedents;
     for (const auto& [position, cell] : positions) {
-        if (!shape.read(formulaBody(*cell->formula), position.row, position.col)) continue;
-        const CellKey key{sheet.id, position.row, position.col};
+        CellKey key{sheet.id, position.row, position.col};
+        // A value read with a formula that cannot be evaluated here is the
+        // best this cell can show: it stays, and the graph never reaches it.
+        const auto keepIfStored = [&] {
+            if (holdsValue(*cell)) keptCells.insert(std::move(key));
+        };
+        if (!shape.read(formulaBody(*cell->formula), position.row, position.col)) {
+            keepIfStored();
+            continue;
+        }
         const auto column = static_cast<std::size_t>(position.col);
         if (column >= above.size()) above.resize(column + 1);
         FormulaTemplate*& shared = above[column];
@@ -100,8 +114,15 @@ void Engine::registerSheet(const model::Sheet& sheet, std::vector<FormulaTemplat
         } else {
             auto parsed = parseTokens(shape.tokens(), FormulaLocale::Spanish);
             auto* tree = std::get_if<Node>(&parsed);
-            if (!tree) continue;
+            if (!tree) {
+                keepIfStored();
+                continue;
+            }
             shared = &formulaCache.putShaped(key, std::move(*tree), shape.key());
+        }
+        if (holdsValue(*cell) && !isEvaluable(*shared)) {
+            keptCells.insert(std::move(key));
+            continue;
         }
         registerShared(key, *shared, sheet, precedents);
     }
@@ -135,6 +156,13 @@ void Engine::registerShared(const CellKey& key, FormulaTemplate& shared, const m
     if (isVolatile) volatileCells.insert(key);
 }
 
+bool Engine::isEvaluable(FormulaTemplate& shared) const {
+    if (!shared.evaluable) shared.evaluable = isEvaluableFormula(shared.tree, registry());
+    return *shared.evaluable;
+}
+
+const FunctionRegistry& Engine::registry() const { return functions ? *functions : FunctionRegistry::instance(); }
+
 std::vector<SheetRange> Engine::collectPrecedents(const Node& tree, const model::Sheet& sheet) const {
     std::vector<SheetRange> result;
     appendPrecedents(result, *workbook, sheet, referenceNodes(tree), {}, tree, containsName(tree));
@@ -152,7 +180,7 @@ bool Engine::isVolatileFormula(const Node& tree, const model::Sheet& sheet) cons
         const auto [node, depth] = stack.back();
         stack.pop_back();
         if (node->kind == NodeKind::Call &&
-            (isVolatileFunctionName(node->text()) || (functions ? *functions : FunctionRegistry::instance()).isVolatile(node->text()))) {
+            (isVolatileFunctionName(node->text()) || registry().isVolatile(node->text()))) {
             return true;
         }
         if (node->kind == NodeKind::Name && depth != kMaxNameDepth) {
@@ -177,6 +205,7 @@ bool Engine::isVolatileFormula(const Node& tree, const model::Sheet& sheet) cons
 void Engine::forgetCell(const CellKey& key) {
     formulaCache.erase(key);
     volatileCells.erase(key);
+    keptCells.erase(key);
 }
 
 std::optional<CachedFormula> Engine::cachedFormula(std::string_view sheetId, std::int32_t row,
@@ -186,6 +215,10 @@ std::optional<CachedFormula> Engine::cachedFormula(std::string_view sheetId, std
 
 bool Engine::isVolatileCell(std::string_view sheetId, std::int32_t row, std::int32_t col) const {
     return volatileCells.contains({std::string(sheetId), row, col});
+}
+
+bool Engine::keepsStoredValue(std::string_view sheetId, std::int32_t row, std::int32_t col) const {
+    return !keptCells.empty() && keptCells.contains({std::string(sheetId), row, col});
 }
 
 model::CellAddress Engine::parseAddress(std::string_view text) {

@@ -78,6 +78,10 @@ public:
 
     std::optional<CachedFormula> cachedFormula(std::string_view sheetId, std::int32_t row, std::int32_t col) const;
     bool isVolatileCell(std::string_view sheetId, std::int32_t row, std::int32_t col) const;
+    // Whether the cell keeps the value it was read with: its formula cannot
+    // be evaluated here (it does not parse, calls a function outside the
+    // library or reads another workbook), so recalculation leaves it alone.
+    bool keepsStoredValue(std::string_view sheetId, std::int32_t row, std::int32_t col) const;
     // Throws std::invalid_argument for a text that is not an address.
     static model::CellAddress parseAddress(std::string_view text);
 
@@ -101,12 +105,17 @@ private:
     // Registers the key's cell, which holds the template's formula; the list is scratch space.
     void registerShared(const CellKey& key, FormulaTemplate& shared, const model::Sheet& sheet,
                         std::vector<SheetRange>& precedents);
+    bool isEvaluable(FormulaTemplate& shared) const;
+    const FunctionRegistry& registry() const;
 
     model::Workbook* workbook;
     const FunctionRegistry* functions;  // null for the built-in registry
     DependencyGraph graph;
     FormulaStore formulaCache;
     std::unordered_set<CellKey, CellKeyHash> volatileCells;
+    // Cells indexed with a value and a formula this library cannot evaluate:
+    // constants to the recalculation, outside the graph.
+    std::unordered_set<CellKey, CellKeyHash> keptCells;
     std::function<core::LocalTime()> clock;
     std::function<double()> random;
 

@@ -319,6 +319,7 @@ void Engine::evaluateCell(model::Sheet& sheet, const CellKey& key, const model::
 
 Engine::ComputedCell Engine::computeCell(Recalculation& run, const model::Sheet& sheet, const CellKey& key,
                                          const model::Cell& cell) {
+    if (!keptCells.empty() && keptCells.contains(key)) return {cell.kind, cell.value};
     auto cached = formulaCache.find(key);
     if (!cached) {
         std::string_view text = *cell.formula;

@@ -37,6 +37,8 @@ public:
     // Whether a call makes the tree volatile, once the engine has asked; only
     // for trees without names, since names resolve per sheet.
     std::optional<bool> volatileWithoutNames;
+    // Whether this library can evaluate the tree, once the engine has asked.
+    std::optional<bool> evaluable;
 
     ReferenceShift shiftAt(std::int32_t row, std::int32_t col) const { return {row - anchorRow, col - anchorCol}; }
 

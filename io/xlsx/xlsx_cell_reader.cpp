@@ -117,9 +117,10 @@ std::optional<std::string> CellReader::readCell(const CellMarkup& cell) {
     if (column_ > kMaxColumns) return std::nullopt;
 
     const int formatIndex = cell.formatIndex;
-    std::optional<std::string> formula;
-    if (auto error = readFormula(cell, row, column_, formula)) return error;
     model::Cell stored = readValue(cell, formatIndex);
+    std::optional<std::string> formula;
+    if (auto error = readFormula(cell, row, column_, !std::holds_alternative<std::monostate>(stored.value), formula))
+        return error;
     stored.formula = std::move(formula);
     const bool bare = stored.kind == model::CellKind::Empty && !stored.formula;
     // Writers pad rows with bare cells of the default format: storing them would stretch the used range.
@@ -143,9 +144,9 @@ int CellReader::styleId(int index) {
     return cached;
 }
 
-std::string CellReader::imported(std::string_view text) { return importFormula(text, warnings_, context_.renames); }
+std::string CellReader::imported(std::string_view text) { return importCellFormula(text, warnings_, context_.renames); }
 
-std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int row, int column,
+std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int row, int column, bool valueStored,
                                                    std::optional<std::string>& formula) {
     if (!cell.hasFormula) return std::nullopt;
     const std::string& text = cell.formula;
@@ -181,8 +182,16 @@ std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int r
         formula = master->second.formula->shifted(row - master->second.row, column - master->second.col);
         return std::nullopt;
     }
-    if (cell.formulaKind == "array") warnings_.add("Fórmulas de matriz importadas como fórmulas normales");
-    if (!text.empty()) formula = "=" + imported(text);
+    if (text.empty()) return std::nullopt;
+    if (cell.formulaKind != "array") {
+        formula = "=" + imported(text);
+    } else if (valueStored) {
+        formula = importArrayFormula(text, warnings_, context_.renames);
+    } else {
+        // Nothing to keep: the best left is to evaluate it as an ordinary formula.
+        warnings_.add("Fórmulas de matriz importadas como fórmulas normales");
+        formula = "=" + imported(text);
+    }
     return std::nullopt;
 }
 
@@ -209,7 +218,9 @@ model::Cell CellReader::readValue(const CellMarkup& cell, int formatIndex) {
         if (!cell.hasInline) return model::Cell::makeEmpty(0);
         return model::Cell::makeString(cellText(cell.inlineText, cell.textCut), 0);
     }
-    // No value, or an empty one, is no value: neither shared string 0 nor false nor an error.
+    // No value, or an empty one, is no value: neither shared string 0 nor false nor an error;
+    // but a formula's empty text is the text it gave.
+    if (type == "str" && cell.hasFormula && cell.hasValue && cell.value.empty()) return model::Cell::makeString("", 0);
     if (!cell.hasValue || cell.value.empty()) return model::Cell::makeEmpty(0);
     const std::string_view value = cell.value;
     if (type == "s") {

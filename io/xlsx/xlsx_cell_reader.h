@@ -59,7 +59,7 @@ private:
     int styleId(int index);
     std::string imported(std::string_view text);
     // Into `formula`; an engaged result is the error that ends the import.
-    std::optional<std::string> readFormula(const CellMarkup& cell, int row, int column,
+    std::optional<std::string> readFormula(const CellMarkup& cell, int row, int column, bool valueStored,
                                            std::optional<std::string>& formula);
     std::optional<std::string> admitDependents(std::string_view range, std::size_t textBytes);
     std::string sheetLimitError() const;

@@ -4,42 +4,74 @@
 
 #include "formula/reference_rewriting.h"
 #include "io/package/formula_dialect.h"
+#include "io/xlsx/xlsx_foreign_references.h"
 #include "io/xlsx/xlsx_sheet_names.h"
 
 namespace lumicel::io::xlsx {
 
 namespace {
 
+constexpr std::string_view kUnknownFunction = "Función desconocida \"";
+// A formula of a rule or a name has no stored value; a cell's keeps the one its file holds.
+constexpr std::string_view kGivesNameError = ": la fórmula se conserva pero dará #NAME? al recalcular";
+constexpr std::string_view kKeepsStoredValue = ": la fórmula se conserva con el valor guardado en el archivo";
+
 // The text in the native dialect, each function name it could not translate told to
 // `warn` with the place after the quoted name.
 template <typename Warn>
-std::string converted(std::string_view text, const SheetRenames* renames, Warn&& warn) {
-    constexpr std::string_view kBefore = "Función desconocida \"";
-    constexpr std::string_view kAfter = "\": la fórmula se conserva pero dará #NAME? al recalcular";
+std::string converted(std::string_view text, const SheetRenames* renames, std::string_view consequence, Warn&& warn) {
     while (!text.empty() && text.front() == '=') text.remove_prefix(1);
     std::vector<std::string> untranslated;
     std::string native = formulaFromXlsx(text, &untranslated);
     for (const std::string& name : untranslated) {
         std::string warning;
-        warning.reserve(kBefore.size() + name.size() + kAfter.size());
-        warning.append(kBefore).append(name).append(kAfter);
-        warn(std::move(warning), kBefore.size() + name.size() + 1);
+        warning.reserve(kUnknownFunction.size() + name.size() + 1 + consequence.size());
+        warning.append(kUnknownFunction).append(name).append("\"").append(consequence);
+        warn(std::move(warning), kUnknownFunction.size() + name.size() + 1);
     }
     return renameSheetsInFormula(std::move(native), renames);
+}
+
+// A name used twice in one formula counts that formula once.
+std::string convertedPerFormula(std::string_view text, WarningList& warnings, const SheetRenames* renames,
+                                std::string_view consequence) {
+    std::unordered_set<std::string> seen;
+    return converted(text, renames, consequence, [&](std::string warning, std::size_t countAt) {
+        if (seen.insert(warning).second) warnings.addPerFormula(std::move(warning), countAt);
+    });
+}
+
+void warnKept(WarningList& warnings, std::string_view what) {
+    warnings.addPerFormula(std::string(what).append(kKeepsStoredValue), what.size());
 }
 
 }  // namespace
 
 std::string importFormula(std::string_view text, std::vector<std::string>& warnings, const SheetRenames* renames) {
-    return converted(text, renames, [&](std::string warning, std::size_t) { warnings.push_back(std::move(warning)); });
+    return converted(text, renames, kGivesNameError,
+                     [&](std::string warning, std::size_t) { warnings.push_back(std::move(warning)); });
 }
 
-// A name used twice in one formula counts that formula once.
 std::string importFormula(std::string_view text, WarningList& warnings, const SheetRenames* renames) {
-    std::unordered_set<std::string> seen;
-    return converted(text, renames, [&](std::string warning, std::size_t countAt) {
-        if (seen.insert(warning).second) warnings.addPerFormula(std::move(warning), countAt);
-    });
+    return convertedPerFormula(text, warnings, renames, kGivesNameError);
+}
+
+std::string importCellFormula(std::string_view text, WarningList& warnings, const SheetRenames* renames) {
+    const ForeignReferences foreign = foreignReferences(text);
+    if (foreign.table) warnKept(warnings, "Referencia a una tabla no admitida");
+    if (foreign.external) warnKept(warnings, "Referencia a otro libro no admitida");
+    if (foreign.sheetSpan) warnKept(warnings, "Referencia a varias hojas no admitida");
+    return convertedPerFormula(text, warnings, renames, kKeepsStoredValue);
+}
+
+std::string importArrayFormula(std::string_view text, WarningList& warnings, const SheetRenames* renames) {
+    warnKept(warnings, "Fórmula de matriz no admitida");
+    return "{=" + importCellFormula(text, warnings, renames) + "}";
+}
+
+std::optional<std::string_view> arrayFormulaBody(std::string_view formula) {
+    if (formula.size() < 3 || !formula.starts_with("{=") || !formula.ends_with('}')) return std::nullopt;
+    return formula.substr(2, formula.size() - 3);
 }
 
 SharedFormulaShift::SharedFormulaShift(std::string_view masterText)

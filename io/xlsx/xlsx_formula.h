@@ -24,6 +24,16 @@ std::string importFormula(std::string_view text, std::vector<std::string>& warni
 // The same, its warnings added straight to the import's list.
 std::string importFormula(std::string_view text, WarningList& warnings, const SheetRenames* renames);
 
+// A cell's formula: what cannot be evaluated here (an unknown function, a
+// table, another workbook, a span of sheets) is said to keep the value the
+// file stored for it.
+std::string importCellFormula(std::string_view text, WarningList& warnings, const SheetRenames* renames);
+// An array formula as a cell holds it: "{=...}", which is not evaluated
+// here, so that the cell keeps its stored value.
+std::string importArrayFormula(std::string_view text, WarningList& warnings, const SheetRenames* renames);
+// The native text without "=" inside an array formula's braces; none for any other formula.
+std::optional<std::string_view> arrayFormulaBody(std::string_view formula);
+
 // A shared formula's master, read once, so that moving it to each of its
 // dependents only rewrites its references.
 class SharedFormulaShift {

@@ -73,14 +73,14 @@ TEST(XlsxReaderTest, CellTypesValuesAndFormulas) {
         {"B4", R"({"t":"n","v":2,"f":"=A4+1","s":0})"},
         {"C4", R"({"t":"n","v":8,"f":null,"s":0})"},
         {"B5", R"({"t":null,"v":null,"f":"=A5+1","s":0})"},
-        {"C5", R"j({"t":"n","v":1,"f":"=ACOT(1)","s":0})j"},
+        {"C5", R"j({"t":"n","v":1,"f":"{=ACOT(1)}","s":0})j"},
     };
     for (const auto& [address, expected] : cells) EXPECT_EQ(cellJson(sheet, address), expected) << address;
     EXPECT_EQ(book.warnings,
               (std::vector<std::string>{"Celdas con un texto compartido inexistente: se importan vacías",
                                         "Fórmula compartida sin maestro: celda importada solo con su valor",
-                                        "Fórmulas de matriz importadas como fórmulas normales",
-                                        "Función desconocida \"ACOT\": la fórmula se conserva pero dará #NAME? al recalcular"}));
+                                        "Fórmula de matriz no admitida: la fórmula se conserva con el valor guardado en el archivo",
+                                        "Función desconocida \"ACOT\": la fórmula se conserva con el valor guardado en el archivo"}));
     EXPECT_FALSE(book.incomplete);
 }
 
@@ -90,9 +90,51 @@ TEST(XlsxReaderTest, AnUnknownFunctionWarnsOnceWithTheNumberOfItsFormulas) {
         R"(<row r="2"><c r="A2"><f>ACOT(4)*MIA(2)</f></c><c r="B2"><f>acot(5)</f></c><c r="C2"><f>SOLA(1)</f></c></row>)")}}));
     EXPECT_EQ(imported(result).warnings,
               (std::vector<std::string>{
-                  "Función desconocida \"ACOT\" (4 fórmulas): la fórmula se conserva pero dará #NAME? al recalcular",
-                  "Función desconocida \"MIA\" (2 fórmulas): la fórmula se conserva pero dará #NAME? al recalcular",
-                  "Función desconocida \"SOLA\": la fórmula se conserva pero dará #NAME? al recalcular"}));
+                  "Función desconocida \"ACOT\" (4 fórmulas): la fórmula se conserva con el valor guardado en el archivo",
+                  "Función desconocida \"MIA\" (2 fórmulas): la fórmula se conserva con el valor guardado en el archivo",
+                  "Función desconocida \"SOLA\": la fórmula se conserva con el valor guardado en el archivo"}));
+}
+
+// Cached values as Excel writes them, for formulas this library cannot evaluate.
+TEST(XlsxReaderTest, FormulasThatCannotBeEvaluatedAreReadWithTheirStoredValues) {
+    const ImportResult result = importParts(workbookParts({{"F", rowsXml(
+        R"(<row r="1"><c r="A1"><f>FOO(1)</f><v>3.75</v></c><c r="B1" t="str"><f>MIA("a")</f><v>texto</v></c>)"
+        R"(<c r="C1" t="b"><f>MIA(TRUE)</f><v>1</v></c><c r="D1" t="e"><f>MIA(1)</f><v>#N/A</v></c>)"
+        R"(<c r="E1" t="str"><f>MIA("")</f><v></v></c><c r="F1"><f>FOO(2)</f></c></row>)"
+        R"(<row r="2"><c r="A2"><f>SUM(tblIngresos[Importe])</f><v>120</v></c><c r="B2"><f>[1]Hoja1!A1*2</f><v>8</v></c>)"
+        R"(<c r="C2"><f>SUM(Ene:Mar!B2)</f><v>6</v></c><c r="D2"><f>'[1]Hoja 1'!A1+tbl[x]</f><v>2</v></c></row>)"
+        R"(<row r="3"><c r="A3"><f t="array" ref="A3:A4">SUM(C1:C2*D1:D2,{1,2})</f><v>11</v></c>)"
+        R"(<c r="B3" t="str"><f t="array" ref="B3">MIA(1)</f><v>m</v></c><c r="C3"><f t="array" ref="C3">SUM(A1:A2)</f></c>)"
+        R"(</row><row r="4"><c r="A4"><v>0</v></c></row>)")}}));
+    const ImportedWorkbook& book = imported(result);
+    const model::Sheet& sheet = book.workbook.sheetAt(0);
+    const std::vector<std::pair<std::string_view, std::string_view>> cells = {
+        {"A1", R"j({"t":"n","v":3.75,"f":"=FOO(1)","s":0})j"},
+        {"B1", R"j({"t":"s","v":"texto","f":"=MIA(\"a\")","s":0})j"},
+        {"C1", R"j({"t":"b","v":true,"f":"=MIA(VERDADERO)","s":0})j"},
+        {"D1", R"j({"t":"e","v":"#N/A","f":"=MIA(1)","s":0})j"},
+        {"E1", R"j({"t":"s","v":"","f":"=MIA(\"\")","s":0})j"},
+        {"F1", R"j({"t":null,"v":null,"f":"=FOO(2)","s":0})j"},
+        {"A2", R"j({"t":"n","v":120,"f":"=SUMA(tblIngresos[Importe])","s":0})j"},
+        {"B2", R"j({"t":"n","v":8,"f":"=[1]Hoja1!A1*2","s":0})j"},
+        {"C2", R"j({"t":"n","v":6,"f":"=SUMA(Ene:Mar!B2)","s":0})j"},
+        {"A3", R"j({"t":"n","v":11,"f":"{=SUMA(C1:C2*D1:D2;{1;2})}","s":0})j"},
+        {"B3", R"j({"t":"s","v":"m","f":"{=MIA(1)}","s":0})j"},
+        {"C3", R"j({"t":null,"v":null,"f":"=SUMA(A1:A2)","s":0})j"},
+        {"A4", R"j({"t":"n","v":0,"f":null,"s":0})j"},
+    };
+    for (const auto& [address, expected] : cells) EXPECT_EQ(cellJson(sheet, address), expected) << address;
+    const std::string kept = ": la fórmula se conserva con el valor guardado en el archivo";
+    EXPECT_EQ(book.warnings, (std::vector<std::string>{
+                                 "Función desconocida \"FOO\" (2 fórmulas)" + kept,
+                                 "Función desconocida \"MIA\" (5 fórmulas)" + kept,
+                                 "Referencia a una tabla no admitida (2 fórmulas)" + kept,
+                                 "Referencia a otro libro no admitida (2 fórmulas)" + kept,
+                                 "Referencia a varias hojas no admitida" + kept,
+                                 "Fórmula de matriz no admitida (2 fórmulas)" + kept,
+                                 // Without a value to keep, an array formula is evaluated as an ordinary one.
+                                 "Fórmulas de matriz importadas como fórmulas normales",
+                             }));
 }
 
 TEST(XlsxReaderTest, NoRegisteredFunctionIsWarnedAboutAsUnknown) {

@@ -12,6 +12,7 @@
 #include "io/package/formula_dialect.h"
 #include "io/package/xml_escape.h"
 #include "io/xlsx/xlsx_extras_writer.h"
+#include "io/xlsx/xlsx_formula.h"
 #include "io/xlsx/xlsx_helpers.h"
 #include "io/xlsx/xlsx_merged_ranges.h"
 #include "io/xlsx/xlsx_sheet_names.h"
@@ -147,7 +148,7 @@ public:
             return;
         }
         out.append(buffer, at);
-        const std::string formula = formulaElement(cell);
+        const std::string formula = formulaElement(col, cell);
         const std::string* text = std::get_if<std::string>(&cell.value);
         switch (cell.kind) {
             case model::CellKind::Boolean:
@@ -184,12 +185,16 @@ private:
         return columnNames[at];
     }
 
-    std::string formulaElement(const model::Cell& cell) const {
+    // An array formula is written back as one, over its own cell.
+    std::string formulaElement(int col, const model::Cell& cell) {
         if (!cell.formula || cell.formula->empty()) return {};
-        const std::string native = renameSheetsInFormula(*cell.formula, context.sheetRenames);
-        std::string_view text = native;
-        if (text.front() == '=') text.remove_prefix(1);
-        return "<f>" + xml::escape(formulaToXlsx(text, nullptr), false) + "</f>";
+        const std::optional<std::string_view> array = arrayFormulaBody(*cell.formula);
+        std::string_view text = array ? *array : std::string_view(*cell.formula);
+        if (!array && text.front() == '=') text.remove_prefix(1);
+        const std::string native = renameSheetsInFormula(std::string(text), context.sheetRenames);
+        const std::string written = xml::escape(formulaToXlsx(native, nullptr), false);
+        if (array) return "<f t=\"array\" ref=\"" + letters(col) + rowDigits + "\">" + written + "</f>";
+        return "<f>" + written + "</f>";
     }
 
     static std::string_view booleanText(const model::CellValue& value) {

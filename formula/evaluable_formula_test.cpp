@@ -1,0 +1,32 @@
+#include "formula/evaluable_formula.h"
+
+#include <gtest/gtest.h>
+
+#include "formula/engine_test_registry.h"
+#include "formula/parser.h"
+
+namespace lumicel::formula {
+namespace {
+
+TEST(EvaluableFormula, NeedsRegisteredFunctionsAndSheetsOfThisWorkbook) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"SUM(A1:A3)*2", true},
+        {"SUMA(1;2)", true},  // Spanish names are registered through their English ones
+        {"Hoja2!A1+'Otra hoja'!B2:B4", true},
+        {"Tasa*2", true},  // names are not followed
+        {"FOOBAR(1)", false},
+        {"IF(A1>0;SUM(1;MIA(2));3)", false},
+        {"'[1]Hoja1'!A1", false},
+        {"SUM('C:\\datos\\[Libro.xlsx]Hoja1'!A1:A3)", false},
+        {"'Ene:Mar'!B2", false},
+        {"SUM('Ene:Mar'!B2:B4)", false},
+    };
+    for (const auto& [text, evaluable] : cases) {
+        const auto parsed = parseFormula(text, FormulaLocale::Spanish);
+        ASSERT_TRUE(std::holds_alternative<Node>(parsed)) << text << ": " << std::get<std::string>(parsed);
+        EXPECT_EQ(isEvaluableFormula(std::get<Node>(parsed), testing::testRegistry()), evaluable) << text;
+    }
+}
+
+}  // namespace
+}  // namespace lumicel::formula

@@ -1,0 +1,82 @@
+#include "io/xlsx/xlsx_foreign_references.h"
+
+#include <cstddef>
+
+namespace lumicel::io::xlsx {
+
+namespace {
+
+bool isNameByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+           c == '\\' || byte >= 0x80;
+}
+
+// Past the quote that closes the run opened at `at`; a doubled quote stays inside.
+std::size_t quotedEnd(std::string_view text, std::size_t at) {
+    const char quote = text[at];
+    for (std::size_t k = at + 1; k < text.size(); ++k) {
+        if (text[k] != quote) continue;
+        if (k + 1 < text.size() && text[k + 1] == quote) {
+            ++k;
+        } else {
+            return k + 1;
+        }
+    }
+    return text.size();
+}
+
+// Past the bracket that closes the one at `at`, brackets nesting.
+std::size_t bracketEnd(std::string_view text, std::size_t at) {
+    int depth = 0;
+    for (std::size_t k = at; k < text.size(); ++k) {
+        if (text[k] == '[') ++depth;
+        if (text[k] == ']' && --depth == 0) return k + 1;
+    }
+    return text.size();
+}
+
+std::size_t nameEnd(std::string_view text, std::size_t at) {
+    while (at < text.size() && isNameByte(text[at])) ++at;
+    return at;
+}
+
+}  // namespace
+
+ForeignReferences foreignReferences(std::string_view text) {
+    ForeignReferences found;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"') {
+            i = quotedEnd(text, i);
+        } else if (c == '\'') {
+            const std::size_t end = quotedEnd(text, i);
+            if (end < text.size() && text[end] == '!') {
+                const std::string_view sheet = text.substr(i + 1, end - i - 2);
+                if (sheet.find('[') != std::string_view::npos) {
+                    found.external = true;
+                } else if (sheet.find(':') != std::string_view::npos) {
+                    found.sheetSpan = true;
+                }
+            }
+            i = end;
+        } else if (c == '[') {
+            // A workbook's number comes before a sheet or a name; a table's
+            // column follows the table's name or stands for this row's.
+            const std::size_t end = bracketEnd(text, i);
+            const bool afterName = i > 0 && isNameByte(text[i - 1]);
+            const bool beforeSheet = end < text.size() && (isNameByte(text[end]) || text[end] == '!');
+            (afterName || !beforeSheet ? found.table : found.external) = true;
+            i = end;
+        } else if (c == ':') {
+            const std::size_t end = nameEnd(text, i + 1);
+            if (end > i + 1 && end < text.size() && text[end] == '!') found.sheetSpan = true;
+            i = end;
+        } else {
+            ++i;
+        }
+    }
+    return found;
+}
+
+}  // namespace lumicel::io::xlsx
