@@ -535,9 +535,10 @@ TEST_F(Program, ConvertedCsvReadsBackWithItsValuesAndKinds) {
         {{"eval", "otra.lumicel", "=A2-123456789000", "=ESLOGICO(B2)", "C2", "=ESTEXTO(D2)", "=A3*10", "C3", "=D3/1E+10"},
          "12\nVERDADERO\n21%\nVERDADERO\n3\n10,5 %\n15\n", "", 0},
     });
-    // The scientific number comes back as a number without its format.
+    // The scientific number comes back as a number without its format, the sum as its 15 digits show it.
     std::string expected = csv;
     expected.replace(expected.find("1,5E+11"), 7, "150000000000");
+    expected.replace(expected.find("0,30000000000000004"), 19, "0,3");
     EXPECT_EQ(readFile(directory / "vuelta.csv"), expected);
 }
 
