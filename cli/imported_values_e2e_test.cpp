@@ -42,7 +42,7 @@ std::string storedValuesXlsx() {
 // A header row whose height Excel fitted to its wrapped text, written without customHeight.
 std::string fittedHeaderXlsx() {
     auto parts = xlsx::workbookParts({{"Datos", xlsx::sheetXml(
-        R"(<sheetFormatPr defaultRowHeight="15"/><cols><col min="1" max="2" width="12" customWidth="1"/></cols><sheetData>)"
+        R"(<sheetFormatPr defaultRowHeight="15"/><cols><col min="1" max="2" width="16" customWidth="1"/></cols><sheetData>)"
         R"(<row r="1" ht="45"><c r="A1" s="1" t="inlineStr"><is><t>Importes Trimestrales Acumulados</t></is></c>)"
         R"(<c r="B1" s="1" t="inlineStr"><is><t>Unidades Vendidas Totales</t></is></c></row>)"
         R"(<row r="2"><c r="A2"><v>1234</v></c><c r="B2"><v>5678</v></c></row></sheetData>)")}});
@@ -91,7 +91,7 @@ TEST_F(ImportedValues, AFittedRowHeightPrintsItsWrappedLines) {
     if (HasFatalFailure()) return;
     scratch.write("cabecera.xlsx", fittedHeaderXlsx());
     const auto png = runProgram(scratch.root, {"render", "cabecera.xlsx", "cabecera.png"});
-    EXPECT_EQ(png.out, "cabecera.png: A1:B2, 168x80 px\n");
+    EXPECT_EQ(png.out, "cabecera.png: A1:B2, 224x80 px\n");
     EXPECT_EQ(png.err, "");
     const auto pdf = runProgram(scratch.root, {"render", "cabecera.xlsx", "cabecera.pdf"});
     EXPECT_EQ(pdf.out, "cabecera.pdf: 1 page\n");
