@@ -353,4 +353,25 @@ void BM_XlsxOpenHugeFormula(benchmark::State& state) {
 }
 BENCHMARK(BM_XlsxOpenHugeFormula)->Unit(benchmark::kMillisecond);
 
+// One shared string of 1 MiB taken by 12,000 cells: each cell keeps the
+// 32,767 characters a cell holds, 393 MB of text from a package of kilobytes.
+void BM_XlsxOpenOneLongSharedStringInManyCells(benchmark::State& state) {
+    static const std::string bytes = [] {
+        std::string rows;
+        for (int row = 1; row <= 1000; ++row) {
+            const std::string number = std::to_string(row);
+            rows += "<row r=\"" + number + "\">";
+            for (int column = 0; column < 12; ++column) rows += "<c r=\"" + letter(column) + number + "\" t=\"s\"><v>0</v></c>";
+            rows += "</row>";
+        }
+        std::string text;
+        for (int run = 0; text.size() < (1u << 20); ++run) text.append(50 + run % 71, 'x').push_back('a' + run % 3);
+        auto parts = workbookParts({{"Hoja1", rowsXml(rows)}});
+        parts.emplace_back("xl/sharedStrings.xml", "<sst><si><t>" + text + "</t></si></sst>");
+        return package(parts);
+    }();
+    importEach(state, bytes);
+}
+BENCHMARK(BM_XlsxOpenOneLongSharedStringInManyCells)->Unit(benchmark::kMillisecond);
+
 }  // namespace

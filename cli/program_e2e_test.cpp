@@ -469,12 +469,14 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
          "tables:  1\n"
          "  Resumen  Notas!A2:B4  TableStyleMedium2\n"
          "charts:  0\n"
-         "warnings: 1\n"
+         "warnings: 2\n"
+         "  Protecci\xC3\xB3n de hojas descartada: el archivo se guarda sin protecci\xC3\xB3n\n"
          "  Criterio de ordenaci\xC3\xB3n del autofiltro descartado\n",
          "", 0},
         {{"eval", "ventas.xlsx", "Ventas!D6", "Notas!B1", "Ventas!E2", "=Tasa*100"}, "12,75\n25,5\n01/03/2024\n21\n", "",
          0},
         {{"convert", "ventas.xlsx", "ventas.json"}, "ventas.xlsx -> ventas.json\n",
+         "warning: Protecci\xC3\xB3n de hojas descartada: el archivo se guarda sin protecci\xC3\xB3n\n"
          "warning: Criterio de ordenaci\xC3\xB3n del autofiltro descartado\n",
          0},
         {{"eval", "ventas.json", "Ventas!A1"}, "Producto\n", "", 0},
@@ -535,9 +537,10 @@ TEST_F(Program, ConvertedCsvReadsBackWithItsValuesAndKinds) {
         {{"eval", "otra.lumicel", "=A2-123456789000", "=ESLOGICO(B2)", "C2", "=ESTEXTO(D2)", "=A3*10", "C3", "=D3/1E+10"},
          "12\nVERDADERO\n21%\nVERDADERO\n3\n10,5 %\n15\n", "", 0},
     });
-    // The scientific number comes back as a number without its format.
+    // The scientific number comes back as a number without its format, the sum as its 15 digits show it.
     std::string expected = csv;
     expected.replace(expected.find("1,5E+11"), 7, "150000000000");
+    expected.replace(expected.find("0,30000000000000004"), 19, "0,3");
     EXPECT_EQ(readFile(directory / "vuelta.csv"), expected);
 }
 

@@ -21,6 +21,10 @@ constexpr int kMaxDigits = 100;
 // Digits beyond the rounding place that settle it unless they read half-way.
 constexpr int kGuardDigits = 20;
 
+void trimTrailingZeros(std::string& digits) {
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+}
+
 DecimalDigits parseScientificDigits(const char* first, const char* last) {
     DecimalDigits result;
     const char* p = first;
@@ -38,7 +42,7 @@ DecimalDigits parseScientificDigits(const char* first, const char* last) {
         for (; p != last; ++p) value = value * 10 + (*p - '0');
         result.exponent = negative ? -value : value;
     }
-    while (result.digits.size() > 1 && result.digits.back() == '0') result.digits.pop_back();
+    trimTrailingZeros(result.digits);
     return result;
 }
 
@@ -133,15 +137,22 @@ std::optional<std::string> guardedScaledDigits(double magnitude, int f) {
     return m;
 }
 
-}  // namespace
+// A positive finite magnitude to p significant digits, all p of them kept;
+// exact half-way values round away from zero.
+DecimalDigits precisionDigits(double magnitude, int p) {
+    DecimalDigits d = scientificDigits<kPrecisionBuffer>(magnitude, p + 19);
+    if (needsExactDigits(d.digits, p)) d = exactDigits(magnitude);
+    DecimalDigits rounded;
+    rounded.exponent = d.exponent;
+    if (roundDigits(d.digits, static_cast<std::size_t>(p), rounded.digits)) {
+        ++rounded.exponent;
+        rounded.digits.pop_back();
+    }
+    return rounded;
+}
 
-std::string numberToString(double x) {
-    if (std::isnan(x)) return "NaN";
-    if (x == 0) return "0";
-    if (std::isinf(x)) return x < 0 ? "-Infinity" : "Infinity";
-
-    const std::string sign = x < 0 ? "-" : "";
-    const DecimalDigits d = scientificDigits<kShortestBuffer>(std::fabs(x), -1);
+// Plain notation from 1e-6 to below 1e21, scientific outside.
+std::string shortestLayout(const std::string& sign, const DecimalDigits& d) {
     const int k = static_cast<int>(d.digits.size());
     const int e = d.exponent;
     const int n = e + 1;
@@ -150,6 +161,26 @@ std::string numberToString(double x) {
     if (0 <= e && e <= 20) return sign + d.digits.substr(0, n) + "." + d.digits.substr(n);
     if (-6 <= e && e <= -1) return sign + "0." + std::string(-n, '0') + d.digits;
     return scientificLayout(sign, d.digits, e);
+}
+
+}  // namespace
+
+std::string numberToString(double x) {
+    if (std::isnan(x)) return "NaN";
+    if (x == 0) return "0";
+    if (std::isinf(x)) return x < 0 ? "-Infinity" : "Infinity";
+    return shortestLayout(x < 0 ? "-" : "", scientificDigits<kShortestBuffer>(std::fabs(x), -1));
+}
+
+std::string numberToSignificant(double x, int digits) {
+    if (x == 0 || !std::isfinite(x)) return numberToString(x);
+    const auto p = static_cast<std::size_t>(std::clamp(digits, 1, kMaxDigits));
+    DecimalDigits d = scientificDigits<kShortestBuffer>(std::fabs(x), -1);
+    if (d.digits.size() > p) {
+        d = precisionDigits(std::fabs(x), static_cast<int>(p));
+        trimTrailingZeros(d.digits);
+    }
+    return shortestLayout(x < 0 ? "-" : "", d);
 }
 
 std::string numberToPrecision(double x, int digits) {
@@ -163,13 +194,9 @@ std::string numberToPrecision(double x, int digits) {
     if (x == 0) {
         m.assign(p, '0');
     } else {
-        DecimalDigits d = scientificDigits<kPrecisionBuffer>(std::fabs(x), p + 19);
-        if (needsExactDigits(d.digits, p)) d = exactDigits(std::fabs(x));
+        DecimalDigits d = precisionDigits(std::fabs(x), p);
+        m = std::move(d.digits);
         e = d.exponent;
-        if (roundDigits(d.digits, p, m)) {
-            ++e;
-            m.pop_back();
-        }
     }
 
     if (e < -6 || e >= p) return scientificLayout(sign, m, e);

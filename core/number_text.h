@@ -19,6 +19,11 @@ struct DecimalDigits {
 // Shortest text that reads back to the same double ("0.1", "1e+21", "NaN").
 std::string numberToString(double x);
 
+// The shortest text when it has at most `digits` significant digits (clamped
+// to 1..100), else the value rounded to that many as exact half-way values
+// round, away from zero; laid out as numberToString lays its digits out.
+std::string numberToSignificant(double x, int digits);
+
 // `digits` significant digits (clamped to 1..100); exact half-way values
 // round away from zero.
 std::string numberToPrecision(double x, int digits);

@@ -152,6 +152,32 @@ TEST(NumberToPrecision, AgreesWithCorrectRoundingAwayFromTies) {
     }
 }
 
+// What a text of 15 digits shows: the sums and products that miss their
+// decimal by one unit in the last place read as they were meant.
+TEST(NumberToSignificant, ShortestUpToTheDigitsThenRounded) {
+    const PrecisionCase cases[] = {
+        {0.1 + 0.2, 15, "0.3"},
+        {7 * 0.8, 15, "5.6"},
+        {1.0 / 3.0, 15, "0.333333333333333"},
+        {-2.0 / 3.0, 15, "-0.666666666666667"},
+        {123456789012.0, 15, "123456789012"},
+        {1234567.125, 15, "1234567.125"},
+        {123456789012345678.0, 15, "123456789012346000"},
+        {0.1 + 0.2, 17, "0.30000000000000004"},
+        {1e21, 15, "1e+21"},
+        {-1.5e-7, 15, "-1.5e-7"},
+        {1.0 / 3.0 * 1e-9, 15, "3.33333333333333e-10"},
+        {0.99999999999999989, 15, "1"},
+        {1000000000000002.5, 16, "1000000000000003"},
+        {0.0, 15, "0"},
+        {-0.0, 15, "0"},
+        {kNaN, 15, "NaN"},
+        {-kInf, 15, "-Infinity"},
+        {2.5, 0, "3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(numberToSignificant(c.value, c.digits), c.expected) << c.expected;
+}
+
 struct FixedCase {
     double value;
     int decimals;

@@ -9,6 +9,8 @@
 namespace lumicel::io {
 namespace {
 
+constexpr int kGeneralDigits = 15;
+
 bool isTrueValue(const model::CellValue& value) {
     if (const auto* flag = std::get_if<bool>(&value)) return *flag;
     if (const auto* number = std::get_if<double>(&value)) return *number != 0;
@@ -57,8 +59,9 @@ void CsvCellTexts::appendFormatted(std::string& out, const model::Cell& cell) {
     if (number != nullptr && (cell.kind == model::CellKind::Number || cell.kind == model::CellKind::Date)) {
         const NumberFormat& format = formatOf(cell.style);
         if (format.general) {
-            // The General display keeps 11 digits; the file keeps them all.
-            appendRoundTrip(out, *number);
+            // Not the 11 digits General shows but the 15 a double holds for sure: 0.1 + 0.2 is written
+            // "0,3", as other programs write it, and 123456789012 keeps every digit.
+            appendDecimal(out, core::numberToSignificant(*number, kGeneralDigits));
         } else {
             out += model::numfmt::formatNumber(*number, *format.parsed, model::numfmt::esES()).text;
         }
@@ -77,14 +80,13 @@ void CsvCellTexts::appendRaw(std::string& out, const model::Cell& cell) const {
         return;
     }
     if (const auto* number = std::get_if<double>(&cell.value)) {
-        appendRoundTrip(out, *number);
+        appendDecimal(out, core::numberToString(*number));
         return;
     }
     if (const auto* text = std::get_if<std::string>(&cell.value)) out += *text;
 }
 
-void CsvCellTexts::appendRoundTrip(std::string& out, double number) const {
-    std::string text = core::numberToString(number);
+void CsvCellTexts::appendDecimal(std::string& out, std::string text) const {
     if (delimiter != ',') std::replace(text.begin(), text.end(), '.', ',');
     out += text;
 }

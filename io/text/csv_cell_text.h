@@ -30,8 +30,8 @@ private:
     const NumberFormat& formatOf(int style);
     void appendFormatted(std::string& out, const model::Cell& cell);
     void appendRaw(std::string& out, const model::Cell& cell) const;
-    // Shortest round-trip text, with a decimal comma unless "," delimits.
-    void appendRoundTrip(std::string& out, double number) const;
+    // A number's text with a decimal comma unless "," delimits.
+    void appendDecimal(std::string& out, std::string text) const;
 
     const model::Sheet& sheet;
     bool raw;

@@ -103,18 +103,24 @@ TEST(CsvCellText, FormattedAndRaw) {
     sheet.setCell(1, 10, Cell::makeNumber(1234567.8900000001, 3));
     sheet.setCell(1, 11, Cell::makeNumber(-1.5e-7, 0));
     sheet.setCell(1, 12, Cell::makeDate(45306.75, 0));
+    sheet.setCell(1, 13, Cell::makeNumber(0.1 + 0.2, 0));
+    sheet.setCell(1, 14, Cell::makeNumber(7 * 0.8, 3));
+    sheet.setCell(1, 15, Cell::makeNumber(1.0 / 3.0, 0));
+    sheet.setCell(1, 16, Cell::makeNumber(1234567.125, 0));
 
-    // General numbers keep every digit; a format code keeps its display text.
+    // General numbers keep 15 significant digits, not the 11 they show; a format code keeps its display text.
     const std::pair<int, const char*> formatted[] = {
         {1, "VERDADERO"},      {2, "FALSO"},          {3, "0,1"},      {4, "#¡DIV/0!"},
         {5, "15/01/2024"},     {6, "45306"},          {8, "texto"},    {9, "123456789012"},
-        {10, "1234567,8900000001"}, {11, "-1,5e-7"},  {12, "45306,75"}};
+        {10, "1234567,89"},    {11, "-1,5e-7"},       {12, "45306,75"}, {13, "0,3"},
+        {14, "5,6"},           {15, "0,333333333333333"}, {16, "1234567,125"}};
     for (const auto& [col, text] : formatted) EXPECT_EQ(csvCellText(sheet, 1, col), text) << col;
     EXPECT_EQ(csvCellText(sheet, 1, 7).find(','), csvCellText(sheet, 1, 7).size() - 3);
 
     const std::tuple<int, char, const char*> raw[] = {{1, ';', "TRUE"}, {2, ';', "FALSE"}, {3, ';', "0,1"},
                                                       {3, '\t', "0,1"}, {3, ',', "0.1"},   {4, ';', "#¡DIV/0!"},
-                                                      {5, ';', "45306"}, {8, ';', "texto"}};
+                                                      {5, ';', "45306"}, {8, ';', "texto"},
+                                                      {13, ';', "0,30000000000000004"}};
     for (const auto& [col, delimiter, text] : raw) EXPECT_EQ(csvCellText(sheet, 1, col, delimiter), text) << col;
     EXPECT_EQ(csvCellText(sheet, 9, 9), "");
 
@@ -126,6 +132,8 @@ TEST(CsvCellText, FormattedAndRaw) {
     tab.delimiter = '\t';
     tab.byteOrderMark = false;
     EXPECT_EQ(textOf(book.workbook, tab).substr(0, 20), "VERDADERO\tFALSO\t0,1\t");
+    EXPECT_NE(textOf(book.workbook, tab).find("\t0,3\t5,6\t0,333333333333333\t"), std::string::npos);
+    EXPECT_NE(textOf(book.workbook, comma).find(",0.3,5.6,0.333333333333333,"), std::string::npos);
 }
 
 TEST(WriteCsv, ErrorsAndWarnings) {
@@ -203,6 +211,7 @@ TEST(WriteCsv, RawExportReadsBackToTheSameValues) {
     }
 }
 
+// Numbers of up to 15 significant digits, what the formatted export keeps of General numbers.
 TEST(WriteCsv, FormattedExportReadsBackToTheSameValuesAndKinds) {
     Book book;
     model::Sheet& sheet = book.sheet();
@@ -210,7 +219,7 @@ TEST(WriteCsv, FormattedExportReadsBackToTheSameValuesAndKinds) {
                                                        core::Json::object({{"numFmt", "0,0 %"}}),
                                                        core::Json::object({{"numFmt", "0,0E+00"}})});
     const std::vector<Cell> cells = {
-        Cell::makeNumber(0.1 + 0.2, 0),     Cell::makeNumber(123456789012.0, 0), Cell::makeNumber(-1.5e-7, 0),
+        Cell::makeNumber(0.123456789012345, 0), Cell::makeNumber(123456789012.0, 0), Cell::makeNumber(-1.5e-7, 0),
         Cell::makeNumber(1e21, 0),          Cell::makeNumber(0.21, 1),           Cell::makeNumber(-0.215, 2),
         Cell::makeNumber(1.5e11, 3),        Cell::makeBoolean(true, 0),          Cell::makeBoolean(false, 0),
         Cell::makeString("21 % de IVA", 0), Cell::makeString("verdadero", 0),    Cell::makeString("1,5E+11 km", 0)};

@@ -68,7 +68,7 @@ CellReader::CellReader(model::Sheet& sheet, const WorksheetContext& context, Imp
     : sheet_(sheet), context_(context), totals_(totals), warnings_(warnings),
       styleCache_(context.styles->xfStyles.size(), -1) {}
 
-void CellReader::startRow(const char* number, const char* customHeight, const char* height, const char* hidden) {
+void CellReader::startRow(const char* number, const char* height, const char* hidden) {
     const int row = number != nullptr ? parseIntAttribute(number) : previousRow_ + 1;
     column_ = 0;
     rowNumber_ = row >= 1 && row <= kMaxRows ? row : 0;
@@ -77,9 +77,9 @@ void CellReader::startRow(const char* number, const char* customHeight, const ch
         rowWritten_ = number != nullptr ? number : std::to_string(row);
         return;
     }
-    if (parseBoolAttribute(written(customHeight)))
-        if (const auto points = parseNumberAttribute(height != nullptr ? height : ""))
-            sheet_.rowHeights[std::to_string(row)] = pointsToPixels(*points);
+    // A height fitted to the row's text is written without customHeight, and it shows all the same.
+    if (height != nullptr)
+        if (const auto points = parseNumberAttribute(height)) sheet_.rowHeights[std::to_string(row)] = pointsToPixels(*points);
     if (parseBoolAttribute(written(hidden))) sheet_.hiddenRows.insert(row);
     previousRow_ = row;
 }

@@ -45,7 +45,7 @@ public:
     CellReader(model::Sheet& sheet, const WorksheetContext& context, ImportTotals& totals, WarningList& warnings);
 
     // A "row" start tag; a null attribute is one not written.
-    void startRow(const char* number, const char* customHeight, const char* height, const char* hidden);
+    void startRow(const char* number, const char* height, const char* hidden);
     // An engaged result is the error that ends the import.
     std::optional<std::string> readCell(const CellMarkup& cell);
 

@@ -390,6 +390,7 @@ ImportResult WorkbookReader::read() {
 
     if (const xml::Node* properties = workbookElement.child("workbookPr"))
         date1904_ = parseBoolAttribute(properties->attribute("date1904"));
+    if (workbookElement.child("workbookProtection") != nullptr) warnings_.add(std::string(kProtectionDroppedWarning));
     int activeTab = 0;
     if (const xml::Node* views = workbookElement.child("bookViews"))
         if (const xml::Node* view = views->child("workbookView")) activeTab = std::max(0, intAttribute(*view, "activeTab"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "formula/function_registry.h"
@@ -9,6 +10,7 @@
 #include "io/package/formula_dialect.h"
 #include "io/xlsx/xlsx_repeated_parts.h"
 #include "io/xlsx/xlsx_test_support.h"
+#include "io/xlsx/xlsx_worksheet.h"
 
 namespace lumicel::io::xlsx {
 namespace {
@@ -217,11 +219,13 @@ TEST(XlsxReaderTest, IsoCellsOfATimeAloneAreTimes) {
     }
 }
 
+// Excel's own date codes end in a text section: what the number sections show decides.
 TEST(XlsxReaderTest, WorkbooksCountingFrom1904KeepTheirLengthsOfTime) {
     struct Case {
         std::string_view code;
         double written;
         double stored;
+        bool date = true;
     };
     const double elapsed = (255 * 3600 + 10 * 60 + 10) / 86400.0;
     const auto shortest = [](double value) {
@@ -231,6 +235,8 @@ TEST(XlsxReaderTest, WorkbooksCountingFrom1904KeepTheirLengthsOfTime) {
     const std::vector<Case> cases = {
         {"[h]:mm:ss", elapsed, elapsed}, {"h:mm", 0.5, 0.5}, {"mm:ss", 0.01, 0.01},
         {"dd/mm/yyyy", 40000, 41462},    {"d/m/yyyy h:mm", 40000.5, 41462.5}, {"mmm", 40000, 41462},
+        {"yyyy\\-mm\\-dd;@", 1, 1463},  {"[$-409]d\\-mmm\\-yy;@", 40000, 41462}, {"[h]:mm;@", elapsed, elapsed},
+        {"0.00;@", 40000, 40000, false}, {"@", 40000, 40000, false},        {"dd@", 40000, 40000, false},
     };
     std::string formats, xfs = "<xf numFmtId=\"0\"/>", cells;
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -249,7 +255,7 @@ TEST(XlsxReaderTest, WorkbooksCountingFrom1904KeepTheirLengthsOfTime) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const model::Cell* cell = sheet.findCell(1, static_cast<int>(i) + 1);
         ASSERT_NE(cell, nullptr) << cases[i].code;
-        EXPECT_EQ(cell->kind, model::CellKind::Date) << cases[i].code;
+        EXPECT_EQ(cell->kind, cases[i].date ? model::CellKind::Date : model::CellKind::Number) << cases[i].code;
         EXPECT_DOUBLE_EQ(std::get<double>(cell->value), cases[i].stored) << cases[i].code;
     }
 }
@@ -374,10 +380,74 @@ TEST(XlsxReaderTest, ViewsSizesHiddenAxesAndMerges) {
     EXPECT_EQ(sheet.colWidths.at("B"), 0);
     EXPECT_EQ(sheet.colWidths.at("XFD"), 7);
     EXPECT_EQ(sheet.hiddenCols, (std::set<std::int32_t>{2, 3, 5}));
-    EXPECT_EQ(sheet.rowHeights.size(), 1u);
+    EXPECT_EQ(sheet.rowHeights.size(), 2u);
     EXPECT_EQ(sheet.rowHeights.at("2"), 20);
+    EXPECT_EQ(sheet.rowHeights.at("3"), 40);
     EXPECT_EQ(sheet.hiddenRows, (std::set<std::int32_t>{2}));
     EXPECT_EQ(sheet.merged.items(), (std::vector<std::string>{"A1:B2"}));
+}
+
+// Excel writes the height it fitted to a row's text without customHeight: it shows all the same.
+TEST(XlsxReaderTest, RowHeightWithOrWithoutCustomHeight) {
+    const struct {
+        std::string_view row;
+        std::optional<double> pixels;  // none: the sheet's default
+    } cases[] = {
+        {R"(<row r="2" ht="30"/>)", 40},
+        {R"(<row r="2" ht="30" customHeight="1"/>)", 40},
+        {R"(<row r="2" ht="30" customHeight="false"/>)", 40},
+        {R"(<row r="2" ht="12.75" customHeight="0"><c r="A2"><v>1</v></c></row>)", 17},
+        {R"(<row r="2" customHeight="1"><c r="A2"><v>1</v></c></row>)", std::nullopt},
+        {R"(<row r="2"><c r="A2"><v>1</v></c></row>)", std::nullopt},
+        {R"(<row r="2" ht="alto"/>)", std::nullopt},
+    };
+    for (const auto& sample : cases) {
+        for (const bool scanned : {true, false}) {
+            XlsxReadOptions options;
+            options.scanCells = scanned;
+            const ImportResult result = importParts(
+                workbookParts({{"H", sheetXml(R"(<sheetFormatPr defaultRowHeight="15"/><sheetData>)" + std::string(sample.row) +
+                                              "</sheetData>")}}),
+                options);
+            const model::Sheet& sheet = imported(result).workbook.sheetAt(0);
+            EXPECT_EQ(sheet.defaultRowHeight, 20) << sample.row;
+            const auto height = sheet.rowHeights.find("2");
+            EXPECT_EQ(height != sheet.rowHeights.end() ? std::optional<double>(height->second) : std::nullopt, sample.pixels)
+                << sample.row << (scanned ? " scanned" : " by expat");
+        }
+    }
+}
+
+// Neither kind of protection is kept: one line says so for the whole workbook.
+TEST(XlsxReaderTest, DroppedProtectionIsToldOnce) {
+    const std::string protectedSheet =
+        sheetXml(R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData><sheetProtection sheet="1" objects="1"/>)");
+    const std::string openSheet = rowsXml(R"(<row r="1"><c r="A1"><v>1</v></c></row>)");
+    const struct {
+        std::string_view name;
+        std::vector<std::pair<std::string, std::string>> sheets;
+        std::string_view workbookInside;
+        std::size_t lines;
+    } cases[] = {
+        {"none", {{"A", openSheet}, {"B", openSheet}}, "", 0},
+        {"one sheet", {{"A", openSheet}, {"B", protectedSheet}}, "", 1},
+        {"every sheet", {{"A", protectedSheet}, {"B", protectedSheet}}, "", 1},
+        {"workbook", {{"A", openSheet}}, R"(<workbookProtection lockStructure="1"/>)", 1},
+        {"both", {{"A", protectedSheet}}, R"(<workbookProtection lockStructure="1"/>)", 1},
+    };
+    for (const auto& sample : cases) {
+        for (const bool scanned : {true, false}) {
+            XlsxReadOptions options;
+            options.scanCells = scanned;
+            const ImportResult result = importParts(workbookParts(sample.sheets, sample.workbookInside), options);
+            const ImportedWorkbook& book = imported(result);
+            EXPECT_EQ(static_cast<std::size_t>(std::count(book.warnings.begin(), book.warnings.end(), kProtectionDroppedWarning)),
+                      sample.lines)
+                << sample.name;
+            EXPECT_EQ(book.warnings.size(), sample.lines) << sample.name;
+            EXPECT_EQ(cellJson(book.workbook.sheetAt(0), "A1"), R"({"t":"n","v":1,"f":null,"s":0})") << sample.name;
+        }
+    }
 }
 
 TEST(XlsxReaderTest, SheetsDroppedWithWarningsAndNamesPlacedByPosition) {

@@ -42,10 +42,12 @@ unsigned attributeBit(const Name& name, const std::array<std::string_view, N>& a
 
 constexpr std::array<std::string_view, 5> kCellAttributes = {"r", "s", "t", "cm", "vm"};
 constexpr std::array<std::string_view, 5> kFormulaAttributes = {"t", "si", "ref", "ca", "aca"};
-// The first four are the ones the row reader uses, in the order of its arguments.
-constexpr std::array<std::string_view, 12> kRowAttributes = {"r",      "customHeight", "ht",       "hidden",
-                                                             "spans",  "s",            "customFormat", "outlineLevel",
-                                                             "collapsed", "thickTop",  "thickBot", "ph"};
+// The first three are the ones the row reader uses, in the order of its arguments.
+constexpr std::size_t kReadRowAttributes = 3;
+constexpr unsigned kReadRowBits = (1U << kReadRowAttributes) - 1;
+constexpr std::array<std::string_view, 12> kRowAttributes = {"r",         "ht",       "hidden",       "customHeight",
+                                                             "spans",     "s",        "customFormat", "outlineLevel",
+                                                             "collapsed", "thickTop", "thickBot",     "ph"};
 
 void assignValue(const Attribute& attribute, std::string& into) {
     if (attribute.hasReference) markup::decodeValue(attribute.raw, into);
@@ -116,13 +118,13 @@ Lex SheetDataScanner::scanRow(const char*& p, const char* end) {
         if (!attribute.name.prefix.empty()) {
             // Other namespaces' row attributes (such as a descent) are ignored, as expat's reader ignores them.
             const unsigned known = attributeBit(Name{attribute.name.local, {}, attribute.name.local}, kRowAttributes);
-            return namespaces_.declares(attribute.name.prefix) && (known & 0xFU) == 0 &&
+            return namespaces_.declares(attribute.name.prefix) && (known & kReadRowBits) == 0 &&
                    prefixed.add(attribute.name.qualified);
         }
         const unsigned bit = attributeBit(attribute.name, kRowAttributes);
         if (bit == 0 || (seen & bit) != 0) return false;
         seen |= bit;
-        if (bit <= 0xFU) {
+        if ((bit & kReadRowBits) != 0) {
             const auto index = static_cast<std::size_t>(std::countr_zero(bit));
             assignValue(attribute, rowValues_[index]);
             given |= bit;
@@ -132,7 +134,7 @@ Lex SheetDataScanner::scanRow(const char*& p, const char* end) {
     if (read != Lex::Ok) return read;
     ++elements_.unitNodes;
     const auto value = [&](std::size_t i) { return (given & (1U << i)) != 0 ? rowValues_[i].c_str() : nullptr; };
-    reader_.startRow(value(0), value(1), value(2), value(3));
+    reader_.startRow(value(0), value(1), value(2));
     inRow_ = !selfClosing;
     if (inRow_) row_.assign(name.qualified);
     return Lex::Ok;

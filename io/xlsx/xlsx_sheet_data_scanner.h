@@ -36,7 +36,7 @@ private:
     CellMarkup cell_;
     std::string row_;  // the open row's qualified name
     bool inRow_ = false;
-    std::array<std::string, 4> rowValues_;  // "r", "customHeight", "ht", "hidden"
+    std::array<std::string, 3> rowValues_;  // "r", "ht", "hidden"
     std::string scratch_;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/package/xml_document.h"
@@ -25,6 +26,9 @@ inline constexpr std::size_t kMaxFormulaUnits = 8192;
 inline constexpr std::size_t kMaxKeptTextBytes = 7 * kMaxCellTextUnits;
 inline constexpr std::size_t kMaxKeptFormulaBytes = 4 * kMaxFormulaUnits;
 inline constexpr std::uint64_t kMaxCellTextBytes = std::uint64_t{1} << 30;
+// Said once for a workbook whose sheets or structure were protected.
+inline constexpr std::string_view kProtectionDroppedWarning =
+    "Protección de hojas descartada: el archivo se guarda sin protección";
 
 struct WorksheetContext {
     const SharedStringPool* sharedStrings = nullptr;

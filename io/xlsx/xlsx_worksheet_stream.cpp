@@ -20,7 +20,7 @@ constexpr std::array<std::string_view, 14> kGathered = {
     "autoFilter", "printOptions", "pageMargins", "pageSetup", "headerFooter", "tableParts", "hyperlinks"};
 
 // Read in one pass each; the order is that of the reader's arguments.
-constexpr std::array<std::string_view, 4> kRowAttributes = {"r", "customHeight", "ht", "hidden"};
+constexpr std::array<std::string_view, 3> kRowAttributes = {"r", "ht", "hidden"};
 constexpr std::array<std::string_view, 3> kFormulaAttributes = {"t", "si", "ref"};
 
 // Depths from the root at 1.
@@ -71,7 +71,7 @@ public:
             if (inRow_) {
                 std::array<const char*, kRowAttributes.size()> row{};
                 findAttributes(attributes, kRowAttributes, row);
-                reader_.startRow(row[0], row[1], row[2], row[3]);
+                reader_.startRow(row[0], row[1], row[2]);
             }
         } else if (depth_ == kCellDepth) {
             inCell_ = inRow_ && local == "c";
@@ -134,6 +134,8 @@ private:
             dimensionSeen_ = true;
             if (const std::int64_t cells = cellReservation(findAttribute(attributes, "ref"), context_.maxCells, partBytes_))
                 sheet_.cells.reserve(static_cast<std::size_t>(cells));
+        } else if (local == "sheetProtection") {
+            warnings_.add(std::string(kProtectionDroppedWarning));
         } else if (std::find(kGathered.begin(), kGathered.end(), local) != kGathered.end()) {
             gathering_ = true;
             runs_.takeKeptRun();  // a cell's, of no use here

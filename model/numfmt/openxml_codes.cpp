@@ -167,6 +167,16 @@ bool isGroupedByThrees(std::string_view number, char group) {
     return true;
 }
 
+// The number sections of a code whose quotes, escapes and brackets are gone:
+// those before the text section, the one holding "@". A text shows alike
+// under any code, and Excel's own date codes end in a text section.
+std::string_view numberSections(std::string_view plain) {
+    const std::size_t at = plain.find('@');
+    if (at == std::string_view::npos) return plain;
+    const std::size_t separator = plain.rfind(';', at);
+    return separator == std::string_view::npos ? std::string_view() : plain.substr(0, separator);
+}
+
 }  // namespace
 
 std::span<const BuiltinFormat> builtinFormatTable() { return kBuiltinFormats; }
@@ -274,14 +284,15 @@ bool isDateTimeCodeOpenXml(std::string_view code) {
         i = close + 1;
     }
 
-    for (std::size_t i = 0; i < plain.size(); ++i) {
-        if (ampmMarkerLength(plain, i) != 0) return true;
+    const std::string_view numbers = numberSections(plain);
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (ampmMarkerLength(numbers, i) != 0) return true;
     }
     bool seenDateLetter = false;
-    for (char c : plain) {
+    for (char c : numbers) {
         const char lower = lowerAscii(c);
         if (lower == 'y' || lower == 'm' || lower == 'd' || lower == 'h' || lower == 's') seenDateLetter = true;
-        if (c == '#' || c == '0' || c == '?' || c == '@') return false;
+        if (c == '#' || c == '0' || c == '?') return false;
     }
     return seenDateLetter;
 }

@@ -35,6 +35,7 @@ std::string convertBracket(std::string_view bracket, bool toOpenXml);
 
 std::string convertConditionNumber(std::string_view number, char sourceGroup, char sourceDecimal, char targetDecimal);
 
+// Judged by the code's number sections: a text section after them does not count.
 bool isDateTimeCodeOpenXml(std::string_view code);
 
 }  // namespace lumicel::model::numfmt

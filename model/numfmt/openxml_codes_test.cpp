@@ -107,11 +107,12 @@ TEST(OpenXmlCodes, BuiltinCodesRoundTrip) {
 
 TEST(OpenXmlCodes, DateTimeTest) {
     for (std::string_view code :
-         {"m/d/yyyy", "[h]:mm:ss", "[h]", "h:mm AM/PM", "0 AM/PM", "A/P", "[$-409]d", "[d", "\"x\"d", "\"d"}) {
+         {"m/d/yyyy", "[h]:mm:ss", "[h]", "h:mm AM/PM", "0 AM/PM", "A/P", "[$-409]d", "[d", "\"x\"d", "\"d",
+          "yyyy\\-mm\\-dd;@", "[$-409]d-mmm-yy;@", "[h]:mm;@", "h:mm AM/PM;@", "d;dd;ddd;@", "yyyy;\"@\""}) {
         EXPECT_TRUE(isDateTimeCodeOpenXml(code)) << code;
     }
     for (std::string_view code : {"General", "general", "0", "#,##0", "[Red]0", "@", "\"d\"", "dd;0", "0;dd", "mmss.0",
-                                  "[hx]", "", "\\d", "x"}) {
+                                  "[hx]", "", "\\d", "x", "0.00;@", "dd@", "@;dd", "General;@", "0;dd;@", "@ AM/PM"}) {
         EXPECT_FALSE(isDateTimeCodeOpenXml(code)) << code;
     }
 }
