@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,14 @@
 #include "cli/program_test_support.h"
 #include "io/test_files.h"
 #include "io/xlsx/xlsx_test_support.h"
+#include "render/page_pixels_test_support.h"
 #include "render/pdf/pdf_test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using lumicel::cli::testsupport::runProgram;
+using lumicel::render::Pixels;
 namespace xlsx = lumicel::io::xlsx::testsupport;
 
 std::string columnName(int column) {
@@ -233,6 +236,154 @@ TEST_F(PrintedPages, ThePageWhereTitleRowsFallLooksAsWithoutThem) {
     const std::string without = raster("sin");
     ASSERT_GT(without.size(), 1000u);
     EXPECT_TRUE(raster("con") == without) << "page 1 differs once rows 2 and 3 are title rows";
+}
+
+// What a page and a picture draw as the grid does: the same four sheets,
+// written natively and by openpyxl (tools/fixtures/make_print_fixtures.py).
+std::string decoratedBook() {
+    // B2:D3 boxed as Excel stores it: each side on the cells along it, the anchor holding the top and left only.
+    const std::string thin = R"({"style":"thin","color":"#000000"})";
+    const auto sides = [&](std::initializer_list<const char*> names) {
+        std::string border;
+        for (const char* name : names) border += (border.empty() ? "\"" : ",\"") + std::string(name) + "\":" + thin;
+        return R"({"border":{)" + border + R"(},"align":{"h":"center","v":"middle"}})";
+    };
+    const std::string styles = "{}," + sides({"top", "left"}) + "," + sides({"top"}) + "," + sides({"top", "right"}) + "," +
+                               sides({"bottom", "left"}) + "," + sides({"bottom"}) + "," + sides({"bottom", "right"});
+    const std::string caja = R"("B2":{"t":"s","v":"Total","s":1},"C2":{"s":2},"D2":{"s":3},"B3":{"s":4},"C3":{"s":5},)"
+                             R"("D3":{"s":6})";
+    return R"({"version":1,"name":"Decorado.xlsx","sheets":[)"
+           R"({"id":"s1","name":"Caja","merged":["B2:D3"],"styles":[)" + styles + R"(],"cells":{)" + caja + "}},"
+           R"({"id":"s2","name":"Girado","rowHeights":{"1":120},"styles":[{},{"align":{"rotate":90}}],)"
+           R"("cells":{"A1":{"t":"s","v":"Encabezado","s":1}}},)"
+           R"({"id":"s3","name":"Barras","conditionalFormatting":[{"type":"dataBar","ranges":["A1:A4"],)"
+           R"("bar":{"color":"#FF0000","gradient":false}}],)"
+           R"("cells":{"A1":{"t":"n","v":1},"A2":{"t":"n","v":2},"A3":{"t":"n","v":3},"A4":{"t":"n","v":4}}},)"
+           R"({"id":"s4","name":"Iconos","conditionalFormatting":[{"type":"iconSet","ranges":["A1:A2"],)"
+           R"("icons":{"set":"traffic"}}],"cells":{"A1":{"t":"n","v":5},"A2":{"t":"n","v":5},)"
+           R"("A3":{"t":"s","v":"texto"},"A4":{"t":"s","v":"texto"}}}]})";
+}
+
+bool inked(std::uint32_t rgb) { return ((rgb >> 16) & 0xff) + ((rgb >> 8) & 0xff) + (rgb & 0xff) < 3 * 200; }
+
+bool reddish(std::uint32_t rgb) { return ((rgb >> 16) & 0xff) > 200 && ((rgb >> 8) & 0xff) < 110 && (rgb & 0xff) < 110; }
+
+// Inclusive bounds of the pixels that pass; empty (right < left) when none does.
+struct Box {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+};
+
+template <typename Test>
+Box boundsOf(const Pixels& pixels, const Test& test) {
+    Box box{pixels.width, pixels.height, -1, -1};
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            if (test(pixels.at(x, y))) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x);
+                box.bottom = std::max(box.bottom, y);
+            }
+    return box;
+}
+
+// The share of positions along one side of the box with ink within 2 px inside it.
+double sideInk(const Pixels& pixels, const Box& box, char side) {
+    const bool across = side == 't' || side == 'b';
+    const int length = across ? box.width() : box.height();
+    int hit = 0;
+    for (int i = 0; i < length; ++i) {
+        bool found = false;
+        for (int depth = 0; depth < 3 && !found; ++depth) {
+            const int x = across ? box.left + i : side == 'l' ? box.left + depth : box.right - depth;
+            const int y = !across ? box.top + i : side == 't' ? box.top + depth : box.bottom - depth;
+            found = inked(pixels.at(x, y));
+        }
+        hit += found ? 1 : 0;
+    }
+    return length > 0 ? static_cast<double>(hit) / length : 0;
+}
+
+// Row bands holding ink, top to bottom, each as its darkest pixel's sum of red, green and blue.
+std::vector<int> darkestPerInkedBand(const Pixels& pixels) {
+    std::vector<int> bands;
+    bool inBand = false;
+    for (int y = 0; y < pixels.height; ++y) {
+        int darkest = 3 * 255;
+        for (int x = 0; x < pixels.width; ++x) {
+            const std::uint32_t rgb = pixels.at(x, y);
+            if (inked(rgb)) darkest = std::min(darkest, static_cast<int>(((rgb >> 16) & 0xff) + ((rgb >> 8) & 0xff) + (rgb & 0xff)));
+        }
+        if (darkest < 3 * 255 && !inBand) bands.push_back(darkest);
+        if (darkest < 3 * 255) bands.back() = std::min(bands.back(), darkest);
+        inBand = darkest < 3 * 255;
+    }
+    return bands;
+}
+
+TEST_F(PrintedPages, PagesAndPicturesDrawMergedSidesRotationBarsAndIcons) {
+    lumicel::render::test::requireTools({"pdftoppm"});
+    if (HasFatalFailure()) return;
+    write("decorado.lumicel", decoratedBook());
+    fs::copy_file(fs::path(__FILE__).parent_path() / "testdata" / "decorated.xlsx", directory / "decorado.xlsx");
+    const auto picture = [&](const std::string& book, const std::string& sheet, const std::string& out) {
+        std::vector<std::string> args{"render", book, out, "--sheet", sheet};
+        // From A1: a picture of B2:D3 alone would leave the lines along its top and left edges outside.
+        if (out.ends_with(".png")) args.insert(args.end(), {"--range", "A1:E5"});
+        const auto result = runProgram(directory, args);
+        EXPECT_EQ(result.code, 0) << book << " " << sheet << ": " << result.err;
+        if (out.ends_with(".png"))
+            return lumicel::render::pixelsOf(juce::ImageFileFormat::loadFrom(juce::File((directory / out).string())));
+        // 96 dpi: one pixel of the image per CSS pixel of the page.
+        const std::string base = (directory / out).string();
+        lumicel::render::test::runTool("pdftoppm -r 96 -f 1 -l 1 -singlefile '" + base + "' '" + base + "'");
+        return lumicel::render::readPpm(base + ".ppm");
+    };
+    const struct {
+        const char* sheet;
+        std::function<void(const Pixels&, const std::string&)> check;
+    } cases[] = {
+        {"Caja",
+         [](const Pixels& pixels, const std::string& what) {
+             // The box is the outermost ink; each of its four sides is drawn along its whole length.
+             const Box box = boundsOf(pixels, inked);
+             EXPECT_NEAR(box.width(), 3 * 64, 4) << what;
+             EXPECT_NEAR(box.height(), 2 * 20, 4) << what;
+             for (const char side : {'t', 'b', 'l', 'r'}) EXPECT_GT(sideInk(pixels, box, side), 0.95) << what << " " << side;
+         }},
+        {"Girado",
+         [](const Pixels& pixels, const std::string& what) {
+             const Box box = boundsOf(pixels, inked);
+             EXPECT_GT(box.height(), 2 * box.width()) << what;
+             EXPECT_GT(box.height(), 40) << what;
+         }},
+        {"Barras",
+         [](const Pixels& pixels, const std::string& what) {
+             // The bars lie in column A, below the smallest value's row.
+             const Box bars = boundsOf(pixels, reddish);
+             EXPECT_GT(bars.width(), 40) << what;
+             EXPECT_LE(bars.width(), 64) << what;
+             EXPECT_GT(bars.height(), 2 * 20) << what;
+             EXPECT_LE(bars.height(), 4 * 20) << what;
+         }},
+        {"Iconos",
+         [](const Pixels& pixels, const std::string& what) {
+             // Four rows of ink: two icons with their numbers, then the two texts, all as dark as the first.
+             const std::vector<int> bands = darkestPerInkedBand(pixels);
+             ASSERT_EQ(bands.size(), 4u) << what;
+             for (std::size_t i = 0; i < bands.size(); ++i) EXPECT_LT(bands[i], 3 * 100) << what << " row " << i + 1;
+         }},
+    };
+    for (const auto& [book, writer] : {std::pair{"decorado.lumicel", "nativo"}, {"decorado.xlsx", "openpyxl"}})
+        for (const auto& c : cases)
+            for (const char* kind : {".pdf", ".png"}) {
+                const std::string out = std::string(c.sheet) + "-" + writer + kind;
+                const Pixels pixels = picture(book, c.sheet, out);
+                ASSERT_GT(pixels.width, 0) << out;
+                c.check(pixels, out);
+            }
 }
 
 }  // namespace

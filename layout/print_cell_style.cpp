@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/number_text.h"
+#include "layout/cell_alignment.h"
 #include "model/numfmt/format_locale.h"
 #include "model/page_setup.h"
 
@@ -103,6 +104,8 @@ PrintCellStyle readPrintCellStyle(const core::Json& style, const formula::CellDi
     }
     result.verticalAlign = verticalAlignCode(align.get("v"));
     result.wrap = present(align.get("wrap"));
+    result.indent = readIndent(align);
+    result.rotation = readRotation(align);
     return result;
 }
 

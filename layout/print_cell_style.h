@@ -37,6 +37,8 @@ struct PrintCellStyle {
     std::int32_t horizontalAlign = 0;  // 0 left, 1 center, 2 right
     std::int32_t verticalAlign = 2;    // 0 top, 1 middle, 2 bottom
     bool wrap = false;
+    std::int32_t indent = 0;    // steps of the text from its aligned edge
+    std::int32_t rotation = 0;  // degrees, or 255 for stacked text
 
     bool operator==(const PrintCellStyle&) const = default;
 };

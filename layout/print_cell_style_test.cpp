@@ -109,6 +109,10 @@ TEST(PrintCellStyle, Alignment) {
     }
     EXPECT_TRUE(read(R"({"align": {"wrap": 1}})").wrap);
     EXPECT_FALSE(read(R"({"align": {"wrap": 0}})").wrap);
+    // Indent and rotation print as the grid shows them.
+    const PrintCellStyle turned = read(R"({"align": {"h": "left", "indent": 2, "rotate": 90}})");
+    EXPECT_EQ(turned.indent, 2);
+    EXPECT_EQ(turned.rotation, 90);
 }
 
 }  // namespace

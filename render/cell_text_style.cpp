@@ -1,6 +1,7 @@
 #include "render/cell_text_style.h"
 
 #include "core/hex_digit.h"
+#include "layout/cell_alignment.h"
 
 #include "model/numfmt/format_cache.h"
 #include "model/numfmt/formatter.h"
@@ -52,14 +53,6 @@ HAlign parseHAlign(std::string_view text) {
     if (text == "right") return HAlign::Right;
     if (text == "center") return HAlign::Centre;
     return HAlign::Left;
-}
-
-std::int32_t normaliseRotation(double degrees) {
-    if (!std::isfinite(degrees) || degrees < -1000 || degrees > 1000) return 0;
-    const auto r = static_cast<std::int32_t>(std::round(degrees));
-    if (r == 255 || (r >= -90 && r <= 90)) return r;
-    if (r >= 91 && r <= 180) return 90 - r;
-    return 0;
 }
 
 std::string cellValueText(const model::CellValue& value) {
@@ -131,10 +124,8 @@ TextStyle readTextStyle(const core::Json& style, const CellText& text) {
     const std::string& v = align.get("v").asString();
     result.vAlign = v == "top" ? VAlign::Top : (v == "middle" || v == "center") ? VAlign::Middle : VAlign::Bottom;
     readBool(align.get("wrap"), result.wrap);
-    if (const core::Json& indent = align.get("indent"); indent.isNumber() && std::isfinite(indent.asNumber(0)))
-        result.indent = static_cast<std::int32_t>(std::clamp(std::round(indent.asNumber(0)), 0.0, 250.0));
-    if (const core::Json& rotate = align.get("rotate"); rotate.isNumber())
-        result.rotation = normaliseRotation(rotate.asNumber(0));
+    result.indent = layout::readIndent(align);
+    result.rotation = layout::readRotation(align);
     return result;
 }
 

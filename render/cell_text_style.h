@@ -48,7 +48,6 @@ struct CellText {
 
 std::optional<juce::Colour> parseHexColour(std::string_view text);
 HAlign parseHAlign(std::string_view text);
-std::int32_t normaliseRotation(double degrees);
 std::string cellValueText(const model::CellValue& value);
 CellText cellDisplayText(const model::Cell& cell, const core::Json& style, const model::numfmt::FormatLocale& locale);
 // The flags the value gives a cell's text: a number shown through its format (dates and times too), in

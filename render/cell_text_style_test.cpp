@@ -26,15 +26,6 @@ TEST(CellTextStyle, ParsesHexColours) {
     }
 }
 
-TEST(CellTextStyle, NormalisesRotations) {
-    const struct {
-        double degrees;
-        int expected;
-    } cases[] = {{45, 45}, {-90, -90}, {90.4, 90}, {135, -45}, {180, -90}, {181, 0}, {255, 255}, {254.6, 255},
-                 {-91, 0}, {1001, 0}, {std::nan(""), 0}, {INFINITY, 0}, {-0.5, -1}};
-    for (const auto& c : cases) EXPECT_EQ(normaliseRotation(c.degrees), c.expected) << c.degrees;
-}
-
 TEST(CellTextStyle, ReadsFontAndAlignmentMembers) {
     const CellText number{"1", std::nullopt, HAlign::Right, true, false, false, 1.0};
     const TextStyle style = readTextStyle(

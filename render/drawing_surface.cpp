@@ -66,6 +66,24 @@ double GraphicsSurface::rasterScale() const {
     return std::max(1.0, std::sqrt(std::abs(factor)));
 }
 
+void GraphicsSurface::fillPath(juce::Colour colour, const juce::Path& path) {
+    graphics.setColour(colour);
+    graphics.fillPath(path);
+}
+
+void GraphicsSurface::strokePath(juce::Colour colour, const juce::Path& path, float thickness, bool rounded) {
+    graphics.setColour(colour);
+    graphics.strokePath(path, rounded ? juce::PathStrokeType(thickness, juce::PathStrokeType::curved,
+                                                             juce::PathStrokeType::rounded)
+                                      : juce::PathStrokeType(thickness, juce::PathStrokeType::mitered,
+                                                             juce::PathStrokeType::butt));
+}
+
+void GraphicsSurface::fillRectWithGradient(const juce::ColourGradient& gradient, juce::Rectangle<float> rect) {
+    graphics.setGradientFill(gradient);
+    graphics.fillRect(rect);
+}
+
 void PdfSurface::saveState() { canvas.saveState(); }
 
 void PdfSurface::restoreState() { canvas.restoreState(); }
@@ -86,6 +104,7 @@ void PdfSurface::drawTextLayout(const TextLayout& layout) {
     if (layout.lines.empty() || clip.getWidth() <= 0 || clip.getHeight() <= 0) return;
     canvas.saveState();
     canvas.clipToRectangle(clip);
+    if (layout.rotation != 0) canvas.addTransform(rotationOf(layout));
     const std::uint32_t argb = layout.colour.getARGB();
     const float thickness = underlineThickness(layout.font);
     for (const auto& line : layout.lines) {
@@ -107,6 +126,18 @@ void PdfSurface::drawText(const juce::String& text, const juce::Font& font, juce
 void PdfSurface::drawImage(const juce::Image& image, juce::Rectangle<float> target) {
     // No source bytes: the pixels themselves are stored.
     canvas.drawImage(image, target, nullptr, 1.0f);
+}
+
+void PdfSurface::fillPath(juce::Colour colour, const juce::Path& path) { canvas.fillPath(path, colour.getARGB()); }
+
+void PdfSurface::strokePath(juce::Colour colour, const juce::Path& path, float thickness, bool rounded) {
+    canvas.strokePath(path, colour.getARGB(), {}, rounded, thickness);
+}
+
+void PdfSurface::fillRectWithGradient(const juce::ColourGradient& gradient, juce::Rectangle<float> rect) {
+    juce::Path area;
+    area.addRectangle(rect);
+    canvas.fillPathWithGradient(area, gradient);
 }
 
 }  // namespace lumicel::render

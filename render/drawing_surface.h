@@ -31,6 +31,10 @@ public:
     virtual void drawImage(const juce::Image& image, juce::Rectangle<float> target) = 0;
     // Image pixels per px for content rasterised onto this surface.
     virtual double rasterScale() const = 0;
+    virtual void fillPath(juce::Colour colour, const juce::Path& path) = 0;
+    // Butt ends and mitred corners, or round ones.
+    virtual void strokePath(juce::Colour colour, const juce::Path& path, float thickness, bool rounded) = 0;
+    virtual void fillRectWithGradient(const juce::ColourGradient& gradient, juce::Rectangle<float> rect) = 0;
 };
 
 // Draws on a JUCE graphics context; it owns nothing.
@@ -50,6 +54,9 @@ public:
                   float baseline) override;
     void drawImage(const juce::Image& image, juce::Rectangle<float> target) override;
     double rasterScale() const override;
+    void fillPath(juce::Colour colour, const juce::Path& path) override;
+    void strokePath(juce::Colour colour, const juce::Path& path, float thickness, bool rounded) override;
+    void fillRectWithGradient(const juce::ColourGradient& gradient, juce::Rectangle<float> rect) override;
 
 private:
     juce::Graphics& graphics;
@@ -67,12 +74,14 @@ public:
     void fillRect(juce::Colour colour, juce::Rectangle<float> rect) override;
     void drawLine(juce::Colour colour, const std::vector<float>& dash, float x1, float y1, float x2, float y2,
                   float thickness) override;
-    // Lines are written upright: a PDF page does not turn rotated text.
     void drawTextLayout(const TextLayout& layout) override;
     void drawText(const juce::String& text, const juce::Font& font, juce::Colour colour, float x,
                   float baseline) override;
     void drawImage(const juce::Image& image, juce::Rectangle<float> target) override;
     double rasterScale() const override { return 3.0; }
+    void fillPath(juce::Colour colour, const juce::Path& path) override;
+    void strokePath(juce::Colour colour, const juce::Path& path, float thickness, bool rounded) override;
+    void fillRectWithGradient(const juce::ColourGradient& gradient, juce::Rectangle<float> rect) override;
 
 private:
     PdfCanvas& canvas;

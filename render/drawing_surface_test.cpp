@@ -130,14 +130,18 @@ TEST_F(DrawingSurfaceTest, TextLandsOnWholePixelsOnlyOnTheRasterSurface) {
         for (int x = 0; x < 80; ++x) ASSERT_EQ(surfaceImage.getPixelAt(x, y), roundedImage.getPixelAt(x, y));
 }
 
-TEST_F(DrawingSurfaceTest, RotatedLayoutsTurnOnlyOnTheRasterSurface) {
+TEST_F(DrawingSurfaceTest, RotatedLayoutsTurnOnBothSurfaces) {
     const TextLayout turned = layout("Rotado largo", 90);
     ASSERT_EQ(turned.lines.size(), 1u);
     pdf.drawTextLayout(turned);
     const std::string content = pdfContent();
     EXPECT_EQ(content.rfind("q\n", 0), 0u);
-    EXPECT_NE(content.find(" re W n\n"), std::string::npos);
-    EXPECT_EQ(content.find(" cm\n"), std::string::npos) << "no rotation on the PDF page";
+    // Clipped upright, then turned a quarter about the layout's centre before the text.
+    const std::size_t clip = content.find(" re W n\n"), turn = content.find(" -1 1 0 "), text = content.find("BT\n");
+    ASSERT_NE(clip, std::string::npos);
+    ASSERT_NE(turn, std::string::npos) << content;
+    EXPECT_LT(clip, turn);
+    EXPECT_LT(turn, text);
     EXPECT_EQ(content.substr(content.size() - 2), "Q\n");
 
     juce::Image upright = whiteImage(200, 200), rotated = whiteImage(200, 200);

@@ -49,30 +49,8 @@ std::vector<std::int32_t> borderDashPattern(BorderStyle style) {
 
 void fillDashedBand(juce::Graphics& g, bool horizontal, int start, int length, int across, int thickness,
                     const std::vector<std::int32_t>& pattern, int unit) {
-    if (length < 1 || thickness < 1) return;
-    const auto piece = [&](int pos, int size) {
-        if (horizontal)
-            g.fillRect(start + pos, across, size, thickness);
-        else
-            g.fillRect(across, start + pos, thickness, size);
-    };
-    if (pattern.empty()) {
-        piece(0, length);
-        return;
-    }
-    // 64 bits: a huge unit must not wrap the position around.
-    std::int64_t pos = 0;
-    for (std::size_t i = 0; pos < length; ++i) {
-        std::int64_t seg = std::int64_t{pattern[i % pattern.size()]} * unit;
-        const bool on = i % 2 == 0;
-        if (seg <= 1) {
-            seg = 1;
-            if (on) piece(static_cast<int>(pos), 1);
-        } else if (on) {
-            piece(static_cast<int>(pos), static_cast<int>(std::min<std::int64_t>(seg, length - pos)));
-        }
-        pos += seg;
-    }
+    forEachDashPiece(horizontal, start, length, across, thickness, pattern, unit,
+                     [&](juce::Rectangle<int> piece) { g.fillRect(piece); });
 }
 
 void drawHorizontalBorder(juce::Graphics& g, int x1, int x2, int y, const BorderLine& line, float scale) {

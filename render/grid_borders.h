@@ -8,6 +8,7 @@
 
 #include "render/juce_graphics_lean.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -17,6 +18,34 @@ namespace lumicel::render {
 std::int32_t borderPixelWidth(BorderStyle style, float scale);
 // On, off, ... lengths in line widths; empty for a solid line.
 std::vector<std::int32_t> borderDashPattern(BorderStyle style);
+
+// Hands each whole-pixel piece of a band, dashed by the pattern, to fill(juce::Rectangle<int>).
+template <typename Fill>
+void forEachDashPiece(bool horizontal, int start, int length, int across, int thickness,
+                      const std::vector<std::int32_t>& pattern, int unit, const Fill& fill) {
+    if (length < 1 || thickness < 1) return;
+    const auto piece = [&](int pos, int size) {
+        fill(horizontal ? juce::Rectangle<int>(start + pos, across, size, thickness)
+                        : juce::Rectangle<int>(across, start + pos, thickness, size));
+    };
+    if (pattern.empty()) {
+        piece(0, length);
+        return;
+    }
+    // 64 bits: a huge unit must not wrap the position around.
+    std::int64_t pos = 0;
+    for (std::size_t i = 0; pos < length; ++i) {
+        std::int64_t seg = std::int64_t{pattern[i % pattern.size()]} * unit;
+        const bool on = i % 2 == 0;
+        if (seg <= 1) {
+            seg = 1;
+            if (on) piece(static_cast<int>(pos), 1);
+        } else if (on) {
+            piece(static_cast<int>(pos), static_cast<int>(std::min<std::int64_t>(seg, length - pos)));
+        }
+        pos += seg;
+    }
+}
 
 void fillDashedBand(juce::Graphics& g, bool horizontal, int start, int length, int across, int thickness,
                     const std::vector<std::int32_t>& pattern, int unit);

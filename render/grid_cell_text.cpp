@@ -54,9 +54,7 @@ std::string textKey(const TextRequest& request) {
 
 void reduceToLayoutClip(juce::Graphics& g, const TextLayout& layout) {
     g.reduceClipRegion(enclosingIntRect(layout.clip));
-    if (layout.rotation != 0)
-        g.addTransform(juce::AffineTransform::rotation(layout.rotation * -3.1415927f / 180.0f, layout.centreX,
-                                                       layout.centreY));
+    if (layout.rotation != 0) g.addTransform(rotationOf(layout));
 }
 
 void drawEntryLines(juce::Graphics& g, const GridPainter::TextCacheEntry& entry) {

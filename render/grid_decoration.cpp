@@ -19,18 +19,18 @@ std::string hexOf(juce::Colour colour) {
                                    (static_cast<std::uint32_t>(colour.getGreen()) << 8) | colour.getBlue());
 }
 
-void drawCfOutline(juce::Graphics& g, const BorderLine& line, juce::Rectangle<float> cell) {
+void drawCfOutline(DrawingSurface& surface, const BorderLine& line, juce::Rectangle<float> cell) {
     const juce::Rectangle<int> edges = enclosingIntRect(cell);
     const int left = edges.getX();
     const int top = edges.getY();
     const int right = edges.getRight();
     const int bottom = edges.getBottom();
     const std::vector<std::int32_t> pattern = borderDashPattern(line.style);
-    g.setColour(line.colour);
-    fillDashedBand(g, true, left, right - left, top, 1, pattern, 1);
-    fillDashedBand(g, true, left, right - left, bottom - 1, 1, pattern, 1);
-    fillDashedBand(g, false, top, bottom - top, left, 1, pattern, 1);
-    fillDashedBand(g, false, top, bottom - top, right - 1, 1, pattern, 1);
+    const auto fill = [&](juce::Rectangle<int> piece) { surface.fillRect(line.colour, piece.toFloat()); };
+    forEachDashPiece(true, left, right - left, top, 1, pattern, 1, fill);
+    forEachDashPiece(true, left, right - left, bottom - 1, 1, pattern, 1, fill);
+    forEachDashPiece(false, top, bottom - top, left, 1, pattern, 1, fill);
+    forEachDashPiece(false, top, bottom - top, right - 1, 1, pattern, 1, fill);
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ juce::Rectangle<float> dataBarRect(const CellDataBar& bar, juce::Rectangle<float
             std::max(0.0f, cell.getHeight() - 2)};
 }
 
-void drawDataBar(juce::Graphics& g, const CellDataBar& bar, juce::Rectangle<float> cell) {
+void drawDataBar(DrawingSurface& surface, const CellDataBar& bar, juce::Rectangle<float> cell) {
     const juce::Rectangle<float> r = dataBarRect(bar, cell);
     if (r.getWidth() <= 0 || r.getHeight() <= 0) return;
     const juce::Colour base = parseHexColour(bar.negative ? bar.negColor : bar.color)
@@ -69,25 +69,31 @@ void drawDataBar(juce::Graphics& g, const CellDataBar& bar, juce::Rectangle<floa
                                        .value_or(base.interpolatedWith(juce::Colours::white, 0.75f));
         const float strongX = bar.negative ? r.getRight() : r.getX();
         const float lightX = bar.negative ? r.getX() : r.getRight();
-        g.setGradientFill(juce::ColourGradient(base, strongX, r.getY(), light, lightX, r.getY(), false));
-        g.fillRect(r);
+        surface.fillRectWithGradient(juce::ColourGradient(base, strongX, r.getY(), light, lightX, r.getY(), false), r);
     } else {
-        fillRectangle(g, base, r);
+        surface.fillRect(base, r);
     }
-    g.setColour(base);
-    g.drawRect(r, 1.0f);
+    // A 1 px outline inside the bar.
+    juce::Rectangle<float> inside = r;
+    for (const juce::Rectangle<float> edge : {inside.removeFromTop(1), inside.removeFromBottom(1),
+                                              inside.removeFromLeft(1), inside.removeFromRight(1)})
+        surface.fillRect(base, edge);
 }
 
-void paintCellDecoration(juce::Graphics& g, const CellDecoration& decoration, juce::Rectangle<float> cell,
+void paintCellDecoration(DrawingSurface& surface, const CellDecoration& decoration, juce::Rectangle<float> cell,
                          float scale) {
     if (cell.getWidth() <= 0 || cell.getHeight() <= 0) return;
-    if (decoration.fill) fillRectangle(g, *decoration.fill, cell);
+    if (decoration.fill) surface.fillRect(*decoration.fill, cell);
     if (decoration.cfBorder && decoration.cfBorder->style != BorderStyle::None)
-        drawCfOutline(g, *decoration.cfBorder, cell);
-    if (decoration.dataBar) drawDataBar(g, *decoration.dataBar, cell);
-    if (decoration.icon)
-        drawIcon(g, iconFamilyFromName(decoration.icon->set, decoration.icon->count), decoration.icon->index,
+        drawCfOutline(surface, *decoration.cfBorder, cell);
+    if (decoration.dataBar) drawDataBar(surface, *decoration.dataBar, cell);
+    if (decoration.icon) {
+        // Icons leave translucent colours behind them, which would tint what is drawn next.
+        surface.saveState();
+        drawIcon(surface, iconFamilyFromName(decoration.icon->set, decoration.icon->count), decoration.icon->index,
                  iconBox(cell, scale));
+        surface.restoreState();
+    }
 }
 
 }  // namespace lumicel::render

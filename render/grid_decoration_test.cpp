@@ -51,9 +51,10 @@ TEST(GridDecorationTest, DataBarColours) {
     negative.negColor = "not a colour";
     {
         juce::Graphics g(image);
-        drawDataBar(g, bar(1), {0, 0, 102, 20});
-        drawDataBar(g, gradient, {0, 20, 102, 20});
-        drawDataBar(g, negative, {0, 40, 102, 20});
+        GraphicsSurface surface(g);
+        drawDataBar(surface, bar(1), {0, 0, 102, 20});
+        drawDataBar(surface, gradient, {0, 20, 102, 20});
+        drawDataBar(surface, negative, {0, 40, 102, 20});
     }
     EXPECT_EQ(pixel(image, 50, 10), 0xff638ec6u);
     EXPECT_EQ(pixel(image, 0, 10), 0xffffffffu);
@@ -114,7 +115,8 @@ TEST(GridDecorationTest, IconShapes) {
     const auto draw = [](IconFamily family, int index) {
         juce::Image image = whiteImage(32, 32);
         juce::Graphics g(image);
-        drawIcon(g, family, index, {0, 0, 32, 32});
+        GraphicsSurface surface(g);
+        drawIcon(surface, family, index, {0, 0, 32, 32});
         return image;
     };
     // The arrow points up for index 0 and down for the last index.
@@ -147,7 +149,8 @@ TEST(GridDecorationTest, DecorationPaintsFillThenOutlineInside) {
         juce::Image image = whiteImage(40, 40);
         {
             juce::Graphics g(image);
-            paintCellDecoration(g, d, {10, 10, 20, 20}, zoom);
+            GraphicsSurface surface(g);
+            paintCellDecoration(surface, d, {10, 10, 20, 20}, zoom);
         }
         EXPECT_EQ(rowsOf(image, 20, 0xffff0000), (std::vector<int>{10, 29})) << zoom;
         EXPECT_EQ(columnsOf(image, 20, 0xffff0000), (std::vector<int>{10, 29})) << zoom;
@@ -157,7 +160,8 @@ TEST(GridDecorationTest, DecorationPaintsFillThenOutlineInside) {
     juce::Image untouched = whiteImage(8, 8);
     {
         juce::Graphics g(untouched);
-        paintCellDecoration(g, d, {0, 0, 0, 8}, 1);
+        GraphicsSurface surface(g);
+        paintCellDecoration(surface, d, {0, 0, 0, 8}, 1);
     }
     EXPECT_EQ(pixelsOf(untouched, 0xffffffffu), 64);
 }

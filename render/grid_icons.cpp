@@ -45,17 +45,15 @@ juce::Path polygon(std::initializer_list<std::pair<float, float>> points) {
     return path;
 }
 
-void drawIconDisc(juce::Graphics& g, juce::Colour colour, const juce::AffineTransform& toBox) {
+void drawIconDisc(DrawingSurface& surface, juce::Colour colour, const juce::AffineTransform& toBox) {
     juce::Path disc;
     disc.addEllipse(2.4f, 2.4f, 11.2f, 11.2f);
     disc.applyTransform(toBox);
-    g.setColour(colour);
-    g.fillPath(disc);
-    g.setColour(juce::Colour(0x40000000));
-    g.strokePath(disc, juce::PathStrokeType(1.0f));
+    surface.fillPath(colour, disc);
+    surface.strokePath(juce::Colour(0x40000000), disc, 1.0f, false);
 }
 
-void drawSymbolMark(juce::Graphics& g, int index, const juce::AffineTransform& toBox, float unit) {
+void drawSymbolMark(DrawingSurface& surface, int index, const juce::AffineTransform& toBox, float unit) {
     juce::Path mark;
     if (index == 0) {
         mark.startNewSubPath(5, 8.2f);
@@ -72,8 +70,7 @@ void drawSymbolMark(juce::Graphics& g, int index, const juce::AffineTransform& t
         mark.lineTo(5.6f, 10.4f);
     }
     mark.applyTransform(toBox);
-    g.setColour(juce::Colours::white);
-    g.strokePath(mark, juce::PathStrokeType(1.6f * unit, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    surface.strokePath(juce::Colours::white, mark, 1.6f * unit, true);
 }
 
 }  // namespace
@@ -111,7 +108,7 @@ juce::Rectangle<float> iconBox(juce::Rectangle<float> cell, float scale) {
     return {cell.getX() + 2 * s, cell.getY() + (cell.getHeight() - side) * 0.5f, side, side};
 }
 
-void drawIcon(juce::Graphics& g, IconFamily family, int index, juce::Rectangle<float> box) {
+void drawIcon(DrawingSurface& surface, IconFamily family, int index, juce::Rectangle<float> box) {
     if (index < 0 || index >= iconFamilyCount(family) || box.getWidth() <= 0 || box.getHeight() <= 0) return;
     const float unit = box.getWidth() / 16.0f;
     const auto toBox = juce::AffineTransform::scale(unit, box.getHeight() / 16.0f).translated(box.getX(), box.getY());
@@ -123,26 +120,23 @@ void drawIcon(juce::Graphics& g, IconFamily family, int index, juce::Rectangle<f
             const float degrees = static_cast<float>(index) * (family == IconFamily::Arrows5 ? 45.0f : 90.0f);
             if (degrees != 0) arrow.applyTransform(juce::AffineTransform::rotation(degrees * 0.017453292f, 8, 8));
             arrow.applyTransform(toBox);
-            g.setColour(colour);
-            g.fillPath(arrow);
+            surface.fillPath(colour, arrow);
             break;
         }
-        case IconFamily::TrafficLights: drawIconDisc(g, colour, toBox); break;
+        case IconFamily::TrafficLights: drawIconDisc(surface, colour, toBox); break;
         case IconFamily::Symbols:
-            drawIconDisc(g, colour, toBox);
-            drawSymbolMark(g, index, toBox, unit);
+            drawIconDisc(surface, colour, toBox);
+            drawSymbolMark(surface, index, toBox, unit);
             break;
         case IconFamily::Flags: {
             juce::Path pole;
             pole.startNewSubPath(4.2f, 14.5f);
             pole.lineTo(4.2f, 1.8f);
             pole.applyTransform(toBox);
-            g.setColour(juce::Colour(0xff8c8c8c));
-            g.strokePath(pole, juce::PathStrokeType(1.3f * unit, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+            surface.strokePath(juce::Colour(0xff8c8c8c), pole, 1.3f * unit, false);
             juce::Path flag = polygon({{4.9f, 2.2f}, {11.8f, 2.2f}, {9.9f, 5}, {11.8f, 7.8f}, {4.9f, 7.8f}});
             flag.applyTransform(toBox);
-            g.setColour(colour);
-            g.fillPath(flag);
+            surface.fillPath(colour, flag);
             break;
         }
         case IconFamily::Ratings:
@@ -151,8 +145,7 @@ void drawIcon(juce::Graphics& g, IconFamily family, int index, juce::Rectangle<f
                 juce::Path bar;
                 bar.addRectangle(1.4f + 3.5f * static_cast<float>(i), 14.2f - length, 2.7f, length);
                 bar.applyTransform(toBox);
-                g.setColour(juce::Colour(i < 4 - index ? kRatingOn : kRatingOff));
-                g.fillPath(bar);
+                surface.fillPath(juce::Colour(i < 4 - index ? kRatingOn : kRatingOff), bar);
             }
             break;
         default: break;

@@ -3,6 +3,8 @@
 // Conditional-format icons: the sets, their colours and their shapes,
 // designed in a 16 x 16 square and stretched onto a box.
 
+#include "render/drawing_surface.h"
+
 #include "render/juce_graphics_lean.h"
 
 #include <cstdint>
@@ -25,6 +27,6 @@ IconFamily iconFamilyFromName(std::string_view set, int count);
 // Transparent for an index outside the set.
 juce::Colour iconColour(IconFamily family, int index);
 juce::Rectangle<float> iconBox(juce::Rectangle<float> cell, float scale);
-void drawIcon(juce::Graphics& g, IconFamily family, int index, juce::Rectangle<float> box);
+void drawIcon(DrawingSurface& surface, IconFamily family, int index, juce::Rectangle<float> box);
 
 }  // namespace lumicel::render

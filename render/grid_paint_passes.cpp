@@ -3,6 +3,7 @@
 #include "render/grid_cell_item.h"
 
 #include "model/model_dates.h"
+#include "render/drawing_surface.h"
 #include "render/grid_borders.h"
 #include "render/grid_decoration.h"
 #include "render/pixel_rect.h"
@@ -129,6 +130,7 @@ void GridPainter::paintCells(juce::Graphics& g, PaneContext& context, GridPaintS
         return edit::evaluateConditionalFormats(sheet, *workbook, row, column, cfCache, clock);
     };
 
+    GraphicsSurface surface(g);
     // Pass 1: cell backgrounds and decorations. Storage for at most the stored cells.
     std::vector<CellItem> items;
     const std::size_t positions = context.visibleRows.size() * context.visibleColumns.size();
@@ -143,7 +145,7 @@ void GridPainter::paintCells(juce::Graphics& g, PaneContext& context, GridPaintS
             const core::Json& style = sheet.styleAt(r, c);
             const juce::Rectangle<float> rect = context.cellRect(r, c);
             const CellDecoration decoration = makeCellDecoration(style, cf ? &*cf : nullptr);
-            if (!decoration.isEmpty()) paintCellDecoration(g, decoration, rect, zoom);
+            if (!decoration.isEmpty()) paintCellDecoration(surface, decoration, rect, zoom);
             if (cell) items.push_back({r, c, cell, &style, std::move(cf), rect, false});
         }
 
@@ -160,7 +162,7 @@ void GridPainter::paintCells(juce::Graphics& g, PaneContext& context, GridPaintS
             fillRectangle(g, juce::Colours::white,
                           {rect.getX(), rect.getY(), std::max(0.0f, rect.getWidth() - 1),
                            std::max(0.0f, rect.getHeight() - 1)});
-        paintCellDecoration(g, decoration, rect, zoom);
+        paintCellDecoration(surface, decoration, rect, zoom);
         ++stats.mergedAreasPainted;
         mergedItems.push_back({range.row1, range.col1, cell, &style, std::move(cf), rect, true});
     }
@@ -181,8 +183,9 @@ void GridPainter::paintCells(juce::Graphics& g, PaneContext& context, GridPaintS
             const auto bordersAt = [&](int i, int j) -> CellBorders {
                 const int r = context.visibleRows[static_cast<std::size_t>(i)];
                 const int c = context.visibleColumns[static_cast<std::size_t>(j)];
+                // A merged area's sides are stored on the cells along its edges.
                 if (const auto range = context.mergedRanges.empty() ? std::nullopt : context.mergedRangeAt(r, c)) {
-                    CellBorders outline = bordersOf(sheet.styleAt(range->row1, range->col1));
+                    CellBorders outline = bordersOf(sheet.styleAt(r, c));
                     if (r != range->row1) outline.top = {};
                     if (r != range->row2) outline.bottom = {};
                     if (c != range->col1) outline.left = {};

@@ -92,6 +92,8 @@ TEST_F(GridPaintTest, MergedAreasHideInnerGridlinesAndBorders) {
                                            "left": {"style": "thin"}, "right": {"style": "thin"}}})");
     sheet.merged.push_back("B2:C3");
     sheet.setCell(2, 2, model::Cell::makeString("Título", boxed));
+    // The covered cells along the edges hold the area's other sides, as workbooks store them.
+    for (const auto& [row, column] : {std::pair{2, 3}, {3, 2}, {3, 3}}) sheet.setCell(row, column, model::Cell::makeEmpty(boxed));
     const juce::Image image = paint(256, 80);
     EXPECT_EQ(stats.mergedAreasPainted, 1);
     EXPECT_EQ(stats.cellsVisited, 16);
@@ -105,6 +107,23 @@ TEST_F(GridPaintTest, MergedAreasHideInnerGridlinesAndBorders) {
     EXPECT_EQ(pixel(image, 191, 30), 0xff000000u);
     EXPECT_EQ(pixel(image, 150, 59), 0xff000000u);
     EXPECT_GT(testing::inkIn(image, {64, 20, 127, 39}), 10);
+}
+
+TEST_F(GridPaintTest, AMergedAreaTakesEachSideFromTheCellsAlongIt) {
+    const int right = style(R"({"border": {"right": {"style": "thin"}}})");
+    const int boxed = style(R"({"border": {"top": {"style": "thin"}, "bottom": {"style": "thin"},
+                                           "left": {"style": "thin"}, "right": {"style": "thin"}}})");
+    sheet.merged.push_back("B2:C3");
+    // The anchor's right and bottom sides lie inside the area; C2 gives the right side beside row 2 only.
+    sheet.setCell(2, 2, model::Cell::makeString("Título", boxed));
+    sheet.setCell(2, 3, model::Cell::makeEmpty(right));
+    const juce::Image image = paint(256, 80);
+    EXPECT_EQ(pixel(image, 100, 19), 0xff000000u);
+    EXPECT_EQ(pixel(image, 63, 30), 0xff000000u);
+    EXPECT_EQ(pixel(image, 191, 30), 0xff000000u);
+    EXPECT_EQ(pixel(image, 191, 50), kGrid);
+    EXPECT_EQ(pixel(image, 150, 59), kGrid);
+    EXPECT_EQ(pixel(image, 100, 39), kWhite);
 }
 
 TEST_F(GridPaintTest, MergedFillCoversTheWholeArea) {

@@ -47,15 +47,37 @@ int borderWeight(const std::optional<layout::BorderSide>& side) {
     return thickness * 10 + kStyleRank[style];
 }
 
+const std::optional<layout::BorderSide>& CellBorderSides::at(std::int32_t row, std::int32_t column, CellSide side) {
+    const core::Json& style = sheet->styleAt(row, column);
+    auto found = byStyle.find(&style);
+    if (found == byStyle.end()) {
+        const core::Json& border = style.get("border");
+        found = byStyle
+                    .emplace(&style, std::array{layout::readBorderSide(border, "top"),
+                                                layout::readBorderSide(border, "bottom"),
+                                                layout::readBorderSide(border, "left"),
+                                                layout::readBorderSide(border, "right")})
+                    .first;
+    }
+    return found->second[static_cast<std::size_t>(side)];
+}
+
 PageBorderEdges::PageBorderEdges(const layout::PrintModel& model, const layout::PrintPage& page,
-                                 const std::vector<BorderBox>& boxes)
+                                 const std::vector<BorderBox>& boxes, CellBorderSides& cellSides)
     : boxes(&boxes), titleRows(model.titleRows.size()) {
     rowTops.push_back(0);
     const std::vector<const layout::PrintRow*> rows = layout::pageRows(model, page);
-    for (const layout::PrintRow* row : rows) rowTops.push_back(rowTops.back() + static_cast<float>(row->heightPx));
+    std::vector<std::int32_t> sheetRows;
+    sheetRows.reserve(rows.size());
+    for (const layout::PrintRow* row : rows) {
+        rowTops.push_back(rowTops.back() + static_cast<float>(row->heightPx));
+        sheetRows.push_back(row->row);
+    }
     leadingRows = std::min(page.leadingRows, rows.size() - titleRows);
     columnLefts.push_back(0);
     const std::size_t columnEnd = std::min(page.firstColumn + page.columnCount, model.columnWidths.size());
+    const std::vector<std::int32_t> sheetColumns(model.columns.begin() + static_cast<std::ptrdiff_t>(page.firstColumn),
+                                                 model.columns.begin() + static_cast<std::ptrdiff_t>(columnEnd));
     for (std::size_t i = page.firstColumn; i < columnEnd; ++i)
         columnLefts.push_back(columnLefts.back() + static_cast<float>(model.columnWidths[i]));
 
@@ -66,7 +88,42 @@ PageBorderEdges::PageBorderEdges(const layout::PrintModel& model, const layout::
         const Span across = columnSpan(boxes[i]);
         for (std::size_t r = rows.first; r < rows.end; ++r)
             for (std::size_t c = across.first; c < across.end; ++c) owners[r * columns + c] = static_cast<std::ptrdiff_t>(i);
+        if (boxes[i].merged) readMergedSides(i, sheetRows, sheetColumns, cellSides);
     }
+}
+
+void PageBorderEdges::readMergedSides(std::size_t index, const std::vector<std::int32_t>& sheetRows,
+                                      const std::vector<std::int32_t>& sheetColumns, CellBorderSides& cellSides) {
+    const BorderBox& box = (*boxes)[index];
+    const model::CellRange& range = *box.merged;
+    const Span rows = rowSpan(box);
+    const Span columns = columnSpan(box);
+    MergedSides& sides = mergedSides[index];
+    for (const CellSide side : {CellSide::Top, CellSide::Bottom, CellSide::Left, CellSide::Right}) {
+        const bool horizontal = side == CellSide::Top || side == CellSide::Bottom;
+        const Span along = horizontal ? columns : rows;
+        auto& lines = sides.lines[static_cast<std::size_t>(side)];
+        sides.first[static_cast<std::size_t>(side)] = along.first;
+        lines.reserve(along.end - along.first);
+        for (std::size_t at = along.first; at < along.end; ++at) {
+            const std::int32_t row = side == CellSide::Top      ? range.row1
+                                     : side == CellSide::Bottom ? range.row2
+                                                                : sheetRows[at];
+            const std::int32_t column = side == CellSide::Left    ? range.col1
+                                        : side == CellSide::Right ? range.col2
+                                                                  : sheetColumns[at];
+            lines.push_back(&cellSides.at(row, column, side));
+        }
+    }
+}
+
+const std::optional<layout::BorderSide>& PageBorderEdges::sideAt(std::size_t index, CellSide side,
+                                                                 std::size_t along) const {
+    const BorderBox& box = (*boxes)[index];
+    if (!box.merged) return sideOf(*box.style, side);
+    const MergedSides& merged = mergedSides.at(index);
+    const std::size_t s = static_cast<std::size_t>(side);
+    return *merged.lines[s][along - merged.first[s]];
 }
 
 PageBorderEdges::Span PageBorderEdges::rowSpan(const BorderBox& box) const {
@@ -93,12 +150,20 @@ std::optional<std::size_t> PageBorderEdges::ownerAt(std::ptrdiff_t row, std::ptr
 
 std::vector<SideRun> PageBorderEdges::runs(std::size_t index, CellSide side) const {
     const BorderBox& box = (*boxes)[index];
-    const int own = borderWeight(sideOf(*box.style, side));
-    if (own == 0) return {};
+    if (!box.merged && !sideOf(*box.style, side)) return {};
     const bool horizontal = side == CellSide::Top || side == CellSide::Bottom;
+    const Span along = horizontal ? columnSpan(box) : rowSpan(box);
+    const float start = horizontal ? box.rect.getX() : box.rect.getY();
+    const float end = horizontal ? box.rect.getRight() : box.rect.getBottom();
+    if (along.first == along.end) {
+        // Narrower than a page column: nothing to share the side with.
+        const std::optional<layout::BorderSide>& own = sideOf(*box.style, side);
+        if (box.merged || !own) return {};
+        return {{start, end, &*own}};
+    }
+
     // The right or lower cell of an edge keeps it when both weigh the same.
     const bool keepsTies = side == CellSide::Top || side == CellSide::Left;
-    const Span along = horizontal ? columnSpan(box) : rowSpan(box);
     const Span across = horizontal ? rowSpan(box) : columnSpan(box);
     const std::ptrdiff_t beyond = side == CellSide::Top || side == CellSide::Left
                                       ? static_cast<std::ptrdiff_t>(across.first) - 1
@@ -106,38 +171,29 @@ std::vector<SideRun> PageBorderEdges::runs(std::size_t index, CellSide side) con
     const std::vector<float>& edges = horizontal ? columnLefts : rowTops;
     // A side cut off by the page's edge has no neighbour on this page.
     const std::vector<float>& crossEdges = horizontal ? rowTops : columnLefts;
-    const float sideAt = side == CellSide::Top      ? box.rect.getY()
-                         : side == CellSide::Bottom ? box.rect.getBottom()
-                         : side == CellSide::Left   ? box.rect.getX()
-                                                    : box.rect.getRight();
+    const float sideAtPx = side == CellSide::Top      ? box.rect.getY()
+                           : side == CellSide::Bottom ? box.rect.getBottom()
+                           : side == CellSide::Left   ? box.rect.getX()
+                                                      : box.rect.getRight();
     const std::size_t edgeIndex = side == CellSide::Top || side == CellSide::Left ? across.first : across.end;
-    const bool onPage = std::abs(crossEdges[edgeIndex] - sideAt) <= kTolerance;
-    const float start = horizontal ? box.rect.getX() : box.rect.getY();
-    const float end = horizontal ? box.rect.getRight() : box.rect.getBottom();
+    const bool onPage = std::abs(crossEdges[edgeIndex] - sideAtPx) <= kTolerance;
 
     std::vector<SideRun> result;
-    const auto keep = [&](std::size_t from, std::size_t to) {
-        const float a = from == along.first ? start : edges[from];
-        const float b = to == along.end ? end : edges[to];
-        if (!result.empty() && result.back().to == a)
+    for (std::size_t at = along.first; at < along.end; ++at) {
+        const std::optional<layout::BorderSide>& own = sideAt(index, side, at);
+        const int weight = borderWeight(own);
+        if (weight == 0) continue;
+        const auto p = static_cast<std::ptrdiff_t>(at);
+        const std::optional<std::size_t> neighbour =
+            !onPage ? std::nullopt : horizontal ? ownerAt(beyond, p) : ownerAt(p, beyond);
+        const int other = neighbour ? borderWeight(sideAt(*neighbour, opposite(side), at)) : 0;
+        if (weight < other || (weight == other && !keepsTies)) continue;
+        const float a = at == along.first ? start : edges[at];
+        const float b = at + 1 == along.end ? end : edges[at + 1];
+        if (!result.empty() && result.back().to == a && *result.back().line == *own)
             result.back().to = b;
         else
-            result.push_back({a, b});
-    };
-    if (along.first == along.end) return {{start, end}};
-    std::size_t from = along.first;
-    while (from < along.end) {
-        const auto ownerOf = [&](std::size_t at) {
-            const auto p = static_cast<std::ptrdiff_t>(at);
-            if (!onPage) return std::optional<std::size_t>{};
-            return horizontal ? ownerAt(beyond, p) : ownerAt(p, beyond);
-        };
-        const std::optional<std::size_t> neighbour = ownerOf(from);
-        std::size_t to = from + 1;
-        while (to < along.end && ownerOf(to) == neighbour) ++to;
-        const int other = neighbour ? borderWeight(sideOf(*(*boxes)[*neighbour].style, opposite(side))) : 0;
-        if (own > other || (own == other && keepsTies)) keep(from, to);
-        from = to;
+            result.push_back({a, b, &*own});
     }
     return result;
 }

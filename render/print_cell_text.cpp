@@ -25,6 +25,8 @@ TextStyle printTextStyle(const layout::PrintCellStyle& style, const std::optiona
     text.hAlign = style.horizontalAlign == 1 ? HAlign::Centre : style.horizontalAlign == 2 ? HAlign::Right : HAlign::Left;
     text.vAlign = style.verticalAlign == 0 ? VAlign::Top : style.verticalAlign == 1 ? VAlign::Middle : VAlign::Bottom;
     text.wrap = style.wrap;
+    text.indent = style.indent;
+    text.rotation = style.rotation;
     if (cf) {
         if (cf->fontColor) text.colour = parseHexColour(*cf->fontColor);
         if (cf->bold) text.bold = *cf->bold;

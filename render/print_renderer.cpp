@@ -5,6 +5,7 @@
 #include "model/cell_address.h"
 #include "model/model_dates.h"
 #include "render/cell_text_style.h"
+#include "render/grid_decoration.h"
 #include "render/png_export.h"
 #include "render/print_border_edges.h"
 #include "render/print_cell_text.h"
@@ -34,10 +35,6 @@ juce::Rectangle<float> rectOf(double x, double y, double w, double h) {
     return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
 }
 
-std::optional<juce::Colour> colourOf(const std::optional<std::string>& text) {
-    return text ? parseHexColour(*text) : std::nullopt;
-}
-
 bool hasBorder(const layout::PrintCellStyle& style) {
     return style.borderTop || style.borderBottom || style.borderLeft || style.borderRight;
 }
@@ -45,6 +42,11 @@ bool hasBorder(const layout::PrintCellStyle& style) {
 const layout::PrintCellStyle& styleOf(const layout::PrintCell& cell) {
     static const layout::PrintCellStyle plain;
     return cell.style ? *cell.style : plain;
+}
+
+const core::Json& styleJsonOf(const layout::PrintCell& cell) {
+    static const core::Json plain;
+    return cell.styleJson ? *cell.styleJson : plain;
 }
 
 struct PendingCell {
@@ -69,7 +71,8 @@ PrintRenderer::PrintRenderer(FontCache& fonts, const layout::PrintModel& model, 
       textRenderer(fonts),
       chartPainter(fonts),
       charts(chartPainter, workbook, engine, sheet, model),
-      mergedIndex(sheet.mergedRanges()) {
+      mergedIndex(sheet.mergedRanges()),
+      cellSides(sheet) {
     edit::makeCfCache(cfCache);
 }
 
@@ -197,6 +200,14 @@ void PrintRenderer::drawHeadings(Surface& surface, const layout::PrintPage& page
     for (const layout::PrintRow* row : layout::pageRows(*model, page)) rowHeading(*row);
 }
 
+std::optional<model::CellRange> PrintRenderer::mergedArea(const layout::PrintCell& cell) const {
+    if (mergedIndex.empty()) return std::nullopt;
+    std::optional<model::CellRange> range = mergedIndex.firstContaining(cell.row, cell.column);
+    // A cell inside an area whose anchor is not printed prints as a cell of its own.
+    if (range && (range->row1 != cell.row || range->col1 != cell.column)) return std::nullopt;
+    return range;
+}
+
 std::optional<edit::CfResult> PrintRenderer::conditionalFormat(const layout::PrintCell& cell) {
     if (!options.conditionalFormats || workbook == nullptr) return std::nullopt;
     if (!edit::hasConditionalFormat(*sheet, cell.row, cell.column, cfCache)) return std::nullopt;
@@ -214,20 +225,16 @@ void PrintRenderer::drawPageCells(Surface& surface, const layout::PrintPage& pag
     pending.reserve(placed.size());
     for (const layout::PlacedCell& cell : placed) {
         if (!(cell.clipWidth > 0 && cell.clipHeight > 0)) continue;
-        const layout::PrintCellStyle& style = styleOf(*cell.cell);
         std::optional<edit::CfResult> cf = conditionalFormat(*cell.cell);
-        std::optional<juce::Colour> fill = colourOf(style.fillColor);
-        if (cf && cf->fill)
-            fill = parseHexColour(*cf->fill);
-        else if (cf && cf->scaleColor)
-            fill = parseHexColour(*cf->scaleColor);
+        // Fills, data bars and icons as the grid paints them, at the page's scale.
+        const CellDecoration decoration = makeCellDecoration(styleJsonOf(*cell.cell), cf ? &*cf : nullptr);
 
         const juce::Rectangle<float> rect = rectOf(cell.x, cell.y, cell.width, cell.height);
         const juce::Rectangle<float> clip = rectOf(cell.clipX, cell.clipY, cell.clipWidth, cell.clipHeight);
-        if (fill || gridlines) {
+        if (!decoration.isEmpty() || gridlines) {
             surface.saveState();
             surface.clipToRectangle(clip);
-            if (fill) surface.fillRect(*fill, rect);
+            paintCellDecoration(surface, decoration, rect, 1);
             if (gridlines) {
                 const float x = rect.getX(), y = rect.getY(), r = rect.getRight(), b = rect.getBottom();
                 const float w = 2 * third;
@@ -244,23 +251,23 @@ void PrintRenderer::drawPageCells(Surface& surface, const layout::PrintPage& pag
     std::vector<BorderBox> boxes;
     boxes.reserve(pending.size());
     for (const PendingCell& item : pending)
-        boxes.push_back({item.rect, &styleOf(*item.cell->cell), item.cell->isTitle, item.cell->aboveTitles});
-    const PageBorderEdges edges(*model, page, boxes);
+        boxes.push_back({item.rect, &styleOf(*item.cell->cell), item.cell->isTitle, item.cell->aboveTitles,
+                         mergedArea(*item.cell->cell)});
+    const PageBorderEdges edges(*model, page, boxes, cellSides);
     for (std::size_t i = 0; i < pending.size(); ++i) {
         const PendingCell& item = pending[i];
-        const layout::PrintCellStyle& style = *boxes[i].style;
-        if (!hasBorder(style)) continue;
+        if (!hasBorder(*boxes[i].style) && !boxes[i].merged) continue;
         const float x = item.rect.getX(), y = item.rect.getY(), r = item.rect.getRight(), b = item.rect.getBottom();
         surface.saveState();
         surface.clipToRectangle(item.clip);
         for (const SideRun& run : edges.runs(i, CellSide::Top))
-            drawBorderSide(surface, *style.borderTop, run.from, y, run.to, y, 0, 1);
+            drawBorderSide(surface, *run.line, run.from, y, run.to, y, 0, 1);
         for (const SideRun& run : edges.runs(i, CellSide::Bottom))
-            drawBorderSide(surface, *style.borderBottom, run.from, b, run.to, b, 0, -1);
+            drawBorderSide(surface, *run.line, run.from, b, run.to, b, 0, -1);
         for (const SideRun& run : edges.runs(i, CellSide::Left))
-            drawBorderSide(surface, *style.borderLeft, x, run.from, x, run.to, 1, 0);
+            drawBorderSide(surface, *run.line, x, run.from, x, run.to, 1, 0);
         for (const SideRun& run : edges.runs(i, CellSide::Right))
-            drawBorderSide(surface, *style.borderRight, r, run.from, r, run.to, -1, 0);
+            drawBorderSide(surface, *run.line, r, run.from, r, run.to, -1, 0);
         surface.restoreState();
     }
 

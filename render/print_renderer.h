@@ -12,6 +12,7 @@
 #include "render/chart_print_layer.h"
 #include "render/drawing_surface.h"
 #include "render/font_cache.h"
+#include "render/print_border_edges.h"
 #include "render/pdf/pdf_document.h"
 #include "render/text_layout.h"
 
@@ -77,6 +78,8 @@ private:
     void drawBorderSide(Surface& surface, const layout::BorderSide& side, float x1, float y1, float x2, float y2,
                         float nx, float ny);
     std::optional<edit::CfResult> conditionalFormat(const layout::PrintCell& cell);
+    // The merged range anchored at the cell, if any.
+    std::optional<model::CellRange> mergedArea(const layout::PrintCell& cell) const;
 
     FontCache* fonts;
     const layout::PrintModel* model;
@@ -90,6 +93,7 @@ private:
     PrintedCharts charts;
     std::unique_ptr<edit::CfCache> cfCache;
     model::MergedRangeIndex mergedIndex;
+    CellBorderSides cellSides;
 };
 
 }  // namespace lumicel::render

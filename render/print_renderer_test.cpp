@@ -61,6 +61,15 @@ public:
     }
     void drawImage(const juce::Image&, juce::Rectangle<float> target) override { calls.push_back("image " + rect(target)); }
     double rasterScale() const override { return 1; }
+    void fillPath(juce::Colour c, const juce::Path& path) override {
+        calls.push_back("path " + hex(c) + " " + rect(path.getBounds()));
+    }
+    void strokePath(juce::Colour c, const juce::Path& path, float t, bool) override {
+        calls.push_back("stroke " + hex(c) + " " + rect(path.getBounds()) + " " + num(t));
+    }
+    void fillRectWithGradient(const juce::ColourGradient& g, juce::Rectangle<float> r) override {
+        calls.push_back("gradient " + hex(g.getColour(0)) + " " + rect(r));
+    }
 
     std::vector<std::string> starting(const std::string& prefix) const {
         std::vector<std::string> out;
@@ -147,13 +156,13 @@ TEST_F(PrintRendererTest, ConditionalFillsAndScaleColoursReplaceTheStyleFill) {
     sheet.setCell(5, 1, Cell::makeNumber(10, 0));
     const RecordingSurface page = draw();
     const std::vector<std::string> fills = page.starting("fill");
-    ASSERT_EQ(fills.size(), 5u);
+    ASSERT_EQ(fills.size(), 6u);
     EXPECT_EQ(fills[1], "fill FF00FF00 0 0 64 20");
     EXPECT_EQ(fills[2], "fill FFCCCCCC 0 20 64 20");
-    // An unreadable conditional fill leaves the cell without one.
-    EXPECT_EQ(fills[3].substr(fills[3].size() - 11), " 0 60 64 20");
-    EXPECT_NE(fills[3].substr(0, 13), "fill FFCCCCCC");
-    EXPECT_EQ(fills[3].find("0 40 64 20"), std::string::npos);
+    // An unreadable conditional fill gives way to the style's, as on the grid.
+    EXPECT_EQ(fills[3], "fill FFCCCCCC 0 40 64 20");
+    EXPECT_EQ(fills[4].substr(fills[4].size() - 11), " 0 60 64 20");
+    EXPECT_NE(fills[4].substr(0, 13), "fill FFCCCCCC");
     const std::vector<std::string> texts = page.starting("layout");
     ASSERT_EQ(texts.size(), 5u);
     EXPECT_EQ(texts[1], "layout 2 clip 0 20 64 20 FF0000FF");
@@ -161,6 +170,32 @@ TEST_F(PrintRendererTest, ConditionalFillsAndScaleColoursReplaceTheStyleFill) {
     PrintRenderOptions without;
     without.conditionalFormats = false;
     EXPECT_EQ(draw("{}", without).starting("fill")[1], "fill FFCCCCCC 0 0 64 20");
+}
+
+TEST_F(PrintRendererTest, DataBarsAndIconsArePaintedInTheirCellsAsOnTheGrid) {
+    for (int row = 1; row <= 2; ++row) {
+        sheet.setCell(row, 1, Cell::makeNumber(row, 0));
+        sheet.setCell(row, 2, Cell::makeNumber(row, 0));
+    }
+    sheet.conditionalFormatting = json(R"([
+        {"type": "dataBar", "ranges": ["A1:A2"], "bar": {"color": "#FF0000", "gradient": false}},
+        {"type": "iconSet", "ranges": ["B1:B2"], "icons": {"set": "traffic"}}])");
+    const RecordingSurface page = draw();
+    // The largest value's bar fills its cell but 1 px all round; the smallest has none.
+    const std::vector<std::string> bars = page.starting("fill FFFF0000");
+    ASSERT_FALSE(bars.empty());
+    EXPECT_EQ(bars[0], "fill FFFF0000 1 21 62 18");
+    // A disc at the left of each icon cell, 2 px in and centred in the row.
+    const std::vector<std::string> discs = page.starting("path");
+    ASSERT_EQ(discs.size(), 2u);
+    EXPECT_TRUE(discs[0].ends_with(" 68.4 4.4 11.2 11.2")) << discs[0];
+    EXPECT_TRUE(discs[1].ends_with(" 68.4 24.4 11.2 11.2")) << discs[1];
+    // Inside the cell's clip, with the state kept around it.
+    const std::size_t at = page.indexOf(discs[1]);
+    ASSERT_GE(at, 2u);
+    EXPECT_EQ(page.calls[at - 2], "clip 64 20 64 20");
+    EXPECT_EQ(page.calls[at - 1], "save");
+    EXPECT_EQ(page.calls[at + 2], "restore");
 }
 
 TEST_F(PrintRendererTest, GridlinesAreTwoThirdPxLinesAThirdInsideEachEdge) {
@@ -237,7 +272,49 @@ TEST_F(PrintRendererTest, ASharedEdgeIsDrawnOnceWithTheHeavierStyle) {
         sheet.setCell(1, 1, Cell::makeNumber(1, boxed(c.first)));
         sheet.setCell(c.below ? 2 : 1, c.below ? 1 : 2, Cell::makeNumber(2, boxed(c.second)));
         sheet.setCell(2, 2, Cell::makeEmpty(0));
-        if (c.merged) sheet.merged.push_back(c.merged);
+        if (c.merged) {
+            sheet.merged.push_back(c.merged);
+            // The covered cell along the area's right edge holds that side too.
+            sheet.setCell(2, 1, Cell::makeEmpty(boxed(c.first)));
+        }
+        EXPECT_EQ(draw().starting("line"), c.lines) << c.what;
+    }
+}
+
+// A1:C2 merged; each side comes from the cells along it, as workbooks store them.
+TEST_F(PrintRendererTest, AMergedAreaDrawsTheSidesOfItsEdgeCells) {
+    const std::string thin = R"({"style": "thin"})";
+    const auto sides = [&](const std::vector<const char*>& names) {
+        std::string border;
+        for (const char* name : names) border += (border.empty() ? "" : ",") + std::string("\"") + name + "\": " + thin;
+        return style(R"({"border": {)" + border + "}}");
+    };
+    const std::string top = "line FF000000 [] 0 0.5 192 0.5 1", bottom = "line FF000000 [] 0 39.5 192 39.5 1";
+    const std::string left = "line FF000000 [] 0.5 0 0.5 40 1", right = "line FF000000 [] 191.5 0 191.5 40 1";
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::pair<int, int>, std::vector<const char*>>> cells;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"the anchor's own sides reach no further than the anchor",
+         {{{1, 1}, {"top", "bottom", "left", "right"}}},
+         {"line FF000000 [] 0 0.5 64 0.5 1", "line FF000000 [] 0.5 0 0.5 20 1"}},
+        {"every edge cell with its sides gives the whole box",
+         {{{1, 1}, {"top", "left"}}, {{1, 2}, {"top"}}, {{1, 3}, {"top", "right"}},
+          {{2, 1}, {"bottom", "left"}}, {{2, 2}, {"bottom"}}, {{2, 3}, {"bottom", "right"}}},
+         {top, bottom, left, right}},
+        {"a side set on part of the edge is drawn there only",
+         {{{1, 3}, {"right"}}, {{2, 2}, {"bottom"}}},
+         {"line FF000000 [] 64 39.5 128 39.5 1", "line FF000000 [] 191.5 0 191.5 20 1"}},
+        {"inner cells' sides are not drawn",
+         {{{1, 2}, {"bottom", "left", "right"}}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        sheet = model::Sheet();
+        sheet.merged.push_back("A1:C2");
+        sheet.setCell(1, 1, Cell::makeString("Caja", 0));
+        for (const auto& [at, names] : c.cells) sheet.setCell(at.first, at.second, Cell::makeEmpty(sides(names)));
         EXPECT_EQ(draw().starting("line"), c.lines) << c.what;
     }
 }
@@ -313,14 +390,15 @@ TEST_F(PrintRendererTest, GeneralNumbersTooWideShortenToFit) {
     EXPECT_LE(layout.lines[0].width, 64 - 6);
 }
 
-TEST_F(PrintRendererTest, ANumberThatFitsIsPrintedRightAlignedWithoutIndent) {
-    const int right = style(R"({"align": {"h": "right", "indent": 3}, "font": {"name": "DejaVu Sans", "bold": true}})");
+TEST_F(PrintRendererTest, ANumberThatFitsIsPrintedRightAlignedWithItsIndent) {
+    const int right = style(R"({"align": {"h": "right", "indent": 1}, "font": {"name": "DejaVu Sans", "bold": true}})");
     sheet.setCell(1, 1, Cell::makeNumber(1234, right));
     const RecordingSurface page = draw();
     ASSERT_EQ(page.layouts.size(), 1u);
     EXPECT_EQ(page.starting("layout"), (std::vector<std::string>{"layout 1234 clip 0 0 64 20 FF000000"}));
     const TextLine& number = page.layouts[0].lines[0];
-    EXPECT_NEAR(number.x + number.width, 61, 0.01);
+    // 3 px of padding and 9 px of indent from the right edge.
+    EXPECT_NEAR(number.x + number.width, 52, 0.01);
     EXPECT_TRUE(page.layouts[0].font.isBold());
 }
 

@@ -212,15 +212,17 @@ TextLayout TextRenderer::layoutText(const TextRequest& request) const {
     return layout;
 }
 
+juce::AffineTransform rotationOf(const TextLayout& layout) {
+    return juce::AffineTransform::rotation(layout.rotation * -3.1415927f / 180, layout.centreX, layout.centreY);
+}
+
 void drawTextLayout(juce::Graphics& g, const TextLayout& layout) {
     const auto& clip = layout.clip;
     if (layout.lines.empty() || clip.getWidth() <= 0 || clip.getHeight() <= 0) return;
 
     juce::Graphics::ScopedSaveState saved(g);
     g.reduceClipRegion(enclosingIntRect(clip));
-    if (layout.rotation != 0)
-        g.addTransform(juce::AffineTransform::rotation(layout.rotation * -3.1415927f / 180, layout.centreX,
-                                                       layout.centreY));
+    if (layout.rotation != 0) g.addTransform(rotationOf(layout));
 
     g.setFont(layout.font);
     g.setColour(layout.colour);

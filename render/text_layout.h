@@ -74,6 +74,8 @@ private:
 };
 
 juce::String toJuceString(const std::u32string& text);
+// Turns the layout's upright lines about its centre.
+juce::AffineTransform rotationOf(const TextLayout& layout);
 void drawTextLayout(juce::Graphics& g, const TextLayout& layout);
 TextRequest makeTextRequest(const CellText& text, const TextStyle& style, juce::Colour defaultColour,
                             juce::Rectangle<float> box, float scale);
