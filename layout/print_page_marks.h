@@ -35,7 +35,6 @@ public:
     std::pair<std::size_t, std::size_t> indexesWithin(std::int32_t low, std::int32_t high) const;
     std::size_t bandOf(std::size_t index) const;
     std::size_t bandCount() const { return bands.size(); }
-    const std::vector<std::int32_t>& printed() const { return positions; }
 
 private:
     const std::vector<std::int32_t>& positions;
