@@ -146,8 +146,8 @@ TEST(FontCacheFonts, DejaVuItalicIsItsObliqueFace) {
 TEST(FontCacheFonts, UnknownFamiliesFallBackToTheDefaultUiFace) {
     FontCache cache = FontCache::loadSystemFamilies();
     EXPECT_EQ(cache.defaultUiFamily(), "Liberation Sans");
-    EXPECT_EQ(cache.resolveFamily("Calibri"), "Liberation Sans");
-    EXPECT_EQ(cache.getFont("Calibri", false, false, 11).getTypefaceName(), "Liberation Sans");
+    EXPECT_EQ(cache.resolveFamily("Familia Inexistente"), "Liberation Sans");
+    EXPECT_EQ(cache.getFont("Familia Inexistente", false, false, 11).getTypefaceName(), "Liberation Sans");
 }
 
 TEST(FontCacheFonts, PlaceholderFamilyUsesTheRealFacesEm) {
