@@ -48,7 +48,13 @@ std::optional<std::pair<std::size_t, std::size_t>> spilledIndexes(const model::S
     const std::int32_t column = columns.columns[index];
     if (inMergedArea(sheet, row, column)) return std::nullopt;
     const double width = columns.widths[index];
-    const std::optional<TextReach> text = reach(row, column, width);
+    // The widest the neighbours a spill may cross on either side.
+    double left = 0, right = 0;
+    for (std::size_t k = 1; k <= static_cast<std::size_t>(kMaxSpillColumns); ++k) {
+        if (k <= index) left += columns.widths[index - k];
+        if (index + k < columns.widths.size()) right += columns.widths[index + k];
+    }
+    const std::optional<TextReach> text = reach(row, column, width, std::max(left, right));
     if (!text || (text->left >= 0 && text->right <= width)) return std::nullopt;
     return std::pair{spillEnd(sheet, columns, row, index, -1, -text->left),
                      spillEnd(sheet, columns, row, index, 1, text->right - width)};

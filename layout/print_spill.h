@@ -26,8 +26,10 @@ struct TextReach {
 
 // None for a cell whose text does not spill (no text, a number, wrapped or
 // rotated text). A cell in a merged area never spills; the caller checks.
-using TextReachFunction =
-    std::function<std::optional<TextReach>(std::int32_t row, std::int32_t column, double widthPx)>;
+// Past `farthestPx` from either edge of the cell nothing matters, so that a
+// long text is measured only as far as it can show.
+using TextReachFunction = std::function<std::optional<TextReach>(std::int32_t row, std::int32_t column, double widthPx,
+                                                                 double farthestPx)>;
 
 // A spill crosses at most this many columns, as on the grid.
 inline constexpr int kMaxSpillColumns = 40;

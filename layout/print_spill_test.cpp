@@ -16,7 +16,7 @@ using testing::json;
 
 // Texts 10 px a character wide; "»" at the start aligns one right.
 TextReachFunction tenPixelTexts(const model::Sheet& sheet) {
-    return [&sheet](std::int32_t row, std::int32_t column, double width) -> std::optional<TextReach> {
+    return [&sheet](std::int32_t row, std::int32_t column, double width, double) -> std::optional<TextReach> {
         const model::Cell* cell = sheet.findCell(row, column);
         const auto* text = cell ? std::get_if<std::string>(&cell->value) : nullptr;
         if (!text) return std::nullopt;
