@@ -6,10 +6,23 @@
 
 namespace lumicel::layout {
 
+BandAxis::BandAxis(const std::vector<std::int32_t>& positions, const std::vector<PageBand>& bands)
+    : positions(positions), bands(bands) {
+    if (positions.empty()) return;
+    indexAt.assign(static_cast<std::size_t>(positions.back() - positions.front()) + 1, -1);
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        indexAt[static_cast<std::size_t>(positions[i] - positions.front())] = static_cast<std::int32_t>(i);
+    bandAt.assign(positions.size(), 0);
+    for (std::size_t band = 0; band < bands.size(); ++band)
+        for (std::size_t i = bands[band].first; i < bands[band].first + bands[band].count && i < bandAt.size(); ++i)
+            bandAt[i] = band;
+}
+
 std::optional<std::size_t> BandAxis::indexOf(std::int32_t position) const {
-    const auto at = std::lower_bound(positions.begin(), positions.end(), position);
-    if (at == positions.end() || *at != position) return std::nullopt;
-    return static_cast<std::size_t>(at - positions.begin());
+    if (positions.empty() || position < positions.front() || position > positions.back()) return std::nullopt;
+    const std::int32_t index = indexAt[static_cast<std::size_t>(position - positions.front())];
+    if (index < 0) return std::nullopt;
+    return static_cast<std::size_t>(index);
 }
 
 std::pair<std::size_t, std::size_t> BandAxis::indexesWithin(std::int32_t low, std::int32_t high) const {
@@ -18,11 +31,7 @@ std::pair<std::size_t, std::size_t> BandAxis::indexesWithin(std::int32_t low, st
     return {static_cast<std::size_t>(first - positions.begin()), static_cast<std::size_t>(end - positions.begin())};
 }
 
-std::size_t BandAxis::bandOf(std::size_t index) const {
-    const auto after = std::upper_bound(bands.begin(), bands.end(), index,
-                                        [](std::size_t at, const PageBand& band) { return at < band.first; });
-    return after == bands.begin() ? 0 : static_cast<std::size_t>(after - bands.begin()) - 1;
-}
+std::size_t BandAxis::bandOf(std::size_t index) const { return index < bandAt.size() ? bandAt[index] : 0; }
 
 void PageMarks::mark(std::size_t columnBand, std::size_t rowBand) {
     if (columnBand >= columnBands || rowBand >= rowBands) return;

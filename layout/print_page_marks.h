@@ -26,8 +26,7 @@ struct PageBand {
 // Printed sheet rows or columns, ascending, cut into page bands.
 class BandAxis {
 public:
-    BandAxis(const std::vector<std::int32_t>& positions, const std::vector<PageBand>& bands)
-        : positions(positions), bands(bands) {}
+    BandAxis(const std::vector<std::int32_t>& positions, const std::vector<PageBand>& bands);
 
     // The index in the positions, when the sheet position is printed.
     std::optional<std::size_t> indexOf(std::int32_t position) const;
@@ -39,6 +38,10 @@ public:
 private:
     const std::vector<std::int32_t>& positions;
     const std::vector<PageBand>& bands;
+    // Printed positions span at most the print limits: each stored cell finds
+    // its index and band in a table instead of by search.
+    std::vector<std::int32_t> indexAt;  // by position - positions.front(), -1 when not printed
+    std::vector<std::size_t> bandAt;    // by index
 };
 
 class PageMarks {
