@@ -116,7 +116,7 @@ void BM_ChartsFoundPerPrintedPage(benchmark::State& state) {
         book.charts.push(core::Json::object({{"sheetId", sheet.id}, {"range", "A1:A1"}, {"pos", pos}}));
     }
     const layout::PrintModel model =
-        layout::buildPrintModel(sheet, nullptr, core::Json::object({}), render::chartCellExtent(book, sheet));
+        layout::buildPrintModel(sheet, nullptr, core::Json::object({}), {render::chartCellAreas(book, sheet), {}});
     const std::vector<layout::PrintPage> pages = layout::buildPageList(model);
     render::FontCache fonts = render::FontCache::loadSystemFamilies();
     const render::ChartPainter painter(fonts);

@@ -93,6 +93,15 @@ protected:
         return at == std::string::npos ? "" : info.substr(at, info.find('\n', at) - at);
     }
 
+    // Page `page` at 72 dpi, so that a pixel is a point.
+    lumicel::render::Pixels pageImage(const std::string& name, int page) {
+        const std::string base = (directory / name).string();
+        const std::string out = base + "-" + std::to_string(page);
+        lumicel::render::test::runTool("pdftoppm -r 72 -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                       " -singlefile '" + base + "' '" + out + "'");
+        return lumicel::render::readPpm(out + ".ppm");
+    }
+
     lumicel::io::testsupport::ScratchDir scratch;
     const fs::path& directory = scratch.root;
 };
@@ -153,11 +162,12 @@ TEST_F(PrintedPages, PartsLeftOutByTheLimitsAreReportedPerSheet) {
         std::string pages;
     };
     const Case cases[] = {
-        {{"render", "cortado.lumicel", "todo.pdf"}, "todo.pdf: 236 pages\n", both, "Pages:           236"},
-        {{"convert", "cortado.lumicel", "convertido.pdf"}, "convertido.pdf: 236 pages\n", both, "Pages:           236"},
-        {{"render", "cortado.lumicel", "ancha.pdf", "--sheet", "muy ancha"}, "ancha.pdf: 26 pages\n",
+        // What the limits leave of the first two sheets shows on their first page alone.
+        {{"render", "cortado.lumicel", "todo.pdf"}, "todo.pdf: 3 pages\n", both, "Pages:           3"},
+        {{"convert", "cortado.lumicel", "convertido.pdf"}, "convertido.pdf: 3 pages\n", both, "Pages:           3"},
+        {{"render", "cortado.lumicel", "ancha.pdf", "--sheet", "muy ancha"}, "ancha.pdf: 1 page\n",
          "warning: Solo se imprimen las filas 1 a 3 y las columnas A a IV de la hoja «Muy ancha».\n",
-         "Pages:           26"},
+         "Pages:           1"},
         {{"render", "cortado.lumicel", "corta.pdf", "--sheet", "Corta"}, "corta.pdf: 1 page\n", "", "Pages:           1"},
     };
     for (const Case& c : cases) {
@@ -167,7 +177,7 @@ TEST_F(PrintedPages, PartsLeftOutByTheLimitsAreReportedPerSheet) {
         EXPECT_EQ(result.code, 0) << c.args[2];
         EXPECT_EQ(pdfPages(c.args[2]), c.pages) << c.args[2];
     }
-    // The last row printed is row 10000, on the sheet's last page.
+    // Row 1048576 lies past the limits.
     const std::string text = pdfText("todo.pdf");
     EXPECT_NE(text.find("1"), std::string::npos);
     EXPECT_EQ(text.find("2"), std::string::npos) << "row 1048576 is not printed";
@@ -384,6 +394,61 @@ TEST_F(PrintedPages, PagesAndPicturesDrawMergedSidesRotationBarsAndIcons) {
                 ASSERT_GT(pixels.width, 0) << out;
                 c.check(pixels, out);
             }
+
+// Cells are 48 x 15 pt at scale 1 and the margins 50.5 pt left and 54.1 pt
+// on top: ten columns and 48 rows to a page.
+TEST_F(PrintedPages, SpilledTextsPrintWholeAndPagesShowingNothingAreLeftOut) {
+    lumicel::render::test::requireTools({"pdftoppm"});
+    if (HasFatalFailure()) return;
+    const std::string footer = R"("pageSetup":{"headerFooter":{"footer":"page"}},)";
+    write("titulo.lumicel", book(R"("cells":{"A1":{"t":"s","v":"Informe anual de ventas 2025"},"B3":{"t":"n","v":1}})"));
+    write("borde.lumicel",
+          book(R"("cells":{"A1":{"t":"s","v":"x"},"J5":{"t":"s","v":"Etiqueta larga que cruza el borde"}})"));
+    write("dispersa.lumicel", book(footer + R"("cells":{"A1":{"t":"s","v":"uno"},"P1":{"t":"s","v":"dos"},)"
+                                            R"("A120":{"t":"s","v":"tres"}})"));
+    struct Case {
+        const char* file;
+        const char* pdf;
+        int pages;
+        int page;  // where to look for ink
+        int x, y, width, height;  // pt on that page
+    };
+    const Case cases[] = {
+        // The title's end, right of column B where the used range ends.
+        {"titulo.lumicel", "titulo.pdf", 1, 1, 150, 54, 100, 15},
+        // The part of J5's label that spills past the page's last column, at the left of page 2.
+        {"borde.lumicel", "borde.pdf", 2, 2, 52, 114, 90, 15},
+        // Three pages of six show something; P1's "dos" prints on the third, in its sixth column.
+        {"dispersa.lumicel", "dispersa.pdf", 3, 3, 291, 54, 40, 15},
+    };
+    for (const Case& c : cases) {
+        const auto result = runProgram(directory, {"render", c.file, c.pdf});
+        EXPECT_EQ(result.out, std::string(c.pdf) + ": " + std::to_string(c.pages) + (c.pages == 1 ? " page\n" : " pages\n"));
+        EXPECT_EQ(result.err, "") << c.file;
+        EXPECT_EQ(pdfPages(c.pdf), "Pages:           " + std::to_string(c.pages)) << c.file;
+        EXPECT_GT(lumicel::render::inkIn(pageImage(c.pdf, c.page), c.x, c.y, c.width, c.height), 10) << c.file;
+    }
+
+    // Page numbers count the printed pages, down the first columns first.
+    const std::string sparse = pdfText("dispersa.pdf");
+    std::vector<std::string> pages;
+    for (std::size_t from = 0, next; from < sparse.size(); from = next + 1) {
+        next = sparse.find('\f', from);
+        if (next == std::string::npos) next = sparse.size();
+        pages.push_back(sparse.substr(from, next - from));
+    }
+    ASSERT_GE(pages.size(), 3u);
+    const char* expected[3][2] = {{"uno", "Página 1"}, {"tres", "Página 2"}, {"dos", "Página 3"}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NE(pages[i].find(expected[i][0]), std::string::npos) << pages[i];
+        EXPECT_NE(pages[i].find(expected[i][1]), std::string::npos) << pages[i];
+    }
+
+    // The image of the whole sheet widens to the title's end too.
+    const auto image = runProgram(directory, {"render", "titulo.lumicel", "titulo.png"});
+    ASSERT_EQ(image.out.rfind("titulo.png: A1:", 0), 0u) << image.out;
+    const char lastColumn = image.out[std::string("titulo.png: A1:").size()];
+    EXPECT_GE(lastColumn, 'D') << image.out;
 }
 
 }  // namespace

@@ -843,8 +843,9 @@ TEST_F(Program, RenderWritesNoPdfWithoutPagesOrOverThePageCap) {
     writeBook(directory / "oculto.lumicel", "Oculto.xlsx", R"("state":"hidden","cells":{"A1":{"t":"n","v":1}})");
     std::string widths = R"("colWidths":{)";
     for (int column = 1; column <= 256; ++column) widths += (column > 1 ? ",\"" : "\"") + std::to_string(column) + "\":800";
+    // A merged area over the whole sheet reaches every page.
     writeBook(directory / "enorme.lumicel", "Enorme.xlsx",
-              widths + R"(},"cells":{"A1":{"t":"n","v":1},"XFD1048576":{"t":"n","v":2}})");
+              widths + R"(},"merged":["A1:XFD1048576"],"cells":{"A1":{"t":"n","v":1},"XFD1048576":{"t":"n","v":2}})");
     { std::ofstream(directory / "previo.pdf") << "previo"; }
     expectAll({
         {{"render", "oculto.lumicel", "previo.pdf"}, "", "error: no visible sheet to print (use --sheet NAME)\n", 1},

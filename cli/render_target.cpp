@@ -20,6 +20,7 @@
 #include "render/font_scan.h"
 #include "render/png_export.h"
 #include "render/print_renderer.h"
+#include "render/print_text_reach.h"
 
 namespace lumicel::cli {
 
@@ -61,27 +62,31 @@ int renderPdf(edit::Session& session, const std::filesystem::path& path, const P
     // Every page stays in memory until the file is written: cap the whole
     // document before anything is laid out.
     const model::Workbook& workbook = session.workbook();
+    const formula::Engine& engine = session.engine();
+    render::FontCache fonts = render::FontCache::loadSystemFamilies();
+    // What each sheet prints besides its cells: its charts, and its texts as far as they spill.
+    std::vector<layout::PrintExtras> extras;
+    extras.reserve(sheets->size());
     std::int64_t expectedPages = 0;
     for (const model::Sheet* sheet : *sheets) {
-        const std::optional<model::CellRange> charts = render::chartCellExtent(workbook, *sheet);
-        expectedPages += std::max<std::int64_t>(1, layout::countPrintPages(*sheet, settings, charts));
+        extras.push_back({render::chartCellAreas(workbook, *sheet),
+                          render::printTextReach(fonts, *sheet, layout::engineCellText(&engine))});
+        expectedPages += std::max<std::int64_t>(1, layout::countPrintPages(*sheet, settings, extras.back()));
     }
     if (expectedPages > layout::kMaxPrintPages) {
         printError(layout::printPageLimitText(expectedPages));
         return 1;
     }
 
-    render::FontCache fonts = render::FontCache::loadSystemFamilies();
     const render::PrintRenderOptions options{parsed.hasFlag("--headers"), true, true, headerDateSerial(parsed)};
     render::PdfDocument document(true);
-    const formula::Engine& engine = session.engine();
     std::int64_t pageCount = 0;
     render::ChartBudget chartBudget;  // the pixel and cell caps hold for the whole document, not per sheet
     std::vector<std::string> warnings;
-    for (const model::Sheet* sheet : *sheets) {
-        // One sheet's model and renderer at a time; the printed range reaches the cells under charts.
-        const layout::PrintModel model =
-            layout::buildPrintModel(*sheet, &engine, settings, render::chartCellExtent(workbook, *sheet));
+    for (std::size_t i = 0; i < sheets->size(); ++i) {
+        const model::Sheet* sheet = (*sheets)[i];
+        // One sheet's model and renderer at a time.
+        const layout::PrintModel model = layout::buildPrintModel(*sheet, &engine, settings, extras[i]);
         if (std::optional<std::string> cut = layout::printCutText(model, sheet->name)) warnings.push_back(std::move(*cut));
         render::PrintRenderer renderer(fonts, model, *sheet, &workbook, &engine, options);
         renderer.shareChartBudget(chartBudget);

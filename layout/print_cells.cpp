@@ -24,17 +24,6 @@ formula::CellDisplay rawDisplay(const model::Cell* cell) {
     return display;
 }
 
-formula::CellDisplay displayOf(const PrintLayoutContext& context, std::int32_t row, std::int32_t column) {
-    if (context.text && *context.text) {
-        try {
-            if (auto display = (*context.text)(*context.sheet, row, column)) return std::move(*display);
-        } catch (const std::exception&) {
-            // The cell prints its raw value.
-        }
-    }
-    return rawDisplay(context.sheet->findCell(row, column));
-}
-
 struct Span {
     bool skip = false;
     std::int32_t columns = 1;
@@ -43,9 +32,23 @@ struct Span {
 
 }  // namespace
 
+formula::CellDisplay printedDisplay(const model::Sheet& sheet, const CellTextFunction& text, std::int32_t row,
+                                    std::int32_t column) {
+    if (text) {
+        try {
+            if (auto display = text(sheet, row, column)) return std::move(*display);
+        } catch (const std::exception&) {
+            // The cell prints its raw value.
+        }
+    }
+    return rawDisplay(sheet.findCell(row, column));
+}
+
 std::vector<PrintRow> layoutPrintCells(const PrintLayoutContext& context, const std::vector<std::int32_t>& rows) {
     const model::Sheet& sheet = *context.sheet;
     const std::vector<std::int32_t>& columns = context.columns;
+    static const CellTextFunction none;
+    const CellTextFunction& text = context.text ? *context.text : none;
     auto inList = [&rows](std::int32_t row) { return std::binary_search(rows.begin(), rows.end(), row); };
 
     // Spans of the cell at (row position i, column position j).
@@ -91,7 +94,7 @@ std::vector<PrintRow> layoutPrintCells(const PrintLayoutContext& context, const 
             cell.row = r;
             cell.column = c;
             cell.columnIndex = j;
-            formula::CellDisplay display = displayOf(context, r, c);
+            formula::CellDisplay display = printedDisplay(sheet, text, r, c);
             cell.styleJson = context.styles->styleJson(sheet.styleAt(r, c));
             cell.style = context.styles->printStyle(cell.styleJson, display);
             cell.text = std::move(display.text);

@@ -53,6 +53,11 @@ struct PrintRow {
     std::vector<PrintCell> cells;  // left to right
 };
 
+// The cell's display text through `text`, or its stored value unformatted
+// when `text` is empty, gives nothing or throws.
+formula::CellDisplay printedDisplay(const model::Sheet& sheet, const CellTextFunction& text, std::int32_t row,
+                                    std::int32_t column);
+
 // One PrintRow per entry of `rows` (ascending), in the same order.
 std::vector<PrintRow> layoutPrintCells(const PrintLayoutContext& context, const std::vector<std::int32_t>& rows);
 

@@ -40,6 +40,18 @@ std::vector<PageBand> orSingleEmptyBand(std::vector<PageBand> bands) {
     return bands;
 }
 
+// What shows on each page: the cells, merged areas and charts on it, and
+// the texts spilling into it.
+PageMarks markPrintedPages(const model::Sheet& sheet, const std::vector<std::int32_t>& columns,
+                           const std::vector<double>& columnWidths, const std::vector<PageBand>& columnBands,
+                           const PrintPlan& plan, const std::vector<PageBand>& rowBands, const PrintExtras& extras) {
+    const BandAxis columnAxis(columns, columnBands);
+    const BandAxis rowAxis(plan.bodyRows, rowBands);
+    PageMarks marks = markShownPages(sheet, columnAxis, rowAxis, plan.titleRows, extras.chartAreas);
+    markSpilledPages(sheet, {columns, columnWidths}, columnAxis, rowAxis, plan.titleRows, extras.textReach, marks);
+    return marks;
+}
+
 }  // namespace
 
 std::string printPageLimitText(std::int64_t pages) {
@@ -66,21 +78,22 @@ std::vector<PageBand> splitColumns(const std::vector<double>& widthsPx, double a
     return splitSizes(widthsPx, availablePt, scale, kColumnTolerancePt);
 }
 
+CellTextFunction engineCellText(const formula::Engine* engine) {
+    if (!engine) return {};
+    return [engine](const model::Sheet& s, int row, int column) -> std::optional<formula::CellDisplay> {
+        return engine->displayText(s, row, column);
+    };
+}
+
 PrintModel buildPrintModel(const model::Sheet& sheet, const formula::Engine* engine, const core::Json& options,
-                           const std::optional<model::CellRange>& extra) {
-    CellTextFunction text;
-    if (engine) {
-        text = [engine](const model::Sheet& s, int row, int column) -> std::optional<formula::CellDisplay> {
-            return engine->displayText(s, row, column);
-        };
-    }
-    return buildPrintModelWith(sheet, text, options, extra);
+                           const PrintExtras& extras) {
+    return buildPrintModelWith(sheet, engineCellText(engine), options, extras);
 }
 
 PrintModel buildPrintModelWith(const model::Sheet& sheet, const CellTextFunction& text, const core::Json& options,
-                               const std::optional<model::CellRange>& extra) {
+                               const PrintExtras& extras) {
     const SheetAxes axes = loadSheetAxes(sheet);
-    PrintPlan plan = planPrint(sheet, axes, options, extra);
+    PrintPlan plan = planPrint(sheet, axes, options, extras);
 
     PrintModel model;
     model.styles = std::make_shared<PrintStyleStore>();
@@ -124,16 +137,19 @@ PrintModel buildPrintModelWith(const model::Sheet& sheet, const CellTextFunction
     model.columnBands = orSingleEmptyBand(splitColumns(model.columnWidths, model.printableWidthPt, model.scale));
     model.rowBandCount = static_cast<std::int32_t>(model.rowBands.size());
     model.columnBandCount = static_cast<std::int32_t>(model.columnBands.size());
-    model.pageCount = model.rowBandCount * model.columnBandCount;
+    model.shownPages = markPrintedPages(sheet, model.columns, model.columnWidths, model.columnBands, plan, model.rowBands,
+                                        extras);
+    model.pageCount = static_cast<std::int32_t>(
+        model.shownPages.printedCount(model.rowBands.size() * model.columnBands.size()));
     model.titleIndex = PrintRowIndex(model.titleRows);
     model.bodyIndex = PrintRowIndex(model.bodyRows);
     return model;
 }
 
 std::int64_t countPrintPages(const model::Sheet& sheet, const core::Json& options,
-                             const std::optional<model::CellRange>& extra) {
+                             const PrintExtras& extras) {
     const SheetAxes axes = loadSheetAxes(sheet);
-    const PrintPlan plan = planPrint(sheet, axes, options, extra);
+    const PrintPlan plan = planPrint(sheet, axes, options, extras);
     if (!plan.range) return 0;
 
     std::vector<double> bodyHeights;
@@ -143,9 +159,11 @@ std::int64_t countPrintPages(const model::Sheet& sheet, const core::Json& option
     const double scale = effectiveScale(plan.setup, sumOf(plan.columnWidths), plan.printableWidthPt);
     const double titleHeightPt = 0.75 * heightOf(plan.titleRows, axes.rows) * scale;
     const double bodyHeightPt = std::max(8.0, plan.printableHeightPt - titleHeightPt);
-    const auto rowBands = splitSizes(bodyHeights, bodyHeightPt, scale, 0).size();
-    const auto columnBands = splitSizes(plan.columnWidths, plan.printableWidthPt, scale, kColumnTolerancePt).size();
-    return static_cast<std::int64_t>(std::max<std::size_t>(rowBands, 1) * std::max<std::size_t>(columnBands, 1));
+    const std::vector<PageBand> rowBands = orSingleEmptyBand(splitSizes(bodyHeights, bodyHeightPt, scale, 0));
+    const std::vector<PageBand> columnBands =
+        orSingleEmptyBand(splitSizes(plan.columnWidths, plan.printableWidthPt, scale, kColumnTolerancePt));
+    const PageMarks shown = markPrintedPages(sheet, plan.columns, plan.columnWidths, columnBands, plan, rowBands, extras);
+    return static_cast<std::int64_t>(shown.printedCount(rowBands.size() * columnBands.size()));
 }
 
 }  // namespace lumicel::layout

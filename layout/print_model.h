@@ -15,19 +15,14 @@
 #include "core/json.h"
 #include "formula/engine.h"
 #include "layout/print_cells.h"
+#include "layout/print_page_marks.h"
 #include "layout/print_row_index.h"
+#include "layout/print_spill.h"
 #include "layout/print_style_store.h"
 #include "model/page_setup.h"
 #include "model/sheet.h"
 
 namespace lumicel::layout {
-
-struct PageBand {
-    std::size_t first = 0;  // index into bodyRows or columns
-    std::size_t count = 0;
-
-    bool operator==(const PageBand&) const = default;
-};
 
 struct PrintModel {
     std::optional<model::CellRange> range;  // empty: nothing to print
@@ -50,9 +45,11 @@ struct PrintModel {
     double bodyHeightPt = 0;
     std::int32_t columnBandCount = 0;
     std::int32_t rowBandCount = 0;
-    std::int32_t pageCount = 0;
+    std::int32_t pageCount = 0;  // the pages that print
     std::vector<PageBand> rowBands;
     std::vector<PageBand> columnBands;
+    // Which column band by row band pages show something and print.
+    PageMarks shownPages;
     PageSetup pageSetup;
     double marginTopCm = 1.91;
     double marginRightCm = 1.78;
@@ -75,16 +72,25 @@ std::string printPageLimitText(std::int64_t pages);
 // when the limits left part of the sheet's range unprinted.
 std::optional<std::string> printCutText(const PrintModel& print, std::string_view sheetName);
 
-// `engine` may be null: then stored values print unformatted. Without a
-// print area the printed range also covers `extra` (the cells under charts).
+// What a sheet prints besides its cells, found by the caller; both may be empty.
+struct PrintExtras {
+    // The cells under each chart: they show on the pages they reach and,
+    // without a print area, the printed range covers them.
+    std::vector<model::CellRange> chartAreas;
+    // How far texts spill; empty, no text is taken to spill past its page.
+    TextReachFunction textReach;
+};
+
+// `engine` may be null: then stored values print unformatted.
 PrintModel buildPrintModel(const model::Sheet& sheet, const formula::Engine* engine, const core::Json& options,
-                           const std::optional<model::CellRange>& extra = std::nullopt);
+                           const PrintExtras& extras = {});
 PrintModel buildPrintModelWith(const model::Sheet& sheet, const CellTextFunction& text, const core::Json& options,
-                               const std::optional<model::CellRange>& extra = std::nullopt);
-// The page count buildPrintModel gives, from the sizes, title rows and page
-// setup alone: no cell is laid out.
-std::int64_t countPrintPages(const model::Sheet& sheet, const core::Json& options,
-                             const std::optional<model::CellRange>& extra = std::nullopt);
+                               const PrintExtras& extras = {});
+// The page count buildPrintModel gives, from the sizes, title rows, page
+// setup and stored cells alone: no cell is laid out.
+std::int64_t countPrintPages(const model::Sheet& sheet, const core::Json& options, const PrintExtras& extras = {});
+// The display texts the engine gives; empty without an engine.
+CellTextFunction engineCellText(const formula::Engine* engine);
 
 std::vector<PageBand> splitRows(const std::vector<PrintRow>& rows, double availablePt, double scale);
 std::vector<PageBand> splitColumns(const std::vector<double>& widthsPx, double availablePt, double scale);

@@ -143,9 +143,9 @@ TEST(PrintModel, AnExtraRangeWidensThePrintedRangeUnlessAPrintAreaHolds) {
     };
     for (const Case& c : cases) {
         const model::Sheet sheet = sheetWithCells(c.cells);
-        const PrintModel model = buildPrintModel(sheet, nullptr, json(c.options), c.extra);
+        const PrintModel model = buildPrintModel(sheet, nullptr, json(c.options), {{c.extra}, {}});
         EXPECT_EQ(model.range, c.range) << c.name;
-        EXPECT_EQ(countPrintPages(sheet, json(c.options), c.extra), model.pageCount) << c.name;
+        EXPECT_EQ(countPrintPages(sheet, json(c.options), {{c.extra}, {}}), model.pageCount) << c.name;
     }
 }
 
@@ -160,7 +160,8 @@ TEST(PrintModel, StyledBlanksMakeNoPagesAndMergedAreasPrintWhole) {
         {"what shows", "{}", CellRange{1, 1, 12, 4}, 1},
         {"whole columns end where what shows ends", R"({"printArea": "A:B"})", CellRange{1, 1, 12, 2}, 1},
         {"whole rows end where what shows ends", R"({"printArea": "2:3"})", CellRange{2, 1, 3, 4}, 1},
-        {"a print area holds over it", R"({"printArea": "A1:A2000"})", CellRange{1, 1, 2000, 1}, 42},
+        {"a print area holds over it, its blank pages left out", R"({"printArea": "A1:A2000"})",
+         CellRange{1, 1, 2000, 1}, 1},
     };
     // Values in A1:B10, a merged area B10:D12 reaching past them, and bold
     // blanks, sizes and a row of default blanks far away.
@@ -246,7 +247,8 @@ TEST(PrintModel, SizesStayFiniteAndWithinTheirBounds) {
     // A, then B..D, then E; rows 1, then 2, then 3..4.
     EXPECT_EQ(model.columnBands, (std::vector<PageBand>{{0, 1}, {1, 3}, {4, 1}}));
     EXPECT_EQ(model.rowBands, (std::vector<PageBand>{{0, 1}, {1, 1}, {2, 2}}));
-    EXPECT_EQ(model.pageCount, 9);
+    // Of the nine pages, those of A1 and E4 print.
+    EXPECT_EQ(model.pageCount, 2);
 }
 
 TEST(PrintModel, PageCountAgreesWithTheModel) {
@@ -297,7 +299,9 @@ TEST(PrintModel, PageCountAgreesWithTheModel) {
 }
 
 TEST(PrintModel, PageCountOfAHugeSheetIsKnownWithoutLayingItOut) {
-    const model::Sheet sheet = sheetWithCells({{1, 1}, {model::kMaxRows, model::kMaxColumns}});
+    // A merged area over the whole sheet reaches every page.
+    model::Sheet sheet = sheetWithCells({{1, 1}});
+    sheet.merged.push_back("A1:XFD1048576");
     EXPECT_EQ(countPrintPages(sheet, json(R"({"margins": {"top": 100, "right": 100, "bottom": 100, "left": 100}})")),
               2'560'000);
     EXPECT_GT(countPrintPages(sheet, json(R"({"scale": 400})")), kMaxPrintPages);

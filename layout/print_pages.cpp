@@ -43,12 +43,16 @@ PageColumns pageColumns(const PrintModel& model, const PrintPage& page) {
     return result;
 }
 
+// What a placer puts out for each row: the cells meeting the page, or the
+// nearest texts beside the page, which may spill into it.
+enum class Placing { Cells, Neighbours };
+
 // Places the rows first..first + count - 1 of one list, starting at startY.
 class ListPlacer {
 public:
     ListPlacer(const std::vector<PrintRow>& rows, const PrintRowIndex& index, const PageColumns& columns,
-               bool isTitle, std::vector<PlacedCell>& out)
-        : rows(rows), index(index), columns(columns), isTitle(isTitle), out(out) {}
+               bool isTitle, Placing placing, std::vector<PlacedCell>& out)
+        : rows(rows), index(index), columns(columns), isTitle(isTitle), placing(placing), out(out) {}
 
     void place(std::size_t first, std::size_t count, double startY, bool aboveTitles = false) {
         first = std::min(first, rows.size());
@@ -58,6 +62,10 @@ public:
         this->startY = startY;
         this->aboveTitles = aboveTitles;
         endY = y(first + count);
+        if (placing == Placing::Neighbours) {
+            for (std::size_t i = first; i < first + count; ++i) placeNeighbours(i);
+            return;
+        }
         for (const PrintRowIndex::Anchor& anchor : index.anchorsReaching(first)) {
             emit(anchor.row, rows[anchor.row].cells[anchor.cell]);
         }
@@ -74,10 +82,40 @@ public:
 private:
     double y(std::size_t i) const { return startY + (index.top(i) - index.top(first)); }
 
+    static bool spillable(const PrintCell& cell) { return cell.columnSpan == 1 && cell.rowSpan == 1; }
+
+    // The first cell with a text on each side of the page, within a spill's
+    // reach: a text further away is stopped by it.
+    void placeNeighbours(std::size_t i) {
+        const std::vector<PrintCell>& cells = rows[i].cells;
+        const auto reach = static_cast<std::size_t>(kMaxSpillColumns);
+        const auto byColumn = [](const PrintCell& c, std::size_t at) { return c.columnIndex < at; };
+        const auto pageStart = std::lower_bound(cells.begin(), cells.end(), columns.first, byColumn);
+        for (auto cell = pageStart; cell != cells.begin();) {
+            --cell;
+            if (cell->columnIndex + reach < columns.first) break;
+            if (cell->text.empty()) continue;
+            if (spillable(*cell)) out.push_back(placeCell(i, *cell));
+            break;
+        }
+        for (auto cell = std::lower_bound(pageStart, cells.end(), columns.end, byColumn);
+             cell != cells.end() && cell->columnIndex < columns.end + reach; ++cell) {
+            if (cell->text.empty()) continue;
+            if (spillable(*cell)) out.push_back(placeCell(i, *cell));
+            break;
+        }
+    }
+
     void emit(std::size_t i, const PrintCell& cell) {
         const std::size_t columnCount = columns.positions.size() - 1;
         const std::size_t lastColumn = std::min(cell.columnIndex + static_cast<std::size_t>(cell.columnSpan), columnCount);
         if (lastColumn <= columns.first || cell.columnIndex >= columns.end) return;
+        out.push_back(placeCell(i, cell));
+    }
+
+    PlacedCell placeCell(std::size_t i, const PrintCell& cell) const {
+        const std::size_t columnCount = columns.positions.size() - 1;
+        const std::size_t lastColumn = std::min(cell.columnIndex + static_cast<std::size_t>(cell.columnSpan), columnCount);
         PlacedCell placed;
         placed.cell = &cell;
         placed.isTitle = isTitle;
@@ -90,13 +128,14 @@ private:
         placed.clipWidth = std::min(columns.right - columns.left, placed.x + placed.width) - placed.clipX;
         placed.clipY = std::max(startY, placed.y);
         placed.clipHeight = std::min(endY, placed.y + placed.height) - placed.clipY;
-        out.push_back(placed);
+        return placed;
     }
 
     const std::vector<PrintRow>& rows;
     const PrintRowIndex& index;
     const PageColumns& columns;
     bool isTitle;
+    Placing placing;
     std::vector<PlacedCell>& out;
     std::size_t first = 0;
     double startY = 0;
@@ -110,7 +149,7 @@ std::vector<PrintPage> buildPageList(const PrintModel& model) {
     std::vector<PrintPage> pages;
     if (!model.range) return pages;
     const double titleHeightPx = sumHeights(model.titleRows, 0, model.titleRows.size());
-    pages.reserve(model.columnBands.size() * model.rowBands.size());
+    pages.reserve(static_cast<std::size_t>(std::max(model.pageCount, 1)));
     for (std::size_t c = 0; c < model.columnBands.size(); ++c) {
         const PageBand& columnBand = model.columnBands[c];
         double widthPx = 0;
@@ -119,6 +158,7 @@ std::vector<PrintPage> buildPageList(const PrintModel& model) {
             widthPx += model.columnWidths[i];
         }
         for (std::size_t r = 0; r < model.rowBands.size(); ++r) {
+            if (!model.shownPages.holds(c, r)) continue;
             const PageBand& rowBand = model.rowBands[r];
             PrintPage page;
             page.pageNumber = static_cast<std::int32_t>(pages.size() + 1);
@@ -138,7 +178,9 @@ std::vector<PrintPage> buildPageList(const PrintModel& model) {
     return pages;
 }
 
-std::vector<PlacedCell> pageCells(const PrintModel& model, const PrintPage& page) {
+namespace {
+
+std::vector<PlacedCell> placeOnPage(const PrintModel& model, const PrintPage& page, Placing placing) {
     std::vector<PlacedCell> out;
     const PageColumns columns = pageColumns(model, page);
     // A model put together by hand may come without its indexes.
@@ -147,14 +189,24 @@ std::vector<PlacedCell> pageCells(const PrintModel& model, const PrintPage& page
     const bool bodyIndexed = model.bodyIndex.rowCount() == model.bodyRows.size();
     if (!titleIndexed) titleIndex = PrintRowIndex(model.titleRows);
     if (!bodyIndexed) bodyIndex = PrintRowIndex(model.bodyRows);
-    ListPlacer titles(model.titleRows, titleIndexed ? model.titleIndex : titleIndex, columns, true, out);
-    ListPlacer body(model.bodyRows, bodyIndexed ? model.bodyIndex : bodyIndex, columns, false, out);
+    ListPlacer titles(model.titleRows, titleIndexed ? model.titleIndex : titleIndex, columns, true, placing, out);
+    ListPlacer body(model.bodyRows, bodyIndexed ? model.bodyIndex : bodyIndex, columns, false, placing, out);
     const std::size_t leading = std::min(page.leadingRows, page.rowCount);
     const double leadingHeight = sumHeights(model.bodyRows, page.firstRow, leading);
     body.place(page.firstRow, leading, 0, true);
     titles.place(0, model.titleRows.size(), leadingHeight);
     body.place(page.firstRow + leading, page.rowCount - leading, leadingHeight + page.titleHeightPx);
     return out;
+}
+
+}  // namespace
+
+std::vector<PlacedCell> pageCells(const PrintModel& model, const PrintPage& page) {
+    return placeOnPage(model, page, Placing::Cells);
+}
+
+std::vector<PlacedCell> pageNeighbourTexts(const PrintModel& model, const PrintPage& page) {
+    return placeOnPage(model, page, Placing::Neighbours);
 }
 
 std::vector<const PrintRow*> pageRows(const PrintModel& model, const PrintPage& page) {

@@ -45,10 +45,15 @@ struct PlacedCell {
     double clipHeight = 0;
 };
 
-// Empty when the model has no range.
+// Empty when the model has no range; pages that show nothing are left out
+// (PrintModel::shownPages) and the others numbered in order.
 std::vector<PrintPage> buildPageList(const PrintModel& model);
 // Top to bottom, row by row in each row's cell order.
 std::vector<PlacedCell> pageCells(const PrintModel& model, const PrintPage& page);
+// The cells beside the page whose texts may spill into it: per row the
+// nearest cell with a text on each side, within a spill's reach, placed as
+// pageCells places cells (x below 0 or past the page's width).
+std::vector<PlacedCell> pageNeighbourTexts(const PrintModel& model, const PrintPage& page);
 // The rows of a page, top to bottom.
 std::vector<const PrintRow*> pageRows(const PrintModel& model, const PrintPage& page);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 
 #include "layout/test_json.h"
@@ -88,8 +89,9 @@ void expectSamePlacement(const std::vector<PlacedCell>& actual, const std::vecto
 
 TEST(PrintPages, PagesRunDownTheFirstColumnBandFirst) {
     model::Sheet sheet("s1", "Hoja1");
-    sheet.setCell(1, 1, Cell::makeNumber(1, 0));
-    sheet.setCell(100, 12, Cell::makeNumber(1, 0));
+    // Something on each of the six pages.
+    for (const int row : {2, 50, 100})
+        for (const int column : {1, 12}) sheet.setCell(row, column, Cell::makeNumber(1, 0));
     sheet.rowHeights["1"] = 40;
     const PrintModel model = buildPrintModel(sheet, nullptr, json(R"({"titleRows": "1:1"})"));
     ASSERT_EQ(model.columnBands, (std::vector<PageBand>{{0, 10}, {10, 2}}));
@@ -112,6 +114,56 @@ TEST(PrintPages, PagesRunDownTheFirstColumnBandFirst) {
     EXPECT_EQ(pages[2].rowCount, 7u);
     EXPECT_EQ(pages[2].bodyHeightPx, 140);
     EXPECT_TRUE(buildPageList(buildPrintModel(model::Sheet("s2", "Hoja2"), nullptr, json("{}"))).empty());
+}
+
+TEST(PrintPages, PagesThatShowNothingAreLeftOut) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> values;
+        const char* options;
+        std::vector<model::CellRange> areas;  // under charts
+        std::vector<std::pair<std::size_t, std::size_t>> pages;  // column band, row band
+    };
+    // Ten columns and 48 rows to a page: A1:P120 is two bands of columns by three of rows.
+    const std::vector<std::pair<int, int>> corners{{1, 1}, {1, 16}, {120, 1}};
+    const Case cases[] = {
+        {"values", corners, "{}", {}, {{0, 0}, {0, 2}, {1, 0}}},
+        {"a border", corners, "{}", {}, {{0, 0}, {0, 2}, {1, 0}, {1, 2}}},
+        {"a bold blank", corners, "{}", {}, {{0, 0}, {0, 2}, {1, 0}}},
+        {"a merged area across four pages", corners, "{}", {},
+         {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}}},
+        {"a chart", corners, "{}", {{60, 14, 70, 18}}, {{0, 0}, {0, 2}, {1, 0}, {1, 1}}},
+        {"a print area showing nothing", {}, R"({"printArea": "A1:Z300"})", {}, {{0, 0}}},
+        {"title rows are the top pages'", corners, R"({"titleRows": "1:1"})", {}, {{0, 0}, {0, 2}, {1, 0}}},
+        {"a hidden row", corners, "{}", {}, {{0, 0}, {1, 0}}},
+    };
+    for (const Case& c : cases) {
+        model::Sheet sheet("s1", "Hoja1");
+        for (const auto& [row, column] : c.values) sheet.setCell(row, column, Cell::makeNumber(1, 0));
+        const std::string name = c.name;
+        // P120, what the last page would show.
+        if (name == "a border" || name == "a bold blank") {
+            const char* style = name == "a border" ? R"({"border": {"top": {"style": "thin"}}})"
+                                                   : R"({"font": {"bold": true}})";
+            sheet.setCell(120, 16, Cell::makeEmpty(static_cast<int>(sheet.styles.intern(json(style)))));
+        }
+        if (name == "a merged area across four pages") sheet.merged.push_back("J40:K60");
+        if (name == "a hidden row") sheet.hiddenRows.insert(120);
+
+        const PrintModel model = buildPrintModel(sheet, nullptr, json(c.options), {c.areas, {}});
+        std::vector<std::pair<std::size_t, std::size_t>> printed;
+        std::vector<std::int32_t> numbers;
+        for (const PrintPage& page : buildPageList(model)) {
+            printed.emplace_back(page.columnBand, page.rowBand);
+            numbers.push_back(page.pageNumber);
+        }
+        EXPECT_EQ(printed, c.pages) << c.name;
+        std::vector<std::int32_t> inOrder(printed.size());
+        std::iota(inOrder.begin(), inOrder.end(), 1);
+        EXPECT_EQ(numbers, inOrder) << c.name;
+        EXPECT_EQ(model.pageCount, static_cast<std::int32_t>(c.pages.size())) << c.name;
+        EXPECT_EQ(countPrintPages(sheet, json(c.options), {c.areas, {}}), model.pageCount) << c.name;
+    }
 }
 
 std::vector<std::int32_t> firstRowNumbers(const PrintModel& model, const PrintPage& page, std::size_t count) {
@@ -298,11 +350,14 @@ TEST(PrintPages, TitleRowsFallingAnywhereKeepEveryRowOnceInSheetOrder) {
         const std::string options = "{\"titleRows\": \"" + std::to_string(first) + ":" + std::to_string(last) + "\"}";
         const PrintModel model = buildPrintModel(sheet, nullptr, json(options));
         SCOPED_TRACE(options);
-        std::vector<std::int32_t> seen;
+        std::vector<std::int32_t> seen, body;
         for (const PrintPage& page : buildPageList(model)) {
             SCOPED_TRACE(::testing::Message() << "round " << round << " page " << page.pageNumber);
             expectSamePlacement(pageCells(model, page), pageCellsByScan(model, page));
             if (page.columnBand != 0) continue;
+            // The body rows of the pages that print, each once.
+            for (std::size_t i = page.firstRow; i < page.firstRow + page.rowCount; ++i)
+                body.push_back(model.bodyRows[i].row);
             std::vector<std::int32_t> titles, order;
             for (const PrintRow* row : pageRows(model, page)) {
                 const bool title = row->row >= first && row->row <= last;
@@ -320,8 +375,6 @@ TEST(PrintPages, TitleRowsFallingAnywhereKeepEveryRowOnceInSheetOrder) {
         }
         EXPECT_EQ(model.titlesFallAt.has_value(), !model.titleRows.empty() && !model.bodyRows.empty() &&
                                                       model.bodyRows.front().row < model.titleRows.front().row);
-        std::vector<std::int32_t> body;
-        for (const PrintRow& row : model.bodyRows) body.push_back(row.row);
         EXPECT_EQ(seen, body);
     }
     EXPECT_GT(pagesWithLeadingRows, 3);

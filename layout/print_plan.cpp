@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "layout/print_extent.h"
+#include "layout/print_spill.h"
 
 namespace lumicel::layout {
 
@@ -14,8 +15,8 @@ std::int32_t lastPrintedRow(const model::CellRange& r) { return r.row1 + 9999; }
 std::int32_t lastPrintedColumn(const model::CellRange& r) { return r.col1 + 255; }
 
 // Before the row and column limits.
-std::optional<model::CellRange> chooseRange(const model::Sheet& sheet, const PageSetup& setup,
-                                            const std::optional<model::CellRange>& extra) {
+std::optional<model::CellRange> chooseRange(const model::Sheet& sheet, const SheetAxes& axes, const PageSetup& setup,
+                                            const PrintExtras& extras) {
     // What shows, not every stored cell: styled blanks make no pages.
     const std::optional<model::CellRange> used = shownExtent(sheet);
     std::optional<model::CellRange> range = used;
@@ -26,8 +27,11 @@ std::optional<model::CellRange> chooseRange(const model::Sheet& sheet, const Pag
     }
     if (area) {
         range = area;
-    } else if (extra) {
-        range = used ? boundingRange(*used, *extra) : *extra;
+    } else {
+        for (const model::CellRange& chart : extras.chartAreas)
+            range = range ? boundingRange(*range, chart.normalized()) : chart.normalized();
+        // A text spilling out of what shows prints whole, as far as it shows.
+        if (range) range = widenForSpill(sheet, axes.columns, *range, extras.textReach);
     }
     if (!range) return std::nullopt;
     model::CellRange r = *range;
@@ -51,14 +55,14 @@ model::CellRange boundingRange(const model::CellRange& a, const model::CellRange
 }
 
 PrintPlan planPrint(const model::Sheet& sheet, const SheetAxes& axes, const core::Json& options,
-                    const std::optional<model::CellRange>& extra) {
+                    const PrintExtras& extras) {
     PrintPlan plan;
     plan.setup = readPageSetup(options, sheet);
     plan.margins = readMargins(plan.setup.margins);
     std::tie(plan.paperWidthMm, plan.paperHeightMm) = plan.setup.paperSizeMm();
     std::tie(plan.printableWidthPt, plan.printableHeightPt) = plan.setup.printableSizePt();
 
-    plan.wholeRange = chooseRange(sheet, plan.setup, extra);
+    plan.wholeRange = chooseRange(sheet, axes, plan.setup, extras);
     if (!plan.wholeRange) return plan;
     plan.range = limitRange(*plan.wholeRange);
     const model::CellRange& r = *plan.range;

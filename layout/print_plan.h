@@ -34,9 +34,10 @@ struct PrintPlan {
 model::CellRange boundingRange(const model::CellRange& a, const model::CellRange& b);
 
 // Without a print area that parses, the range bounds what the sheet shows
-// (shownExtent) and `extra`; open-ended areas end where that ends.
+// (shownExtent) and the chart areas, widened by the texts spilling out of
+// it; open-ended areas end where what shows ends.
 PrintPlan planPrint(const model::Sheet& sheet, const SheetAxes& axes, const core::Json& options,
-                    const std::optional<model::CellRange>& extra);
+                    const PrintExtras& extras);
 
 // Fit to width only ever shrinks; otherwise the percentage, within 0.1..4.
 double effectiveScale(const PageSetup& setup, double totalWidthPx, double printableWidthPt);

@@ -2,6 +2,7 @@
 
 #include "core/hex_digit.h"
 #include "layout/cell_alignment.h"
+#include "layout/print_spill.h"
 
 #include "model/numfmt/format_cache.h"
 #include "model/numfmt/formatter.h"
@@ -140,7 +141,7 @@ float overflowExtent(int column, int direction, int lastColumn, const std::funct
     const int step = direction > 0 ? 1 : -1;
     float extent = 0;
     int c = column + step;
-    for (int taken = 0; taken < 40 && c >= 1 && c <= lastColumn && isFree(c); ++taken, c += step) extent += widthOf(c);
+    for (int taken = 0; taken < layout::kMaxSpillColumns && c >= 1 && c <= lastColumn && isFree(c); ++taken, c += step) extent += widthOf(c);
     return extent;
 }
 

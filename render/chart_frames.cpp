@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "edit/chart_record.h"
-#include "layout/print_plan.h"
 #include "layout/sheet_axes.h"
 #include "render/chart_drawing.h"
 
@@ -41,20 +40,19 @@ juce::Rectangle<double> chartSheetFrame(const core::Json& chart) {
     return chartFrameSize(chart).withPosition(pos.x, pos.y);
 }
 
-std::optional<model::CellRange> chartCellExtent(const model::Workbook& workbook, const model::Sheet& sheet) {
+std::vector<model::CellRange> chartCellAreas(const model::Workbook& workbook, const model::Sheet& sheet) {
     const std::vector<const core::Json*> charts = sheetCharts(workbook, sheet);
-    if (charts.empty()) return std::nullopt;
+    std::vector<model::CellRange> areas;
+    if (charts.empty()) return areas;
     layout::SheetAxes axes = layout::loadSheetAxes(sheet);
-    std::optional<model::CellRange> extent;
     for (const core::Json* chart : charts) {
         const juce::Rectangle<double> frame = chartSheetFrame(*chart);
         const std::optional<Span> columns = coveredSpan(axes.columns, frame.getX(), frame.getRight());
         const std::optional<Span> rows = coveredSpan(axes.rows, frame.getY(), frame.getBottom());
         if (!columns || !rows) continue;
-        const model::CellRange covered{rows->first, columns->first, rows->last, columns->last};
-        extent = extent ? layout::boundingRange(*extent, covered) : covered;
+        areas.push_back({rows->first, columns->first, rows->last, columns->last});
     }
-    return extent;
+    return areas;
 }
 
 }  // namespace lumicel::render

@@ -19,8 +19,8 @@ namespace lumicel::render {
 std::vector<const core::Json*> sheetCharts(const model::Workbook& workbook, const model::Sheet& sheet);
 // The "pos" corner with the frame size.
 juce::Rectangle<double> chartSheetFrame(const core::Json& chart);
-// The cells that the frames of the sheet's charts overlap with some area,
-// through the sheet's visible sizes; none when no chart lies on the sheet.
-std::optional<model::CellRange> chartCellExtent(const model::Workbook& workbook, const model::Sheet& sheet);
+// Per chart of the sheet, the cells its frame overlaps with some area,
+// through the sheet's visible sizes; a frame wholly off the sheet gives none.
+std::vector<model::CellRange> chartCellAreas(const model::Workbook& workbook, const model::Sheet& sheet);
 
 }  // namespace lumicel::render

@@ -33,7 +33,7 @@ protected:
         core::Json options = core::Json::object({});
         if (printArea) options.set("printArea", printArea);
         if (titleRows) options.set("titleRows", titleRows);
-        model = layout::buildPrintModel(sheet(), nullptr, options, chartCellExtent(book, sheet()));
+        model = layout::buildPrintModel(sheet(), nullptr, options, {chartCellAreas(book, sheet()), {}});
         pages = layout::buildPageList(model);
         charts = std::make_unique<PrintedCharts>(painter, &book, nullptr, sheet(), model);
     }

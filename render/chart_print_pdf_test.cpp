@@ -45,7 +45,7 @@ protected:
     // Prints the sheet with its charts' cells and returns the PDF's path.
     fs::path print() {
         const model::Sheet& sheet = book.sheetAt(0);
-        model = layout::buildPrintModel(sheet, nullptr, core::Json::object({}), chartCellExtent(book, sheet));
+        model = layout::buildPrintModel(sheet, nullptr, core::Json::object({}), {chartCellAreas(book, sheet), {}});
         PrintRenderer renderer(fonts, model, sheet, &book, nullptr, {false, true, true, 45000});
         const fs::path path = base / "charts.pdf";
         EXPECT_EQ(renderer.writePdf(path, {"Libro", "Lumicel", "", "es-ES", ""}), std::nullopt);

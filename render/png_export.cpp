@@ -3,9 +3,13 @@
 #include "core/paths.h"
 #include "io/safe_write.h"
 #include "layout/print_extent.h"
+#include "layout/print_model.h"
+#include "layout/print_spill.h"
+#include "layout/sheet_axes.h"
 #include "model/cell_range.h"
 #include "render/grid_painter.h"
 #include "render/png_encode.h"
+#include "render/print_text_reach.h"
 #include "render/juce_named_colours.h"
 
 #include <algorithm>
@@ -72,9 +76,11 @@ std::filesystem::path absoluteTarget(const std::string& path) {
 
 }  // namespace
 
-model::CellRange effectiveImageRange(const model::Sheet& sheet, const std::optional<model::CellRange>& range) {
+model::CellRange effectiveImageRange(const model::Sheet& sheet, const std::optional<model::CellRange>& range,
+                                     const layout::TextReachFunction& reach) {
     const std::optional<model::CellRange> used = layout::shownExtent(sheet);
-    if (!range) return used ? model::clampRange(*used) : model::CellRange{1, 1, 1, 1};
+    if (!range && !used) return model::CellRange{1, 1, 1, 1};
+    if (!range) return layout::widenForSpill(sheet, layout::loadSheetAxes(sheet).columns, model::clampRange(*used), reach);
     model::CellRange r = model::clampRange(*range);
     const std::optional<model::CellRange> usedClamped =
         used ? std::optional<model::CellRange>(model::clampRange(*used)) : std::nullopt;
@@ -118,9 +124,10 @@ struct RangeImagePlan {
     RangeImageGeometry geometry;
 };
 
-std::variant<RangeImagePlan, std::string> planRangeImage(const model::Sheet& sheet, const PngExportOptions& options) {
+std::variant<RangeImagePlan, std::string> planRangeImage(const model::Sheet& sheet, const PngExportOptions& options,
+                                                         const layout::TextReachFunction& reach) {
     RangeImagePlan plan;
-    plan.range = effectiveImageRange(sheet, options.range);
+    plan.range = effectiveImageRange(sheet, options.range, reach);
     plan.scale = imageScale(options.scale);
     plan.viewport.loadSheet(sheet);
     plan.viewport.setFrozen(0, 0);
@@ -168,7 +175,7 @@ PngExportInfo infoOf(const RangeImagePlan& plan) {
 std::variant<juce::Image, std::string> renderRangeImage(const edit::Session& session, const model::Sheet& sheet,
                                                         const PngExportOptions& options, FontCache& fonts,
                                                         PngExportInfo* info) {
-    auto plan = planRangeImage(sheet, options);
+    auto plan = planRangeImage(sheet, options, printTextReach(fonts, sheet, {}));
     if (auto* refusal = std::get_if<std::string>(&plan)) return std::move(*refusal);
     juce::Image image = paintRangeImage(session, sheet, std::get<RangeImagePlan>(plan), options, fonts);
     if (info) *info = infoOf(std::get<RangeImagePlan>(plan));
@@ -184,11 +191,16 @@ std::variant<PngExportInfo, std::string> exportSheetPng(edit::Session& session, 
     } else {
         sheet = &session.activeSheet();
     }
-    // A refused size costs no font.
-    auto plan = planRangeImage(*sheet, options);
+    // A size refused before any text spills costs no font.
+    auto plan = planRangeImage(*sheet, options, {});
     if (auto* refusal = std::get_if<std::string>(&plan)) return std::move(*refusal);
-    auto bytes = [&] {
+    auto bytes = [&]() -> std::variant<juce::MemoryBlock, std::string> {
         FontCache fonts = FontCache::loadSystemFamilies();
+        // The whole sheet widens to the texts spilling out of what shows.
+        if (!options.range) {
+            plan = planRangeImage(*sheet, options, printTextReach(fonts, *sheet, {}));
+            if (auto* refusal = std::get_if<std::string>(&plan)) return std::move(*refusal);
+        }
         return encodePng(paintRangeImage(session, *sheet, std::get<RangeImagePlan>(plan), options, fonts));
     }();
     if (auto* message = std::get_if<std::string>(&bytes)) return std::move(*message);

@@ -6,6 +6,7 @@
 
 #include "edit/session.h"
 #include "layout/grid_viewport.h"
+#include "layout/print_spill.h"
 #include "model/cell_address.h"
 #include "model/sheet.h"
 #include "render/font_cache.h"
@@ -51,7 +52,9 @@ inline constexpr int kMaxImageSide = 32768;
 inline constexpr std::int64_t kMaxImagePixels = 100'000'000;
 inline constexpr std::int64_t kMaxImagePositions = 10'000'000;
 
-model::CellRange effectiveImageRange(const model::Sheet& sheet, const std::optional<model::CellRange>& range);
+// Without a range, what the sheet shows, widened by the texts that spill out of it.
+model::CellRange effectiveImageRange(const model::Sheet& sheet, const std::optional<model::CellRange>& range,
+                                     const layout::TextReachFunction& reach = {});
 // Finite and non-zero scales clamped to 0.1..4; anything else is 1.
 double imageScale(double scale);
 RangeImageGeometry rangeImageGeometry(layout::GridViewport& viewport, const model::CellRange& range, bool headers,

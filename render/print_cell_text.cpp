@@ -49,18 +49,17 @@ TextRequest printTextRequest(const PrintTextScope& scope, const layout::PrintCel
 
     const bool merged = cell.columnSpan > 1 || cell.rowSpan > 1;
     if (!canOverflow(text, style, merged)) return request;
-    // Page-local columns 1..columnCount; the text stops at the page's edges.
-    const layout::PrintPage& page = *scope.page;
+    // Columns 1..n of the printed range: a text spills across page edges
+    // as far as it would on one page, and each page clips its part.
     const layout::PrintModel& model = *scope.model;
-    const auto modelIndex = [&](int column) { return page.firstColumn + static_cast<std::size_t>(column - 1); };
     const auto isFree = [&](int column) {
-        const std::int32_t sheetColumn = model.columns[modelIndex(column)];
+        const std::int32_t sheetColumn = model.columns[static_cast<std::size_t>(column - 1)];
         if (!model::isBlankCell(scope.sheet->findCell(cell.row, sheetColumn))) return false;
         return scope.merged->empty() || !scope.merged->firstContaining(cell.row, sheetColumn);
     };
-    const auto widthOf = [&](int column) { return static_cast<float>(model.columnWidths[modelIndex(column)]); };
-    const int lastColumn = static_cast<int>(std::min(page.columnCount, model.columns.size() - page.firstColumn));
-    const int column = static_cast<int>(cell.columnIndex - page.firstColumn) + 1;
+    const auto widthOf = [&](int column) { return static_cast<float>(model.columnWidths[static_cast<std::size_t>(column - 1)]); };
+    const int lastColumn = static_cast<int>(model.columns.size());
+    const int column = static_cast<int>(cell.columnIndex) + 1;
     if (request.hAlign != HAlign::Right) request.overflowRight = overflowExtent(column, 1, lastColumn, isFree, widthOf);
     if (request.hAlign != HAlign::Left) request.overflowLeft = overflowExtent(column, -1, lastColumn, isFree, widthOf);
     return request;

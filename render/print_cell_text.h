@@ -1,10 +1,10 @@
 #pragma once
 
 // The text request of one printed cell: its print style, the kind of value
-// behind the text, and the empty page columns beside it it may spill into.
+// behind the text, and the empty printed columns beside it it may spill into.
 
 #include "edit/cf_evaluate.h"
-#include "layout/print_pages.h"
+#include "layout/print_model.h"
 #include "model/merged_range_index.h"
 #include "model/sheet.h"
 #include "render/text_layout.h"
@@ -17,7 +17,6 @@ struct PrintTextScope {
     const layout::PrintModel* model = nullptr;
     const model::Sheet* sheet = nullptr;
     const model::MergedRangeIndex* merged = nullptr;
-    const layout::PrintPage* page = nullptr;
 };
 
 TextStyle printTextStyle(const layout::PrintCellStyle& style, const std::optional<edit::CfResult>& cf);

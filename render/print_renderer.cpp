@@ -272,15 +272,25 @@ void PrintRenderer::drawPageCells(Surface& surface, const layout::PrintPage& pag
     }
 
     // Texts last: one spilling into its neighbours is drawn over their borders.
-    const PrintTextScope scope{model, sheet, &mergedIndex, &page};
+    const PrintTextScope scope{model, sheet, &mergedIndex};
+    const auto drawText = [&](const layout::PlacedCell& cell, const TextRequest& request) {
+        TextLayout layout = textRenderer.layoutText(request);
+        // Spilled text shows across the page's columns, within the cell's visible rows.
+        layout.clip = layout.clip.getIntersection(rectOf(0, cell.clipY, page.widthPx, cell.clipHeight));
+        surface.drawTextLayout(layout);
+    };
     for (const PendingCell& item : pending) {
         const layout::PrintCell& cell = *item.cell->cell;
-        if (cell.text.empty()) continue;
-        TextLayout layout = textRenderer.layoutText(printTextRequest(scope, cell, item.rect, item.cf));
-        // Spilled text shows across the page's columns, within the cell's visible rows.
-        const juce::Rectangle<float> band{0, item.clip.getY(), static_cast<float>(page.widthPx), item.clip.getHeight()};
-        layout.clip = layout.clip.getIntersection(band);
-        surface.drawTextLayout(layout);
+        if (!cell.text.empty()) drawText(*item.cell, printTextRequest(scope, cell, item.rect, item.cf));
+    }
+    // A text beside the page prints the part of it that spills onto the page.
+    for (const layout::PlacedCell& beside : layout::pageNeighbourTexts(*model, page)) {
+        if (!(beside.clipHeight > 0)) continue;
+        const juce::Rectangle<float> rect = rectOf(beside.x, beside.y, beside.width, beside.height);
+        const TextRequest plain = printTextRequest(scope, *beside.cell, rect, std::nullopt);
+        const float from = rect.getX() - plain.overflowLeft, to = rect.getRight() + plain.overflowRight;
+        if (to <= 0 || from >= static_cast<float>(page.widthPx)) continue;
+        drawText(beside, printTextRequest(scope, *beside.cell, rect, conditionalFormat(*beside.cell)));
     }
 }
 

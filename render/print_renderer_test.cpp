@@ -490,6 +490,7 @@ TEST_F(PrintRendererTest, HeadingsLieInTheMarginAroundTheCells) {
 
 TEST_F(PrintRendererTest, TitleRowsGetHeadingsOnEveryPage) {
     sheet.setCell(1, 1, Cell::makeString("Título", 0));
+    sheet.setCell(60, 1, Cell::makeNumber(1, 0));
     sheet.setCell(100, 1, Cell::makeNumber(1, 0));
     PrintRenderOptions options;
     options.headings = true;
@@ -502,7 +503,8 @@ TEST_F(PrintRendererTest, TitleRowsGetHeadingsOnEveryPage) {
 }
 
 TEST_F(PrintRendererTest, HeaderAndFooterTextsFollowThePage) {
-    sheet.setCell(1, 1, Cell::makeNumber(1, 0));
+    // Something on each of five pages.
+    for (int row = 1; row <= 200; row += 40) sheet.setCell(row, 1, Cell::makeNumber(1, 0));
     sheet.setCell(200, 1, Cell::makeNumber(1, 0));
     sheet.pageSetup = json(R"({"headerFooter": {"header": "page", "footer": "sheet"}})");
     model = std::make_unique<layout::PrintModel>(layout::buildPrintModel(sheet, nullptr, json("{}")));

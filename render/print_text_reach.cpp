@@ -1,0 +1,64 @@
+#include "render/print_text_reach.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "core/unicode.h"
+#include "render/print_cell_text.h"
+#include "render/text_layout.h"
+#include "render/text_measure.h"
+#include "render/text_visible.h"
+
+namespace lumicel::render {
+
+namespace {
+
+// As the text layout places a line in its cell: 3 px in from the edge it is
+// aligned to, past the indent, or centred.
+layout::TextReach placeLine(HAlign align, double width, double textWidthPx, double indentPx) {
+    constexpr double kPadding = 3;
+    switch (align) {
+        case HAlign::Right:
+            return {width - kPadding - indentPx - textWidthPx, width - kPadding - indentPx};
+        case HAlign::Centre:
+            return {(width - textWidthPx) / 2, (width + textWidthPx) / 2};
+        case HAlign::Left:
+            break;
+    }
+    return {kPadding + indentPx, kPadding + indentPx + textWidthPx};
+}
+
+}  // namespace
+
+layout::TextReachFunction printTextReach(FontCache& fonts, const model::Sheet& sheet, layout::CellTextFunction text) {
+    return [&fonts, &sheet, text = std::move(text)](std::int32_t row, std::int32_t column, double widthPx,
+                                                     double farthestPx) -> std::optional<layout::TextReach> {
+        // Only texts spill: a number or a date never costs a display text or a style.
+        const model::Cell* stored = sheet.findCell(row, column);
+        if (!stored || !std::holds_alternative<std::string>(stored->value)) return std::nullopt;
+        const formula::CellDisplay display = layout::printedDisplay(sheet, text, row, column);
+        const TextStyle style = printTextStyle(layout::readPrintCellStyle(sheet.styleAt(row, column), display), std::nullopt);
+        CellText cell;
+        cell.text = display.text;
+        cell.hAlign = style.hAlign;
+        markValueKind(cell, *stored);
+        if (!canOverflow(cell, style, false)) return std::nullopt;
+        const juce::Font font = fonts.getFont(style.fontFamily, style.bold, style.italic, style.fontSize);
+        // A line is measured only as far as its cell and the neighbours can
+        // show it: a few thousand code points of a text of a million.
+        const std::size_t shown = visibleCodePoints(static_cast<float>(widthPx + farthestPx), font) + 1;
+        float widest = 0;
+        const std::string_view all = cell.text;
+        for (std::size_t from = 0; from <= all.size();) {
+            const std::size_t end = std::min(all.find_first_of("\r\n", from), all.size());
+            // At most four bytes a code point.
+            std::u32string line = core::utf8ToUtf32(all.substr(from, std::min(end - from, 4 * shown)));
+            if (line.size() > shown) line.resize(shown);
+            widest = std::max(widest, textWidth(font, toJuceString(line)));
+            from = end + (all.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        }
+        return placeLine(style.hAlign, widthPx, widest, 9.0 * style.indent);
+    };
+}
+
+}  // namespace lumicel::render
