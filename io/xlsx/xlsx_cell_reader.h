@@ -58,7 +58,8 @@ private:
     // Into `formula`; an engaged result is the error that ends the import.
     std::optional<std::string> readFormula(const CellMarkup& cell, int row, int column,
                                            std::optional<std::string>& formula);
-    std::optional<std::string> admitDependents(std::string_view range, std::size_t textBytes);
+    std::optional<std::string> admitDependents(std::string_view range, const SharedFormulaShift& shift, int row,
+                                               int column);
     std::string sheetLimitError() const;
     std::string cellText(std::string text, bool cut);
     // Styled by the caller.
