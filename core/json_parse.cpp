@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -107,25 +108,35 @@ bool JsonReader::refill() {
     if (!blocks_) {
         return false;
     }
+    const std::size_t keep = std::min(anchor_, pos_);
+    const std::string_view dropped = input_.substr(0, keep);
+    if (const void* lastFeed = memrchr(dropped.data(), '\n', dropped.size())) {
+        droppedLines_ += static_cast<std::size_t>(std::count(dropped.begin(), dropped.end(), '\n'));
+        droppedLineStart_ = droppedBytes_ + static_cast<std::size_t>(static_cast<const char*>(lastFeed) - dropped.data()) + 1;
+    }
+    droppedBytes_ += keep;
+    // What is still needed moves to the window before the next block replaces the last.
+    if (input_.data() == window_.data()) {
+        window_.erase(0, keep);
+    } else {
+        window_.assign(input_.substr(keep));
+    }
+    input_ = window_;
+    pos_ -= keep;
+    if (anchor_ != std::string_view::npos) {
+        anchor_ -= keep;
+    }
     const std::string_view block = blocks_();
     if (block.empty()) {
         blocks_ = nullptr;
         return false;
     }
-    const std::size_t keep = std::min(anchor_, pos_);
-    const std::string_view dropped = input_.substr(0, keep);
-    const std::size_t lastFeed = dropped.rfind('\n');
-    if (lastFeed != std::string_view::npos) {
-        droppedLines_ += static_cast<std::size_t>(std::count(dropped.begin(), dropped.end(), '\n'));
-        droppedLineStart_ = droppedBytes_ + lastFeed + 1;
-    }
-    droppedBytes_ += keep;
-    window_.erase(0, keep);
-    window_.append(block);
-    input_ = window_;
-    pos_ -= keep;
-    if (anchor_ != std::string_view::npos) {
-        anchor_ -= keep;
+    // A block that continues nothing is read where it lies.
+    if (window_.empty()) {
+        input_ = block;
+    } else {
+        window_.append(block);
+        input_ = window_;
     }
     return true;
 }
@@ -386,7 +397,10 @@ bool JsonReader::parseString(std::string& out, bool keep) {
             highBits |= byte;
         }
         pos_ = i;
-        out.append(data + runStart, pos_ - runStart);
+        // A skipped text is held only from its first byte that the UTF-8 check needs.
+        if (keep || (highBits & 0x80) != 0) {
+            out.append(data + runStart, pos_ - runStart);
+        }
         if (!keep && out.size() > kSkippedTextHeld) {
             const bool plain = (highBits & 0x80) == 0;
             validSoFar = validSoFar && (plain || dropCheckedPrefix(out));

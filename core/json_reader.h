@@ -137,10 +137,11 @@ private:
     void skipBlanks();
     void skipDigits();
 
-    // The text held: all of it, or what is not yet read of the blocks.
+    // The text at hand: all of it, the last block, or the window.
     std::string_view input_;
     std::size_t pos_ = 0;
     JsonBlocks blocks_;
+    // What a token still needs of the blocks before the last, then the last.
     std::string window_;
     // The start of the token being read, kept when blocks are dropped.
     std::size_t anchor_ = std::string_view::npos;
