@@ -68,6 +68,19 @@ def gzip_bomb(inflated, trailer=None):
 write("gzip_bomb.lumicel", gzip_bomb(1100 << 20))
 write("gzip_bomb_forged.lumicel", gzip_bomb(1100 << 20, 1 << 30))
 
+def gzip_member(head, filler, count, tail):
+    packer = zlib.compressobj(9, zlib.DEFLATED, 31)
+    chunk, parts = filler * (1 << 20), [packer.compress(head)]
+    for _ in range(count >> 20):
+        parts.append(packer.compress(chunk))
+    parts.append(packer.compress(filler * (count & ((1 << 20) - 1))))
+    return b"".join(parts) + packer.compress(tail) + packer.flush()
+
+# Not JSON from its second byte, and a JSON text that is no workbook: each
+# parsed as it inflates, neither held.
+write("gzip_nul_bytes.lumicel", gzip_member(b"[", b"\0", (1 << 30) - 4096, b""))
+write("gzip_long_text.lumicel", gzip_member(b'"', b" ", 1000 << 20, b'"'))
+
 write("wide.csv", "," * 5000000 + "\n")
 write("tall.csv", "1\n" * 5000000)
 write("one_field.csv", '"' + "x" * 20000000 + '"\n')
@@ -153,6 +166,7 @@ def shared_formula(master):
     return package(head + "<sheetData>" + "".join(rows) + "</sheetData></worksheet>")
 write("shared_formula.xlsx", shared_formula("B1+1"))
 write("shared_formula_long.xlsx", shared_formula("+".join("B%d" % i for i in range(1, 250))))
+write("shared_formula_moved.xlsx", shared_formula("+".join("B%d" % i for i in range(1, 201))))
 write("many_shared_strings.xlsx", package(head + "<sheetData/></worksheet>",
                                           [("xl/sharedStrings.xml", "<sst>" + "<si/>" * 16777217 + "</sst>")]))
 # Styled blanks in every column of the last rows and a style for every

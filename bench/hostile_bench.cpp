@@ -6,8 +6,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "formula/engine.h"
@@ -81,29 +84,31 @@ void BM_RecalculateManyFormulaSheets(benchmark::State& state) {
     }
 }
 
-// A gzip member of `inflated` spaces whose trailer claims `claimed` bytes.
-std::string gzipBomb(std::uint64_t inflated, std::uint32_t claimed) {
+// A gzip member of `head`, `count` copies of `filler` and `tail`.
+std::string gzipMember(std::string_view head, char filler, std::uint64_t count, std::string_view tail) {
     z_stream stream{};
     deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
-    std::vector<unsigned char> spaces(1u << 20, ' ');
     std::string packed;
     std::vector<unsigned char> out(1u << 16);
-    for (std::uint64_t fed = 0; fed <= inflated;) {
-        const std::uint64_t chunk = std::min<std::uint64_t>(spaces.size(), inflated - fed);
-        stream.next_in = spaces.data();
-        stream.avail_in = static_cast<uInt>(chunk);
-        fed += chunk;
-        const int flush = fed == inflated ? Z_FINISH : Z_NO_FLUSH;
+    const auto feed = [&](std::string_view text, int flush) {
+        stream.next_in = reinterpret_cast<unsigned char*>(const_cast<char*>(text.data()));
+        stream.avail_in = static_cast<uInt>(text.size());
         do {
             stream.next_out = out.data();
             stream.avail_out = static_cast<uInt>(out.size());
             deflate(&stream, flush);
             packed.append(reinterpret_cast<const char*>(out.data()), out.size() - stream.avail_out);
         } while (stream.avail_out == 0);
-        if (flush == Z_FINISH) break;
+    };
+    feed(head, Z_NO_FLUSH);
+    const std::string fill(1u << 20, filler);
+    for (std::uint64_t fed = 0; fed < count;) {
+        const std::uint64_t chunk = std::min<std::uint64_t>(fill.size(), count - fed);
+        feed(std::string_view(fill).substr(0, chunk), Z_NO_FLUSH);
+        fed += chunk;
     }
+    feed(tail, Z_FINISH);
     deflateEnd(&stream);
-    for (int i = 0; i < 4; ++i) packed[packed.size() - 4 + i] = static_cast<char>((claimed >> (8 * i)) & 0xFF);
     return packed;
 }
 
@@ -111,11 +116,43 @@ std::string gzipBomb(std::uint64_t inflated, std::uint32_t claimed) {
 // keeps the trailer's own size, which gives the bomb away at once; arg 1
 // forges it to the ceiling, so the bomb is inflated up to there.
 void BM_RefuseGzipBomb(benchmark::State& state) {
-    constexpr std::uint64_t kInflated = 1100ull << 20;
-    const bool forged = state.range(0) == 1;
-    const std::string bytes = gzipBomb(kInflated, forged ? 1u << 30 : static_cast<std::uint32_t>(kInflated));
+    std::string bytes = gzipMember("", ' ', 1100ull << 20, "");
+    if (state.range(0) == 1)
+        for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = "\x00\x00\x00\x40"[i];
     for (auto _ : state) {
         auto workbook = lumicel::io::parseNative(bytes);
+        benchmark::DoNotOptimize(workbook);
+    }
+}
+
+// "[" and NUL bytes up to just under the ceiling: not JSON from its second byte.
+void BM_RefuseGzipOfNulBytes(benchmark::State& state) {
+    const std::string bytes = gzipMember("[", '\0', (1ull << 30) - 4096, "");
+    for (auto _ : state) {
+        auto workbook = lumicel::io::parseNative(bytes);
+        if (!std::holds_alternative<std::string>(workbook)) state.SkipWithError("opened");
+        benchmark::DoNotOptimize(workbook);
+    }
+}
+
+// 1000 MiB of blanks in one string that is the whole document: JSON, but no
+// workbook, so it is only checked.
+void BM_RefuseGzipOfOneLongString(benchmark::State& state) {
+    const std::string bytes = gzipMember("\"", ' ', 1000ull << 20, "\"");
+    for (auto _ : state) {
+        auto workbook = lumicel::io::parseNative(bytes);
+        if (!std::holds_alternative<std::string>(workbook)) state.SkipWithError("opened");
+        benchmark::DoNotOptimize(workbook);
+    }
+}
+
+// 1000 MiB of blanks in one cell's text: the workbook holds them, once.
+void BM_OpenGzipOfOneLongText(benchmark::State& state) {
+    const std::string bytes = gzipMember(R"({"version":1,"sheets":[{"id":"s1","name":"H1","cells":{"A1":{"t":"s","v":")",
+                                         ' ', 1000ull << 20, R"("}}}]})");
+    for (auto _ : state) {
+        auto workbook = lumicel::io::parseNative(bytes);
+        if (!std::holds_alternative<lumicel::model::Workbook>(workbook)) state.SkipWithError("refused");
         benchmark::DoNotOptimize(workbook);
     }
 }
@@ -125,5 +162,8 @@ BENCHMARK(BM_OpenManySheets)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisec
 BENCHMARK(BM_OpenManyStyles)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecalculateManyFormulaSheets)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseGzipBomb)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseGzipOfNulBytes)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseGzipOfOneLongString)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenGzipOfOneLongText)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

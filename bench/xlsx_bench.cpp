@@ -302,6 +302,16 @@ void BM_XlsxRefuseSharedFormulaPastTheTextBudget(benchmark::State& state) {
 }
 BENCHMARK(BM_XlsxRefuseSharedFormulaPastTheTextBudget)->Unit(benchmark::kMillisecond);
 
+// 891 bytes at the master, within the budget a million times over; twice
+// that once its references reach the rows of its last dependents.
+void BM_XlsxRefuseSharedFormulaWhoseMovesPassTheTextBudget(benchmark::State& state) {
+    static const std::string bytes = sharedFormulaPackage(repeated(200, [](int i) {
+        return (i > 0 ? "+B" : "B") + std::to_string(i + 1);
+    }));
+    refuseEach(state, bytes);
+}
+BENCHMARK(BM_XlsxRefuseSharedFormulaWhoseMovesPassTheTextBudget)->Unit(benchmark::kMillisecond);
+
 void BM_XlsxRefuseOnePartUnderManySheets(benchmark::State& state) {
     static const std::string bytes = [] {
         const std::string row = "<row>" + repeated(100, [](int) { return std::string("<c><v>1</v></c>"); }) + "</row>";

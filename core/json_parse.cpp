@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -96,6 +97,59 @@ JsonReader::JsonReader(std::string_view text) : input_(text) {
     skipBlanks();
 }
 
+JsonReader::JsonReader(JsonBlocks blocks) : blocks_(std::move(blocks)) {
+    if (lookAhead(3) && input_.substr(0, 3) == "\xEF\xBB\xBF") {
+        pos_ = 3;
+    }
+    skipBlanks();
+}
+
+bool JsonReader::refill() {
+    if (!blocks_) {
+        return false;
+    }
+    const std::size_t keep = std::min(anchor_, pos_);
+    const std::string_view dropped = input_.substr(0, keep);
+    if (const void* lastFeed = memrchr(dropped.data(), '\n', dropped.size())) {
+        droppedLines_ += static_cast<std::size_t>(std::count(dropped.begin(), dropped.end(), '\n'));
+        droppedLineStart_ = droppedBytes_ + static_cast<std::size_t>(static_cast<const char*>(lastFeed) - dropped.data()) + 1;
+    }
+    droppedBytes_ += keep;
+    // What is still needed moves to the window before the next block replaces the last.
+    if (input_.data() == window_.data()) {
+        window_.erase(0, keep);
+    } else {
+        window_.assign(input_.substr(keep));
+    }
+    input_ = window_;
+    pos_ -= keep;
+    if (anchor_ != std::string_view::npos) {
+        anchor_ -= keep;
+    }
+    const std::string_view block = blocks_();
+    if (block.empty()) {
+        blocks_ = nullptr;
+        return false;
+    }
+    // A block that continues nothing is read where it lies.
+    if (window_.empty()) {
+        input_ = block;
+    } else {
+        window_.append(block);
+        input_ = window_;
+    }
+    return true;
+}
+
+bool JsonReader::lookAhead(std::size_t count) {
+    while (input_.size() - pos_ < count) {
+        if (!refill()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void JsonReader::skipBlanks() {
     while (!atEnd() && isBlank(current())) {
         ++pos_;
@@ -109,7 +163,11 @@ void JsonReader::skipDigits() {
 }
 
 bool JsonReader::readValue(Json& out) {
-    return parseValue(out);
+    return parseValue(&out);
+}
+
+bool JsonReader::skipValue() {
+    return parseValue(nullptr);
 }
 
 std::size_t JsonReader::countMembers() const noexcept {
@@ -153,18 +211,26 @@ bool JsonReader::readEnd() {
     return atEnd() || fail("unexpected characters after the JSON value");
 }
 
-bool JsonReader::fail(std::string_view message) {
-    const std::string_view before = input_.substr(0, pos_);
-    const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+JsonReader::Location JsonReader::locate(std::size_t at) const {
+    const std::string_view before = input_.substr(0, at);
     const std::size_t lastFeed = before.rfind('\n');
-    const std::size_t lineStart = lastFeed == std::string_view::npos ? 0 : lastFeed + 1;
-    const std::size_t column = 1 + pos_ - lineStart;
-    error_ = "Invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+    const std::uint64_t lineStart = lastFeed == std::string_view::npos ? droppedLineStart_ : droppedBytes_ + lastFeed + 1;
+    return {1 + droppedLines_ + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')),
+            static_cast<std::size_t>(1 + droppedBytes_ + at - lineStart)};
+}
+
+bool JsonReader::fail(std::string_view message) {
+    return failAt(locate(pos_), message);
+}
+
+bool JsonReader::failAt(Location location, std::string_view message) {
+    error_ = "Invalid JSON at line " + std::to_string(location.line) + ", column " + std::to_string(location.column) +
+             ": ";
     error_ += message;
     return false;
 }
 
-bool JsonReader::parseValue(Json& out) {
+bool JsonReader::parseValue(Json* out) {
     if (depth_ > kMaxDepth) {
         return fail("nesting too deep");
     }
@@ -174,36 +240,49 @@ bool JsonReader::parseValue(Json& out) {
     switch (current()) {
     case '"': {
         std::string text;
-        if (!parseString(text)) {
+        if (!parseString(text, out != nullptr)) {
             return false;
         }
-        out = Json(std::move(text));
+        if (out != nullptr) {
+            *out = Json(std::move(text));
+        }
         return true;
     }
     case '[':
-        return parseArray(out);
+        if (out == nullptr) {
+            return readElements([this] { return parseValue(nullptr); });
+        }
+        return parseArray(*out);
     case '{':
-        return parseObject(out);
+        if (out == nullptr) {
+            return readMembers([this](std::string_view) { return parseValue(nullptr); });
+        }
+        return parseObject(*out);
     case 't':
     case 'f':
-    case 'n':
-        return parseLiteral(out);
+    case 'n': {
+        Json skipped;
+        return parseLiteral(out != nullptr ? *out : skipped);
+    }
     case '-':
-        if (pos_ + 1 >= input_.size() || !isDigit(input_[pos_ + 1])) {
+        if (!lookAhead(2) || !isDigit(input_[pos_ + 1])) {
             ++pos_;
             return fail("invalid value");
         }
-        return parseNumber(out);
+        break;
     default:
-        if (isDigit(current())) {
-            return parseNumber(out);
+        if (!isDigit(current())) {
+            return fail("invalid value");
         }
-        return fail("invalid value");
+        break;
     }
+    Json skipped;
+    return parseNumber(out != nullptr ? *out : skipped);
 }
 
 bool JsonReader::parseLiteral(Json& out) {
     static constexpr std::pair<std::string_view, bool> kBooleans[] = {{"true", true}, {"false", false}};
+    lookAhead(5);
     const std::string_view rest = input_.substr(pos_);
     for (const auto& [word, value] : kBooleans) {
         if (rest.starts_with(word)) {
@@ -221,7 +300,14 @@ bool JsonReader::parseLiteral(Json& out) {
 }
 
 bool JsonReader::parseNumber(Json& out) {
-    const std::size_t start = pos_;
+    // The token is kept whole while blocks arrive.
+    anchor_ = pos_;
+    const bool read = readNumberToken(out);
+    anchor_ = std::string_view::npos;
+    return read;
+}
+
+bool JsonReader::readNumberToken(Json& out) {
     if (current() == '-') {
         ++pos_;
     }
@@ -247,7 +333,7 @@ bool JsonReader::parseNumber(Json& out) {
         }
         skipDigits();
     }
-    const std::string_view token = input_.substr(start, pos_ - start);
+    const std::string_view token = input_.substr(anchor_, pos_ - anchor_);
     if (const std::optional<double> whole = exactInteger(token)) {
         out = Json(*whole);
         return true;
@@ -263,11 +349,41 @@ bool JsonReader::parseNumber(Json& out) {
     return true;
 }
 
-bool JsonReader::parseString(std::string& out) {
+namespace {
+
+// What a skipped string holds at most while it is read.
+constexpr std::size_t kSkippedTextHeld = 65536;
+
+// Checks and drops what comes before the text's last byte that starts a
+// sequence, so that the rest can be checked with what follows; false when
+// the part dropped is not UTF-8.
+bool dropCheckedPrefix(std::string& text) {
+    std::size_t cut = text.size();
+    for (std::size_t back = 0; back < 4 && cut > 0; ++back) {
+        if ((static_cast<unsigned char>(text[--cut]) & 0xC0) != 0x80) {
+            const bool valid = isValidUtf8(std::string_view(text).substr(0, cut));
+            text.erase(0, cut);
+            return valid;
+        }
+    }
+    // Four continuation bytes in a row.
+    return false;
+}
+
+} // namespace
+
+bool JsonReader::parseString(std::string& out, bool keep) {
     ++pos_;
-    const std::size_t contentStart = pos_;
+    // A string holds no line feed, so its start is found back from where it fails.
+    const std::uint64_t contentStart = droppedBytes_ + pos_;
+    const auto failAtStart = [this, contentStart](std::string_view message) {
+        Location location = locate(pos_);
+        location.column -= static_cast<std::size_t>(droppedBytes_ + pos_ - contentStart);
+        return failAt(location, message);
+    };
     // Text of plain ASCII bytes needs no UTF-8 check; escapes always append valid UTF-8.
     unsigned char highBits = 0;
+    bool validSoFar = true;
     while (true) {
         // Plain bytes are copied in runs; only quotes, backslashes and controls stop a run.
         const std::size_t runStart = pos_;
@@ -281,15 +397,27 @@ bool JsonReader::parseString(std::string& out) {
             highBits |= byte;
         }
         pos_ = i;
-        out.append(data + runStart, pos_ - runStart);
-        if (atEnd()) {
-            pos_ = contentStart;
-            return fail("unterminated string");
+        // A skipped text is held only from its first byte that the UTF-8 check needs.
+        if (keep || (highBits & 0x80) != 0) {
+            out.append(data + runStart, pos_ - runStart);
+        }
+        if (!keep && out.size() > kSkippedTextHeld) {
+            const bool plain = (highBits & 0x80) == 0;
+            validSoFar = validSoFar && (plain || dropCheckedPrefix(out));
+            if (plain || !validSoFar) {
+                out.clear();
+            }
+        }
+        if (pos_ >= input_.size()) {
+            if (!refill()) {
+                return failAtStart("unterminated string");
+            }
+            continue;
         }
         const char c = current();
         if (c == '"') {
             ++pos_;
-            if ((highBits & 0x80) != 0 && !isValidUtf8(out)) {
+            if ((highBits & 0x80) != 0 && !(validSoFar && isValidUtf8(out))) {
                 return fail("string is not valid UTF-8");
             }
             return true;
@@ -297,10 +425,11 @@ bool JsonReader::parseString(std::string& out) {
         if (c != '\\') {
             return fail("control character in string");
         }
-        if (pos_ + 1 >= input_.size()) {
-            pos_ = contentStart;
-            return fail("unterminated string");
+        // An escape is read whole, a surrogate pair too: 12 bytes at most.
+        if (!lookAhead(2)) {
+            return failAtStart("unterminated string");
         }
+        lookAhead(12);
         const std::size_t backslash = pos_;
         const char letter = input_[pos_ + 1];
         pos_ += 2;
@@ -395,11 +524,11 @@ bool JsonReader::parseUnicodeEscape(std::string& out, std::size_t backslash) {
 }
 
 bool JsonReader::parseArray(Json& out) {
-    return readArray(out, [this](Json& element) { return parseValue(element); });
+    return readArray(out, [this](Json& element) { return parseValue(&element); });
 }
 
 bool JsonReader::parseObject(Json& out) {
-    return readObject(out, [this](const std::string&, Json& value) { return parseValue(value); });
+    return readObject(out, [this](const std::string&, Json& value) { return parseValue(&value); });
 }
 
 JsonReader::Step JsonReader::open(char close) {

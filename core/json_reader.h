@@ -4,6 +4,8 @@
 #include "core/json_key_index.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +13,10 @@
 #include <vector>
 
 namespace lumicel::core {
+
+// Text handed on block by block: each call gives the next block, valid until
+// the next call, and an empty block at the end.
+using JsonBlocks = std::function<std::string_view()>;
 
 // Reads JSON text value by value with the grammar, limits and messages of
 // Json::parse, so that a caller can take chosen values straight into its own
@@ -21,17 +27,28 @@ class JsonReader {
 public:
     // Skips a leading UTF-8 byte-order mark and blanks.
     explicit JsonReader(std::string_view text);
+    // The same over text that arrives in blocks: only what is not yet read
+    // is held, so a fault is met at its first byte and a long text is never
+    // held whole beside what is built from it.
+    explicit JsonReader(JsonBlocks blocks);
+    // The text it holds is viewed where it lies.
+    JsonReader(const JsonReader&) = delete;
+    JsonReader& operator=(const JsonReader&) = delete;
 
     // The first byte of the value at the cursor, or '\0' at the end.
-    char peek() const noexcept { return pos_ < input_.size() ? input_[pos_] : '\0'; }
+    char peek() { return atEnd() ? '\0' : current(); }
 
     // The number of members of the object at the cursor (peek() is '{'),
     // counted by a scan that does not read them: exact for a well-formed
-    // object, and never more than the bytes that follow.
+    // object held whole, never more than the bytes that follow, and only
+    // those at hand when the text arrives in blocks.
     std::size_t countMembers() const noexcept;
 
     // Replaces `out` with the value at the cursor.
     bool readValue(Json& out);
+    // Consumes the value at the cursor with the same checks and errors, but
+    // builds nothing of it: for values that are dropped anyway.
+    bool skipValue();
 
     // Reads the object at the cursor (peek() is '{'): readMember(key) must
     // consume the member's value. The key is only valid until then.
@@ -63,6 +80,11 @@ public:
 private:
     enum class Step { Item, End, Failed };
 
+    struct Location {
+        std::size_t line = 1;
+        std::size_t column = 1;
+    };
+
     // Members of one object being read: they wait on the shared pending list
     // until the object is complete, so that its own list is allocated once at
     // its final size; an object too large for a linear search moves to its
@@ -73,15 +95,27 @@ private:
         std::optional<JsonKeyIndex> index;
     };
 
-    bool parseValue(Json& out);
+    // Null `out`: the value is only checked.
+    bool parseValue(Json* out);
     bool parseObject(Json& out);
     bool parseArray(Json& out);
-    bool parseString(std::string& out);
+    // Not kept: `out` holds only what the UTF-8 check still needs.
+    bool parseString(std::string& out, bool keep = true);
     bool parseNumber(Json& out);
+    bool readNumberToken(Json& out);
     bool parseLiteral(Json& out);
     bool parseUnicodeEscape(std::string& out, std::size_t backslash);
     std::optional<unsigned> readHexUnit(std::size_t first);
     bool fail(std::string_view message);
+    bool failAt(Location location, std::string_view message);
+    // Of a byte still held.
+    Location locate(std::size_t at) const;
+
+    // Appends the next block, dropping what is read except from the anchor
+    // on; false at the end of the text.
+    bool refill();
+    // Whether `count` bytes from the cursor are at hand, reading on while not.
+    bool lookAhead(std::size_t count);
 
     // Checks the nesting limit, consumes the opening byte and a closing one
     // right after it; Item means that the first member or element follows.
@@ -98,13 +132,23 @@ private:
     // Moves the pending members from `first` on into `members`.
     void flushPending(Json::Members& members, std::size_t first);
 
-    bool atEnd() const { return pos_ >= input_.size(); }
+    bool atEnd() { return pos_ >= input_.size() && !refill(); }
     char current() const { return input_[pos_]; }
     void skipBlanks();
     void skipDigits();
 
+    // The text at hand: all of it, the last block, or the window.
     std::string_view input_;
     std::size_t pos_ = 0;
+    JsonBlocks blocks_;
+    // What a token still needs of the blocks before the last, then the last.
+    std::string window_;
+    // The start of the token being read, kept when blocks are dropped.
+    std::size_t anchor_ = std::string_view::npos;
+    // What was dropped before input_: its bytes, its line feeds and where its last line starts.
+    std::uint64_t droppedBytes_ = 0;
+    std::size_t droppedLines_ = 0;
+    std::uint64_t droppedLineStart_ = 0;
     // Nesting of the value at the cursor; the document's value is at 0.
     int depth_ = 0;
     std::string error_;

@@ -55,6 +55,108 @@ TEST(JsonReader, CallbacksReadLikeParse) {
     for (const std::string& text : texts) EXPECT_EQ(viaCallbacks(text), viaParse(text)) << text;
 }
 
+// Blocks of `size` bytes of the text, one after another.
+JsonBlocks blocksOf(std::string_view text, std::size_t size) {
+    return [text, size, given = std::size_t{0}]() mutable {
+        const std::string_view block = text.substr(given, size);
+        given += block.size();
+        return block;
+    };
+}
+
+// The text cut into blocks of `size` bytes, read through the callbacks.
+std::string viaBlocks(std::string_view text, std::size_t size) {
+    JsonReader reader(blocksOf(text, size));
+    Json value;
+    if (!readThroughCallbacks(reader, value) || !reader.readEnd()) {
+        return "error: " + reader.error();
+    }
+    return value.dump(-1);
+}
+
+// Wherever the blocks cut a token, an escape or a line, the values and the
+// errors with their lines and columns are those of the whole text.
+TEST(JsonReader, BlocksReadLikeTheWholeText) {
+    const std::vector<std::string> texts = {
+        R"({"a": [1, {"b": null}], "a": 2, "c": {}})",
+        "\xEF\xBB\xBF [ true, false, null ] ",
+        "\xEF\xBB",
+        "",
+        "  \n\t ",
+        R"(["\u00e9\ud83d\ude00\ud83d", "\ud83dx", "\udc00", "\n\"\\/\b\f\r\t"])",
+        R"(["\ud83d\u00e9"])",
+        R"(["\u12"])",
+        R"(["\u12G4"])",
+        R"(["abc\)",
+        "[\"abc",
+        "[\n\n  \"abc",
+        "{\n\"a\":\n  [1,\n   2,\n   x]}",
+        "{\n\"a\": \"b\nc\"}",
+        "[\"\xC3\xA9\", \"\xC3\"]",
+        R"([-0, -1.5e-3, 123456789012345678901234567890, 1e400, -1e-400, 0.1, 12.])",
+        R"([-, -x, 1.e5, 1e+, 01])",
+        R"([tru, nul, fals])",
+        R"([true])",
+        "[true",
+        std::string("[\0\0\0", 4),
+        "{} x",
+        "{}\n\n x",
+        "{\"a\": 1, \"b)",
+    };
+    for (const std::string& text : texts) {
+        const std::string whole = viaParse(text);
+        for (const std::size_t size : {1, 2, 3, 5, 11, 4096}) EXPECT_EQ(viaBlocks(text, size), whole) << text << " by " << size;
+    }
+}
+
+// "ok" or the error, of a value read then the end.
+std::string outcome(JsonReader& reader, bool skip) {
+    Json value;
+    const bool read = skip ? reader.skipValue() : reader.readValue(value);
+    return read && reader.readEnd() ? "ok" : reader.error();
+}
+
+// Skipping keeps little of a long text, but finds its faults where reading it would.
+TEST(JsonReader, SkippingChecksLikeReading) {
+    const std::string plain(200000, 'a');
+    const std::string accented = std::string(70000, 'a') + "\xC3\xA9";
+    std::vector<std::string> texts = {
+        R"({"a": [1, "x", {"b": null}], "c": tru})",
+        R"([1, 2 "x"])",
+        "[\"\xC3\"]",
+        "\"" + plain + "\"",
+        "\"" + plain,
+        "[\"" + plain + "\\",
+        "\"" + accented + accented + "\\u00e9" + accented + "\" ",
+        "\"" + accented + "\xA9" + accented + "\"",
+        "\"" + accented + "\xC3" + plain + "\"",
+        "\"" + accented + accented + "\xC3\"",
+        "\"" + std::string(70000, '\x80') + "\"",
+        "\"" + plain + "\n\"",
+    };
+    for (const std::string& text : texts) {
+        JsonReader whole(text);
+        const std::string expected = outcome(whole, false);
+        for (const std::size_t size : {std::size_t{3}, std::size_t{4096}, text.size()}) {
+            JsonReader reader(blocksOf(text, size));
+            EXPECT_EQ(outcome(reader, true), expected) << text.substr(0, 40) << " by " << size;
+        }
+    }
+}
+
+// A text that is not JSON is refused at its first bad byte: the blocks after it are never asked for.
+TEST(JsonReader, BlocksStopAtTheFirstBadByte) {
+    int asked = 0;
+    JsonReader reader([&]() -> std::string_view {
+        ++asked;
+        return std::string_view("[\0\0\0", 4);
+    });
+    Json value;
+    EXPECT_FALSE(reader.readValue(value));
+    EXPECT_EQ(reader.error(), "Invalid JSON at line 1, column 2: invalid value");
+    EXPECT_EQ(asked, 1);
+}
+
 TEST(JsonReader, ReadValueReplacesAReusedValue) {
     JsonReader reader(R"([{"a": 1, "b": 2}, {"c": 3}, [4], [], "x", {}])");
     Json list(Json::Type::Array);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <vector>
 
 #include "io/raw_inflate.h"
 
@@ -67,37 +66,42 @@ std::variant<std::string, std::string> gunzip(std::string_view data, std::size_t
     return gunzip(data, maxInflatedSize, kDirectInflateSize);
 }
 
-namespace {
-
-struct Inflated {
-    bool whole = false;  // the first member's final block was reached
-    uint32_t crc = 0;
-};
-
-// Inflates the first gzip member, handing each block to take(std::string_view),
-// which returns false to stop.
-template <typename TakeBlock>
-Inflated inflateBlocks(std::string_view data, TakeBlock take) {
-    RawInflater inflater(data);
-    if (!inflater.skipGzipHeader()) return {};
-    std::vector<char> buffer(kReadChunk);
-    for (;;) {
-        const std::size_t got = inflater.read(buffer.data(), buffer.size());
-        if (got == 0) return {inflater.finished(), inflater.crc()};
-        if (!take(std::string_view(buffer.data(), got))) return {};
+GunzipBlocks::GunzipBlocks(std::string_view data, std::size_t maxInflatedSize) : data_(data) {
+    const std::optional<uint32_t> trailerSize = gzipTrailerSize(data);
+    const bool trailerIsExact = maxInflatedSize <= std::numeric_limits<uint32_t>::max();
+    if (!trailerSize || (trailerIsExact && *trailerSize > maxInflatedSize)) {
+        ended_ = true;
+        return;
     }
+    limit_ = trailerIsExact ? *trailerSize : maxInflatedSize;
+    inflater_ = std::make_unique<RawInflater>(data);
+    if (!inflater_->skipGzipHeader()) ended_ = true;
 }
 
-}  // namespace
+GunzipBlocks::~GunzipBlocks() = default;
+
+std::string_view GunzipBlocks::next() {
+    if (ended_) return {};
+    buffer_.resize(kReadChunk);
+    const std::size_t got = inflater_->read(buffer_.data(), buffer_.size());
+    inflated_ += got;
+    if (got == 0 || inflated_ > limit_) {
+        ended_ = true;
+        return {};
+    }
+    return std::string_view(buffer_.data(), got);
+}
+
+bool GunzipBlocks::intact() const {
+    return ended_ && inflater_ && inflater_->finished() && inflated_ <= limit_ &&
+           static_cast<uint32_t>(inflated_) == readLittleEndian32(data_, data_.size() - 4) &&
+           inflater_->crc() == readLittleEndian32(data_, data_.size() - 8);
+}
 
 std::variant<std::string, std::string> gunzip(std::string_view data, std::size_t maxInflatedSize,
                                               std::size_t directInflateSize) {
     const std::optional<uint32_t> trailerSize = gzipTrailerSize(data);
     if (!trailerSize) return damaged();
-    // Under a ceiling below 4 GiB the trailer's size (the size modulo 2^32) is
-    // exact for any data that can pass its check: it bounds the output from
-    // the start, so a bomb is refused before it is inflated or as soon as it
-    // outgrows its trailer, and the output is reserved once at its final size.
     const bool trailerIsExact = maxInflatedSize <= std::numeric_limits<uint32_t>::max();
     if (trailerIsExact && *trailerSize > maxInflatedSize) return damaged();
     const std::size_t limit = trailerIsExact ? *trailerSize : maxInflatedSize;
@@ -111,34 +115,27 @@ std::variant<std::string, std::string> gunzip(std::string_view data, std::size_t
     // Past the direct size the rest is only counted, in a block that stays
     // in the cache, and data that stays under the limit is inflated again
     // into an output of its exact size.
-    std::size_t inflated = 0;
     bool counting = false;
-    Inflated result = inflateBlocks(data, [&](std::string_view block) {
-        inflated += block.size();
-        if (inflated > limit) return false;
-        if (!counting && inflated > direct) {
+    GunzipBlocks blocks(data, maxInflatedSize);
+    for (std::string_view block = blocks.next(); !block.empty(); block = blocks.next()) {
+        if (!counting && blocks.inflated() > direct) {
             counting = true;
             output = std::string();
         }
-        if (counting) return true;
+        if (counting) continue;
         // Past the first reservation the data has shown it inflates: reserve
         // what it can still reach rather than double a large buffer.
-        if (trailerIsExact && inflated > output.capacity())
+        if (trailerIsExact && blocks.inflated() > output.capacity())
             output.reserve(static_cast<std::size_t>(
                 std::min<std::uint64_t>({limit, deflateExpansionLimit(data.size()), direct})));
         output.append(block);
-        return true;
-    });
-    const uint32_t expectedCrc = readLittleEndian32(data, data.size() - 8);
-    if (!result.whole || static_cast<uint32_t>(inflated) != *trailerSize || result.crc != expectedCrc) return damaged();
+    }
+    if (!blocks.intact()) return damaged();
     if (counting) {
-        output.reserve(inflated);
-        result = inflateBlocks(data, [&output, inflated](std::string_view block) {
-            if (output.size() + block.size() > inflated) return false;
-            output.append(block);
-            return true;
-        });
-        if (!result.whole || result.crc != expectedCrc || output.size() != inflated) return damaged();
+        output.reserve(blocks.inflated());
+        GunzipBlocks again(data, maxInflatedSize);
+        for (std::string_view block = again.next(); !block.empty(); block = again.next()) output.append(block);
+        if (!again.intact() || output.size() != blocks.inflated()) return damaged();
     }
     return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(output));
 }

@@ -37,6 +37,40 @@ std::variant<std::string, std::string> gunzip(std::string_view data, std::size_t
 // And with another size past which the data is first only counted.
 std::variant<std::string, std::string> gunzip(std::string_view data, std::size_t maxInflatedSize,
                                               std::size_t directInflateSize);
+class RawInflater;
+
+// The first gzip member inflated block by block, so that a reader can take
+// the text as it comes instead of holding it whole. Under a ceiling below
+// 4 GiB the trailer's size is exact for any data that can pass its check:
+// a trailer past the ceiling gives no block, and inflating stops as soon as
+// the data outgrows its trailer.
+class GunzipBlocks {
+public:
+    // The data is read where it lies and must outlive the blocks.
+    explicit GunzipBlocks(std::string_view data, std::size_t maxInflatedSize = kMaxInflatedSize);
+    ~GunzipBlocks();
+    GunzipBlocks(const GunzipBlocks&) = delete;
+    GunzipBlocks& operator=(const GunzipBlocks&) = delete;
+
+    // The next block, valid until the next call; empty at the end of the
+    // member, past the limit or where the data turns out damaged.
+    std::string_view next();
+    // The bytes given so far.
+    std::uint64_t inflated() const { return inflated_; }
+    // next() has given its empty block.
+    bool ended() const { return ended_; }
+    // Ended with the whole member given, matching its trailer.
+    bool intact() const;
+
+private:
+    std::string_view data_;
+    std::unique_ptr<RawInflater> inflater_;
+    std::string buffer_;
+    std::uint64_t limit_ = 0;
+    std::uint64_t inflated_ = 0;
+    bool ended_ = false;
+};
+
 // Deflates data handed on piece by piece into the same bytes as
 // deflateCompress of the whole, without the whole being held at once.
 class DeflateWriter {

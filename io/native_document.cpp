@@ -152,14 +152,25 @@ std::optional<std::string> validateDocument(const core::Json& document) {
     return std::nullopt;
 }
 
-// The cells and styles are read straight into the sheets' model: the Json
-// of a million cells or styles would cost several times their model.
-std::variant<model::Workbook, std::string> workbookFromText(std::string_view text) {
-    auto read = readNativeText(text);
+namespace {
+
+WorkbookResult workbookFromRead(std::variant<NativeText, std::string> read) {
     if (auto* message = std::get_if<std::string>(&read)) return failure("El libro no es un JSON válido: " + *message);
     NativeText& native = std::get<NativeText>(read);
     if (std::optional<std::string> message = validateDocument(native.document)) return failure(std::move(*message));
     return buildWorkbook(native.document, native.sheets);
+}
+
+}  // namespace
+
+// The cells and styles are read straight into the sheets' model: the Json
+// of a million cells or styles would cost several times their model.
+std::variant<model::Workbook, std::string> workbookFromText(std::string_view text) {
+    return workbookFromRead(readNativeText(text));
+}
+
+std::variant<model::Workbook, std::string> workbookFromBlocks(core::JsonBlocks blocks) {
+    return workbookFromRead(readNativeText(std::move(blocks)));
 }
 
 std::variant<model::Workbook, std::string> workbookFromJson(const core::Json& document) {

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "core/json.h"
+#include "core/json_reader.h"
 #include "model/workbook.h"
 
 namespace lumicel::io {
@@ -24,6 +25,8 @@ void writeWorkbookText(const model::Workbook& workbook, int indent,
                        const std::function<void(std::string_view)>& takeBlock);
 // Parse, structural check, then workbookFromJson.
 std::variant<model::Workbook, std::string> workbookFromText(std::string_view text);
+// The same over text that arrives in blocks, read as it comes.
+std::variant<model::Workbook, std::string> workbookFromBlocks(core::JsonBlocks blocks);
 // Refuses only a newer version; no structural check.
 std::variant<model::Workbook, std::string> workbookFromJson(const core::Json& document);
 // The first failing structural check's message.

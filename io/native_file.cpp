@@ -20,11 +20,22 @@ using WorkbookResult = std::variant<model::Workbook, std::string>;
 
 TextResult textFailure(std::string message) { return TextResult(std::in_place_index<1>, std::move(message)); }
 
-WorkbookResult workbookFromDocumentText(std::string_view text) {
-    WorkbookResult workbook = workbookFromText(text);
+WorkbookResult namedInvalid(WorkbookResult workbook) {
     if (auto* message = std::get_if<std::string>(&workbook))
         return WorkbookResult(std::in_place_index<1>, std::string(kInvalidWorkbookPrefix) + *message);
     return workbook;
+}
+
+// Parsed as it inflates, so that the text is never held whole beside the
+// workbook and a text that is not a workbook is refused where it fails. The
+// data is damaged when its member, read to the end, fails its trailer.
+WorkbookResult workbookFromGzip(std::string_view bytes) {
+    GunzipBlocks blocks(bytes);
+    if (blocks.ended()) return WorkbookResult(std::in_place_index<1>, std::string(kDamagedDataMessage));
+    WorkbookResult workbook = workbookFromBlocks([&blocks] { return blocks.next(); });
+    if (blocks.ended() && !blocks.intact())
+        return WorkbookResult(std::in_place_index<1>, std::string(kDamagedDataMessage));
+    return namedInvalid(std::move(workbook));
 }
 
 }  // namespace
@@ -67,10 +78,8 @@ std::variant<std::string, std::string> decodeNativeBytes(std::string_view bytes)
 std::variant<model::Workbook, std::string> parseNative(std::string_view bytes) {
     if (bytes.empty()) return WorkbookResult(std::in_place_index<1>, std::string(kEmptyFileMessage));
     // Plain text is read where it lies: unlike decodeNativeBytes, no copy of it.
-    if (!isGzip(bytes)) return workbookFromDocumentText(bytes);
-    TextResult text = gunzip(bytes);
-    if (text.index() == 1) return WorkbookResult(std::in_place_index<1>, std::move(std::get<1>(text)));
-    return workbookFromDocumentText(std::get<0>(text));
+    if (!isGzip(bytes)) return namedInvalid(workbookFromText(bytes));
+    return workbookFromGzip(bytes);
 }
 
 std::variant<model::Workbook, std::string> loadNative(const std::filesystem::path& path) {

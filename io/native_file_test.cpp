@@ -30,16 +30,28 @@ TEST(NativeFile, PlainAndCompressedUnderEitherExtension) {
     }
 }
 
+std::string withBadCrc(std::string packed) {
+    packed[packed.size() - 8] ^= 1;
+    return packed;
+}
+
 TEST(NativeFile, FailureMessages) {
     testsupport::ScratchDir dir;
     const std::string invalid(kInvalidWorkbookPrefix);
     const std::string damaged(kDamagedDataMessage);
+    const std::string packed = gzipCompress(kDocument, 6);
+    const std::string truncated = packed.substr(0, packed.size() / 2) + packed.substr(packed.size() - 8);
+    // Parsed as it inflates: refused at its second byte, so its trailer is never reached.
+    const std::string bomb = withBadCrc(gzipCompress("[" + std::string(8u << 20, '\0'), 9));
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", "El archivo está vacío"},
         {"   ", invalid + "El libro no es un JSON válido: Invalid JSON at line 1, column 4: unexpected end of input"},
         {"\x1f", invalid + "El libro no es un JSON válido: Invalid JSON at line 1, column 1: invalid value"},
         {"\x1f\x8b"s + std::string(15, '\0'), damaged},
         {gzipCompress(kDocument, 6) + "x", damaged},
+        {withBadCrc(packed), damaged},
+        {truncated, damaged},
+        {bomb, invalid + "El libro no es un JSON válido: Invalid JSON at line 1, column 2: invalid value"},
         {gzipCompress("", 6), invalid + "El libro no es un JSON válido: Invalid JSON at line 1, column 1: "
                                         "unexpected end of input"},
         {R"({"version": 2, "sheets": [{"id": "s1", "name": "a", "cells": {}}]})",

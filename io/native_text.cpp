@@ -49,9 +49,8 @@ bool readSheet(core::JsonReader& reader, core::Json& sheet, SheetReadAside& asid
 bool readSheets(core::JsonReader& reader, core::Json& sheets, NativeText& text) {
     core::Json::Array& elements = sheets.makeArray();
     bool allSheets = true;
-    core::Json skipped;
     return reader.readElements([&] {
-        if (!allSheets) return reader.readValue(skipped);
+        if (!allSheets) return reader.skipValue();
         core::Json& sheet = elements.emplace_back();
         SheetReadAside aside;
         if (!readSheet(reader, sheet, aside)) return false;
@@ -62,24 +61,35 @@ bool readSheets(core::JsonReader& reader, core::Json& sheets, NativeText& text) 
     });
 }
 
+// A document that is not an object, or whose "sheets" is not an array, is
+// refused once it is read: it is only checked, so that its size costs nothing.
 bool readDocument(core::JsonReader& reader, NativeText& text) {
-    if (reader.peek() != '{') return reader.readValue(text.document);
+    if (reader.peek() != '{') return reader.skipValue();
     return reader.readObject(text.document, [&](const std::string& key, core::Json& value) {
         if (key != "sheets") return reader.readValue(value);
         text.sheets.clear();
-        if (reader.peek() != '[') return reader.readValue(value);
+        if (reader.peek() != '[') return reader.skipValue();
         return readSheets(reader, value, text);
     });
+}
+
+std::variant<NativeText, std::string> readWhole(core::JsonReader& reader) {
+    NativeText read;
+    if (!readDocument(reader, read) || !reader.readEnd())
+        return std::variant<NativeText, std::string>(std::in_place_index<1>, std::move(reader.error()));
+    return std::variant<NativeText, std::string>(std::in_place_index<0>, std::move(read));
 }
 
 }  // namespace
 
 std::variant<NativeText, std::string> readNativeText(std::string_view text) {
     core::JsonReader reader(text);
-    NativeText read;
-    if (!readDocument(reader, read) || !reader.readEnd())
-        return std::variant<NativeText, std::string>(std::in_place_index<1>, std::move(reader.error()));
-    return std::variant<NativeText, std::string>(std::in_place_index<0>, std::move(read));
+    return readWhole(reader);
+}
+
+std::variant<NativeText, std::string> readNativeText(core::JsonBlocks blocks) {
+    core::JsonReader reader(std::move(blocks));
+    return readWhole(reader);
 }
 
 }  // namespace lumicel::io

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "core/json_reader.h"
 #include "model/cell_map.h"
 #include "model/style_table.h"
 
@@ -34,5 +35,7 @@ struct NativeText {
 
 // Fails with the message of core::Json::parse on the same text.
 std::variant<NativeText, std::string> readNativeText(std::string_view text);
+// The same over text that arrives in blocks, read as it comes.
+std::variant<NativeText, std::string> readNativeText(core::JsonBlocks blocks);
 
 }  // namespace lumicel::io

@@ -161,12 +161,13 @@ std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int r
     if (shared) {
         if (!text.empty()) {
             std::string converted = imported(text);
-            const bool shifted = utf16Units(converted) <= kMaxFormulaUnits;
-            if (shifted)
-                if (auto error = admitDependents(cell.formulaRange, converted.size() + 1)) return error;
             formula = "=" + converted;
-            masters_[cell.formulaIndex] =
-                SharedMaster{shifted ? std::optional<SharedFormulaShift>(std::in_place, *formula) : std::nullopt, row, column};
+            std::optional<SharedFormulaShift> shift;
+            if (utf16Units(converted) <= kMaxFormulaUnits) {
+                shift.emplace(*formula);
+                if (auto error = admitDependents(cell.formulaRange, *shift, row, column)) return error;
+            }
+            masters_[cell.formulaIndex] = SharedMaster{std::move(shift), row, column};
             return std::nullopt;
         }
         const auto master = masters_.find(cell.formulaIndex);
@@ -197,12 +198,19 @@ std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int r
 
 // The cells a master's range names are known before any is read: past the
 // limits, the import ends at the master instead of after building them.
-std::optional<std::string> CellReader::admitDependents(std::string_view range, std::size_t textBytes) {
-    const std::int64_t dependents = std::max<std::int64_t>(rangeArea(trimXmlSpace(range)) - 1, 0);
+std::optional<std::string> CellReader::admitDependents(std::string_view range, const SharedFormulaShift& shift,
+                                                       int row, int column) {
+    const std::optional<model::CellRange> bounds = rangeBounds(trimXmlSpace(range));
+    if (!bounds) return std::nullopt;
+    const std::int64_t dependents =
+        (std::int64_t{bounds->row2 - bounds->row1} + 1) * (bounds->col2 - bounds->col1 + 1) - 1;
     if (cellCount_ + dependents > context_.maxCells) return sheetLimitError();
     if (totals_.cells + dependents > totals_.maxCells) return workbookCellLimitError(totals_.maxCells);
-    // Each dependent's text is the master's, give or take what moving its references changes.
-    const auto bytes = static_cast<std::uint64_t>(dependents) * textBytes;
+    // Each dependent holds its own text, longer than the master's where its
+    // references reach higher rows and columns.
+    const std::size_t longest =
+        shift.longestShift({bounds->row1 - row, bounds->row2 - row, bounds->col1 - column, bounds->col2 - column});
+    const auto bytes = static_cast<std::uint64_t>(dependents) * longest;
     if (totals_.textBytes + bytes > totals_.maxTextBytes) return textBudgetError();
     return std::nullopt;
 }

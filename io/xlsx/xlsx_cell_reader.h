@@ -61,7 +61,8 @@ private:
     // Into `formula`; an engaged result is the error that ends the import.
     std::optional<std::string> readFormula(const CellMarkup& cell, int row, int column, bool valueStored,
                                            std::optional<std::string>& formula);
-    std::optional<std::string> admitDependents(std::string_view range, std::size_t textBytes);
+    std::optional<std::string> admitDependents(std::string_view range, const SharedFormulaShift& shift, int row,
+                                               int column);
     std::string sheetLimitError() const;
     // Said once per sheet and kind, naming the first cell dropped.
     void warnDropped(bool& warned, const std::string& what);

@@ -1,11 +1,13 @@
 #include "io/xlsx/xlsx_formula.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "formula/reference_rewriting.h"
 #include "io/package/formula_dialect.h"
 #include "io/xlsx/xlsx_foreign_references.h"
 #include "io/xlsx/xlsx_sheet_names.h"
+#include "model/cell_address.h"
 
 namespace lumicel::io::xlsx {
 
@@ -105,6 +107,44 @@ std::string SharedFormulaShift::shifted(int dRow, int dCol) const {
         result += between_[i + 1];
     }
     return result;
+}
+
+namespace {
+
+// A reference's text grows with its row and column numbers, so its longest
+// move takes each relative part as far as the bounds reach on the sheet,
+// unless some move pushes it off the sheet and its invalid form is longer.
+std::size_t longestReference(const formula::ParsedReference& reference,
+                             const SharedFormulaShift::Bounds& bounds) {
+    formula::ParsedReference farthest = reference;
+    bool canFallOff = false;
+    const auto reach = [&canFallOff](std::int32_t& value, int low, int high, std::int32_t limit) {
+        canFallOff = canFallOff || std::int64_t{value} + low < 1 || std::int64_t{value} + high > limit;
+        value = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{value} + high, 1, limit));
+    };
+    for (formula::ReferencePart& part : farthest.parts) {
+        if (part.hasColumn && !part.columnAbsolute) reach(part.column, bounds.minCol, bounds.maxCol, model::kMaxColumns);
+        if (part.hasRow && !part.rowAbsolute) reach(part.row, bounds.minRow, bounds.maxRow, model::kMaxRows);
+    }
+    const std::size_t longest = formula::referenceToText(farthest).size();
+    return canFallOff ? std::max(longest, formula::invalidReferenceText(reference).size()) : longest;
+}
+
+}  // namespace
+
+std::size_t SharedFormulaShift::longestShift(const Bounds& bounds) const {
+    if (!prepared_) {
+        // Read again per move: its corners stand for the rest.
+        std::size_t longest = 0;
+        for (const int dRow : {bounds.minRow, bounds.maxRow})
+            for (const int dCol : {bounds.minCol, bounds.maxCol}) longest = std::max(longest, shifted(dRow, dCol).size());
+        return longest;
+    }
+    std::size_t longest = 0;
+    for (const std::string& text : between_) longest += text.size();
+    for (const Reference& reference : references_)
+        longest += reference.parsed ? longestReference(*reference.parsed, bounds) : reference.written.size();
+    return longest;
 }
 
 std::string shiftSharedFormula(std::string_view masterText, int dRow, int dCol) {

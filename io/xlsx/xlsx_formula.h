@@ -38,10 +38,21 @@ std::optional<std::string_view> arrayFormulaBody(std::string_view formula);
 // dependents only rewrites its references.
 class SharedFormulaShift {
 public:
+    // Offsets from the master to the cells of its range, inclusive.
+    struct Bounds {
+        int minRow = 0;
+        int maxRow = 0;
+        int minCol = 0;
+        int maxCol = 0;
+    };
+
     // Native text, with or without "=".
     explicit SharedFormulaShift(std::string_view masterText);
     // The formula moved by the offsets; with "=".
     std::string shifted(int dRow, int dCol) const;
+    // Bytes that no move within the bounds exceeds: what each dependent may
+    // hold, known before any is built.
+    std::size_t longestShift(const Bounds& bounds) const;
 
 private:
     struct Reference {

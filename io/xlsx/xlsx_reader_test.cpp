@@ -695,7 +695,9 @@ TEST(XlsxReaderTest, RepeatedPartsPromiseTheirCellsOnceRead) {
 
 TEST(XlsxReaderTest, ASharedFormulaCountsTheCellsOfItsRangeAtItsMaster) {
     std::string longMaster;
+    std::string longerMaster;
     for (int i = 1; i <= 100; ++i) longMaster += (i > 1 ? "+B" : "B") + std::to_string(i);
+    for (int i = 1; i <= 200; ++i) longerMaster += (i > 1 ? "+B" : "B") + std::to_string(i);
     const auto master = [](std::string_view ref, std::string_view text) {
         return "<row r=\"1\"><c r=\"A1\"><f t=\"shared\" ref=\"" + std::string(ref) + "\" si=\"0\">" + std::string(text) +
                "</f><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><f t=\"shared\" si=\"0\"/><v>1</v></c></row>";
@@ -715,6 +717,9 @@ TEST(XlsxReaderTest, ASharedFormulaCountsTheCellsOfItsRangeAtItsMaster) {
         {"texts past the budget", master("A1:C1000000", longMaster), 3000000,
          "El libro supera el límite de 1 GiB de texto en celdas; importación abortada"},
         {"texts within the budget", master("A1:A1000000", longMaster), 3000000, ""},
+        // 891 bytes at the master, twice that where its references reach row 1,000,000.
+        {"moved texts past the budget", master("A1:A1000000", longerMaster), 3000000,
+         "El libro supera el límite de 1 GiB de texto en celdas; importación abortada"},
     };
     for (const Case& c : cases) {
         const ImportResult result = importParts(workbookParts({{"F", rowsXml(c.rows)}}), {c.maxCells, "x"});

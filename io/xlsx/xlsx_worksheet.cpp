@@ -101,14 +101,20 @@ std::size_t utf16Units(std::string_view text) {
     return units;
 }
 
-std::int64_t rangeArea(std::string_view range) {
+std::optional<model::CellRange> rangeBounds(std::string_view range) {
     const std::size_t colon = range.find(':');
     const auto first = model::parseCellAddressChecked(range.substr(0, colon));
     const auto last = model::parseCellAddressChecked(colon == std::string_view::npos ? range : range.substr(colon + 1));
     const auto* from = std::get_if<model::CellAddress>(&first);
     const auto* to = std::get_if<model::CellAddress>(&last);
-    if (from == nullptr || to == nullptr) return 0;
-    return (std::int64_t{std::abs(to->row - from->row)} + 1) * (std::abs(to->col - from->col) + 1);
+    if (from == nullptr || to == nullptr) return std::nullopt;
+    return model::CellRange{from->row, from->col, to->row, to->col}.normalized();
+}
+
+std::int64_t rangeArea(std::string_view range) {
+    const std::optional<model::CellRange> bounds = rangeBounds(range);
+    if (!bounds) return 0;
+    return (std::int64_t{bounds->row2 - bounds->row1} + 1) * (bounds->col2 - bounds->col1 + 1);
 }
 
 std::string workbookCellLimitError(std::int64_t maxCells) {

@@ -50,7 +50,9 @@ struct ImportTotals {
     std::uint64_t maxTextBytes = kMaxCellTextBytes;
 };
 
-// Cells of an A1 range, "A1:B2" or one address; 0 when it is neither.
+// An A1 range, "A1:B2" or one address, normalised; none when it is neither.
+std::optional<model::CellRange> rangeBounds(std::string_view range);
+// Its cells; 0 when it is neither.
 std::int64_t rangeArea(std::string_view range);
 
 // The error that ends an import past the workbook's cell limit.
