@@ -3,44 +3,19 @@
 // cell asks for about 1 GB of text, all into counting sinks.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <string>
 
+#include "bench/bench_csv.h"
 #include "io/text/csv_export.h"
 #include "io/text/csv_import.h"
 
 namespace {
 
+using lumicel::bench::benchmarkCsv;
+using lumicel::bench::peakResidentMegabytes;
 using lumicel::io::CsvExportOptions;
 using lumicel::io::DelimitedImport;
-
-constexpr int kRows = 100000;
-
-double peakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-// Integers, decimals with a point, ISO dates and short texts; one field in
-// twenty quoted with a comma inside. About 9 MB.
-const std::string& benchmarkCsv() {
-    static const std::string text = [] {
-        std::string csv = "id,cantidad,precio,fecha,nombre,ciudad,codigo,peso,estado,nota\n";
-        for (int row = 1; row <= kRows; ++row) {
-            csv += std::to_string(row) + "," + std::to_string(row % 1000) + "," + std::to_string(row % 977) + "." +
-                   std::to_string(row % 100) + ",2024-" + std::to_string(10 + row % 3) + "-" +
-                   std::to_string(10 + row % 18) + ",nombre" + std::to_string(row % 500) + ",";
-            csv += row % 20 == 0 ? "\"Madrid, centro\"" : "Sevilla";
-            csv += ",C" + std::to_string(row * 7) + "," + std::to_string(row % 89) + ".5,activo,";
-            csv += row % 20 == 10 ? "\"uno, dos\"" : "nota" + std::to_string(row % 31);
-            csv += "\n";
-        }
-        return csv;
-    }();
-    return text;
-}
 
 DelimitedImport importedSheet() {
     auto read = lumicel::io::readCsv(benchmarkCsv(), "bench.csv", {});

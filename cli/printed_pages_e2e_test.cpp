@@ -449,6 +449,35 @@ TEST_F(PrintedPages, SpilledTextsPrintWholeAndPagesShowingNothingAreLeftOut) {
     ASSERT_EQ(image.out.rfind("titulo.png: A1:", 0), 0u) << image.out;
     const char lastColumn = image.out[std::string("titulo.png: A1:").size()];
     EXPECT_GE(lastColumn, 'D') << image.out;
+
+// Each run of the program maps its memory elsewhere: charts printed as images
+// must still deflate to the same bytes, or the same workbook prints two files.
+TEST_F(PrintedPages, TheSameWorkbookPrintsTheSameBytesEachRun) {
+    if (HasFatalFailure()) return;
+    std::string cells;
+    for (int row = 1; row <= 12; ++row) {
+        const std::string r = std::to_string(row);
+        cells += (row > 1 ? "," : "") + std::string(R"("A)") + r + R"(":{"t":"s","v":"mes)" + r + R"("},"B)" + r +
+                 R"(":{"t":"n","v":)" + std::to_string(row * 37 % 101) + "}";
+    }
+    const char* types[] = {"column", "bar", "line", "pie", "scatter", "area"};
+    std::string charts;
+    for (int i = 0; i < 12; ++i) {
+        charts += (i > 0 ? "," : "") + std::string(R"({"id":"c)") + std::to_string(i) + R"(","sheetId":"s1","type":")" +
+                  types[i % 6] + R"(","range":"A1:B12","pos":{"x":)" + std::to_string(200 + (i % 2) * 260) +
+                  R"(,"y":)" + std::to_string((i / 2) * 190) + R"(,"w":240,"h":170}})";
+    }
+    write("graficos.lumicel", R"({"version":1,"name":"Libro.xlsx","sheets":[{"id":"s1","name":"Hoja1","cells":{)" +
+                                  cells + R"(}}],"charts":[)" + charts + "]}");
+    std::string first;
+    for (const char* name : {"uno.pdf", "dos.pdf", "tres.pdf"}) {
+        const auto result = runProgram(directory, {"render", "graficos.lumicel", name});
+        ASSERT_EQ(result.code, 0) << result.err;
+        const std::string bytes = lumicel::cli::testsupport::readFile(directory / name);
+        ASSERT_NE(bytes.find("/Subtype /Image"), std::string::npos) << name;
+        if (first.empty()) first = bytes;
+        else EXPECT_TRUE(bytes == first) << name << " differs from uno.pdf";
+    }
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ struct XlsxReadOptions {
 struct XlsxExportOptions {
     std::string modifiedAt;  // empty: the current UTC time
     model::Clock clock = model::systemClock();
-    int32_t compressionLevel = 6;
+    // libdeflate's: 5 packs a sheet as small as zlib's 6, in well under half the time.
+    int32_t compressionLevel = 5;
 };
 
 struct CsvExportOptions {

@@ -5,18 +5,16 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
-struct isal_zstream;
+#include "io/piece_deflater.h"
 
 namespace lumicel::io {
 
 class GzipWriter {
 public:
     explicit GzipWriter(std::function<void(std::string_view)> store);
-    ~GzipWriter();
     GzipWriter(const GzipWriter&) = delete;
     GzipWriter& operator=(const GzipWriter&) = delete;
 
@@ -28,10 +26,11 @@ private:
     void deflate(std::string_view data, bool last);
 
     std::function<void(std::string_view)> store;
-    std::unique_ptr<isal_zstream> stream;
-    std::unique_ptr<std::uint8_t[]> levelBuffer;
-    std::unique_ptr<std::uint8_t[]> output;
+    PieceDeflater deflater;
     std::string pending;
+    std::string deflated;
+    std::uint32_t crc = 0;
+    std::uint32_t size = 0;  // modulo 2^32, as the trailer holds it
 };
 
 }  // namespace lumicel::io

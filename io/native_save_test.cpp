@@ -119,5 +119,19 @@ TEST(NativeSave, StreamedFileHoldsTheBytesOfTheWholeText) {
         }
 }
 
+// Two saves of one workbook, each deflated anew, are the same file.
+TEST(NativeSave, TwoSavesOfTheSameWorkbookAreTheSameBytes) {
+    testsupport::ScratchDir dir;
+    model::Workbook workbook = largeWorkbook();
+    NativeSaveOptions options;
+    options.compress = true;
+    options.stampModified = false;
+    ASSERT_EQ(saveNative(workbook, dir.path("uno.lumicel"), options), std::nullopt);
+    ASSERT_EQ(saveNative(workbook, dir.path("dos.lumicel"), options), std::nullopt);
+    const std::string first = testsupport::readBytes(dir.path("uno.lumicel"));
+    ASSERT_TRUE(isGzip(first));
+    EXPECT_TRUE(first == testsupport::readBytes(dir.path("dos.lumicel")));
+}
+
 }  // namespace
 }  // namespace lumicel::io

@@ -53,7 +53,7 @@ TEST(SaveOptionsDefaults, AreTheCommandLineValues) {
     EXPECT_TRUE(options.native.stampModified);
     EXPECT_TRUE(options.native.modifiedAt.empty());
     EXPECT_TRUE(options.xlsx.modifiedAt.empty());
-    EXPECT_EQ(options.xlsx.compressionLevel, 6);
+    EXPECT_EQ(options.xlsx.compressionLevel, 5);
     EXPECT_EQ(options.csv.delimiter, ';');
     EXPECT_EQ(options.csv.valueMode, 0);
     EXPECT_TRUE(options.csv.byteOrderMark);

@@ -1,48 +1,27 @@
 #include "io/zlib_fast_deflater.h"
 
-#include <isa-l/igzip_lib.h>
+#include <libdeflate.h>
 
-#include <algorithm>
+#include <new>
 #include <stdexcept>
 
 namespace lumicel::io {
-namespace {
 
-// ISA-L takes 32-bit lengths: larger data is handed on in steps of this size.
-constexpr std::size_t kLargestStep = std::size_t{1} << 30;
-// The deflated bytes pass through a buffer of this size: sizing the output by
-// the input would clear (and first touch) far more memory than is written.
-constexpr std::size_t kOutputBytes = 262144;
+ZlibFastDeflater::ZlibFastDeflater() : compressor(libdeflate_alloc_compressor(1)) {
+    if (!compressor) throw std::bad_alloc();
+}
 
-}  // namespace
-
-ZlibFastDeflater::ZlibFastDeflater()
-    : stream(std::make_unique<isal_zstream>()), levelBuffer(std::make_unique<std::uint8_t[]>(ISAL_DEF_LVL1_DEFAULT)),
-      output(std::make_unique<std::uint8_t[]>(kOutputBytes)) {}
-
-ZlibFastDeflater::~ZlibFastDeflater() = default;
+ZlibFastDeflater::~ZlibFastDeflater() { libdeflate_free_compressor(compressor); }
 
 void ZlibFastDeflater::deflate(std::string_view data, std::string& out) {
-    isal_deflate_init(stream.get());
-    stream->level = 1;
-    stream->level_buf = levelBuffer.get();
-    stream->level_buf_size = ISAL_DEF_LVL1_DEFAULT;
-    stream->gzip_flag = IGZIP_ZLIB;
-    stream->flush = NO_FLUSH;
-
-    do {
-        if (stream->avail_in == 0) {
-            const std::size_t step = std::min(data.size(), kLargestStep);
-            stream->next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(data.data()));
-            stream->avail_in = static_cast<std::uint32_t>(step);
-            stream->end_of_stream = step == data.size() ? 1 : 0;
-            data.remove_prefix(step);
-        }
-        stream->next_out = output.get();
-        stream->avail_out = static_cast<std::uint32_t>(kOutputBytes);
-        if (isal_deflate(stream.get()) != COMP_OK) throw std::runtime_error("deflate failed");
-        out.append(reinterpret_cast<const char*>(output.get()), kOutputBytes - stream->avail_out);
-    } while (stream->internal_state.state != ZSTATE_END);
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor, data.size());
+    if (bound > outputBytes) {
+        output.reset(new std::uint8_t[bound]);
+        outputBytes = bound;
+    }
+    const std::size_t bytes = libdeflate_zlib_compress(compressor, data.data(), data.size(), output.get(), outputBytes);
+    if (bytes == 0) throw std::runtime_error("deflate failed");
+    out.append(reinterpret_cast<const char*>(output.get()), bytes);
 }
 
 }  // namespace lumicel::io

@@ -5,14 +5,15 @@
 #include <string>
 #include <string_view>
 
-struct isal_zstream;
+struct libdeflate_compressor;
 
 namespace lumicel::io {
 
-// Whole zlib streams (header, deflate data, Adler-32) made with ISA-L's
+// Whole zlib streams (header, deflate data, Adler-32) made with libdeflate's
 // fastest level. Large flat data such as pixels deflates many times faster
-// than with zlib's level 9 for a few percent more bytes. The state and its
-// buffer are kept from stream to stream.
+// than with zlib's level 9 for a few percent more bytes, and the same data
+// always gives the same bytes. The state and its buffer are kept from stream
+// to stream.
 class ZlibFastDeflater {
 public:
     ZlibFastDeflater();
@@ -24,9 +25,11 @@ public:
     void deflate(std::string_view data, std::string& out);
 
 private:
-    std::unique_ptr<isal_zstream> stream;
-    std::unique_ptr<std::uint8_t[]> levelBuffer;
+    libdeflate_compressor* compressor;
+    // Sized by the largest stream yet: growing `out` by the worst case would
+    // clear (and first touch) far more memory than is written.
     std::unique_ptr<std::uint8_t[]> output;
+    std::size_t outputBytes = 0;
 };
 
 }  // namespace lumicel::io

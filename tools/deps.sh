@@ -9,7 +9,7 @@ packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev l
           libjpeg-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2
           fonts-crosextra-carlito fonts-crosextra-caladea fonts-croscore unzip
           libexpat1-dev python3 python3-png qpdf poppler-utils libxml2-utils
-          clang libclang-rt-dev libisal-dev nasm xz-utils)
+          clang libclang-rt-dev libisal-dev libdeflate-dev nasm xz-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,5 +1,6 @@
 #include "io/xlsx/xlsx_archive_writer.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -8,7 +9,7 @@
 #include <string_view>
 
 #include "core/parallel_tasks.h"
-#include "io/deflater.h"
+#include "io/piece_deflater.h"
 #include "io/package/zip_part_order.h"
 
 namespace lumicel::io::xlsx {
@@ -24,7 +25,6 @@ constexpr std::size_t kDirectoryRecordBytes = 46;
 constexpr std::size_t kEndRecordBytes = 22;
 // Chunks of a streamed part deflated together; bounds the text held.
 constexpr std::size_t kChunksInFlight = 8;
-constexpr int kRawDeflate = -15;
 
 struct Entry {
     std::uint32_t crc = 0;
@@ -33,7 +33,7 @@ struct Entry {
 };
 
 std::uint32_t crcOf(std::string_view text) {
-    return static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(text.data()), text.size()));
+    return libdeflate_crc32(0, text.data(), text.size());
 }
 
 void appendBytes(std::vector<std::uint8_t>& out, std::string_view bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
@@ -63,8 +63,8 @@ std::vector<DeflatedPiece> deflateChunks(std::string_view text, std::size_t coun
                                          unsigned threads, int level) {
     std::vector<DeflatedPiece> pieces(count);
     core::runInParallelWithState(
-        count, [level] { return Deflater(level, kRawDeflate); },
-        [&](std::size_t i, Deflater& deflater) {
+        count, [level] { return PieceDeflater(level); },
+        [&](std::size_t i, PieceDeflater& deflater) {
             const std::string_view piece = text.substr(i * chunk, chunk);
             deflater.deflatePiece(piece, last && i + 1 == count, pieces[i].data);
             pieces[i].crc = crcOf(piece);
@@ -81,7 +81,7 @@ void appendPieces(std::vector<DeflatedPiece>& pieces, Entry& entry, std::vector<
     }
 }
 
-void deflateText(std::string_view text, const ArchiveOptions& options, int level, Deflater& whole, Entry& entry,
+void deflateText(std::string_view text, const ArchiveOptions& options, int level, PieceDeflater& whole, Entry& entry,
                  std::vector<std::uint8_t>& out) {
     if (text.size() < options.parallelFromBytes) {
         const std::size_t start = out.size();
@@ -99,7 +99,7 @@ void deflateText(std::string_view text, const ArchiveOptions& options, int level
 // Chunks are cut at the same places as in the whole text, so the bytes
 // match; a batch is deflated only once text beyond it shows it is not last.
 // With cores to spare, this thread produces the next batch meanwhile.
-bool deflateStreamed(const PartProducer& produce, const ArchiveOptions& options, int level, Deflater& whole,
+bool deflateStreamed(const PartProducer& produce, const ArchiveOptions& options, int level, PieceDeflater& whole,
                      Entry& entry, std::vector<std::uint8_t>& out) {
     std::string pending;
     bool done = false;
@@ -152,8 +152,8 @@ std::vector<std::optional<DeflatedPiece>> deflateSmallParts(const std::vector<Pa
     if (core::parallelThreads(small.size(), options.threads) <= 1) return deflated;
     deflated.resize(parts.size());
     core::runInParallelWithState(
-        small.size(), [level] { return Deflater(level, kRawDeflate); },
-        [&](std::size_t k, Deflater& deflater) {
+        small.size(), [level] { return PieceDeflater(level); },
+        [&](std::size_t k, PieceDeflater& deflater) {
             const std::string& text = parts[small[k]].text;
             DeflatedPiece piece;
             deflater.deflatePiece(text, true, piece.data);
@@ -213,7 +213,7 @@ std::optional<std::vector<std::uint8_t>> writeArchive(std::vector<PackageEntry> 
         return zip::partRank(a.name) < zip::partRank(b.name);
     });
     const int level = std::clamp(options.level, 0, 9);
-    Deflater whole(level, kRawDeflate);
+    PieceDeflater whole(level);
     std::vector<std::uint8_t> out;
     std::vector<std::uint8_t> directory;
     reserveRoom(parts, out, directory);

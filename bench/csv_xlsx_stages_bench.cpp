@@ -1,0 +1,118 @@
+// A CSV converted to XLSX stage by stage, on the table of the end-to-end
+// conversion: fields cut from the text, the sheet built from them, the
+// worksheet markup written, and the parts deflated into the archive.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/bench_csv.h"
+#include "io/text/csv_import.h"
+#include "io/text/delimited_splitter.h"
+#include "io/xlsx/xlsx_archive_writer.h"
+#include "io/xlsx/xlsx_writer.h"
+
+namespace {
+
+using lumicel::bench::benchmarkCsv;
+using lumicel::io::DelimitedImport;
+using lumicel::io::xlsx::PackageEntry;
+
+const DelimitedImport& importedTable() {
+    static const DelimitedImport imported = std::get<DelimitedImport>(lumicel::io::readCsv(benchmarkCsv(), "t.csv", {}));
+    return imported;
+}
+
+lumicel::io::XlsxExportOptions fixedTime() {
+    lumicel::io::XlsxExportOptions options;
+    options.modifiedAt = "2025-01-01T00:00:00Z";
+    return options;
+}
+
+// Every part with its whole text, as the archive's producers would make it.
+std::vector<PackageEntry> producedParts() {
+    auto package = lumicel::io::xlsx::writeXlsxPackage(importedTable().workbook, nullptr, fixedTime());
+    std::vector<PackageEntry> parts = std::move(std::get<0>(package));
+    for (PackageEntry& part : parts) {
+        while (part.produce && part.produce(part.text)) {
+        }
+        part.produce = nullptr;
+    }
+    return parts;
+}
+
+void BM_CsvToXlsxCutFields(benchmark::State& state) {
+    const std::string& csv = benchmarkCsv();
+    std::size_t records = 0;
+    for (auto _ : state) {
+        lumicel::io::DelimitedSplitter splitter(',');
+        std::vector<std::string> fields;
+        records = 0;
+        for (std::size_t at = 0; at < csv.size(); at += 65536) {
+            splitter.append(std::min<std::size_t>(65536, csv.size() - at), csv.data() + at);
+            while (splitter.popRecord(fields)) ++records;
+        }
+        splitter.finish();
+        while (splitter.popRecord(fields)) ++records;
+    }
+    state.counters["records"] = static_cast<double>(records);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(csv.size()));
+}
+BENCHMARK(BM_CsvToXlsxCutFields)->Unit(benchmark::kMillisecond);
+
+// Cutting, typing and storing the cells: the whole read.
+void BM_CsvToXlsxBuildSheet(benchmark::State& state) {
+    const std::string& csv = benchmarkCsv();
+    for (auto _ : state) {
+        auto read = lumicel::io::readCsv(csv, "t.csv", {});
+        benchmark::DoNotOptimize(read);
+    }
+    state.counters["ru_maxrss_MB"] = lumicel::bench::peakResidentMegabytes();
+}
+BENCHMARK(BM_CsvToXlsxBuildSheet)->Unit(benchmark::kMillisecond);
+
+void BM_CsvToXlsxWriteMarkup(benchmark::State& state) {
+    const lumicel::model::Workbook& workbook = importedTable().workbook;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto package = lumicel::io::xlsx::writeXlsxPackage(workbook, nullptr, fixedTime());
+        bytes = 0;
+        std::string piece;
+        for (const PackageEntry& part : std::get<0>(package)) {
+            bytes += part.text.size();
+            for (bool more = static_cast<bool>(part.produce); more; piece.clear()) {
+                more = part.produce(piece);
+                bytes += piece.size();
+            }
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_CsvToXlsxWriteMarkup)->Unit(benchmark::kMillisecond);
+
+// The parts' texts deflated into the archive; the argument is the threads
+// allowed, 0 for the process's cores.
+void BM_CsvToXlsxDeflate(benchmark::State& state) {
+    static const std::vector<PackageEntry> parts = producedParts();
+    lumicel::io::xlsx::ArchiveOptions options;
+    options.threads = static_cast<unsigned>(state.range(0));
+    std::size_t bytes = 0;
+    std::size_t text = 0;
+    for (const PackageEntry& part : parts) text += part.text.size();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<PackageEntry> copy = parts;
+        state.ResumeTiming();
+        auto archive = lumicel::io::xlsx::writeArchive(std::move(copy), options);
+        bytes = archive ? archive->size() : 0;
+        benchmark::DoNotOptimize(archive);
+    }
+    state.counters["archive_bytes"] = static_cast<double>(bytes);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text));
+}
+// Process CPU time: with one thread, the one-core cost; with all, the work they share.
+BENCHMARK(BM_CsvToXlsxDeflate)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvToXlsxDeflate)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

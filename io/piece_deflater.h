@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+struct libdeflate_compressor;
+struct z_stream_s;
+
+namespace lumicel::io {
+
+// Raw deflate of whole pieces with libdeflate, whose output depends on the
+// bytes given alone. A last piece ends the stream; any other has its final
+// block made non-final and an empty stored block after it, so pieces
+// deflated in order, by any deflaters, join into one stream.
+class PieceDeflater {
+public:
+    // Level as libdeflate's, clamped to 0..12.
+    explicit PieceDeflater(int level);
+    ~PieceDeflater();
+    PieceDeflater(const PieceDeflater&) = delete;
+    PieceDeflater& operator=(const PieceDeflater&) = delete;
+
+    template <typename Bytes>
+    void deflatePiece(std::string_view text, bool last, Bytes& out) {
+        const std::size_t bytes = deflateIntoScratch(text, last);
+        const auto* data = reinterpret_cast<const typename Bytes::value_type*>(scratch.get());
+        out.insert(out.end(), data, data + bytes);
+    }
+
+private:
+    // The deflated bytes, in a buffer kept from piece to piece: growing the
+    // output by the worst case would clear (and first touch) far more than is written.
+    std::size_t deflateIntoScratch(std::string_view text, bool last);
+    // Where the stream's last block starts, in bits, and how many bits of its
+    // last byte are unused: libdeflate tells neither, so the stream is inflated.
+    std::pair<std::size_t, unsigned> lastBlock(std::size_t deflatedBytes, std::size_t textBytes);
+
+    libdeflate_compressor* compressor;
+    std::unique_ptr<std::uint8_t[]> scratch;
+    std::size_t scratchBytes = 0;
+    std::unique_ptr<z_stream_s> inflater;
+    std::unique_ptr<std::uint8_t[]> inflated;
+    std::size_t inflatedBytes = 0;
+};
+
+}  // namespace lumicel::io

@@ -1,0 +1,86 @@
+#include "io/piece_deflater.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace lumicel::io {
+namespace {
+
+std::string noise(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+// Cell markup with a little variety, as a sheet's XML compresses.
+std::string markup(std::size_t rows) {
+    std::string text;
+    for (std::size_t row = 1; row <= rows; ++row)
+        text += "<row r=\"" + std::to_string(row) + "\"><c r=\"A" + std::to_string(row) + "\"><v>" +
+                std::to_string(row * 7919 % 100003) + "</v></c></row>";
+    return text;
+}
+
+// zlib's inflate of the whole raw stream, which must end exactly at its end.
+std::string inflated(const std::string& stream, std::size_t size) {
+    z_stream zs{};
+    EXPECT_EQ(inflateInit2(&zs, -15), Z_OK);
+    std::string out(size + 1, '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+    zs.avail_in = static_cast<uInt>(stream.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(inflate(&zs, Z_FINISH), Z_STREAM_END);
+    EXPECT_EQ(zs.avail_in, 0u);
+    out.resize(zs.total_out);
+    inflateEnd(&zs);
+    return out;
+}
+
+TEST(PieceDeflater, PiecesFromSeveralDeflatersJoinIntoOneStream) {
+    struct Case {
+        const char* name;
+        int level;
+        std::vector<std::string> pieces;
+    };
+    const Case cases[] = {
+        {"one last piece", 6, {markup(2000)}},
+        {"empty pieces between", 6, {"", markup(300), "", "x", ""}},
+        {"only empty pieces", 6, {"", ""}},
+        {"many small pieces", 1, {"<a/>", "<b/>", "c", "dd", "eee", "ffff", "ggggg", "hhhhhh", "iiiiiii"}},
+        // Blocks of several kinds and many of them in one piece.
+        {"large mixed pieces", 6, {markup(40000), noise(300000, 1), std::string(700000, 'z'), markup(5000)}},
+        {"incompressible pieces", 9, {noise(70000, 2), noise(3, 3), noise(100000, 4)}},
+        {"stored", 0, {markup(10000), noise(80000, 5), "tail"}},
+    };
+    for (const Case& c : cases) {
+        PieceDeflater first(c.level), second(c.level);
+        std::string stream, whole;
+        for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+            (i % 2 == 0 ? first : second).deflatePiece(c.pieces[i], i + 1 == c.pieces.size(), stream);
+            whole += c.pieces[i];
+        }
+        EXPECT_EQ(inflated(stream, whole.size()), whole) << c.name;
+    }
+}
+
+TEST(PieceDeflater, TheSameTextGivesTheSameBytes) {
+    const std::string text = markup(20000) + noise(50000, 7);
+    std::string once, again, reused;
+    PieceDeflater(6).deflatePiece(text, false, once);
+    PieceDeflater(6).deflatePiece(text, false, again);
+    PieceDeflater kept(6);
+    kept.deflatePiece(noise(200000, 8), false, reused);
+    reused.clear();
+    kept.deflatePiece(text, false, reused);
+    EXPECT_EQ(once, again);
+    EXPECT_EQ(once, reused);
+}
+
+}  // namespace
+}  // namespace lumicel::io
