@@ -25,6 +25,11 @@ int usageError(std::string_view text) {
     return 2;
 }
 
+int printNotAvailable(std::string_view name) {
+    printLine("error: '%.*s' is not available yet\n", name);
+    return 1;
+}
+
 // Output is buffered: a full device or a closed stream may show only here.
 int finishStandardOutput(int exitCode) {
     errno = 0;

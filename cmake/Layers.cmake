@@ -39,7 +39,7 @@ function(lumicel_layer name)
   target_include_directories(${target} ${scope} "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${target} ${scope} ${LAYER_DEPS})
 
-  if(tests)
+  if(tests AND LUMICEL_TESTS)
     add_executable(${name}_tests ${tests})
     target_compile_options(${name}_tests PRIVATE ${LUMICEL_WARNINGS})
     target_link_libraries(${name}_tests PRIVATE ${target} GTest::gmock GTest::gtest_main)

@@ -177,19 +177,32 @@ ChartData chartDataOf(const RangeView& grid, const formula::Engine* engine, cons
 
 }  // namespace
 
+std::string chartCellValueText(const model::CellValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
+    if (const auto* number = std::get_if<double>(&value)) return core::numberToString(*number);
+    return "null";
+}
+
 std::string cellLabelText(const formula::Engine* engine, const model::Sheet* sheet, const RangeCell& cell) {
-    if (const auto* text = std::get_if<std::string>(&cell.value)) return *text;
-    if (const auto* flag = std::get_if<bool>(&cell.value)) return *flag ? "true" : "false";
+    if (std::holds_alternative<std::monostate>(cell.value)) return {};
     const auto* number = std::get_if<double>(&cell.value);
-    if (!number) return {};
-    if (engine && sheet && std::isfinite(*number)) {
+    if (number && engine && sheet && std::isfinite(*number)) {
         try {
             return engine->displayText(*sheet, cell.row, cell.column).text;
         } catch (const std::exception&) {
-            // The plain number text below stands in for a format that failed.
+            // The plain number text stands in for a format that failed.
         }
     }
-    return core::numberToString(*number);
+    return chartCellValueText(cell.value);
+}
+
+RangeGrid transposeGrid(const RangeGrid& grid) {
+    if (grid.empty()) return {};
+    RangeGrid transposed(grid.front().size(), std::vector<RangeCell>(grid.size()));
+    for (std::size_t i = 0; i < grid.size(); ++i)
+        for (std::size_t j = 0; j < grid[i].size() && j < transposed.size(); ++j) transposed[j][i] = grid[i][j];
+    return transposed;
 }
 
 std::variant<ChartData, std::string> collectChartSeries(const model::Workbook& workbook,

@@ -65,6 +65,9 @@ struct RangeCell {
     std::int32_t column = 1;
 };
 
+// A range read cell by cell: rows of equal length.
+using RangeGrid = std::vector<std::vector<RangeCell>>;
+
 inline constexpr std::int32_t kChartMaxRows = 10000;
 inline constexpr std::int32_t kChartMaxColumns = 255;
 
@@ -77,6 +80,10 @@ std::int64_t chartRangeCellCount(const model::Workbook& workbook, std::string_vi
                                  const ChartSourceOptions& options);
 // Numbers through the engine's display text when there is one.
 std::string cellLabelText(const formula::Engine* engine, const model::Sheet* sheet, const RangeCell& cell);
+// A value as plain text: numbers in the shortest form, "true"/"false", "null" for none.
+std::string chartCellValueText(const model::CellValue& value);
+// Cell (j, i) of the result is cell (i, j) of the grid, sheet position and all.
+RangeGrid transposeGrid(const RangeGrid& grid);
 
 // Accessors the painters read the data through.
 std::vector<std::string> seriesNames(const ChartData& data);

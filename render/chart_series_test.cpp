@@ -161,5 +161,43 @@ TEST(ChartDataAccess, NamesValuesAndCategoryLabels) {
     EXPECT_EQ(categoryLabel(data.categories, 5), "6");
 }
 
+TEST(ChartCellValueText, EachKindOfValue) {
+    const std::vector<std::pair<model::CellValue, std::string>> cases = {
+        {model::CellValue{}, "null"},
+        {model::CellValue{true}, "true"},
+        {model::CellValue{false}, "false"},
+        {model::CellValue{std::string("Ventas")}, "Ventas"},
+        {model::CellValue{std::string()}, ""},
+        {model::CellValue{2.5}, core::numberToString(2.5)},
+        {model::CellValue{-0.1}, core::numberToString(-0.1)},
+        {model::CellValue{1e21}, core::numberToString(1e21)},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(chartCellValueText(value), text) << text;
+    // Labels differ only where a cell holds nothing.
+    EXPECT_EQ(cellLabelText(nullptr, nullptr, RangeCell{}), "");
+    EXPECT_EQ(cellLabelText(nullptr, nullptr, RangeCell{model::CellValue{true}, 1, 1}), "true");
+}
+
+TEST(TransposeGrid, SwapsRowsAndColumnsKeepingSheetPositions) {
+    const RangeGrid grid = {
+        {{1.0, 2, 3}, {std::string("a"), 2, 4}, {model::CellValue{}, 2, 5}},
+        {{true, 3, 3}, {4.0, 3, 4}, {std::string("b"), 3, 5}},
+    };
+    const RangeGrid transposed = transposeGrid(grid);
+    ASSERT_EQ(transposed.size(), 3u);
+    for (std::size_t j = 0; j < transposed.size(); ++j) {
+        ASSERT_EQ(transposed[j].size(), 2u);
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(transposed[j][i].value, grid[i][j].value) << i << "," << j;
+            EXPECT_EQ(transposed[j][i].row, grid[i][j].row);
+            EXPECT_EQ(transposed[j][i].column, grid[i][j].column);
+        }
+    }
+    EXPECT_EQ(transposeGrid(transposed)[1][2].value, grid[1][2].value);
+    EXPECT_TRUE(transposeGrid({}).empty());
+    // A grid of empty rows has no columns to become rows.
+    EXPECT_TRUE(transposeGrid(RangeGrid(3)).empty());
+}
+
 }  // namespace
 }  // namespace lumicel::render

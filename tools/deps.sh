@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs (when missing), unpacks the
-# JUCE module sources into .deps/juce without pulling in JUCE's GUI packages,
-# and builds ISA-L's static archive into .deps/isal.
+# Installs the Debian packages that building and running the program need
+# (when missing), unpacks the JUCE module sources into .deps/juce without
+# pulling in JUCE's GUI packages, and builds ISA-L's static archive into
+# .deps/isal. With --tests it also installs what the tests, benchmarks and
+# fuzz targets need.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libpng-dev
-          libjpeg-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2
-          fonts-crosextra-carlito fonts-crosextra-caladea fonts-croscore unzip
-          libexpat1-dev python3 python3-png qpdf poppler-utils libxml2-utils
-          clang libclang-rt-dev libisal-dev libdeflate-dev nasm xz-utils)
+packages=(cmake g++ make zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libfontconfig-dev
+          fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-croscore
+          libexpat1-dev libisal-dev libdeflate-dev nasm xz-utils)
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev unzip python3 python3-png qpdf poppler-utils
+             libxml2-utils clang libclang-rt-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -25,6 +29,8 @@ juce_dir="$here/.deps/juce"
 if [ ! -f "$juce_dir/modules/juce_graphics/juce_graphics.h" ]; then
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
+  # As root, apt downloads as its own user: the folder must be that user's to write.
+  if [ "$(id -u)" -eq 0 ] && id -u _apt >/dev/null 2>&1; then chown _apt "$work"; fi
   (cd "$work" && apt-get download -qq juce-modules-source juce-modules-source-data)
   for deb in "$work"/*.deb; do dpkg -x "$deb" "$work/unpacked"; done
   rm -rf "$juce_dir"

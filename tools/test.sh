@@ -5,7 +5,7 @@
 # and each fuzz target for 30 s on its corpus.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/tools/deps.sh"
+"$here/tools/deps.sh" --tests
 build="$here/build/test"
 rm -rf "$build"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release

@@ -124,6 +124,17 @@ Document::~Document() {
     for (void* chunk : chunks_) std::free(chunk);
 }
 
+void deleteNode(const Node* root) noexcept {
+    if (root == nullptr) return;
+    const Document& document = Document::owner(root);
+    if (document.root() == root) delete &document;
+}
+
+OwnedNode adoptRoot(std::unique_ptr<Document> document) {
+    if (!document || document->root() == nullptr) return nullptr;
+    return OwnedNode(document.release()->root());
+}
+
 const Document& Document::owner(const Node* node) {
     const auto base = reinterpret_cast<std::uintptr_t>(node) & ~(std::uintptr_t{kBlockBytes} - 1);
     return *reinterpret_cast<const Block*>(base)->document;

@@ -193,6 +193,7 @@ private:
     friend class Node;
     friend class Attribute;
     friend class DocumentBuilder;
+    friend void deleteNode(const Node* root) noexcept;
 
     struct Block;
     // A value runs to the next record's value: values are pooled in record order.
@@ -235,6 +236,17 @@ private:
     std::string text_;              // decoded texts
     std::string values_;            // decoded attribute values, in record order
 };
+
+// A tree held by its root alone. Nodes live in their document's arena, so
+// the deleter frees the whole document; a node inside a tree is left to its
+// root, and null is ignored.
+void deleteNode(const Node* root) noexcept;
+struct NodeDeleter {
+    void operator()(const Node* root) const noexcept { deleteNode(root); }
+};
+using OwnedNode = std::unique_ptr<const Node, NodeDeleter>;
+// The document handed over to its root; null, the document freed, when it has none.
+OwnedNode adoptRoot(std::unique_ptr<Document> document);
 
 // Builds a document node by node; the parser uses it and so can any reader
 // that makes its own trees. Nodes keep their addresses while building.

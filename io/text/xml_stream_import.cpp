@@ -203,16 +203,17 @@ private:
         const std::string& name = renamed == renames_.end() ? fieldName : renamed->second;
         std::string key = withoutFirstIndexes(name);
         NameColumn entry;
-        if (const auto known = columnIndex_.find(key); known != columnIndex_.end()) {
+        if (const auto known = table_.columnIndex.find(key); known != table_.columnIndex.end()) {
             entry.column = known->second;
         } else if (static_cast<int64_t>(table_.columns.size()) >= import_.limits->maxColumnsPerSheet) {
-            import_.warnings.push(tooManyColumnsWarning(import_.limits->maxColumnsPerSheet));
+            if (!table_.columnLimitWarned) import_.warnings.push(tooManyColumnsWarning(import_.limits->maxColumnsPerSheet));
+            table_.columnLimitWarned = true;
             return entry;
         } else {
             entry.column = static_cast<int>(table_.columns.size());
             table_.columns.push_back(name);
             table_.widths.push_back(columnWidthForText(decodeNameEscapes(name)));
-            columnIndex_.emplace(key, entry.column);
+            table_.columnIndex.emplace(key, entry.column);
         }
         if (name != key) entry.title = &titles_.emplace_back(name);
         return entry;
@@ -221,7 +222,6 @@ private:
     StreamTable& table_;
     XmlStreamImport& import_;
     std::unordered_map<std::string, std::string> renames_;  // the first rename of each old name
-    std::unordered_map<std::string, int> columnIndex_;      // column key to column from 0
     std::unordered_map<std::string, NameColumn> names_;     // field name as written to its column
     std::deque<std::string> titles_;
 };

@@ -5,6 +5,7 @@
 // each table's rows straight into its sheet.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,11 +29,13 @@ struct StreamTable {
     // Fields every row shares when the root holds no list.
     std::optional<FieldList> fixedContext;
     std::unique_ptr<model::Sheet> sheet;
-    std::vector<std::string> columns;  // titles in column order
+    std::map<std::string, int> columnIndex;  // column key (the name without "[1]") to column from 0
+    std::vector<std::string> columns;        // titles in column order
     std::vector<int> widths;
     int rowsWritten = 0;
     int64_t cellsWritten = 0;
     bool rowLimitReached = false;
+    bool columnLimitWarned = false;
     std::size_t firstRowStart = 0;  // where the first row began, in decoded bytes
     bool cellsReserved = false;
 };

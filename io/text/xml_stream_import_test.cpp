@@ -205,6 +205,37 @@ TEST(XmlStreamImport, CapsAndTheirWarnings) {
     EXPECT_TRUE(importOf(streamed(rows, noSheets)).workbook.sheets().empty());
 }
 
+TEST(XmlStreamImport, EachTableKeepsItsColumnKeysAndItsOwnColumnWarning) {
+    const std::string text =
+        "<r><p a='1' b='2' c='3'/><p a='4' b='5' c='6'/>"
+        "<q><x>1</x><x>2</x><y>3</y></q><q><x>4</x><x>5</x><y>6</y></q>"
+        "<s z='1'/><s z='2'/></r>";
+    DataImportLimits narrow;
+    narrow.maxColumnsPerSheet = 2;
+    ViewSource source(text);
+    XmlStreamImport import;
+    import.source = &source;
+    import.limits = &narrow;
+    const XmlDataImport imported = importOf(importXmlSource(import, "d.xml"));
+    ASSERT_EQ(import.tables.size(), 3u);
+    // A repeated child makes its first occurrence "x[1]"; the column key drops the "[1]".
+    const std::vector<std::pair<std::vector<std::string>, bool>> expected = {
+        {{"@a", "@b"}, true}, {{"x", "x[2]"}, true}, {{"@z"}, false}};
+    for (std::size_t t = 0; t < expected.size(); ++t) {
+        const StreamTable& table = import.tables[t];
+        std::vector<std::string> keys;
+        for (const auto& [key, column] : table.columnIndex) {
+            keys.push_back(key);
+            EXPECT_EQ(table.columns.at(static_cast<std::size_t>(column)).find(key), 0u) << key;
+        }
+        EXPECT_EQ(sorted(keys), sorted(expected[t].first)) << table.name;
+        EXPECT_EQ(table.columnLimitWarned, expected[t].second) << table.name;
+    }
+    EXPECT_EQ(std::count(imported.warnings.begin(), imported.warnings.end(),
+                         "Alguna tabla supera las 2 columnas: las sobrantes se han descartado"),
+              1);
+}
+
 // Rows generated on demand, so that a document of a million rows never exists whole.
 class RepeatedRowsSource : public ByteSource {
 public:

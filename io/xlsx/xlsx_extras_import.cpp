@@ -1,5 +1,6 @@
 #include "io/xlsx/xlsx_extras_import.h"
 
+#include "io/package/xml_parser.h"
 #include "io/xlsx/xlsx_autofilter.h"
 #include "io/xlsx/xlsx_validation_import.h"
 
@@ -29,6 +30,14 @@ WorksheetExtras readWorksheetExtras(const xml::Node& worksheet, const RuleContex
     if (const xml::Node* autoFilter = worksheet.child("autoFilter"))
         extras.autofilter = readAutoFilter(*autoFilter, warnings);
     return extras;
+}
+
+WorksheetExtras readWorksheetExtrasText(std::string_view text, const std::vector<core::Json>& dxfs,
+                                        WarningList& warnings) {
+    const xml::ParseResult parsed = xml::parse(text, xml::ParseOptions{512, true, 0});
+    if (parsed.root == nullptr) return {};
+    static const ThemeColors noThemeColors{};
+    return readWorksheetExtras(*parsed.root, RuleContext{&dxfs, &noThemeColors, nullptr}, warnings);
 }
 
 }  // namespace lumicel::io::xlsx

@@ -16,5 +16,9 @@ struct WorksheetExtras {
 };
 
 WorksheetExtras readWorksheetExtras(const xml::Node& worksheet, const RuleContext& context, WarningList& warnings);
+// A worksheet part's text, parsed as the reader parses parts, read without
+// theme colours; nothing when it does not parse.
+WorksheetExtras readWorksheetExtrasText(std::string_view text, const std::vector<core::Json>& dxfs,
+                                        WarningList& warnings);
 
 }  // namespace lumicel::io::xlsx
