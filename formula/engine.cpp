@@ -98,7 +98,7 @@ void Engine::registerSheet(const model::Sheet& sheet, std::vector<FormulaTemplat
         CellKey key{sheet.id, position.row, position.col};
         // A value read with a formula that cannot be evaluated here is the
         // best this cell can show: it stays, and the graph never reaches it.
-        const auto keepIfStored = [&] {
+        const auto keepIfStored = [this, &key, cell = cell] {
             if (holdsValue(*cell)) keptCells.insert(std::move(key));
         };
         if (!shape.read(formulaBody(*cell->formula), position.row, position.col)) {
