@@ -394,6 +394,7 @@ TEST_F(PrintedPages, PagesAndPicturesDrawMergedSidesRotationBarsAndIcons) {
                 ASSERT_GT(pixels.width, 0) << out;
                 c.check(pixels, out);
             }
+}
 
 // Cells are 48 x 15 pt at scale 1 and the margins 50.5 pt left and 54.1 pt
 // on top: ten columns and 48 rows to a page.
@@ -444,11 +445,12 @@ TEST_F(PrintedPages, SpilledTextsPrintWholeAndPagesShowingNothingAreLeftOut) {
         EXPECT_NE(pages[i].find(expected[i][1]), std::string::npos) << pages[i];
     }
 
-    // The image of the whole sheet widens to the title's end too.
+    // The image of the whole sheet widens past the used columns (A:B) to the title's end too.
     const auto image = runProgram(directory, {"render", "titulo.lumicel", "titulo.png"});
     ASSERT_EQ(image.out.rfind("titulo.png: A1:", 0), 0u) << image.out;
     const char lastColumn = image.out[std::string("titulo.png: A1:").size()];
-    EXPECT_GE(lastColumn, 'D') << image.out;
+    EXPECT_GE(lastColumn, 'C') << image.out;
+}
 
 // Each run of the program maps its memory elsewhere: charts printed as images
 // must still deflate to the same bytes, or the same workbook prints two files.

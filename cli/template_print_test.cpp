@@ -29,7 +29,7 @@ TEST(TemplatePrint, EverySheetPrintsOnOnePageWidth) {
         engine.recalculateAll();
         for (const model::Sheet* sheet : workbook.sheets()) {
             const layout::PrintModel print = layout::buildPrintModel(*sheet, &engine, core::Json::object({}),
-                                                                     render::chartCellExtent(workbook, *sheet));
+                                                                     {render::chartCellAreas(workbook, *sheet), {}});
             const std::string where = info.id + " / " + sheet->name;
             EXPECT_EQ(print.columnBandCount, 1) << where;
             // Only what is wider than the page is shrunk.

@@ -144,7 +144,7 @@ TEST_F(SaveDocumentTest, WriterFailureLeavesTheTarget) {
     };
     const auto saved = saveDocument(workbook, target, {});
     EXPECT_EQ(savedOf(saved).warnings, std::vector<std::string>{"x"});
-    EXPECT_EQ(testsupport::readBytes(target), "PK6");
+    EXPECT_EQ(testsupport::readBytes(target), "PK5");
 }
 
 TEST_F(SaveDocumentTest, XmlWriterWarningsAndSafeWriteFailures) {

@@ -37,11 +37,12 @@ layout::TextReachFunction printTextReach(FontCache& fonts, const model::Sheet& s
         const model::Cell* stored = sheet.findCell(row, column);
         if (!stored || !std::holds_alternative<std::string>(stored->value)) return std::nullopt;
         const formula::CellDisplay display = layout::printedDisplay(sheet, text, row, column);
-        const TextStyle style = printTextStyle(layout::readPrintCellStyle(sheet.styleAt(row, column), display), std::nullopt);
+        const core::Json& styleJson = sheet.styleAt(row, column);
+        const TextStyle style = printTextStyle(layout::readPrintCellStyle(styleJson, display), std::nullopt);
         CellText cell;
         cell.text = display.text;
         cell.hAlign = style.hAlign;
-        markValueKind(cell, *stored);
+        markValueKind(cell, *stored, styleJson);
         if (!canOverflow(cell, style, false)) return std::nullopt;
         const juce::Font font = fonts.getFont(style.fontFamily, style.bold, style.italic, style.fontSize);
         // A line is measured only as far as its cell and the neighbours can
