@@ -110,7 +110,8 @@ bool JsonReader::refill() {
     }
     const std::size_t keep = std::min(anchor_, pos_);
     const std::string_view dropped = input_.substr(0, keep);
-    if (const void* lastFeed = memrchr(dropped.data(), '\n', dropped.size())) {
+    const void* lastFeed = dropped.empty() ? nullptr : memrchr(dropped.data(), '\n', dropped.size());
+    if (lastFeed != nullptr) {
         droppedLines_ += static_cast<std::size_t>(std::count(dropped.begin(), dropped.end(), '\n'));
         droppedLineStart_ = droppedBytes_ + static_cast<std::size_t>(static_cast<const char*>(lastFeed) - dropped.data()) + 1;
     }
