@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "io/piece_deflater.h"
+#include "io/block_deflater.h"
 
 namespace lumicel::io {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/parallel_tasks.h"
-#include "io/piece_deflater.h"
+#include "io/block_deflater.h"
 #include "io/package/zip_part_order.h"
 
 namespace lumicel::io::xlsx {

@@ -1,4 +1,4 @@
-#include "io/piece_deflater.h"
+#include "io/block_deflater.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
