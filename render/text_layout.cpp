@@ -247,10 +247,10 @@ void drawTextLayout(juce::Graphics& g, const TextLayout& layout) {
     }
 }
 
-TextRequest makeTextRequest(const CellText& text, const TextStyle& style, juce::Colour defaultColour,
+TextRequest makeTextRequest(CellText text, const TextStyle& style, juce::Colour defaultColour,
                             juce::Rectangle<float> box, float scale) {
     TextRequest request;
-    request.text = text.text;
+    request.text = std::move(text.text);
     request.fontFamily = style.fontFamily;
     request.fontSize = style.fontSize;
     request.bold = style.bold;

@@ -80,7 +80,8 @@ juce::String toJuceString(std::string_view utf8);
 // Turns the layout's upright lines about its centre.
 juce::AffineTransform rotationOf(const TextLayout& layout);
 void drawTextLayout(juce::Graphics& g, const TextLayout& layout);
-TextRequest makeTextRequest(const CellText& text, const TextStyle& style, juce::Colour defaultColour,
+// The request takes the text over.
+TextRequest makeTextRequest(CellText text, const TextStyle& style, juce::Colour defaultColour,
                             juce::Rectangle<float> box, float scale);
 
 }  // namespace lumicel::render
