@@ -105,10 +105,16 @@ void renderToFile(benchmark::State& state, lumicel::model::Workbook book, const 
 
 // 0: A1 holds 1,000,000 characters and 199 cells show it through =$A$1.
 // 1: 3,200 cells share eight texts of 32,767 characters, as an .xlsx's shared strings do.
+// 2: 200 cells of 12 columns hold one 32,767-character text each, so no text spills.
 void BM_PrintLongTexts(benchmark::State& state) {
     lumicel::model::Workbook book = lumicel::model::Workbook::createDefault("Libro");
     lumicel::model::Sheet& sheet = book.sheetAt(0);
-    if (state.range(0) == 0) {
+    if (state.range(0) == 2) {
+        std::string text;
+        while (text.size() < 32767) text += "Lorem ipsum dolor sit amet, consectetur adipiscing elit. ";
+        text.resize(32767);
+        for (int i = 0; i < 200; ++i) sheet.setCell(1 + i / 12, 1 + i % 12, Cell::makeString(text, 0));
+    } else if (state.range(0) == 0) {
         sheet.setCell(1, 1, Cell::makeString(std::string(1'000'000, 'x'), 0));
         for (int i = 0; i < 199; ++i) {
             Cell reference = Cell::makeEmpty(0);
@@ -127,7 +133,7 @@ void BM_PrintLongTexts(benchmark::State& state) {
     }
     renderToFile(state, std::move(book), ".pdf");
 }
-BENCHMARK(BM_PrintLongTexts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintLongTexts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // Code points first to last of the Basic Multilingual Plane, surrogates and controls left out.
 std::string multilingualPlane(char32_t first, char32_t last) {

@@ -14,6 +14,39 @@ constexpr bool isLowSurrogate(char32_t value) { return value >= 0xDC00 && value 
 constexpr bool isEncodable(char32_t value) { return value <= kMaxCodePoint && !isSurrogate(value); }
 constexpr bool isContinuationByte(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
+// Eight bytes of the text from `pos`, which must all be inside it.
+std::uint64_t wordAt(std::string_view text, std::size_t pos) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + pos, sizeof word);
+    return word;
+}
+
+constexpr bool isAsciiWord(std::uint64_t word) { return (word & 0x8080808080808080u) == 0; }
+
+struct Utf8Position {
+    std::size_t offset;
+    std::size_t index;
+};
+
+// Steps over at most `count` code points from the text's start, as
+// utf8ToUtf32 decodes them; runs of ASCII go eight bytes at a time.
+Utf8Position skipUtf8(std::string_view text, std::size_t count) {
+    std::size_t pos = 0;
+    std::size_t index = 0;
+    while (pos < text.size() && index < count) {
+        if (count - index >= 8 && text.size() - pos >= 8 && isAsciiWord(wordAt(text, pos))) {
+            pos += 8;
+            index += 8;
+            continue;
+        }
+        const std::size_t length =
+            static_cast<unsigned char>(text[pos]) < 0x80 ? 1 : decodeUtf8At(text, pos).length;
+        pos += length == 0 ? 1 : length;
+        ++index;
+    }
+    return {pos, index};
+}
+
 
 template <typename Units, typename Append>
 void forEachUtf16CodePoint(Units text, Append append) {
@@ -104,6 +137,10 @@ bool isValidUtf8(std::string_view text) {
     }
     return true;
 }
+
+std::size_t utf8Length(std::string_view text) { return skipUtf8(text, text.size()).index; }
+
+std::size_t utf8OffsetOf(std::string_view text, std::size_t index) { return skipUtf8(text, index).offset; }
 
 std::string utf32ToUtf8(std::u32string_view text) {
     std::string result;

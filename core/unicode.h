@@ -36,6 +36,12 @@ std::u16string utf8ToUtf16(std::string_view text);
 // True exactly for well-formed UTF-8.
 bool isValidUtf8(std::string_view text);
 
+// The code points utf8ToUtf32 makes of the text, counted without decoding it.
+std::size_t utf8Length(std::string_view text);
+// Where the code point of that index (as utf8ToUtf32 counts) starts in the
+// text; the text's size for an index at or past its end.
+std::size_t utf8OffsetOf(std::string_view text, std::size_t index);
+
 // The code point starting at the index; `units` (if given) receives how many
 // units it took: 0 past the end, 2 for a surrogate pair, else 1.
 char32_t decodeUtf16At(std::u16string_view text, std::size_t index, std::size_t* units);

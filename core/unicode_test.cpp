@@ -54,6 +54,32 @@ TEST(Utf8Decoding, RepairsEachBrokenByteAndValidatesExactlyWellFormedText) {
     }
 }
 
+// Counting and offsets agree with decoding, broken bytes and runs of eight ASCII bytes included.
+TEST(Utf8Offsets, CountAndFindCodePointsAsDecodingDoes) {
+    const std::string ascii = "abcdefghijklmnopqrstu";
+    const std::vector<std::string> texts = {
+        "",
+        "A",
+        ascii,
+        ascii + "\xC3\xB1" + ascii.substr(0, 9) + "\xF0\x9F\x98\x80" + ascii,
+        "\xE2\x82\x41" + ascii + "\xE2\x82",
+        ascii.substr(0, 7) + "\xFF" + ascii.substr(0, 8) + "\x80\x80" + ascii.substr(0, 16),
+        "a\r\nb\xED\xA0\x80\xF4\x90\x80\x80" + ascii + "\xC3",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        const std::u32string decoded = utf8ToUtf32(text);
+        EXPECT_EQ(utf8Length(text), decoded.size());
+        for (std::size_t index = 0; index <= decoded.size() + 2; ++index) {
+            const std::size_t offset = utf8OffsetOf(text, index);
+            ASSERT_LE(offset, text.size()) << index;
+            EXPECT_EQ(utf8ToUtf32(std::string_view(text).substr(0, offset)), decoded.substr(0, index)) << index;
+            EXPECT_EQ(utf8ToUtf32(std::string_view(text).substr(offset)), decoded.substr(std::min(index, decoded.size())))
+                << index;
+        }
+    }
+}
+
 TEST(Utf8Encoding, ReplacesUnencodableCodePoints) {
     const std::vector<std::pair<char32_t, std::string>> cases = {
         {0x0000, std::string(1, '\0')},

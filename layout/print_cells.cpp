@@ -24,6 +24,14 @@ formula::CellDisplay rawDisplay(const model::Cell* cell) {
     return display;
 }
 
+// The cell's stored text itself when it prints as stored: a long text is
+// held once, by the sheet.
+std::string_view printedText(const model::Cell* cell, std::string shown, PrintTextStore& texts) {
+    if (const auto* stored = cell ? std::get_if<std::string>(&cell->value) : nullptr; stored && *stored == shown)
+        return *stored;
+    return texts.keep(std::move(shown));
+}
+
 struct Span {
     bool skip = false;
     std::int32_t columns = 1;
@@ -97,7 +105,7 @@ std::vector<PrintRow> layoutPrintCells(const PrintLayoutContext& context, const 
             formula::CellDisplay display = printedDisplay(sheet, text, r, c);
             cell.styleJson = context.styles->styleJson(sheet.styleAt(r, c));
             cell.style = context.styles->printStyle(cell.styleJson, display);
-            cell.text = std::move(display.text);
+            cell.text = printedText(sheet.findCell(r, c), std::move(display.text), *context.texts);
             cell.columnSpan = span.columns;
             cell.rowSpan = span.rows;
             printRow.cells.push_back(std::move(cell));

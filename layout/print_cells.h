@@ -2,19 +2,22 @@
 
 // Printed row numbers turned into laid-out rows: each row's height and, for
 // every visible column of the printed range, the cell's address, display
-// text, shared style and merged span.
+// text, shared style and merged span. A text printed as the sheet stores it
+// is the sheet's own: the sheet must outlive the rows, unchanged.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/json.h"
 #include "formula/engine.h"
 #include "layout/print_cell_style.h"
 #include "layout/print_style_store.h"
+#include "layout/print_text_store.h"
 #include "model/axis_metrics.h"
 #include "model/merged_range_index.h"
 #include "model/sheet.h"
@@ -32,7 +35,8 @@ struct PrintLayoutContext {
     std::vector<std::int32_t> columns;  // visible columns of the range, ascending
     const model::MergedRangeIndex* merged = nullptr;  // null: no merged ranges
     const model::AxisMetrics* rowHeights = nullptr;  // the sheet's rows (loadSheetAxes)
-    PrintStyleStore* styles = nullptr;  // owns what the cells point to
+    PrintStyleStore* styles = nullptr;  // owns the styles the cells point to
+    PrintTextStore* texts = nullptr;    // owns the texts they point to that the sheet does not hold
 };
 
 struct PrintCell {
@@ -40,7 +44,7 @@ struct PrintCell {
     std::int32_t row = 1;
     std::int32_t column = 1;
     std::size_t columnIndex = 0;  // position in the model's columns
-    std::string text;
+    std::string_view text;  // in the sheet's cell or the text store
     const core::Json* styleJson = nullptr;  // shared, owned by the style store
     const PrintCellStyle* style = nullptr;  // shared, owned by the style store
     std::int32_t columnSpan = 1;  // visible columns covered

@@ -28,6 +28,7 @@ public:
         context.merged = &sheet.merged.index();
         context.rowHeights = &axes.rows;
         context.styles = &styles;
+        context.texts = &texts;
     }
 
     std::vector<PrintRow> rows(const std::vector<std::int32_t>& numbers) const {
@@ -38,6 +39,7 @@ public:
     CellTextFunction text;
     SheetAxes axes;
     PrintStyleStore styles;
+    PrintTextStore texts;
     PrintLayoutContext context;
 };
 
@@ -137,6 +139,43 @@ TEST(PrintCellLayout, AFailingTextFunctionCostsOnlyThatCellItsFormat) {
         throw 7;
     });
     EXPECT_THROW(throwing.rows({1}), int);
+}
+
+// A text printed as stored is the sheet's own, however long; any other text
+// is the model's and outlives the rows' moves and copies.
+TEST(PrintCellLayout, TextsPrintedAsStoredAreTheSheetsOwn) {
+    model::Sheet sheet("s1", "Hoja1");
+    const std::string longText(40000, 'x');
+    sheet.setCell(1, 1, Cell::makeString(longText, 0));
+    sheet.setCell(1, 2, Cell::makeString("corto", 0));
+    sheet.setCell(1, 3, Cell::makeString("cambiado", 0));
+    sheet.setCell(1, 4, Cell::makeNumber(2.5, 0));
+    CellTextFunction text = [](const model::Sheet& s, int row, int column) -> std::optional<formula::CellDisplay> {
+        if (column == 3) return formula::CellDisplay{"otro", std::nullopt, "left"};
+        return printedDisplay(s, {}, row, column);
+    };
+    const auto stored = [&](int column) { return std::get<std::string>(sheet.findCell(1, column)->value).data(); };
+
+    Layout layout(sheet, {1, 1, 1, 4}, text);
+    std::vector<PrintRow> rows = layout.rows({1});
+    const std::vector<PrintRow> moved = std::move(rows);
+    const std::vector<PrintCell>& cells = moved[0].cells;
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_EQ(cells[0].text.data(), stored(1));
+    EXPECT_EQ(cells[0].text.size(), longText.size());
+    EXPECT_EQ(cells[1].text.data(), stored(2));
+    EXPECT_EQ(cells[2].text, "otro");
+    EXPECT_EQ(cells[3].text, "2.5");
+
+    PrintModel copied;
+    {
+        const PrintModel model = buildPrintModelWith(sheet, text, core::Json::object({}));
+        copied = model;
+    }
+    const std::vector<PrintCell>& copiedCells = copied.bodyRows[0].cells;
+    EXPECT_EQ(copiedCells[0].text.data(), stored(1));
+    EXPECT_EQ(copiedCells[2].text, "otro");
+    EXPECT_EQ(copiedCells[3].text, "2.5");
 }
 
 TEST(PrintCellLayout, CellsShareOneStyleCopyPerStyleAndOnePrintStylePerLook) {

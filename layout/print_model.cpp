@@ -97,6 +97,7 @@ PrintModel buildPrintModelWith(const model::Sheet& sheet, const CellTextFunction
 
     PrintModel model;
     model.styles = std::make_shared<PrintStyleStore>();
+    model.texts = std::make_shared<PrintTextStore>();
     model.pageSetup = plan.setup;
     model.marginTopCm = plan.margins.top;
     model.marginRightCm = plan.margins.right;
@@ -122,6 +123,7 @@ PrintModel buildPrintModelWith(const model::Sheet& sheet, const CellTextFunction
     context.merged = &sheet.merged.index();
     context.rowHeights = &axes.rows;
     context.styles = model.styles.get();
+    context.texts = model.texts.get();
     model.titleRows = layoutPrintCells(context, plan.titleRows);
     model.bodyRows = layoutPrintCells(context, plan.bodyRows);
     model.titlesFallAt = titlePlace(plan, *model.range);

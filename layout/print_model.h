@@ -57,8 +57,9 @@ struct PrintModel {
     double marginLeftCm = 1.78;
     double paperWidthMm = 210;
     double paperHeightMm = 297;
-    // What the cells point to, shared by copies of the model.
+    // What the cells point to besides the sheet, shared by copies of the model.
     std::shared_ptr<PrintStyleStore> styles;
+    std::shared_ptr<PrintTextStore> texts;
     // Worked out once for placing the cells of each page.
     PrintRowIndex titleIndex;
     PrintRowIndex bodyIndex;
@@ -81,7 +82,8 @@ struct PrintExtras {
     TextReachFunction textReach;
 };
 
-// `engine` may be null: then stored values print unformatted.
+// `engine` may be null: then stored values print unformatted. The cells'
+// texts may be the sheet's: it must outlive the model, unchanged.
 PrintModel buildPrintModel(const model::Sheet& sheet, const formula::Engine* engine, const core::Json& options,
                            const PrintExtras& extras = {});
 PrintModel buildPrintModelWith(const model::Sheet& sheet, const CellTextFunction& text, const core::Json& options,

@@ -45,10 +45,10 @@ TextRequest printTextRequest(const PrintTextScope& scope, const layout::PrintCel
     static const core::Json noStyle;
     if (const model::Cell* stored = scope.sheet->findCell(cell.row, cell.column))
         markValueKind(text, *stored, cell.styleJson ? *cell.styleJson : noStyle);
-    TextRequest request = makeTextRequest(text, style, juce::Colour(0xff000000), rect, 1);
-
     const bool merged = cell.columnSpan > 1 || cell.rowSpan > 1;
-    if (!canOverflow(text, style, merged)) return request;
+    const bool overflows = canOverflow(text, style, merged);
+    TextRequest request = makeTextRequest(std::move(text), style, juce::Colour(0xff000000), rect, 1);
+    if (!overflows) return request;
     // Columns 1..n of the printed range: a text spills across page edges
     // as far as it would on one page, and each page clips its part.
     const layout::PrintModel& model = *scope.model;

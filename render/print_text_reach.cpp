@@ -1,9 +1,7 @@
 #include "render/print_text_reach.h"
 
 #include <algorithm>
-#include <string_view>
 
-#include "core/unicode.h"
 #include "render/print_cell_text.h"
 #include "render/text_layout.h"
 #include "render/text_measure.h"
@@ -36,11 +34,11 @@ layout::TextReachFunction printTextReach(FontCache& fonts, const model::Sheet& s
         // Only texts spill: a number or a date never costs a display text or a style.
         const model::Cell* stored = sheet.findCell(row, column);
         if (!stored || !std::holds_alternative<std::string>(stored->value)) return std::nullopt;
-        const formula::CellDisplay display = layout::printedDisplay(sheet, text, row, column);
+        formula::CellDisplay display = layout::printedDisplay(sheet, text, row, column);
         const core::Json& styleJson = sheet.styleAt(row, column);
         const TextStyle style = printTextStyle(layout::readPrintCellStyle(styleJson, display), std::nullopt);
         CellText cell;
-        cell.text = display.text;
+        cell.text = std::move(display.text);
         cell.hAlign = style.hAlign;
         markValueKind(cell, *stored, styleJson);
         if (!canOverflow(cell, style, false)) return std::nullopt;
@@ -49,14 +47,9 @@ layout::TextReachFunction printTextReach(FontCache& fonts, const model::Sheet& s
         // show it: a few thousand code points of a text of a million.
         const std::size_t shown = visibleCodePoints(static_cast<float>(widthPx + farthestPx), font) + 1;
         float widest = 0;
-        const std::string_view all = cell.text;
-        for (std::size_t from = 0; from <= all.size();) {
-            const std::size_t end = std::min(all.find_first_of("\r\n", from), all.size());
-            // At most four bytes a code point.
-            std::u32string line = core::utf8ToUtf32(all.substr(from, std::min(end - from, 4 * shown)));
-            if (line.size() > shown) line.resize(shown);
-            widest = std::max(widest, textWidth(font, toJuceString(line)));
-            from = end + (all.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        for (const TextSpan& line : explicitLineSpans(cell.text)) {
+            const TextSpan measured = keepInView(cell.text, line, shown, HAlign::Left);
+            widest = std::max(widest, textWidth(font, toJuceString(spanText(cell.text, measured))));
         }
         return placeLine(style.hAlign, widthPx, widest, 9.0 * style.indent);
     };

@@ -41,32 +41,39 @@ struct Placement {
     }
 };
 
-juce::String toJuce(const std::u32string& text, CodePointSpan span) {
-    const auto* start = reinterpret_cast<const juce::juce_wchar*>(text.data());
-    return juce::String(juce::CharPointer_UTF32(start + span.begin), juce::CharPointer_UTF32(start + span.end));
-}
+juce::String toJuce(std::string_view text, TextSpan span) { return toJuceString(spanText(text, span)); }
 
-void layoutVertical(TextLayout& layout, const std::u32string& text, const Placement& place, float lineHeight,
+// Stacked text: one character a line, the text's line breaks left out.
+void layoutVertical(TextLayout& layout, std::string_view text, const Placement& place, float lineHeight,
                     float baselineOffset, juce::Rectangle<float> box) {
     layout.vertical = true;
-    std::u32string characters;
-    for (char32_t c : text)
-        if (c != U'\r' && c != U'\n') characters.push_back(c);
-    const float total = static_cast<float>(characters.size()) * lineHeight;
+    const std::vector<TextSpan> lines = explicitLineSpans(text);
+    std::vector<std::size_t> lengths;
+    lengths.reserve(lines.size());
+    std::size_t count = 0;
+    for (const TextSpan& line : lines) count += lengths.emplace_back(core::utf8Length(spanText(text, line)));
+    const float total = static_cast<float>(count) * lineHeight;
     const float y = place.y(total);
-    // Only the characters reaching into the box are measured and kept.
-    const CodePointSpan shown = visibleLines(characters.size(), y, lineHeight, box.getY(), box.getBottom());
+    // Only the characters reaching into the box are decoded, measured and kept.
+    const TextSpan shown = visibleLines(count, y, lineHeight, box.getY(), box.getBottom());
+    std::vector<juce::String> characters;
+    for (std::size_t i = 0, first = 0; i < lines.size() && first < shown.end; first += lengths[i++]) {
+        if (first + lengths[i] <= shown.begin) continue;
+        const std::string_view line = spanText(text, lines[i]);
+        const std::size_t from = core::utf8OffsetOf(line, shown.begin > first ? shown.begin - first : 0);
+        const std::size_t to = core::utf8OffsetOf(line, std::min(lengths[i], shown.end - first));
+        for (const char32_t c : core::utf8ToUtf32(line.substr(from, to - from)))
+            characters.push_back(toJuceString(std::u32string(1, c)));
+    }
     std::vector<float> widths;
     float maxWidth = 0;
-    for (std::size_t i = shown.begin; i < shown.end; ++i)
-        maxWidth = std::max(maxWidth, widths.emplace_back(textWidth(layout.font, toJuce(characters, {i, i + 1}))));
+    for (const juce::String& c : characters) maxWidth = std::max(maxWidth, widths.emplace_back(textWidth(layout.font, c)));
     const float x = place.x(maxWidth);
     layout.bounds = {x, y, maxWidth, total};
-    for (std::size_t i = shown.begin; i < shown.end; ++i) {
-        const float top = y + static_cast<float>(i) * lineHeight;
-        const float w = widths[i - shown.begin];
-        layout.lines.push_back({toJuce(characters, {i, i + 1}), x + (maxWidth - w) * 0.5f, top, w, lineHeight,
-                                top + baselineOffset});
+    for (std::size_t k = 0; k < characters.size(); ++k) {
+        const float top = y + static_cast<float>(shown.begin + k) * lineHeight;
+        const float w = widths[k];
+        layout.lines.push_back({characters[k], x + (maxWidth - w) * 0.5f, top, w, lineHeight, top + baselineOffset});
     }
 }
 
@@ -98,15 +105,16 @@ struct ShownLines {
     bool fromTop = false;
 };
 
-ShownLines wrappedLines(const std::u32string& text, const juce::Font& font, float avail, float boxHeight,
+ShownLines wrappedLines(std::string_view text, const juce::Font& font, float avail, float boxHeight,
                         float lineHeight) {
     const std::size_t maxLines = visibleLineCount(boxHeight, lineHeight);
     const std::size_t limit = maxLines * (visibleCodePoints(avail, font) + 1);
+    const std::size_t cut = core::utf8OffsetOf(text, limit);
     ShownLines shown;
-    if (text.size() <= limit) {
+    if (cut == text.size()) {
         shown.lines = wrapText(toJuceString(text), font, avail);
     } else {
-        shown.lines = wrapText(toJuce(text, {0, limit}), font, avail);
+        shown.lines = wrapText(toJuce(text, {0, cut}), font, avail);
         if (shown.lines.size() > maxLines) shown.lines.resize(maxLines);
         shown.fromTop = true;
     }
@@ -114,23 +122,23 @@ ShownLines wrappedLines(const std::u32string& text, const juce::Font& font, floa
     return shown;
 }
 
-ShownLines explicitLines(const std::u32string& text, const TextRequest& request, const juce::Font& font,
+ShownLines explicitLines(std::string_view text, const TextRequest& request, const juce::Font& font,
                          const Placement& place, float lineHeight) {
-    const std::vector<CodePointSpan> spans = explicitLineSpans(text);
+    const std::vector<TextSpan> spans = explicitLineSpans(text);
     const auto& box = request.box;
     const float top = place.y(static_cast<float>(spans.size()) * lineHeight);
-    const CodePointSpan window = visibleLines(spans.size(), top, lineHeight, box.getY(), box.getBottom());
+    const TextSpan window = visibleLines(spans.size(), top, lineHeight, box.getY(), box.getBottom());
     const float across = box.getWidth() + std::max(0.0f, request.overflowLeft) + std::max(0.0f, request.overflowRight);
     const std::size_t limit = visibleCodePoints(across, font);
     ShownLines shown;
     shown.first = window.begin;
     shown.total = spans.size();
     for (std::size_t i = window.begin; i < window.end; ++i)
-        shown.lines.push_back(toJuce(text, keepInView(spans[i], limit, request.hAlign)));
+        shown.lines.push_back(toJuce(text, keepInView(text, spans[i], limit, request.hAlign)));
     return shown;
 }
 
-void layoutHorizontal(TextLayout& layout, const TextRequest& request, const std::u32string& text, Placement place,
+void layoutHorizontal(TextLayout& layout, const TextRequest& request, std::string_view text, Placement place,
                       float lineHeight, float baselineOffset) {
     const float avail = std::max(0.0f, place.right - place.left);
     const bool wrapping = request.wrap && !request.isValue;
@@ -175,6 +183,8 @@ juce::String toJuceString(const std::u32string& text) {
     return juce::String(juce::CharPointer_UTF32(start), juce::CharPointer_UTF32(start + text.size()));
 }
 
+juce::String toJuceString(std::string_view utf8) { return toJuceString(core::utf8ToUtf32(utf8)); }
+
 juce::Font TextRenderer::requestFont(const TextRequest& request) const {
     const bool scaled = std::isfinite(request.scale) && request.scale > 0;
     return fonts->getFont(request.fontFamily, request.bold, request.italic,
@@ -201,14 +211,14 @@ TextLayout TextRenderer::layoutText(const TextRequest& request) const {
     if (request.hAlign == HAlign::Left) place.left += indent;
     if (request.hAlign == HAlign::Right) place.right -= indent;
 
-    const std::u32string codePoints = core::utf8ToUtf32(request.text);
+    const std::string_view text = request.text;
     if (request.rotation == verticalText)
-        layoutVertical(layout, codePoints, place, lineHeight, baselineOffset, box);
+        layoutVertical(layout, text, place, lineHeight, baselineOffset, box);
     else if (request.rotation != 0)
-        layoutRotated(layout, toJuceString(codePoints), place, static_cast<float>(request.rotation), lineHeight,
+        layoutRotated(layout, toJuceString(text), place, static_cast<float>(request.rotation), lineHeight,
                       baselineOffset);
     else
-        layoutHorizontal(layout, request, codePoints, place, lineHeight, baselineOffset);
+        layoutHorizontal(layout, request, text, place, lineHeight, baselineOffset);
     return layout;
 }
 
@@ -237,10 +247,10 @@ void drawTextLayout(juce::Graphics& g, const TextLayout& layout) {
     }
 }
 
-TextRequest makeTextRequest(const CellText& text, const TextStyle& style, juce::Colour defaultColour,
+TextRequest makeTextRequest(CellText text, const TextStyle& style, juce::Colour defaultColour,
                             juce::Rectangle<float> box, float scale) {
     TextRequest request;
-    request.text = text.text;
+    request.text = std::move(text.text);
     request.fontFamily = style.fontFamily;
     request.fontSize = style.fontSize;
     request.bold = style.bold;

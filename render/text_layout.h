@@ -6,6 +6,7 @@
 #include "render/juce_graphics_lean.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumicel::render {
@@ -74,10 +75,13 @@ private:
 };
 
 juce::String toJuceString(const std::u32string& text);
+// UTF-8 decoded as core::utf8ToUtf32 decodes it.
+juce::String toJuceString(std::string_view utf8);
 // Turns the layout's upright lines about its centre.
 juce::AffineTransform rotationOf(const TextLayout& layout);
 void drawTextLayout(juce::Graphics& g, const TextLayout& layout);
-TextRequest makeTextRequest(const CellText& text, const TextStyle& style, juce::Colour defaultColour,
+// The request takes the text over.
+TextRequest makeTextRequest(CellText text, const TextStyle& style, juce::Colour defaultColour,
                             juce::Rectangle<float> box, float scale);
 
 }  // namespace lumicel::render

@@ -1,7 +1,11 @@
 #include "render/text_visible.h"
 
+#include "core/unicode.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace lumicel::render {
 
@@ -10,9 +14,18 @@ namespace {
 // Past this a count is treated as "everything"; keeps the float to size conversions defined.
 constexpr double kManyCodePoints = 1e12;
 
+constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
 std::size_t countOf(double value) {
     if (!(value > 0)) return 0;
     return static_cast<std::size_t>(std::min(std::ceil(value), kManyCodePoints));
+}
+
+constexpr bool hasZeroByte(std::uint64_t word) { return ((word - kEveryByte) & ~word & kHighBits) != 0; }
+
+constexpr bool hasLineBreak(std::uint64_t word) {
+    return hasZeroByte(word ^ (kEveryByte * '\n')) || hasZeroByte(word ^ (kEveryByte * '\r'));
 }
 
 }  // namespace
@@ -27,20 +40,31 @@ std::size_t visibleLineCount(float heightPx, float lineHeight) {
     return countOf(heightPx / lineHeight) + 1;
 }
 
-std::vector<CodePointSpan> explicitLineSpans(const std::u32string& text) {
-    std::vector<CodePointSpan> lines;
+// CR and LF bytes are never part of a longer UTF-8 sequence, so the bytes are
+// searched as they are, eight at a time.
+std::size_t nextLineBreak(std::string_view text, std::size_t from) {
+    std::size_t pos = std::min(from, text.size());
+    for (std::uint64_t word; text.size() - pos >= sizeof word; pos += sizeof word) {
+        std::memcpy(&word, text.data() + pos, sizeof word);
+        if (hasLineBreak(word)) break;
+    }
+    for (; pos < text.size(); ++pos)
+        if (text[pos] == '\r' || text[pos] == '\n') return pos;
+    return text.size();
+}
+
+std::vector<TextSpan> explicitLineSpans(std::string_view text) {
+    std::vector<TextSpan> lines;
     std::size_t begin = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != U'\r' && text[i] != U'\n') continue;
-        lines.push_back({begin, i});
-        if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') ++i;
-        begin = i + 1;
+    for (std::size_t at = nextLineBreak(text, 0); at < text.size(); at = nextLineBreak(text, begin)) {
+        lines.push_back({begin, at});
+        begin = at + (text.compare(at, 2, "\r\n") == 0 ? 2 : 1);
     }
     lines.push_back({begin, text.size()});
     return lines;
 }
 
-CodePointSpan visibleLines(std::size_t count, float top, float lineHeight, float clipTop, float clipBottom) {
+TextSpan visibleLines(std::size_t count, float top, float lineHeight, float clipTop, float clipBottom) {
     if (!(lineHeight > 0) || count == 0) return {0, count};
     const double first = std::floor((clipTop - top) / lineHeight);
     const double last = std::ceil((clipBottom - top) / lineHeight);
@@ -51,12 +75,15 @@ CodePointSpan visibleLines(std::size_t count, float top, float lineHeight, float
     return {begin, std::max(begin, clamp(last))};
 }
 
-CodePointSpan keepInView(CodePointSpan line, std::size_t limit, HAlign align) {
-    if (line.size() <= limit) return line;
-    if (align == HAlign::Left) return {line.begin, line.begin + limit};
-    if (align == HAlign::Right) return {line.end - limit, line.end};
-    const std::size_t begin = line.begin + (line.size() - limit) / 2;
-    return {begin, begin + limit};
+TextSpan keepInView(std::string_view text, TextSpan line, std::size_t limit, HAlign align) {
+    const std::string_view bytes = spanText(text, line);
+    // From the left only the shown code points are stepped over, however long the line.
+    if (align == HAlign::Left) return {line.begin, line.begin + core::utf8OffsetOf(bytes, limit)};
+    const std::size_t length = core::utf8Length(bytes);
+    if (length <= limit) return line;
+    const std::size_t skipped = align == HAlign::Right ? length - limit : (length - limit) / 2;
+    const std::size_t begin = core::utf8OffsetOf(bytes, skipped);
+    return {line.begin + begin, line.begin + begin + core::utf8OffsetOf(bytes.substr(begin), limit)};
 }
 
 }  // namespace lumicel::render

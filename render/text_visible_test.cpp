@@ -11,23 +11,29 @@ namespace {
 
 TEST(TextVisible, LinesSplitAtEveryKindOfBreak) {
     const struct {
-        std::u32string text;
-        std::vector<CodePointSpan> lines;
+        std::string text;
+        std::vector<TextSpan> lines;
     } cases[] = {
-        {U"", {{0, 0}}},
-        {U"abc", {{0, 3}}},
-        {U"a\r\nb\rc\nd", {{0, 1}, {3, 4}, {5, 6}, {7, 8}}},
-        {U"a\n", {{0, 1}, {2, 2}}},
-        {U"\n\n", {{0, 0}, {1, 1}, {2, 2}}},
+        {"", {{0, 0}}},
+        {"abc", {{0, 3}}},
+        {"a\r\nb\rc\nd", {{0, 1}, {3, 4}, {5, 6}, {7, 8}}},
+        {"a\n", {{0, 1}, {2, 2}}},
+        {"\n\n", {{0, 0}, {1, 1}, {2, 2}}},
+        // Byte offsets, whatever the code points.
+        {"\xC3\xB1\nb", {{0, 2}, {3, 4}}},
+        // Breaks on either side of eight-byte steps, and bytes one bit away from CR and LF.
+        {"abcdefg\nhijklmno\r\n", {{0, 7}, {8, 16}, {18, 18}}},
+        {"\x8A\x8D\x0B\x0C\x09\x2A\x2D\x1A\x1D\xCA\xCD\x8A\x8D\x0B\x0C\x09\x2A\n", {{0, 17}, {18, 18}}},
+        {std::string(40, 'x') + "\r" + std::string(3, 'y'), {{0, 40}, {41, 44}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(explicitLineSpans(c.text), c.lines) << c.text.size();
+    for (const auto& c : cases) EXPECT_EQ(explicitLineSpans(c.text), c.lines) << ::testing::PrintToString(c.text);
 }
 
 TEST(TextVisible, OnlyLinesReachingIntoTheClipAreKept) {
     const struct {
         std::size_t count;
         float top, clipTop, clipBottom;
-        CodePointSpan shown;
+        TextSpan shown;
     } cases[] = {
         {5, 0, 0, 100, {0, 5}},
         {1000, 0, 0, 45, {0, 3}},        // the third line is partly shown
@@ -40,11 +46,31 @@ TEST(TextVisible, OnlyLinesReachingIntoTheClipAreKept) {
 }
 
 TEST(TextVisible, ALineKeepsTheEndItsAlignmentShows) {
-    const CodePointSpan line{10, 110};
-    EXPECT_EQ(keepInView(line, 200, HAlign::Right), line);
-    EXPECT_EQ(keepInView(line, 20, HAlign::Left), (CodePointSpan{10, 30}));
-    EXPECT_EQ(keepInView(line, 20, HAlign::Right), (CodePointSpan{90, 110}));
-    EXPECT_EQ(keepInView(line, 20, HAlign::Centre), (CodePointSpan{50, 70}));
+    const struct {
+        const char* what;
+        std::string character;
+        std::size_t limit;
+        HAlign align;
+        TextSpan kept;  // in code points of the line
+    } cases[] = {
+        {"fits", "a", 200, HAlign::Right, {0, 100}},
+        {"start", "a", 20, HAlign::Left, {0, 20}},
+        {"end", "a", 20, HAlign::Right, {80, 100}},
+        {"middle", "a", 20, HAlign::Centre, {40, 60}},
+        {"two-byte start", "\xC3\xB1", 20, HAlign::Left, {0, 20}},
+        {"two-byte end", "\xC3\xB1", 20, HAlign::Right, {80, 100}},
+        {"four-byte middle", "\xF0\x9F\x98\x80", 20, HAlign::Centre, {40, 60}},
+        {"broken bytes count one each", "\xFF", 20, HAlign::Centre, {40, 60}},
+    };
+    for (const auto& c : cases) {
+        // A line of 100 code points after a first line of ten bytes.
+        std::string text = "012345678\n";
+        for (int i = 0; i < 100; ++i) text += c.character;
+        const std::size_t width = c.character.size();
+        const TextSpan line{10, text.size()};
+        const TextSpan expected{10 + c.kept.begin * width, 10 + c.kept.end * width};
+        EXPECT_EQ(keepInView(text, line, c.limit, c.align), expected) << c.what;
+    }
 }
 
 class LongTextLayout : public ::testing::Test {
@@ -147,6 +173,15 @@ TEST_F(LongTextLayout, WrappedAndStackedTextsKeepToTheLinesTheirBoxHolds) {
     EXPECT_EQ(column.lines.back().text, "b");
     EXPECT_NEAR(column.lines.back().y + column.lines.back().height, 60, 0.5);
     EXPECT_NEAR(column.bounds.getHeight(), 160000 * column.lines.back().height, 1);
+
+    // Line breaks are left out and a character is one whatever its bytes.
+    stacked.text = repeated("a\xC3\xB1\r\n", 50000);
+    const TextLayout accented = renderer.layoutText(stacked);
+    ASSERT_GE(accented.lines.size(), 2u);
+    EXPECT_LE(accented.lines.size(), 5u);
+    EXPECT_EQ(accented.lines.back().text, juce::String::fromUTF8("\xC3\xB1"));
+    EXPECT_EQ(accented.lines[accented.lines.size() - 2].text, "a");
+    EXPECT_NEAR(accented.bounds.getHeight(), 100000 * accented.lines.back().height, 1);
 }
 
 }  // namespace

@@ -10,8 +10,10 @@ namespace lumicel::render {
 namespace {
 
 constexpr std::size_t kLargestPlainStream = 32;
-constexpr int kFlateLevel = 9;
-constexpr int kZlibFormat = 15;
+// Page content comes out of libdeflate's level 8 about as small as out of
+// zlib's level 9 in half the time; its higher levels cost many times more.
+constexpr int kFlateLevel = 8;
+constexpr int kPixelFlateLevel = 1;
 
 constexpr std::uint64_t kSecondHashBasis = 0x100000001B3ULL;
 constexpr std::uint64_t kSecondHashFactor = 0x14650FB0739D0383ULL;
@@ -74,8 +76,8 @@ void PdfObjectTable::setStream(int number, const std::string& dictionaryExtras, 
         filterEntry = " /Filter ";
         filterEntry += filter;
     } else if (compressStreams && data.size() > kLargestPlainStream) {
-        if (!deflater) deflater = std::make_unique<io::Deflater>(kFlateLevel, kZlibFormat);
-        deflater->deflatePiece(data, true, compressed);
+        if (!deflater) deflater = std::make_unique<io::ZlibDeflater>(kFlateLevel);
+        deflater->deflate(data, compressed);
         stored = compressed;
         filterEntry = " /Filter /FlateDecode";
     }
@@ -103,7 +105,7 @@ int PdfObjectTable::addStream(const std::string& dictionaryExtras, std::string_v
 
 int PdfObjectTable::addPixelStream(const std::string& dictionaryExtras, std::string_view data) {
     if (!compressStreams || data.size() <= kLargestPlainStream) return addStream(dictionaryExtras, data, {});
-    if (!pixelDeflater) pixelDeflater = std::make_unique<io::ZlibFastDeflater>();
+    if (!pixelDeflater) pixelDeflater = std::make_unique<io::ZlibDeflater>(kPixelFlateLevel);
     std::string compressed;
     pixelDeflater->deflate(data, compressed);
     return addStream(dictionaryExtras, compressed, "/FlateDecode");
@@ -116,8 +118,8 @@ std::vector<std::string> PdfObjectTable::compressAll(const std::vector<std::stri
             if (data[i].size() > kLargestPlainStream) packable.push_back(i);
     std::vector<std::string> packed(data.size());
     core::runInParallelWithState(
-        packable.size(), [] { return io::Deflater(kFlateLevel, kZlibFormat); },
-        [&](std::size_t k, io::Deflater& deflater) { deflater.deflatePiece(data[packable[k]], true, packed[packable[k]]); });
+        packable.size(), [] { return io::ZlibDeflater(kFlateLevel); },
+        [&](std::size_t k, io::ZlibDeflater& deflater) { deflater.deflate(data[packable[k]], packed[packable[k]]); });
     return packed;
 }
 

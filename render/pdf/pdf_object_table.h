@@ -1,7 +1,6 @@
 #pragma once
 
-#include "io/deflater.h"
-#include "io/zlib_fast_deflater.h"
+#include "io/zlib_deflater.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,8 +26,8 @@ public:
     // and it is longer than 32 bytes; `filter` is a name with its slash.
     void setStream(int number, const std::string& dictionaryExtras, std::string_view data, std::string_view filter);
     int addStream(const std::string& dictionaryExtras, std::string_view data, std::string_view filter);
-    // Image data, Flate-compressed at a fast level when compression is on: it
-    // is large and flat, where level 9 costs many times as much for little.
+    // Image data, Flate-compressed at the fastest level when compression is on:
+    // it is large and flat, where a high level costs many times as much for little.
     int addPixelStream(const std::string& dictionaryExtras, std::string_view data);
     // The Flate forms of the data addStream would compress, made side by side;
     // empty for data it would store as it is.
@@ -46,8 +45,8 @@ private:
     bool compressStreams;
     std::vector<std::string> bodies;
     // Made at the first stream compressed one by one, then reused by all.
-    std::unique_ptr<io::Deflater> deflater;
-    std::unique_ptr<io::ZlibFastDeflater> pixelDeflater;
+    std::unique_ptr<io::ZlibDeflater> deflater;
+    std::unique_ptr<io::ZlibDeflater> pixelDeflater;
 };
 
 }  // namespace lumicel::render

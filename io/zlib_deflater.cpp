@@ -1,19 +1,20 @@
-#include "io/zlib_fast_deflater.h"
+#include "io/zlib_deflater.h"
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
 namespace lumicel::io {
 
-ZlibFastDeflater::ZlibFastDeflater() : compressor(libdeflate_alloc_compressor(1)) {
+ZlibDeflater::ZlibDeflater(int level) : compressor(libdeflate_alloc_compressor(std::clamp(level, 0, 12))) {
     if (!compressor) throw std::bad_alloc();
 }
 
-ZlibFastDeflater::~ZlibFastDeflater() { libdeflate_free_compressor(compressor); }
+ZlibDeflater::~ZlibDeflater() { libdeflate_free_compressor(compressor); }
 
-void ZlibFastDeflater::deflate(std::string_view data, std::string& out) {
+void ZlibDeflater::deflate(std::string_view data, std::string& out) {
     const std::size_t bound = libdeflate_zlib_compress_bound(compressor, data.size());
     if (bound > outputBytes) {
         output.reset(new std::uint8_t[bound]);

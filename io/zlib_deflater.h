@@ -9,17 +9,16 @@ struct libdeflate_compressor;
 
 namespace lumicel::io {
 
-// Whole zlib streams (header, deflate data, Adler-32) made with libdeflate's
-// fastest level. Large flat data such as pixels deflates many times faster
-// than with zlib's level 9 for a few percent more bytes, and the same data
-// always gives the same bytes. The state and its buffer are kept from stream
-// to stream.
-class ZlibFastDeflater {
+// Whole zlib streams (header, deflate data, Adler-32) made with libdeflate,
+// several times faster than zlib at a like level; the same data always gives
+// the same bytes. The state and its buffer are kept from stream to stream.
+class ZlibDeflater {
 public:
-    ZlibFastDeflater();
-    ~ZlibFastDeflater();
-    ZlibFastDeflater(const ZlibFastDeflater&) = delete;
-    ZlibFastDeflater& operator=(const ZlibFastDeflater&) = delete;
+    // Level as libdeflate's, clamped to 0 (stored) ..12 (smallest).
+    explicit ZlibDeflater(int level);
+    ~ZlibDeflater();
+    ZlibDeflater(const ZlibDeflater&) = delete;
+    ZlibDeflater& operator=(const ZlibDeflater&) = delete;
 
     // Appends one complete zlib stream of `data` to `out`.
     void deflate(std::string_view data, std::string& out);
