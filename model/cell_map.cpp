@@ -33,7 +33,8 @@ std::size_t tableSizeFor(std::size_t cells) { return std::bit_ceil(std::max(kMin
 
 }  // namespace
 
-CellMap::CellMap(const CellMap& other) : rows(other.rows), cols(other.cols), highestKey(other.highestKey) {
+CellMap::CellMap(const CellMap& other)
+    : indexed(other.indexed), rows(other.rows), cols(other.cols), highestKey(other.highestKey) {
     reserve(other.size());
     try {
         for (const auto& [key, cell] : other) {
@@ -41,7 +42,7 @@ CellMap::CellMap(const CellMap& other) : rows(other.rows), cols(other.cols), hig
             ::new (static_cast<void*>(&entry(slot))) value_type(key, cell);
             setLive(slot, true);
             ++liveCount;
-            placeInTable(hashOf(key), slot);
+            if (indexed) placeInTable(hashOf(key), slot);
         }
     } catch (...) {
         destroyAll();
@@ -55,6 +56,8 @@ CellMap::CellMap(CellMap&& other) noexcept
       freeSlots(std::move(other.freeSlots)),
       liveCount(other.liveCount),
       table(std::move(other.table)),
+      indexed(other.indexed),
+      reservedCells(other.reservedCells),
       rows(std::move(other.rows)),
       cols(std::move(other.cols)),
       highestKey(other.highestKey),
@@ -67,6 +70,8 @@ CellMap::CellMap(CellMap&& other) noexcept
     other.freeSlots.clear();
     other.liveCount = 0;
     other.table.clear();
+    other.indexed = false;
+    other.reservedCells = 0;
 }
 
 CellMap& CellMap::operator=(const CellMap& other) {
@@ -123,8 +128,26 @@ std::uint32_t CellMap::nextLiveSlot(std::uint32_t slot) const noexcept {
     return slotsUsed;
 }
 
+std::optional<std::uint32_t> CellMap::searchInKeyOrder(const CellKey& key) const {
+    if (highestKey < key) return std::nullopt;
+    std::uint32_t first = 0;
+    std::uint32_t count = slotsUsed;
+    while (count > 0) {
+        const std::uint32_t half = count / 2;
+        if (entry(first + half).first < key) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    if (first < slotsUsed && entry(first).first == key) return first;
+    return std::nullopt;
+}
+
 std::optional<std::uint32_t> CellMap::findSlot(const CellKey& key) const {
     if (liveCount == 0) return std::nullopt;
+    if (!indexed) return searchInKeyOrder(key);
     if (pendingCount != 0 && !(key < (*pending)[0].key)) {
         for (std::uint32_t i = 0; i < pendingCount; ++i) {
             if ((*pending)[i].key == key) return (*pending)[i].slot;
@@ -154,9 +177,10 @@ std::pair<std::uint32_t, bool> CellMap::claimSlot(const CellKey& key) {
     const bool aboveAll = liveCount == 0 || highestKey < key;
     if (!aboveAll) {
         if (auto existing = findSlot(key)) return {*existing, false};
+        if (!indexed) buildIndex();
     }
-    if (!tableCanHold(liveCount + 1, table.size())) rebuildTable(tableSizeFor(liveCount + 1));
-    const bool waits = aboveAll && table.size() >= kPendingTableSize;
+    if (indexed && !tableCanHold(liveCount + 1, table.size())) rebuildTable(tableSizeFor(liveCount + 1));
+    const bool waits = indexed && aboveAll && table.size() >= kPendingTableSize;
     if (waits && !pending) pending = std::make_unique<std::array<PendingKey, kPendingKeys>>();
     core::reserveGrowing(freeSlots, freeSlots.size() + 1);  // so that a rollback cannot fail
     std::uint32_t slot = takeFreeSlot();
@@ -173,8 +197,12 @@ std::pair<std::uint32_t, bool> CellMap::claimSlot(const CellKey& key) {
         freeSlots.push_back(slot);
         throw;
     }
-    const std::uint32_t hash = hashOf(key);
     if (aboveAll) highestKey = key;
+    if (!indexed) {
+        ++liveCount;
+        return {slot, true};
+    }
+    const std::uint32_t hash = hashOf(key);
     if (waits) {
         if (pendingCount == kPendingKeys) placePending();
         (*pending)[pendingCount++] = {key, hash, slot};
@@ -199,12 +227,24 @@ void CellMap::placePending() noexcept {
 }
 
 void CellMap::releaseClaim(const CellKey& key, std::uint32_t slot) noexcept {
-    unindex(key, slot);
     rows.remove(key.row);
     cols.remove(key.col);
     if (columnIndex) columnIndex->undoAdd(key);
-    freeSlots.push_back(slot);
     --liveCount;
+    if (indexed) {
+        unindex(key, slot);
+        freeSlots.push_back(slot);
+        return;
+    }
+    // The claimed slot is the last one; the key before it is the highest again.
+    slotsUsed = slot;
+    if (slot > 0) highestKey = entry(slot - 1).first;
+}
+
+void CellMap::buildIndex() {
+    rebuildTable(tableSizeFor(std::max<size_type>(liveCount + 1, reservedCells)));
+    for (std::uint32_t slot = 0; slot < slotsUsed; ++slot) placeInTable(hashOf(entry(slot).first), slot);
+    indexed = true;
 }
 
 void CellMap::unindex(const CellKey& key, std::uint32_t slot) noexcept {
@@ -254,6 +294,7 @@ CellMap::size_type CellMap::erase(const CellKey& key) {
 CellMap::iterator CellMap::erase(const_iterator position) {
     std::uint32_t slot = position.slot;
     const CellKey key = entry(slot).first;
+    if (!indexed) buildIndex();
     core::reserveGrowing(freeSlots, freeSlots.size() + 1);
     if (columnIndex) columnIndex->erase(key, slot);  // the one step that can fail, so first
     unindex(key, slot);
@@ -275,6 +316,8 @@ void CellMap::destroyAll() noexcept {
     freeSlots.clear();
     liveCount = 0;
     table.clear();
+    indexed = false;
+    reservedCells = 0;
     pending.reset();
     pendingCount = 0;
     columnIndex.reset();
@@ -287,6 +330,10 @@ void CellMap::clear() noexcept {
 }
 
 void CellMap::reserve(size_type cells) {
+    if (!indexed) {
+        reservedCells = std::max(reservedCells, cells);
+        return;
+    }
     std::size_t wanted = tableSizeFor(cells);
     if (wanted > table.size()) rebuildTable(wanted);
 }
@@ -297,6 +344,8 @@ void CellMap::swap(CellMap& other) noexcept {
     std::swap(freeSlots, other.freeSlots);
     std::swap(liveCount, other.liveCount);
     std::swap(table, other.table);
+    std::swap(indexed, other.indexed);
+    std::swap(reservedCells, other.reservedCells);
     std::swap(rows, other.rows);
     std::swap(cols, other.cols);
     std::swap(highestKey, other.highestKey);
