@@ -47,14 +47,14 @@ void BM_CsvToXlsxCutFields(benchmark::State& state) {
     std::size_t records = 0;
     for (auto _ : state) {
         lumicel::io::DelimitedSplitter splitter(',');
-        std::vector<std::string> fields;
+        lumicel::io::DelimitedRecords cut;
         records = 0;
         for (std::size_t at = 0; at < csv.size(); at += 65536) {
             splitter.append(std::min<std::size_t>(65536, csv.size() - at), csv.data() + at);
-            while (splitter.popRecord(fields)) ++records;
+            if (splitter.takeRecords(cut)) records += cut.size();
         }
         splitter.finish();
-        while (splitter.popRecord(fields)) ++records;
+        if (splitter.takeRecords(cut)) records += cut.size();
     }
     state.counters["records"] = static_cast<double>(records);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(csv.size()));
