@@ -51,7 +51,7 @@ void typeRecords(const DelimitedRecords& records, std::size_t firstRecord, char 
                  std::vector<TypedField>& typed) {
     const std::size_t first = firstRecord < records.size() ? records.firstField(firstRecord) : records.totalFields();
     const std::size_t count = records.totalFields() - first;
-    typed.clear();
+    // Fields left from earlier records are replaced on the tasks, not cleared here first.
     typed.resize(count);
     core::runInParallel((count + kFieldsPerTask - 1) / kFieldsPerTask, [&](std::size_t task) {
         const std::size_t end = std::min(count, (task + 1) * kFieldsPerTask);
