@@ -11,6 +11,9 @@ namespace lumicel::model {
 namespace {
 
 constexpr std::size_t kMinTableSize = 4;
+// The row directory is kept while it spans at most twice as many rows as
+// there are cells, plus these: a few far rows do not cost a large directory.
+constexpr std::int64_t kDirectorySlack = 4096;
 
 // Eight neighbouring cells of a row take neighbouring table places, so that a
 // sheet stored row by row touches a new part of the table once per eight
@@ -34,7 +37,13 @@ std::size_t tableSizeFor(std::size_t cells) { return std::bit_ceil(std::max(kMin
 }  // namespace
 
 CellMap::CellMap(const CellMap& other)
-    : indexed(other.indexed), rows(other.rows), cols(other.cols), highestKey(other.highestKey) {
+    : indexed(other.indexed),
+      rowStarts(other.rowStarts),
+      rowStartsFrom(other.rowStartsFrom),
+      rowsSparse(other.rowsSparse),
+      rows(other.rows),
+      cols(other.cols),
+      highestKey(other.highestKey) {
     reserve(other.size());
     try {
         for (const auto& [key, cell] : other) {
@@ -58,6 +67,9 @@ CellMap::CellMap(CellMap&& other) noexcept
       table(std::move(other.table)),
       indexed(other.indexed),
       reservedCells(other.reservedCells),
+      rowStarts(std::move(other.rowStarts)),
+      rowStartsFrom(other.rowStartsFrom),
+      rowsSparse(other.rowsSparse),
       rows(std::move(other.rows)),
       cols(std::move(other.cols)),
       highestKey(other.highestKey),
@@ -72,6 +84,8 @@ CellMap::CellMap(CellMap&& other) noexcept
     other.table.clear();
     other.indexed = false;
     other.reservedCells = 0;
+    other.rowStarts.clear();
+    other.rowsSparse = false;
 }
 
 CellMap& CellMap::operator=(const CellMap& other) {
@@ -132,6 +146,20 @@ std::optional<std::uint32_t> CellMap::searchInKeyOrder(const CellKey& key) const
     if (highestKey < key) return std::nullopt;
     std::uint32_t first = 0;
     std::uint32_t count = slotsUsed;
+    if (!rowsSparse) {
+        const std::int64_t row = std::int64_t{key.row} - rowStartsFrom;
+        if (row < 0 || row >= static_cast<std::int64_t>(rowStarts.size())) return std::nullopt;
+        const auto index = static_cast<std::size_t>(row);
+        first = rowStarts[index];
+        count = (index + 1 < rowStarts.size() ? rowStarts[index + 1] : slotsUsed) - first;
+        if (count == 0) return std::nullopt;
+        // A row stored from its first column without gaps: the column gives the slot.
+        const std::int64_t offset = std::int64_t{key.col} - entry(first).first.col;
+        if (offset >= 0 && offset < count && entry(first + static_cast<std::uint32_t>(offset)).first == key) {
+            return first + static_cast<std::uint32_t>(offset);
+        }
+    }
+    const std::uint32_t end = first + count;
     while (count > 0) {
         const std::uint32_t half = count / 2;
         if (entry(first + half).first < key) {
@@ -141,8 +169,21 @@ std::optional<std::uint32_t> CellMap::searchInKeyOrder(const CellKey& key) const
             count = half;
         }
     }
-    if (first < slotsUsed && entry(first).first == key) return first;
+    if (first < end && entry(first).first == key) return first;
     return std::nullopt;
+}
+
+void CellMap::addRowStart(const CellKey& key, std::uint32_t slot) {
+    if (rowsSparse) return;
+    if (rowStarts.empty()) rowStartsFrom = key.row;
+    const std::int64_t span = std::int64_t{key.row} - rowStartsFrom + 1;
+    if (span <= static_cast<std::int64_t>(rowStarts.size())) return;  // the row of the key before
+    if (span > 2 * static_cast<std::int64_t>(liveCount + 1) + kDirectorySlack) {
+        std::vector<std::uint32_t>().swap(rowStarts);
+        rowsSparse = true;
+        return;
+    }
+    rowStarts.resize(static_cast<std::size_t>(span), slot);
 }
 
 std::optional<std::uint32_t> CellMap::findSlot(const CellKey& key) const {
@@ -199,6 +240,7 @@ std::pair<std::uint32_t, bool> CellMap::claimSlot(const CellKey& key) {
     }
     if (aboveAll) highestKey = key;
     if (!indexed) {
+        addRowStart(key, slot);
         ++liveCount;
         return {slot, true};
     }
@@ -239,12 +281,17 @@ void CellMap::releaseClaim(const CellKey& key, std::uint32_t slot) noexcept {
     // The claimed slot is the last one; the key before it is the highest again.
     slotsUsed = slot;
     if (slot > 0) highestKey = entry(slot - 1).first;
+    if (!rowsSparse) {
+        rowStarts.resize(slot > 0 ? static_cast<std::size_t>(std::int64_t{highestKey.row} - rowStartsFrom + 1) : 0);
+    }
 }
 
 void CellMap::buildIndex() {
     rebuildTable(tableSizeFor(std::max<size_type>(liveCount + 1, reservedCells)));
     for (std::uint32_t slot = 0; slot < slotsUsed; ++slot) placeInTable(hashOf(entry(slot).first), slot);
     indexed = true;
+    std::vector<std::uint32_t>().swap(rowStarts);
+    rowsSparse = false;
 }
 
 void CellMap::unindex(const CellKey& key, std::uint32_t slot) noexcept {
@@ -318,6 +365,8 @@ void CellMap::destroyAll() noexcept {
     table.clear();
     indexed = false;
     reservedCells = 0;
+    rowStarts.clear();
+    rowsSparse = false;
     pending.reset();
     pendingCount = 0;
     columnIndex.reset();
@@ -346,6 +395,9 @@ void CellMap::swap(CellMap& other) noexcept {
     std::swap(table, other.table);
     std::swap(indexed, other.indexed);
     std::swap(reservedCells, other.reservedCells);
+    std::swap(rowStarts, other.rowStarts);
+    std::swap(rowStartsFrom, other.rowStartsFrom);
+    std::swap(rowsSparse, other.rowsSparse);
     std::swap(rows, other.rows);
     std::swap(cols, other.cols);
     std::swap(highestKey, other.highestKey);

@@ -4,9 +4,10 @@
 // interface of std::unordered_map. Entries live in fixed slabs, in the order
 // they were stored, and never move, so references and iterators stay valid
 // while other cells come and go. While keys arrive in ascending (row, column)
-// order, as readers store them, the slots are in key order and a binary
-// search finds them; the first key out of that order, or an erase, builds an
-// open-addressing table of slot numbers that finds them from then on. The map
+// order, as readers store them, the slots are in key order: a directory of
+// where each row starts leads to a key's row, or, once the rows are too far
+// apart for one, a binary search; the first key out of that order, or an
+// erase, builds an open-addressing table of slot numbers that finds them. The map
 // also keeps the bounding range of its keys and, once asked for a column, per
 // column its cells in row order.
 
@@ -219,6 +220,7 @@ private:
     std::uint32_t nextLiveSlot(std::uint32_t slot) const noexcept;
     std::optional<std::uint32_t> findSlot(const CellKey& key) const;
     std::optional<std::uint32_t> searchInKeyOrder(const CellKey& key) const;
+    void addRowStart(const CellKey& key, std::uint32_t slot);
     // Leaves key order: every slot goes into the table.
     void buildIndex();
     // The slot of the key: an existing one, or a new one that is indexed and
@@ -243,6 +245,11 @@ private:
     // Without a table, slots 0 .. slotsUsed - 1 are live and in key order.
     bool indexed = false;
     size_type reservedCells = 0;
+    // In key order, unless the rows grew sparse: per row from the first
+    // key's, the first slot of its row or of a later one.
+    std::vector<std::uint32_t> rowStarts;
+    std::int32_t rowStartsFrom = 0;
+    bool rowsSparse = false;
     AxisOccupancy rows{kMaxRows};
     AxisOccupancy cols{kMaxColumns};
     // Readers store cells row by row: a key above every key stored since the

@@ -382,6 +382,12 @@ TEST(CellMap, KeyOrderLastsUntilAKeyBreaksIt) {
         steps.insert(steps.end(), more.begin(), more.end());
         return steps;
     };
+    std::vector<Step> apart;
+    for (int row = 1; row <= 600; row += 3) {
+        for (int col = 2; col <= 6; ++col) apart.push_back({Op::Store, {row, col}});
+    }
+    std::vector<Step> farRowBetween = block;
+    for (int row = 90000; row <= 90040; ++row) farRowBetween.push_back({Op::Store, {row, 4}});
     struct Case {
         const char* name;
         std::vector<Step> steps;
@@ -389,6 +395,8 @@ TEST(CellMap, KeyOrderLastsUntilAKeyBreaksIt) {
     };
     const Case cases[] = {
         {"row by row", block, true},
+        {"rows apart, their columns side by side", apart, true},
+        {"rows too far apart for a directory", farRowBetween, true},
         {"far and negative keys ascending",
          {{Op::Store, {-5, 3}}, {Op::Store, {0, 0}}, {Op::Store, {1, 16384}}, {Op::Store, {1048576, 1}}},
          true},
