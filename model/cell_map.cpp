@@ -11,8 +11,9 @@ namespace lumicel::model {
 namespace {
 
 constexpr std::size_t kMinTableSize = 4;
-// The row directory is kept while it spans at most twice as many rows as
-// there are cells, plus these: a few far rows do not cost a large directory.
+// The row directory is kept while it spans at most four rows per cell, at
+// most the 16 bytes per cell a lookup table would take, plus these rows.
+constexpr std::int64_t kDirectoryRowsPerCell = 4;
 constexpr std::int64_t kDirectorySlack = 4096;
 
 // Eight neighbouring cells of a row take neighbouring table places, so that a
@@ -178,7 +179,7 @@ void CellMap::addRowStart(const CellKey& key, std::uint32_t slot) {
     if (rowStarts.empty()) rowStartsFrom = key.row;
     const std::int64_t span = std::int64_t{key.row} - rowStartsFrom + 1;
     if (span <= static_cast<std::int64_t>(rowStarts.size())) return;  // the row of the key before
-    if (span > 2 * static_cast<std::int64_t>(liveCount + 1) + kDirectorySlack) {
+    if (span > kDirectoryRowsPerCell * static_cast<std::int64_t>(liveCount + 1) + kDirectorySlack) {
         std::vector<std::uint32_t>().swap(rowStarts);
         rowsSparse = true;
         return;
