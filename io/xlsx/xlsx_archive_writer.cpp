@@ -142,14 +142,23 @@ bool deflateStreamed(const PartProducer& produce, const ArchiveOptions& options,
 }
 
 // Each chunk written and deflated on its own, side by side; only the last
-// ends the stream, so the bytes do not depend on the threads.
-bool deflateChunked(const ChunkedPartWriter& chunks, const ArchiveOptions& options, int level, Entry& entry,
-                    std::vector<std::uint8_t>& out) {
+// ends the stream, so the bytes do not depend on the threads. A part of one
+// chunk, as most are, is deflated as a whole text on this thread, without
+// deflaters of its own to make.
+bool deflateChunked(const ChunkedPartWriter& chunks, const ArchiveOptions& options, int level, PieceDeflater& whole,
+                    Entry& entry, std::vector<std::uint8_t>& out) {
+    const std::size_t count = chunks.chunkCount();
+    if (count == 1) {
+        std::string text;
+        chunks.writeChunk(0, text);
+        if (text.size() >= kMaxField) return false;
+        deflateText(text, options, level, whole, entry, out);
+        return true;
+    }
     struct Scratch {
         PieceDeflater deflater;
         std::string text;
     };
-    const std::size_t count = chunks.chunkCount();
     std::vector<DeflatedPiece> pieces(count);
     core::runInParallelWithState(
         count, [level] { return Scratch{PieceDeflater(level), std::string()}; },
@@ -254,7 +263,7 @@ std::optional<std::vector<std::uint8_t>> writeArchive(std::vector<PackageEntry> 
         appendBytes(out, name);
         Entry entry;
         if (const ChunkedPartWriter* chunks = part.produce.target<ChunkedPartWriter>()) {
-            if (!deflateChunked(*chunks, options, level, entry, out)) return std::nullopt;
+            if (!deflateChunked(*chunks, options, level, whole, entry, out)) return std::nullopt;
             part.produce = nullptr;
         } else if (part.produce) {
             if (!deflateStreamed(part.produce, options, level, whole, entry, out)) return std::nullopt;
