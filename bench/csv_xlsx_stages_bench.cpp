@@ -1,6 +1,7 @@
 // A CSV converted to XLSX stage by stage, on the table of the end-to-end
 // conversion: fields cut from the text, the sheet built from them, the
-// worksheet markup written, and the parts deflated into the archive.
+// worksheet markup written, the parts deflated into the archive, and the
+// whole archive written from the sheet.
 
 #include <benchmark/benchmark.h>
 
@@ -47,14 +48,14 @@ void BM_CsvToXlsxCutFields(benchmark::State& state) {
     std::size_t records = 0;
     for (auto _ : state) {
         lumicel::io::DelimitedSplitter splitter(',');
-        std::vector<std::string> fields;
+        lumicel::io::DelimitedRecords cut;
         records = 0;
         for (std::size_t at = 0; at < csv.size(); at += 65536) {
             splitter.append(std::min<std::size_t>(65536, csv.size() - at), csv.data() + at);
-            while (splitter.popRecord(fields)) ++records;
+            if (splitter.takeRecords(cut)) records += cut.size();
         }
         splitter.finish();
-        while (splitter.popRecord(fields)) ++records;
+        if (splitter.takeRecords(cut)) records += cut.size();
     }
     state.counters["records"] = static_cast<double>(records);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(csv.size()));
@@ -114,5 +115,24 @@ void BM_CsvToXlsxDeflate(benchmark::State& state) {
 // Process CPU time: with one thread, the one-core cost; with all, the work they share.
 BENCHMARK(BM_CsvToXlsxDeflate)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvToXlsxDeflate)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The whole archive from the built workbook: the parts made, their chunks
+// written and deflated; the argument is the threads allowed, 0 for the
+// process's cores.
+void BM_CsvToXlsxWriteArchive(benchmark::State& state) {
+    const lumicel::model::Workbook& workbook = importedTable().workbook;
+    lumicel::io::xlsx::ArchiveOptions options;
+    options.threads = static_cast<unsigned>(state.range(0));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto package = lumicel::io::xlsx::writeXlsxPackage(workbook, nullptr, fixedTime());
+        auto archive = lumicel::io::xlsx::writeArchive(std::move(std::get<0>(package)), options);
+        bytes = archive ? archive->size() : 0;
+        benchmark::DoNotOptimize(archive);
+    }
+    state.counters["archive_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_CsvToXlsxWriteArchive)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvToXlsxWriteArchive)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

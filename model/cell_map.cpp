@@ -11,6 +11,10 @@ namespace lumicel::model {
 namespace {
 
 constexpr std::size_t kMinTableSize = 4;
+// The row directory is kept while it spans at most four rows per cell, at
+// most the 16 bytes per cell a lookup table would take, plus these rows.
+constexpr std::int64_t kDirectoryRowsPerCell = 4;
+constexpr std::int64_t kDirectorySlack = 4096;
 
 // Eight neighbouring cells of a row take neighbouring table places, so that a
 // sheet stored row by row touches a new part of the table once per eight
@@ -33,7 +37,14 @@ std::size_t tableSizeFor(std::size_t cells) { return std::bit_ceil(std::max(kMin
 
 }  // namespace
 
-CellMap::CellMap(const CellMap& other) : rows(other.rows), cols(other.cols), highestKey(other.highestKey) {
+CellMap::CellMap(const CellMap& other)
+    : indexed(other.indexed),
+      rowStarts(other.rowStarts),
+      rowStartsFrom(other.rowStartsFrom),
+      rowsSparse(other.rowsSparse),
+      rows(other.rows),
+      cols(other.cols),
+      highestKey(other.highestKey) {
     reserve(other.size());
     try {
         for (const auto& [key, cell] : other) {
@@ -41,7 +52,7 @@ CellMap::CellMap(const CellMap& other) : rows(other.rows), cols(other.cols), hig
             ::new (static_cast<void*>(&entry(slot))) value_type(key, cell);
             setLive(slot, true);
             ++liveCount;
-            placeInTable(hashOf(key), slot);
+            if (indexed) placeInTable(hashOf(key), slot);
         }
     } catch (...) {
         destroyAll();
@@ -55,6 +66,11 @@ CellMap::CellMap(CellMap&& other) noexcept
       freeSlots(std::move(other.freeSlots)),
       liveCount(other.liveCount),
       table(std::move(other.table)),
+      indexed(other.indexed),
+      reservedCells(other.reservedCells),
+      rowStarts(std::move(other.rowStarts)),
+      rowStartsFrom(other.rowStartsFrom),
+      rowsSparse(other.rowsSparse),
       rows(std::move(other.rows)),
       cols(std::move(other.cols)),
       highestKey(other.highestKey),
@@ -67,6 +83,10 @@ CellMap::CellMap(CellMap&& other) noexcept
     other.freeSlots.clear();
     other.liveCount = 0;
     other.table.clear();
+    other.indexed = false;
+    other.reservedCells = 0;
+    other.rowStarts.clear();
+    other.rowsSparse = false;
 }
 
 CellMap& CellMap::operator=(const CellMap& other) {
@@ -123,8 +143,53 @@ std::uint32_t CellMap::nextLiveSlot(std::uint32_t slot) const noexcept {
     return slotsUsed;
 }
 
+std::optional<std::uint32_t> CellMap::searchInKeyOrder(const CellKey& key) const {
+    if (highestKey < key) return std::nullopt;
+    std::uint32_t first = 0;
+    std::uint32_t count = slotsUsed;
+    if (!rowsSparse) {
+        const std::int64_t row = std::int64_t{key.row} - rowStartsFrom;
+        if (row < 0 || row >= static_cast<std::int64_t>(rowStarts.size())) return std::nullopt;
+        const auto index = static_cast<std::size_t>(row);
+        first = rowStarts[index];
+        count = (index + 1 < rowStarts.size() ? rowStarts[index + 1] : slotsUsed) - first;
+        if (count == 0) return std::nullopt;
+        // A row stored from its first column without gaps: the column gives the slot.
+        const std::int64_t offset = std::int64_t{key.col} - entry(first).first.col;
+        if (offset >= 0 && offset < count && entry(first + static_cast<std::uint32_t>(offset)).first == key) {
+            return first + static_cast<std::uint32_t>(offset);
+        }
+    }
+    const std::uint32_t end = first + count;
+    while (count > 0) {
+        const std::uint32_t half = count / 2;
+        if (entry(first + half).first < key) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    if (first < end && entry(first).first == key) return first;
+    return std::nullopt;
+}
+
+void CellMap::addRowStart(const CellKey& key, std::uint32_t slot) {
+    if (rowsSparse) return;
+    if (rowStarts.empty()) rowStartsFrom = key.row;
+    const std::int64_t span = std::int64_t{key.row} - rowStartsFrom + 1;
+    if (span <= static_cast<std::int64_t>(rowStarts.size())) return;  // the row of the key before
+    if (span > kDirectoryRowsPerCell * static_cast<std::int64_t>(liveCount + 1) + kDirectorySlack) {
+        std::vector<std::uint32_t>().swap(rowStarts);
+        rowsSparse = true;
+        return;
+    }
+    rowStarts.resize(static_cast<std::size_t>(span), slot);
+}
+
 std::optional<std::uint32_t> CellMap::findSlot(const CellKey& key) const {
     if (liveCount == 0) return std::nullopt;
+    if (!indexed) return searchInKeyOrder(key);
     if (pendingCount != 0 && !(key < (*pending)[0].key)) {
         for (std::uint32_t i = 0; i < pendingCount; ++i) {
             if ((*pending)[i].key == key) return (*pending)[i].slot;
@@ -154,9 +219,10 @@ std::pair<std::uint32_t, bool> CellMap::claimSlot(const CellKey& key) {
     const bool aboveAll = liveCount == 0 || highestKey < key;
     if (!aboveAll) {
         if (auto existing = findSlot(key)) return {*existing, false};
+        if (!indexed) buildIndex();
     }
-    if (!tableCanHold(liveCount + 1, table.size())) rebuildTable(tableSizeFor(liveCount + 1));
-    const bool waits = aboveAll && table.size() >= kPendingTableSize;
+    if (indexed && !tableCanHold(liveCount + 1, table.size())) rebuildTable(tableSizeFor(liveCount + 1));
+    const bool waits = indexed && aboveAll && table.size() >= kPendingTableSize;
     if (waits && !pending) pending = std::make_unique<std::array<PendingKey, kPendingKeys>>();
     core::reserveGrowing(freeSlots, freeSlots.size() + 1);  // so that a rollback cannot fail
     std::uint32_t slot = takeFreeSlot();
@@ -173,8 +239,13 @@ std::pair<std::uint32_t, bool> CellMap::claimSlot(const CellKey& key) {
         freeSlots.push_back(slot);
         throw;
     }
-    const std::uint32_t hash = hashOf(key);
     if (aboveAll) highestKey = key;
+    if (!indexed) {
+        addRowStart(key, slot);
+        ++liveCount;
+        return {slot, true};
+    }
+    const std::uint32_t hash = hashOf(key);
     if (waits) {
         if (pendingCount == kPendingKeys) placePending();
         (*pending)[pendingCount++] = {key, hash, slot};
@@ -199,12 +270,29 @@ void CellMap::placePending() noexcept {
 }
 
 void CellMap::releaseClaim(const CellKey& key, std::uint32_t slot) noexcept {
-    unindex(key, slot);
     rows.remove(key.row);
     cols.remove(key.col);
     if (columnIndex) columnIndex->undoAdd(key);
-    freeSlots.push_back(slot);
     --liveCount;
+    if (indexed) {
+        unindex(key, slot);
+        freeSlots.push_back(slot);
+        return;
+    }
+    // The claimed slot is the last one; the key before it is the highest again.
+    slotsUsed = slot;
+    if (slot > 0) highestKey = entry(slot - 1).first;
+    if (!rowsSparse) {
+        rowStarts.resize(slot > 0 ? static_cast<std::size_t>(std::int64_t{highestKey.row} - rowStartsFrom + 1) : 0);
+    }
+}
+
+void CellMap::buildIndex() {
+    rebuildTable(tableSizeFor(std::max<size_type>(liveCount + 1, reservedCells)));
+    for (std::uint32_t slot = 0; slot < slotsUsed; ++slot) placeInTable(hashOf(entry(slot).first), slot);
+    indexed = true;
+    std::vector<std::uint32_t>().swap(rowStarts);
+    rowsSparse = false;
 }
 
 void CellMap::unindex(const CellKey& key, std::uint32_t slot) noexcept {
@@ -254,6 +342,7 @@ CellMap::size_type CellMap::erase(const CellKey& key) {
 CellMap::iterator CellMap::erase(const_iterator position) {
     std::uint32_t slot = position.slot;
     const CellKey key = entry(slot).first;
+    if (!indexed) buildIndex();
     core::reserveGrowing(freeSlots, freeSlots.size() + 1);
     if (columnIndex) columnIndex->erase(key, slot);  // the one step that can fail, so first
     unindex(key, slot);
@@ -275,6 +364,10 @@ void CellMap::destroyAll() noexcept {
     freeSlots.clear();
     liveCount = 0;
     table.clear();
+    indexed = false;
+    reservedCells = 0;
+    rowStarts.clear();
+    rowsSparse = false;
     pending.reset();
     pendingCount = 0;
     columnIndex.reset();
@@ -287,6 +380,10 @@ void CellMap::clear() noexcept {
 }
 
 void CellMap::reserve(size_type cells) {
+    if (!indexed) {
+        reservedCells = std::max(reservedCells, cells);
+        return;
+    }
     std::size_t wanted = tableSizeFor(cells);
     if (wanted > table.size()) rebuildTable(wanted);
 }
@@ -297,6 +394,11 @@ void CellMap::swap(CellMap& other) noexcept {
     std::swap(freeSlots, other.freeSlots);
     std::swap(liveCount, other.liveCount);
     std::swap(table, other.table);
+    std::swap(indexed, other.indexed);
+    std::swap(reservedCells, other.reservedCells);
+    std::swap(rowStarts, other.rowStarts);
+    std::swap(rowStartsFrom, other.rowStartsFrom);
+    std::swap(rowsSparse, other.rowsSparse);
     std::swap(rows, other.rows);
     std::swap(cols, other.cols);
     std::swap(highestKey, other.highestKey);

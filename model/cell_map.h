@@ -3,9 +3,13 @@
 // The cell store of a sheet: a hash map from (row, column) to cell with the
 // interface of std::unordered_map. Entries live in fixed slabs, in the order
 // they were stored, and never move, so references and iterators stay valid
-// while other cells come and go; an open-addressing table of slot numbers
-// finds them. The map also keeps the bounding range of its keys and, once
-// asked for a column, per column its cells in row order.
+// while other cells come and go. While keys arrive in ascending (row, column)
+// order, as readers store them, the slots are in key order: a directory of
+// where each row starts leads to a key's row, or, once the rows are too far
+// apart for one, a binary search; the first key out of that order, or an
+// erase, builds an open-addressing table of slot numbers that finds them. The map
+// also keeps the bounding range of its keys and, once asked for a column, per
+// column its cells in row order.
 
 #include <array>
 #include <bit>
@@ -117,6 +121,9 @@ public:
 
     size_type size() const noexcept { return liveCount; }
     bool empty() const noexcept { return liveCount == 0; }
+    // True while every key was stored in ascending order and none erased:
+    // iteration then visits the keys in that order.
+    bool inKeyOrder() const noexcept { return !indexed; }
 
     iterator find(const CellKey& key) { return {this, findSlot(key).value_or(slotsUsed)}; }
     const_iterator find(const CellKey& key) const { return {this, findSlot(key).value_or(slotsUsed)}; }
@@ -161,7 +168,7 @@ public:
     iterator erase(const_iterator position);
     iterator erase(iterator position) { return erase(const_iterator(position)); }
     void clear() noexcept;
-    // Room for this many cells without growing the lookup table.
+    // Room for this many cells without growing the lookup table, once there is one.
     void reserve(size_type cells);
     void swap(CellMap& other) noexcept;
 
@@ -212,6 +219,10 @@ private:
 
     std::uint32_t nextLiveSlot(std::uint32_t slot) const noexcept;
     std::optional<std::uint32_t> findSlot(const CellKey& key) const;
+    std::optional<std::uint32_t> searchInKeyOrder(const CellKey& key) const;
+    void addRowStart(const CellKey& key, std::uint32_t slot);
+    // Leaves key order: every slot goes into the table.
+    void buildIndex();
     // The slot of the key: an existing one, or a new one that is indexed and
     // counted but whose entry the caller still has to construct.
     std::pair<std::uint32_t, bool> claimSlot(const CellKey& key);
@@ -231,6 +242,14 @@ private:
     // 0 for an empty place, else the low 32 bits of the key's hash above
     // the slot number plus one; linear probing with backward-shift erasure.
     std::vector<std::uint64_t> table;
+    // Without a table, slots 0 .. slotsUsed - 1 are live and in key order.
+    bool indexed = false;
+    size_type reservedCells = 0;
+    // In key order, unless the rows grew sparse: per row from the first
+    // key's, the first slot of its row or of a later one.
+    std::vector<std::uint32_t> rowStarts;
+    std::int32_t rowStartsFrom = 0;
+    bool rowsSparse = false;
     AxisOccupancy rows{kMaxRows};
     AxisOccupancy cols{kMaxColumns};
     // Readers store cells row by row: a key above every key stored since the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <random>
 #include <stdexcept>
 #include <unordered_map>
@@ -361,6 +362,108 @@ TEST(CellMap, AgreesWithAStandardMapWhileFilledRowByRow) {
         }
     }
     agree(cells, step);
+}
+
+// Cells stored in ascending (row, column) order need no lookup table; the
+// first key out of that order, or an erase, builds one. Either way every key
+// is found, absent ones are not, and copies agree.
+TEST(CellMap, KeyOrderLastsUntilAKeyBreaksIt) {
+    enum class Op { Store, Erase };
+    struct Step {
+        Op op;
+        CellKey key;
+    };
+    std::vector<Step> block;
+    for (int row = 1; row <= 40; ++row) {
+        for (int col = 1; col <= 9; col += 2) block.push_back({Op::Store, {row, col}});
+    }
+    const auto after = [&block](std::vector<Step> more) {
+        std::vector<Step> steps = block;
+        steps.insert(steps.end(), more.begin(), more.end());
+        return steps;
+    };
+    std::vector<Step> apart;
+    for (int row = 1; row <= 600; row += 3) {
+        for (int col = 2; col <= 6; ++col) apart.push_back({Op::Store, {row, col}});
+    }
+    std::vector<Step> farRowBetween = block;
+    for (int row = 90000; row <= 90040; ++row) farRowBetween.push_back({Op::Store, {row, 4}});
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        bool inKeyOrder;
+    };
+    const Case cases[] = {
+        {"row by row", block, true},
+        {"rows apart, their columns side by side", apart, true},
+        {"rows too far apart for a directory", farRowBetween, true},
+        {"far and negative keys ascending",
+         {{Op::Store, {-5, 3}}, {Op::Store, {0, 0}}, {Op::Store, {1, 16384}}, {Op::Store, {1048576, 1}}},
+         true},
+        {"stored keys overwritten", after({{Op::Store, {1, 1}}, {Op::Store, {20, 5}}, {Op::Store, {40, 9}}}), true},
+        {"absent key erased", after({{Op::Erase, {2, 2}}, {Op::Erase, {41, 1}}}), true},
+        {"a key into a gap", after({{Op::Store, {7, 4}}}), false},
+        {"a key before the first", after({{Op::Store, {0, 1}}}), false},
+        {"the last key erased", after({{Op::Erase, {40, 9}}}), false},
+        {"a key erased, then stored again and past the end",
+         after({{Op::Erase, {3, 3}}, {Op::Store, {41, 1}}, {Op::Store, {3, 3}}, {Op::Store, {3, 4}}}), false},
+    };
+    for (const Case& c : cases) {
+        CellMap cells;
+        std::map<CellKey, double> expected;
+        int stored = 0;
+        for (const Step& step : c.steps) {
+            if (step.op == Op::Erase) {
+                EXPECT_EQ(cells.erase(step.key), expected.erase(step.key)) << c.name;
+            } else {
+                cells.insert_or_assign(step.key, Cell::makeNumber(++stored, 0));
+                expected[step.key] = stored;
+            }
+        }
+        EXPECT_EQ(cells.inKeyOrder(), c.inKeyOrder) << c.name;
+        const auto agree = [&](const CellMap& map, const char* which) {
+            ASSERT_EQ(map.size(), expected.size()) << c.name << which;
+            for (const auto& [key, value] : expected) {
+                ASSERT_EQ(std::get<double>(map.at(key).value), value) << c.name << which;
+                for (const CellKey near : {CellKey{key.row, key.col - 1}, CellKey{key.row, key.col + 1},
+                                           CellKey{key.row - 1, key.col}, CellKey{key.row + 1, key.col}}) {
+                    EXPECT_EQ(map.contains(near), expected.contains(near)) << c.name << which;
+                }
+            }
+            std::vector<CellKey> visited;
+            for (const auto& entry : map) visited.push_back(entry.first);
+            if (!map.inKeyOrder()) std::sort(visited.begin(), visited.end());
+            std::vector<CellKey> keys;
+            for (const auto& entry : expected) keys.push_back(entry.first);
+            EXPECT_EQ(visited, keys) << c.name << which;
+        };
+        agree(cells, "");
+        const CellMap copy(cells);
+        EXPECT_EQ(copy.inKeyOrder(), c.inKeyOrder) << c.name;
+        agree(copy, " (copy)");
+        cells.clear();
+        EXPECT_TRUE(cells.inKeyOrder()) << c.name;
+    }
+}
+
+// A cell whose making throws leaves the map as it was, still in key order:
+// a key between the last stored and the failed one is still in order.
+TEST(CellMap, FailedStoreKeepsKeyOrder) {
+    struct Refused {
+        operator Cell() const { throw std::runtime_error("refused"); }
+    };
+    CellMap cells;
+    cells.insert_or_assign({1, 1}, Cell::makeNumber(1, 0));
+    cells.insert_or_assign({1, 2}, Cell::makeNumber(2, 0));
+    EXPECT_THROW(cells.try_emplace({5, 5}, Refused{}), std::runtime_error);
+    EXPECT_EQ(cells.size(), 2u);
+    EXPECT_FALSE(cells.contains({5, 5}));
+    EXPECT_EQ(cells.bounds(), (CellRange{1, 1, 1, 2}));
+    cells.insert_or_assign({3, 1}, Cell::makeNumber(3, 0));
+    EXPECT_TRUE(cells.inKeyOrder());
+    EXPECT_EQ(std::get<double>(cells.at({3, 1}).value), 3);
+    EXPECT_EQ(std::get<double>(cells.at({1, 2}).value), 2);
+    EXPECT_EQ(cells.size(), 3u);
 }
 
 }  // namespace

@@ -182,8 +182,8 @@ std::optional<model::Cell> numberCell(std::string_view text, char delimiter) {
     return roundTripNumberCell(text);
 }
 
-// "21%" and "21,5 %", as percent formats write them, with the format that wrote them.
-std::optional<model::Cell> percentCell(std::string_view text, char delimiter, model::StyleTable* styles) {
+// "21%" and "21,5 %", as percent formats write them, with the code of the format that wrote them.
+std::optional<CsvFieldValue> percentValue(std::string_view text, char delimiter) {
     if (text.size() < 2 || text.back() != '%') return std::nullopt;
     std::string_view body = text.substr(0, text.size() - 1);
     const bool spaced = body.back() == ' ';
@@ -195,26 +195,33 @@ std::optional<model::Cell> percentCell(std::string_view text, char delimiter, mo
     const std::size_t decimals = comma == std::string_view::npos ? 0 : body.size() - comma - 1;
     if (body.find_first_of("eE") != std::string_view::npos) return std::nullopt;
     number->value = std::get<double>(number->value) / 100;
-    if (styles != nullptr) {
-        std::string code = decimals == 0 ? "0" : "0," + std::string(decimals, '0');
-        code += spaced ? " %" : "%";
-        number->style = static_cast<int>(styles->derive(0, core::Json::object({{"numFmt", code}})));
-    }
-    return number;
+    std::string code = decimals == 0 ? "0" : "0," + std::string(decimals, '0');
+    code += spaced ? " %" : "%";
+    return CsvFieldValue{std::move(number), std::move(code)};
 }
 
 }  // namespace
 
-std::optional<model::Cell> csvFieldValue(std::string_view field, char delimiter, model::StyleTable* styles) {
+CsvFieldValue typeCsvField(std::string_view field, char delimiter) {
     const std::string_view text = trimBlanks(field);
-    if (text.empty()) return std::nullopt;
-    if (std::optional<model::Cell> date = dayMonthYearCell(text)) return date;
+    if (text.empty()) return {};
+    if (std::optional<model::Cell> date = dayMonthYearCell(text)) return {std::move(date), {}};
     // The booleans a formatted export writes.
-    if (text == "VERDADERO") return model::Cell::makeBoolean(true, 0);
-    if (text == "FALSO") return model::Cell::makeBoolean(false, 0);
-    if (std::optional<model::Cell> number = numberCell(text, delimiter)) return number;
-    if (std::optional<model::Cell> percent = percentCell(text, delimiter, styles)) return percent;
-    return inferCellValue(text);
+    if (text == "VERDADERO") return {model::Cell::makeBoolean(true, 0), {}};
+    if (text == "FALSO") return {model::Cell::makeBoolean(false, 0), {}};
+    if (std::optional<model::Cell> number = numberCell(text, delimiter)) return {std::move(number), {}};
+    if (std::optional<CsvFieldValue> percent = percentValue(text, delimiter)) return std::move(*percent);
+    return {inferCellValue(text), {}};
+}
+
+int percentStyle(model::StyleTable& styles, const std::string& formatCode) {
+    return static_cast<int>(styles.derive(0, core::Json::object({{"numFmt", formatCode}})));
+}
+
+std::optional<model::Cell> csvFieldValue(std::string_view field, char delimiter, model::StyleTable* styles) {
+    CsvFieldValue typed = typeCsvField(field, delimiter);
+    if (styles != nullptr && !typed.percentFormat.empty()) typed.cell->style = percentStyle(*styles, typed.percentFormat);
+    return std::move(typed.cell);
 }
 
 bool looksLikeHeader(const std::vector<std::vector<std::string>>& rows, char delimiter) {

@@ -13,9 +13,20 @@
 
 namespace lumicel::io {
 
+struct CsvFieldValue {
+    std::optional<model::Cell> cell;
+    // For a percent, the code of the number format its style needs ("0,0 %").
+    std::string percentFormat;
+};
+
 // Day-month-year dates, the booleans and percents a formatted export writes,
 // Spanish numbers unless the delimiter is ",", then the shared typing;
-// nothing for a blank field. A percent's format is added to `styles` when given.
+// nothing for a blank field. Reads nothing shared, so fields can be typed on
+// several threads; the styles of percents are left to percentStyle.
+CsvFieldValue typeCsvField(std::string_view field, char delimiter);
+// The style of a percent in that format, derived from the default style.
+int percentStyle(model::StyleTable& styles, const std::string& formatCode);
+// The typed field's cell; a percent's style is added to `styles` when given.
 std::optional<model::Cell> csvFieldValue(std::string_view field, char delimiter, model::StyleTable* styles = nullptr);
 
 // Row 1 is a header when all its non-blank fields are texts and a later

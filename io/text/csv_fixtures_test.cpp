@@ -46,8 +46,12 @@ Records ourRecords(std::string_view bytes) {
     splitter.append(text.size(), text.data());
     splitter.finish();
     Records records;
-    std::vector<std::string> record;
-    while (splitter.popRecord(record)) records.push_back(record);
+    DelimitedRecords taken;
+    if (!splitter.takeRecords(taken)) return records;
+    for (std::size_t r = 0; r < taken.size(); ++r) {
+        std::vector<std::string>& record = records.emplace_back();
+        for (std::size_t i = 0; i < taken.fieldCount(r); ++i) record.emplace_back(taken.field(r, i));
+    }
     return records;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/unicode.h"
 #include "io/text/csv_fields.h"
+#include "io/text/csv_record_typing.h"
 #include "io/text/csv_row_writer.h"
 #include "io/text/delimited_decoder.h"
 #include "io/text/delimited_splitter.h"
@@ -65,7 +66,7 @@ public:
           inputSize(inputSize),
           decoder(head),
           splitter(head.delimiter, static_cast<std::size_t>(std::max(limits.maxColumnsPerSheet, 0)) + 1),
-          writer(&sheet, &limits, head.delimiter, &warnings),
+          writer(&sheet, &limits, &warnings),
           validateFields(head.encoding == TextEncoding::Utf8) {}
 
     bool stopped() const { return writer.stopped; }
@@ -113,18 +114,32 @@ public:
 
 private:
     void drain() {
-        while (!writer.stopped && splitter.popRecord(record)) {
-            if (validateFields) {
-                for (std::string& field : record) {
-                    if (!core::isValidUtf8(field)) field = fieldToUtf8(field, usedFallback);
-                }
-            }
-            if (holdingBack) {
-                held.push_back(std::move(record));
-                if (held.size() == kHeldBackRecords) release();
-            } else {
-                writer.writeRow(record, ++row, false);
-            }
+        while (!writer.stopped && splitter.takeRecords(records)) {
+            std::size_t next = 0;
+            for (; holdingBack && next < records.size(); ++next) hold(next);
+            if (!holdingBack) store(next);
+        }
+    }
+
+    void hold(std::size_t index) {
+        Record& record = held.emplace_back();
+        for (std::size_t i = 0; i < records.fieldCount(index); ++i) {
+            std::string field(records.field(index, i));
+            if (validateFields && !core::isValidUtf8(field)) field = fieldToUtf8(field, usedFallback);
+            record.push_back(std::move(field));
+        }
+        if (held.size() == kHeldBackRecords) release();
+    }
+
+    // The records from `first` on, typed together, then stored one by one.
+    void store(std::size_t first) {
+        typeRecords(records, first, head.delimiter, validateFields, typed);
+        std::size_t at = 0;
+        for (std::size_t index = first; index < records.size() && !writer.stopped; ++index) {
+            const std::span<TypedField> fields(typed.data() + at, records.fieldCount(index));
+            at += fields.size();
+            for (const TypedField& field : fields) usedFallback = usedFallback || field.readAsFallback;
+            writer.writeRow(fields, ++row);
         }
     }
 
@@ -134,7 +149,11 @@ private:
         sheet.cells.reserve(expectedCells(held, inputSize, *writer.limits));
         for (const Record& heldRecord : held) {
             ++row;
-            writer.writeRow(heldRecord, row, row == 1 && hasHeader);
+            typed.clear();
+            for (const std::string& field : heldRecord) {
+                typed.push_back(typeRecordField(field, head.delimiter, row == 1 && hasHeader, false));
+            }
+            writer.writeRow(typed, row);
         }
         held.clear();
     }
@@ -152,7 +171,8 @@ private:
     bool usedFallback = false;
     int row = 0;
     std::string decoded;
-    Record record;
+    DelimitedRecords records;
+    std::vector<TypedField> typed;
 };
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <streambuf>
 
 #include "io/test_files.h"
+#include "io/text/csv_fields.h"
+#include "io/text/import_sheet.h"
+#include "io/text/text_decoding.h"
 
 namespace lumicel::io {
 namespace {
@@ -215,6 +218,47 @@ TEST(ReadCsv, AStreamThatBreaksOffIsAnError) {
 
     std::istringstream whole(big);
     EXPECT_EQ(importOf(readCsv(whole, "bien.csv", {})).dataRows, 40000);
+}
+
+// Enough records for their fields to be typed on several threads: every
+// cell, and the styles of the percents in the order they first appear, are
+// those of typing the fields one after another.
+TEST(ReadCsv, FieldsTypedSideBySideMatchTypingOneByOne) {
+    const std::vector<std::string> kinds = {"12",   "3,5",       "2024-03-01", "15/03/2024", "VERDADERO", "texto",
+                                            "",     " 7 ",       "caf\xE9",    "1.234,5",    "0,25%",     "x\"y"};
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; r < 6000; ++r) {
+        std::vector<std::string>& row = rows.emplace_back();
+        for (std::size_t c = 0; c < 8; ++c) row.push_back(kinds[(r * 7 + c * 5) % kinds.size()]);
+        if (r == 3000) row.push_back("12,5 %");
+        if (r == 5990) row.push_back("-3,125%");
+    }
+    std::string csv;
+    for (const auto& row : rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c > 0) csv += ';';
+            csv += row[c].find('"') == std::string::npos ? row[c] : "\"x\"\"y\"";
+        }
+        csv += '\n';
+    }
+    const DelimitedImport imported = importOf(readCsv(csv, "t.csv", {}));
+    ASSERT_FALSE(imported.hasHeader);
+    const model::Sheet& sheet = sheetOf(imported);
+    model::StyleTable styles = defaultImportStyles();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            bool fallback = false;
+            const std::string field = fieldToUtf8(rows[r][c], fallback);
+            const std::optional<model::Cell> expected = csvFieldValue(field, ';', &styles);
+            const model::Cell* cell = sheet.findCell(static_cast<int>(r + 1), static_cast<int>(c + 1));
+            ASSERT_EQ(cell != nullptr, expected.has_value()) << r << "," << c;
+            if (!cell) continue;
+            EXPECT_EQ(cell->kind, expected->kind) << r << "," << c;
+            EXPECT_EQ(cell->value, expected->value) << r << "," << c;
+            EXPECT_EQ(cell->style, expected->style) << r << "," << c;
+        }
+    }
+    EXPECT_EQ(sheet.styles.toJson(), styles.toJson());
 }
 
 }  // namespace

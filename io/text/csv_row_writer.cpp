@@ -2,23 +2,12 @@
 
 #include <algorithm>
 
-#include "core/unicode.h"
 #include "io/text/csv_fields.h"
-#include "io/text/import_sheet.h"
-#include "io/text/import_values.h"
 
 namespace lumicel::io {
 namespace {
 
 constexpr std::string_view kLongFieldWarning = "Algunos campos tenían más de 32.767 caracteres y se han recortado";
-
-// The field cut to what a cell can hold, when it is longer.
-std::optional<std::string> cutToCellText(const std::string& field) {
-    if (field.size() <= kMaxCellTextUnits) return std::nullopt;
-    const std::u32string codePoints = core::utf8ToUtf32(field);
-    if (core::utf16Length(codePoints) <= kMaxCellTextUnits) return std::nullopt;
-    return core::utf32ToUtf8(truncateToUtf16Units(codePoints, kMaxCellTextUnits));
-}
 
 }  // namespace
 
@@ -36,7 +25,7 @@ void CsvRowWriter::addWarning(const std::string& text) {
     if (warned.insert(text).second) warnings->push_back(text);
 }
 
-void CsvRowWriter::writeRow(const std::vector<std::string>& fields, int row, bool isHeader) {
+void CsvRowWriter::writeRow(std::span<TypedField> fields, int row) {
     if (stopped) return;
     if (cellCount >= limits->maxCellsPerSheet || row > limits->maxRowsPerSheet) {
         stopped = true;
@@ -52,16 +41,14 @@ void CsvRowWriter::writeRow(const std::vector<std::string>& fields, int row, boo
                        " columnas: las sobrantes se han descartado");
             return;
         }
-        const std::optional<std::string> cut = cutToCellText(fields[index]);
-        if (cut) addWarning(std::string(kLongFieldWarning));
-        const std::string& field = cut ? *cut : fields[index];
-        std::optional<model::Cell> cell = isHeader ? headerCell(field) : csvFieldValue(field, delimiter, &sheet->styles);
-        if (!cell) continue;
-        sheet->setCell(row, column, std::move(*cell));
+        TypedField& field = fields[index];
+        if (field.cutToCell) addWarning(std::string(kLongFieldWarning));
+        if (!field.cell) continue;
+        if (!field.percentFormat.empty()) field.cell->style = percentStyle(sheet->styles, field.percentFormat);
+        sheet->setCell(row, column, std::move(*field.cell));
         ++cellCount;
-        const int width = columnWidthForText(trimBlanks(field));
         if (columnWidths.size() < index + 1) columnWidths.resize(index + 1, 0);
-        columnWidths[index] = std::max(columnWidths[index], width);
+        columnWidths[index] = std::max(columnWidths[index], field.width);
     }
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
-// Writes the records of a delimited-text import into its sheet within the
-// import caps, gathering column widths and the caps' warnings.
+// Stores the typed records of a delimited-text import into its sheet within
+// the import caps, gathering column widths and the caps' warnings.
 
 #include <cstdint>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "io/data_import_limits.h"
+#include "io/text/csv_record_typing.h"
 #include "model/sheet.h"
 
 namespace lumicel::io {
@@ -17,16 +19,15 @@ namespace lumicel::io {
 inline constexpr std::size_t kMaxCellTextUnits = 32767;
 
 struct CsvRowWriter {
-    CsvRowWriter(model::Sheet* sheet, const DataImportLimits* limits, char delimiter, std::vector<std::string>* warnings)
-        : sheet(sheet), limits(limits), delimiter(delimiter), warnings(warnings) {}
+    CsvRowWriter(model::Sheet* sheet, const DataImportLimits* limits, std::vector<std::string>* warnings)
+        : sheet(sheet), limits(limits), warnings(warnings) {}
 
-    // Stores the record as sheet row `row`, or stops at the row or cell cap.
-    void writeRow(const std::vector<std::string>& fields, int row, bool isHeader);
+    // Stores the record's cells as sheet row `row`, or stops at the row or cell cap.
+    void writeRow(std::span<TypedField> fields, int row);
     void addWarning(const std::string& text);
 
     model::Sheet* sheet;
     const DataImportLimits* limits;
-    char delimiter;
     std::vector<std::string>* warnings;
     std::set<std::string> warned;
     std::vector<int> columnWidths;  // widest text per column, 0 for a column without cells

@@ -1,6 +1,7 @@
 #include "io/text/delimited_splitter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "io/text/text_decoding.h"
 
@@ -17,30 +18,29 @@ DelimitedSplitter::DelimitedSplitter(char delimiter, std::size_t maxFields)
 
 void DelimitedSplitter::appendToField(std::string_view text) {
     if (fieldsSeen >= maxFields) return;
-    const std::size_t room = kMaxFieldBytes - std::min(kMaxFieldBytes, field.size());
+    const std::size_t room = kMaxFieldBytes - std::min(kMaxFieldBytes, fieldBytes());
     if (text.size() > room) {
         text = text.substr(0, room);
         fieldCut = true;
     }
-    field.append(text);
+    cut.text.append(text);
 }
 
 void DelimitedSplitter::endField() {
     if (fieldsSeen < maxFields) {
-        if (fieldCut) field.resize(completeUtf8Length(field));
-        current.push_back(std::move(field));
+        if (fieldCut) {
+            cut.text.resize(fieldStart + completeUtf8Length(std::string_view(cut.text).substr(fieldStart)));
+        }
+        cut.fieldEnds.push_back(cut.text.size());
     }
     ++fieldsSeen;
-    field.clear();
+    fieldStart = cut.text.size();
     fieldCut = false;
     state = State::FieldStart;
 }
 
 void DelimitedSplitter::endRecord() {
-    const std::size_t width = current.size();
-    records.push_back(std::move(current));
-    current.clear();
-    current.reserve(width);  // records of a file tend to have the same width
+    cut.recordEnds.push_back(cut.fieldEnds.size());
     fieldsSeen = 0;
     state = State::FieldStart;
 }
@@ -56,12 +56,12 @@ void DelimitedSplitter::append(std::size_t size, const char* text) {
                 if (c == delimiter) {
                     endField();
                 } else if (c == '\n') {
-                    if (fieldsSeen > 0 || !field.empty()) endField();
+                    if (fieldsSeen > 0 || fieldBytes() > 0) endField();
                     endRecord();
                 } else if (isLeadingBlank(c)) {
                     appendToField(input.substr(pos, 1));
                 } else if (c == '"') {
-                    field.clear();
+                    cut.text.resize(fieldStart);
                     fieldCut = false;
                     state = State::Quoted;
                 } else {
@@ -115,11 +115,11 @@ void DelimitedSplitter::finish() {
     finished = true;
     switch (state) {
         case State::FieldStart:
-            if (fieldsSeen == 0 && field.empty()) return;
+            if (fieldsSeen == 0 && fieldBytes() == 0) return;
             break;
         case State::Quoted:
             // A quote left open at the end: the line end before the end is not data.
-            if (!fieldCut && !field.empty() && field.back() == '\n') field.pop_back();
+            if (!fieldCut && fieldBytes() > 0 && cut.text.back() == '\n') cut.text.pop_back();
             break;
         case State::Unquoted:
         case State::AfterQuote: break;
@@ -128,10 +128,21 @@ void DelimitedSplitter::finish() {
     endRecord();
 }
 
-bool DelimitedSplitter::popRecord(std::vector<std::string>& fields) {
-    if (records.empty()) return false;
-    fields = std::move(records.front());
-    records.pop_front();
+bool DelimitedSplitter::takeRecords(DelimitedRecords& records) {
+    if (cut.empty()) return false;
+    const std::size_t doneFields = cut.recordEnds.back();
+    const std::size_t doneBytes = doneFields == 0 ? 0 : cut.fieldEnds[doneFields - 1];
+    std::swap(records, cut);
+    // The record in progress moves to the front of the buffers given back.
+    cut.text.assign(records.text, doneBytes);
+    cut.fieldEnds.clear();
+    for (std::size_t i = doneFields; i < records.fieldEnds.size(); ++i) {
+        cut.fieldEnds.push_back(records.fieldEnds[i] - doneBytes);
+    }
+    cut.recordEnds.clear();
+    records.text.resize(doneBytes);
+    records.fieldEnds.resize(doneFields);
+    fieldStart -= doneBytes;
     return true;
 }
 

@@ -4,23 +4,33 @@
 
 #include <random>
 
+#include "io/text/delimited_decoder.h"
+
 namespace lumicel::io {
 namespace {
 
 using Records = std::vector<std::vector<std::string>>;
 
+void appendTaken(DelimitedSplitter& splitter, Records& records) {
+    DelimitedRecords taken;
+    if (!splitter.takeRecords(taken)) return;
+    for (std::size_t r = 0; r < taken.size(); ++r) {
+        std::vector<std::string>& record = records.emplace_back();
+        for (std::size_t i = 0; i < taken.fieldCount(r); ++i) record.emplace_back(taken.field(r, i));
+    }
+}
+
 Records split(std::string_view text, char delimiter, std::size_t pieceSize = std::string_view::npos,
               std::size_t maxFields = std::numeric_limits<std::size_t>::max()) {
     DelimitedSplitter splitter(delimiter, maxFields);
     Records records;
-    std::vector<std::string> record;
     for (std::size_t pos = 0; pos < text.size(); pos += std::min(pieceSize, text.size())) {
         const std::string_view piece = text.substr(pos, pieceSize);
         splitter.append(piece.size(), piece.data());
-        while (splitter.popRecord(record)) records.push_back(record);
+        appendTaken(splitter, records);
     }
     splitter.finish();
-    while (splitter.popRecord(record)) records.push_back(record);
+    appendTaken(splitter, records);
     return records;
 }
 
@@ -95,18 +105,62 @@ TEST(DelimitedSplitter, AnyPiecesGiveTheSameRecords) {
     for (int run = 0; run < 50; ++run) {
         DelimitedSplitter splitter(';');
         Records records;
-        std::vector<std::string> record;
         std::size_t pos = 0;
         while (pos < text.size()) {
             const std::size_t size = std::min<std::size_t>(1 + random() % 9, text.size() - pos);
             splitter.append(size, text.data() + pos);
             pos += size;
-            while (splitter.popRecord(record)) records.push_back(record);
+            appendTaken(splitter, records);
         }
         splitter.finish();
-        while (splitter.popRecord(record)) records.push_back(record);
+        appendTaken(splitter, records);
         EXPECT_EQ(records, whole) << run;
     }
+}
+
+// Taken records are views into their own buffer: text arriving after them,
+// finishing the field in progress and growing the splitter's buffer, leaves
+// them as they were.
+TEST(DelimitedSplitter, TakenRecordsStayWhileMoreTextArrives) {
+    DelimitedSplitter splitter(',');
+    const std::string first = "a,\"b \"\"c\"\"\",,d\nsecond,\"open";
+    splitter.append(first.size(), first.data());
+    DelimitedRecords taken;
+    ASSERT_TRUE(splitter.takeRecords(taken));
+    EXPECT_FALSE(splitter.takeRecords(taken));
+    const std::string more = " field\"," + std::string(50000, 'x') + "\nlast\n";
+    splitter.append(more.size(), more.data());
+    splitter.finish();
+
+    ASSERT_EQ(taken.size(), 1u);
+    ASSERT_EQ(taken.fieldCount(0), 4u);
+    EXPECT_EQ(taken.totalFields(), 4u);
+    EXPECT_EQ(taken.field(0, 0), "a");
+    EXPECT_EQ(taken.field(0, 1), "b \"c\"");
+    EXPECT_EQ(taken.field(0, 2), "");
+    EXPECT_EQ(taken.field(0, 3), "d");
+
+    DelimitedRecords rest;
+    ASSERT_TRUE(splitter.takeRecords(rest));
+    ASSERT_EQ(rest.size(), 2u);
+    ASSERT_EQ(rest.fieldCount(0), 3u);
+    EXPECT_EQ(rest.field(0, 0), "second");
+    EXPECT_EQ(rest.field(0, 1), "open field");
+    EXPECT_EQ(rest.field(0, 2), std::string(50000, 'x'));
+    EXPECT_EQ(rest.field(1, 0), "last");
+    EXPECT_EQ(rest.field(3), "last");
+}
+
+// CR LF line ends, inside quotes too, reach the splitter as LF.
+TEST(DelimitedSplitter, CutsDecodedCrLfText) {
+    const std::string bytes = "a,b\r\n\"c\r\nd\",\"\"\r\ne,,f\r\n";
+    const auto head = checkDelimitedHead(bytes);
+    ASSERT_EQ(head.index(), 0u);
+    DelimitedDecoder decoder(std::get<DelimitedHead>(head));
+    std::string decoded;
+    decoder.decode(bytes, decoded);
+    decoder.finish(decoded);
+    EXPECT_EQ(split(decoded, ','), (Records{{"a", "b"}, {"c\nd", ""}, {"e", "", "f"}}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/parallel_tasks.h"
 #include "io/block_deflater.h"
 #include "io/package/zip_part_order.h"
+#include "io/xlsx/xlsx_chunked_part_writer.h"
 
 namespace lumicel::io::xlsx {
 namespace {
@@ -140,6 +141,39 @@ bool deflateStreamed(const PartProducer& produce, const ArchiveOptions& options,
     }
 }
 
+// Each chunk written and deflated on its own, side by side; only the last
+// ends the stream, so the bytes do not depend on the threads. A part of one
+// chunk, as most are, is deflated as a whole text on this thread, without
+// deflaters of its own to make.
+bool deflateChunked(const ChunkedPartWriter& chunks, const ArchiveOptions& options, int level, PieceDeflater& whole,
+                    Entry& entry, std::vector<std::uint8_t>& out) {
+    const std::size_t count = chunks.chunkCount();
+    if (count == 1) {
+        std::string text;
+        chunks.writeChunk(0, text);
+        if (text.size() >= kMaxField) return false;
+        deflateText(text, options, level, whole, entry, out);
+        return true;
+    }
+    struct Scratch {
+        PieceDeflater deflater;
+        std::string text;
+    };
+    std::vector<DeflatedPiece> pieces(count);
+    core::runInParallelWithState(
+        count, [level] { return Scratch{PieceDeflater(level), std::string()}; },
+        [&](std::size_t i, Scratch& scratch) {
+            scratch.text.clear();
+            chunks.writeChunk(i, scratch.text);
+            scratch.deflater.deflatePiece(scratch.text, i + 1 == count, pieces[i].data);
+            pieces[i].crc = crcOf(scratch.text);
+            pieces[i].size = scratch.text.size();
+        },
+        options.threads);
+    appendPieces(pieces, entry, out);
+    return entry.size < kMaxField && entry.compressedSize < kMaxField;
+}
+
 // Whole parts too small to be cut, deflated side by side when there are cores
 // for it: indexed like `parts`, empty where the part is produced, large, or
 // left to the archive's own stream on one core.
@@ -228,7 +262,10 @@ std::optional<std::vector<std::uint8_t>> writeArchive(std::vector<PackageEntry> 
         out.resize(offset + kLocalHeaderBytes);
         appendBytes(out, name);
         Entry entry;
-        if (part.produce) {
+        if (const ChunkedPartWriter* chunks = part.produce.target<ChunkedPartWriter>()) {
+            if (!deflateChunked(*chunks, options, level, whole, entry, out)) return std::nullopt;
+            part.produce = nullptr;
+        } else if (part.produce) {
             if (!deflateStreamed(part.produce, options, level, whole, entry, out)) return std::nullopt;
             part.produce = nullptr;
         } else if (index < deflatedSmall.size() && deflatedSmall[index]) {

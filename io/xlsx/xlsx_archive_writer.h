@@ -2,7 +2,8 @@
 
 // The package as one ZIP archive in the fixed part order, entries dated
 // 2000-01-01 00:00:00. Large parts are deflated in chunks on several threads
-// and joined into one ordinary Deflate stream.
+// and joined into one ordinary Deflate stream; parts written in chunks
+// (ChunkedPartWriter) are written and deflated chunk by chunk side by side.
 
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+
 #include "io/test_files.h"
 #include "io/xlsx/xlsx_writer_test_support.h"
 
@@ -97,6 +100,42 @@ TEST(XlsxArchiveWriterTest, PartOfFourGibibytesGivesNoArchive) {
     ArchiveOptions options;
     options.level = 1;
     EXPECT_FALSE(writeArchive({{"xl/worksheets/sheet1.xml", std::string(), produce}}, options));
+}
+
+// A sheet whose rows and shared texts both cross several chunks: the package
+// has the same bytes on any number of threads, and its parts read back as
+// the texts their producers give one chunk after another.
+TEST(XlsxArchiveWriterTest, ChunkedPartsGiveTheSameBytesOnAnyNumberOfThreads) {
+    model::Workbook workbook("Libro.xlsx");
+    auto sheet = std::make_unique<model::Sheet>("s1", "Hoja1");
+    for (int row = 1; row <= 20000; ++row) {
+        sheet->setCell(row, 1, model::Cell::makeNumber(row * 1.25, 0));
+        sheet->setCell(row, 2, model::Cell::makeString("texto " + std::to_string(row), 0));
+    }
+    workbook.adoptSheet(std::move(sheet));
+    const auto package = writeXlsxPackage(workbook, nullptr, testsupport::fixedTimeOptions());
+    ASSERT_EQ(package.index(), 0u);
+    const std::vector<PackageEntry>& parts = std::get<0>(package);
+    std::optional<std::vector<std::uint8_t>> first;
+    for (unsigned threads : {1u, 2u, 5u}) {
+        ArchiveOptions options;
+        options.threads = threads;
+        const auto archive = writeArchive(parts, options);
+        ASSERT_TRUE(archive);
+        if (!first) first = archive;
+        EXPECT_EQ(*archive, *first) << threads << " threads";
+    }
+    testsupport::ScratchDir dir;
+    const auto file = dir.write("a.xlsx", std::string(first->begin(), first->end()));
+    EXPECT_EQ(testsupport::run("unzip -tq '" + file.string() + "' > /dev/null"), 0);
+    for (const PackageEntry& part : parts) {
+        if (!part.produce) continue;
+        const auto text = dir.write("part", testsupport::producedText(PartProducer(part.produce)));
+        EXPECT_EQ(testsupport::run("unzip -p '" + file.string() + "' '" + part.name + "' | cmp -s - '" +
+                                   text.string() + "'"),
+                  0)
+            << part.name;
+    }
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ struct SharedStringTable {
     std::size_t add(std::string_view text);
 };
 
-// The shared-strings part, a few tens of KiB per call, for a complete table
-// that lives as long as the producer.
+// The shared-strings part in chunks of 16,384 texts, written on any thread,
+// for a complete table that lives as long as the producer.
 PartProducer sharedStringsProducer(std::shared_ptr<const SharedStringTable> table);
 
 }  // namespace lumicel::io::xlsx

@@ -27,8 +27,18 @@ bool insideSheet(const model::CellKey& key) {
 }
 
 std::string dimensionRef(const model::Sheet& sheet) {
+    const std::optional<model::CellRange> bounds = sheet.cells.bounds();
+    if (!bounds) return "A1";
     int row1 = 0, col1 = 0, row2 = 0, col2 = 0;
-    for (const auto& [key, cell] : sheet.cells) {
+    if (insideSheet({bounds->row1, bounds->col1}) && insideSheet({bounds->row2, bounds->col2})) {
+        row1 = bounds->row1;
+        col1 = bounds->col1;
+        row2 = bounds->row2;
+        col2 = bounds->col2;
+    }
+    // Keys outside the sheet are left out of the range, so it takes a walk.
+    for (auto at = row1 == 0 ? sheet.cells.begin() : sheet.cells.end(); at != sheet.cells.end(); ++at) {
+        const model::CellKey& key = at->first;
         if (!insideSheet(key)) continue;
         if (row1 == 0) {
             row1 = row2 = key.row;
@@ -99,23 +109,30 @@ const model::Cell& shownHeader(const model::Cell& cell, const std::string& name,
     return scratch;
 }
 
+std::pair<int, bool> styleKey(const model::Cell& cell) {
+    return {std::max(cell.style, 0), cell.kind == model::CellKind::Date};
+}
+
+// The first pass, in row order: the style and any shared text of each cell,
+// whose index the chunks then write.
+void registerCell(WorksheetWriteContext& context, std::vector<std::uint32_t>& stringIds, const model::Cell& cell) {
+    const std::pair<int, bool> key = styleKey(cell);
+    if (!context.styleCache.contains(key)) {
+        context.styleCache.emplace(
+            key, styleIndex(*context.styles, context.sheet->styles.style(static_cast<std::size_t>(key.first)), key.second));
+    }
+    if (const std::string* text = sharedText(cell)) {
+        stringIds.push_back(static_cast<std::uint32_t>(context.strings->add(*text)));
+    }
+}
+
+// Writes the cells of one chunk; chunks are written side by side, each by a
+// writer of its own over what the first pass registered.
 class CellWriter {
 public:
-    explicit CellWriter(WorksheetWriteContext& context) : context(context) {}
-
-    // First pass, in row order: the style and any shared text, whose index
-    // the second pass writes.
-    void registerCell(const model::Cell& cell) {
-        const std::pair<int, bool> key = styleKey(cell);
-        if (!context.styleCache.contains(key)) {
-            context.styleCache.emplace(key, styleIndex(*context.styles,
-                                                       context.sheet->styles.style(static_cast<std::size_t>(key.first)),
-                                                       key.second));
-        }
-        if (const std::string* text = sharedText(cell)) {
-            stringIds.push_back(static_cast<std::uint32_t>(context.strings->add(*text)));
-        }
-    }
+    CellWriter(const WorksheetWriteContext& context, const std::vector<std::uint32_t>& stringIds,
+               std::size_t firstString)
+        : context(context), stringIds(stringIds), nextString(firstString) {}
 
     void startRow(int row) { rowDigits.assign(row > 0 ? std::to_string(row) : std::string("0")); }
 
@@ -165,10 +182,6 @@ public:
     }
 
 private:
-    static std::pair<int, bool> styleKey(const model::Cell& cell) {
-        return {std::max(cell.style, 0), cell.kind == model::CellKind::Date};
-    }
-
     // Every key was registered in the first pass.
     std::size_t cachedStyle(const model::Cell& cell) {
         const std::pair<int, bool> key = styleKey(cell);
@@ -266,10 +279,10 @@ private:
         out += "/>";
     }
 
-    WorksheetWriteContext& context;
+    const WorksheetWriteContext& context;
     std::optional<std::pair<std::pair<int, bool>, std::size_t>> lastStyle;
-    std::vector<std::uint32_t> stringIds;
-    std::size_t nextString = 0;
+    const std::vector<std::uint32_t>& stringIds;
+    std::size_t nextString;
     std::string rowDigits;
     std::vector<std::string> columnNames;
 };
@@ -281,16 +294,21 @@ std::int64_t positionKey(int row, int col) { return static_cast<std::int64_t>(ro
 
 // The cells in row order with the table header positions that hold none:
 // the store itself when it is in that order already, as readers store it,
-// else a sorted list of them.
+// else a sorted list of them. Walks over them may run side by side.
 class RowOrderCells {
 public:
+    struct Cursor {
+        model::CellMap::const_iterator at;
+        std::size_t index = 0;
+    };
+
     RowOrderCells(const model::Sheet& sheet, const HeaderNames& headers) : cells(sheet.cells) {
         bool ordered = true;
         const model::CellKey* last = nullptr;
-        for (const auto& [key, cell] : cells) {
-            if (!insideSheet(key)) continue;
-            if (last && !(*last < key)) ordered = false;
-            last = &key;
+        for (auto at = cells.inKeyOrder() ? cells.end() : cells.begin(); at != cells.end(); ++at) {
+            if (!insideSheet(at->first)) continue;
+            if (last && !(*last < at->first)) ordered = false;
+            last = &at->first;
         }
         std::vector<model::CellKey> missing;
         for (const auto& [position, name] : headers) {
@@ -307,36 +325,35 @@ public:
             std::sort(placed.begin(), placed.end(),
                       [](const PlacedCell& a, const PlacedCell& b) { return a.first < b.first; });
         }
-        restart();
     }
 
-    void restart() {
-        index = 0;
-        at = cells.begin();
-        skipOutside();
+    Cursor begin() const {
+        Cursor cursor{cells.begin(), 0};
+        skipOutside(cursor);
+        return cursor;
     }
-    bool done() const { return direct ? at == cells.end() : index == placed.size(); }
-    PlacedCell current() const { return direct ? PlacedCell(at->first, &at->second) : placed[index]; }
-    void advance() {
+    bool done(const Cursor& cursor) const { return direct ? cursor.at == cells.end() : cursor.index == placed.size(); }
+    PlacedCell current(const Cursor& cursor) const {
+        return direct ? PlacedCell(cursor.at->first, &cursor.at->second) : placed[cursor.index];
+    }
+    void advance(Cursor& cursor) const {
         if (!direct) {
-            ++index;
+            ++cursor.index;
             return;
         }
-        ++at;
-        skipOutside();
+        ++cursor.at;
+        skipOutside(cursor);
     }
 
 private:
-    void skipOutside() {
+    void skipOutside(Cursor& cursor) const {
         if (!direct) return;
-        while (at != cells.end() && !insideSheet(at->first)) ++at;
+        while (cursor.at != cells.end() && !insideSheet(cursor.at->first)) ++cursor.at;
     }
 
     const model::CellMap& cells;
     bool direct = true;
-    model::CellMap::const_iterator at;
     std::vector<PlacedCell> placed;
-    std::size_t index = 0;
 };
 
 void writeMergeCells(WorksheetWriteContext& context, std::string& out) {
@@ -379,29 +396,64 @@ std::string cellNumberText(double value) {
 }
 
 struct WorksheetStream::State {
-    explicit State(WorksheetWriteContext given) : context(std::move(given)), writer(context) {}
+    // Where a chunk starts: its first cell, shared text and bare row, and
+    // the row before which the chunk before it ends.
+    struct Chunk {
+        RowOrderCells::Cursor start;
+        std::size_t firstString = 0;
+        std::size_t firstBare = 0;
+        int firstRow = 0;
+    };
 
+    explicit State(WorksheetWriteContext given) : context(std::move(given)) {}
+
+    // Registers the cells in row order and cuts them into chunks.
     void registerCells() {
-        for (; !cells->done(); cells->advance()) writer.registerCell(shown(cells->current()));
-        cells->restart();
+        model::Cell scratch;
+        std::size_t inChunk = 0;
+        int lastRow = 0;
+        chunks.push_back({cells->begin(), 0, 0, 0});
+        for (RowOrderCells::Cursor cursor = cells->begin(); !cells->done(cursor); cells->advance(cursor)) {
+            const PlacedCell placed = cells->current(cursor);
+            if (inChunk >= context.cellsPerChunk && placed.first.row != lastRow) {
+                const auto bare = std::lower_bound(bareRows.begin(), bareRows.end(), placed.first.row);
+                chunks.push_back({cursor, stringIds.size(), static_cast<std::size_t>(bare - bareRows.begin()),
+                                  placed.first.row});
+                inChunk = 0;
+            }
+            registerCell(context, stringIds, shown(placed, scratch));
+            ++inChunk;
+            lastRow = placed.first.row;
+        }
     }
 
-    const model::Cell& shown(const PlacedCell& placed) {
+    const model::Cell& shown(const PlacedCell& placed, model::Cell& scratch) const {
         const model::Cell& cell = placed.second ? *placed.second : blank;
         if (headers.empty()) return cell;
         const auto header = headers.find(positionKey(placed.first.row, placed.first.col));
         return header == headers.end() ? cell : shownHeader(cell, header->second, scratch);
     }
 
-    // Rows until the piece is full; true once the last row is written.
-    bool writeRows(std::string& out) {
+    void writeChunk(std::size_t index, std::string& out) const {
+        if (index == 0) out += head;
+        writeRows(chunks[index], index + 1 < chunks.size() ? chunks[index + 1].firstRow : kPastEveryRow, out);
+        if (index + 1 == chunks.size()) out += tail;
+    }
+
+    // The rows with cells and the bare rows of the chunk, up to `endRow`.
+    void writeRows(const Chunk& chunk, int endRow, std::string& out) const {
         const model::Sheet& sheet = *context.sheet;
-        const std::size_t full = out.size() + kStreamPieceBytes;
-        while (out.size() < full) {
-            const bool moreCells = !cells->done();
-            if (!moreCells && nextBare >= bareRows.size()) return true;
-            int row = moreCells ? cells->current().first.row : model::kMaxRows + 1;
-            if (nextBare < bareRows.size() && bareRows[nextBare] <= row) row = bareRows[nextBare++];
+        CellWriter writer(context, stringIds, chunk.firstString);
+        model::Cell scratch;
+        RowOrderCells::Cursor cursor = chunk.start;
+        std::size_t nextBare = chunk.firstBare;
+        const auto cellRow = [&] { return cells->done(cursor) ? kPastEveryRow : cells->current(cursor).first.row; };
+        for (;;) {
+            int row = std::min(cellRow(), endRow);
+            if (nextBare < bareRows.size() && bareRows[nextBare] <= row && bareRows[nextBare] < endRow) {
+                row = bareRows[nextBare++];
+            }
+            if (row == endRow) return;
             out += "<row r=\"";
             appendDecimal(out, row);
             out += '"';
@@ -411,36 +463,35 @@ struct WorksheetStream::State {
                 }
             }
             if (!sheet.hiddenRows.empty() && sheet.hiddenRows.count(row)) out += " hidden=\"1\"";
-            if (cells->done() || cells->current().first.row != row) {
+            if (cellRow() != row) {
                 out += "/>";
                 continue;
             }
             out += '>';
             writer.startRow(row);
-            for (; !cells->done() && cells->current().first.row == row; cells->advance()) {
-                const PlacedCell placed = cells->current();
-                writer.write(out, placed.first.col, shown(placed));
+            for (; cellRow() == row; cells->advance(cursor)) {
+                const PlacedCell placed = cells->current(cursor);
+                writer.write(out, placed.first.col, shown(placed, scratch));
             }
             out += "</row>";
         }
-        return false;
     }
 
+    // Past any row of the sheet: the end of the last chunk.
+    static constexpr int kPastEveryRow = model::kMaxRows + 1;
+
     WorksheetWriteContext context;
-    CellWriter writer;
+    std::vector<std::uint32_t> stringIds;
     // Table header cells show their column's name, stored or not.
     HeaderNames headers;
     std::optional<RowOrderCells> cells;
     std::map<int, double> heights;
     // Rows written for their height or hiding, with or without cells.
     std::vector<int> bareRows;
-    std::size_t nextBare = 0;
+    std::vector<Chunk> chunks;
     std::string head;
     std::string tail;
-    bool headWritten = false;
-    bool rowsWritten = false;
     const model::Cell blank;
-    model::Cell scratch;
 };
 
 WorksheetStream::WorksheetStream(WorksheetWriteContext context) : state(std::make_unique<State>(std::move(context))) {
@@ -511,20 +562,8 @@ WorksheetStream::~WorksheetStream() = default;
 
 const std::string& WorksheetStream::filterRef() const { return state->context.filterRef; }
 
-bool WorksheetStream::next(std::string& out) {
-    if (!state->headWritten) {
-        out += state->head;
-        std::string().swap(state->head);
-        state->headWritten = true;
-        return true;
-    }
-    if (!state->rowsWritten) {
-        state->rowsWritten = state->writeRows(out);
-        return true;
-    }
-    out += state->tail;
-    std::string().swap(state->tail);
-    return false;
-}
+std::size_t WorksheetStream::chunkCount() const { return state->chunks.size(); }
+
+void WorksheetStream::writeChunk(std::size_t index, std::string& out) const { state->writeChunk(index, out); }
 
 }  // namespace lumicel::io::xlsx

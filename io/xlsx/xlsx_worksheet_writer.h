@@ -33,12 +33,16 @@ struct WorksheetWriteContext {
     const SheetParts* parts = nullptr;
     // Sheets the package names differently, for the references to them.
     const SheetRenames* sheetRenames = nullptr;
+    // A chunk ends at the first row start past this many cells.
+    std::size_t cellsPerChunk = 16384;
 };
 
 // One sheet's worksheet part in two steps, since the styles and shared
 // strings precede it in the package: made, it registers the sheet's styles
-// and texts in row order and writes what surrounds the cells; `next` then
-// gives the text piece by piece.
+// and texts in row order, cuts the rows into chunks of about
+// `cellsPerChunk` cells and
+// writes what surrounds them; the chunks are then written on any thread, and
+// joined in order they are the part's text, whatever the cut.
 class WorksheetStream {
 public:
     explicit WorksheetStream(WorksheetWriteContext context);
@@ -47,8 +51,9 @@ public:
     ~WorksheetStream();
 
     const std::string& filterRef() const;
-    // Appends the next few tens of KiB; false once the part is complete.
-    bool next(std::string& out);
+    std::size_t chunkCount() const;
+    // Appends the text of chunk `index`; safe on several threads at once.
+    void writeChunk(std::size_t index, std::string& out) const;
 
 private:
     struct State;

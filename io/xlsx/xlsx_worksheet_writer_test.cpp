@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
+#include "core/parallel_tasks.h"
+#include "io/xlsx/xlsx_sheet_parts_writer.h"
 #include "io/xlsx/xlsx_writer_test_support.h"
 
 namespace lumicel::io::xlsx {
@@ -113,6 +116,81 @@ TEST(XlsxWorksheetWriterTest, MergesAreCheckedRangesWithoutOverlaps) {
               std::string::npos)
         << sheet;
     EXPECT_EQ(warnings, std::vector<std::string>{"Rango combinado no válido o superpuesto: no se exporta"});
+}
+
+// Numbers, shared texts, dates and formulas over rows with gaps, with rows
+// that have a height or are hidden before, among, between and after them.
+model::Sheet chunkedSheet() {
+    model::Sheet sheet("s1", "Hoja1");
+    sheet.styles = model::StyleTable(core::Json::Array{model::defaultStyle(), model::defaultStyle()});
+    for (int row = 3; row <= 6000; ++row) {
+        if (row % 97 == 0) continue;
+        for (int col = 1 + row % 2; col <= 4 + row % 3; ++col) {
+            model::Cell cell = model::Cell::makeNumber(row * 0.5 + col, col % 2);
+            if (col == 2) cell = model::Cell::makeString("t" + std::to_string(row % 300), 0);
+            if (col == 3) cell = model::Cell::makeDate(45000 + row, 1);
+            if (col == 4 && row % 50 == 0) cell.formula = std::string("=A1*2");
+            sheet.setCell(row, col, std::move(cell));
+        }
+    }
+    for (int row : {1, 97, 250, 500, 776, 5000, 6003}) sheet.setRowHeight(row, 30);
+    for (int row : {2, 194, 333, 666, 6001, 6010}) sheet.setRowHidden(row, true);
+    return sheet;
+}
+
+struct ChunkedText {
+    std::size_t chunks = 0;
+    std::string inOrder;
+    // Each chunk written on its own, last first and on several threads, then joined.
+    std::string apart;
+};
+
+ChunkedText worksheetInChunks(const model::Sheet& sheet, std::size_t cellsPerChunk) {
+    StyleRegistry styles;
+    SharedStringTable strings;
+    WarningList warnings;
+    const XlsxExportOptions options = testsupport::fixedTimeOptions();
+    PartCounters counters;
+    UniqueNames tableNames;
+    const SheetParts parts = writeSheetParts(sheet, counters, warnings, tableNames);
+    WorksheetWriteContext context;
+    context.sheet = &sheet;
+    context.styles = &styles;
+    context.strings = &strings;
+    context.warnings = &warnings;
+    context.options = &options;
+    context.parts = &parts;
+    context.cellsPerChunk = cellsPerChunk;
+    const WorksheetStream stream(std::move(context));
+    ChunkedText text;
+    text.chunks = stream.chunkCount();
+    for (std::size_t i = 0; i < text.chunks; ++i) stream.writeChunk(i, text.inOrder);
+    std::vector<std::string> pieces(text.chunks);
+    core::runInParallel(
+        text.chunks,
+        [&](std::size_t i) {
+            const std::size_t index = text.chunks - 1 - i;
+            stream.writeChunk(index, pieces[index]);
+        },
+        4);
+    for (const std::string& piece : pieces) text.apart += piece;
+    return text;
+}
+
+// However the rows are cut, the chunks joined are the text of one chunk.
+TEST(XlsxWorksheetWriterTest, ChunksJoinIntoTheTextOfOne) {
+    const model::Sheet sheet = chunkedSheet();
+    const ChunkedText whole = worksheetInChunks(sheet, std::numeric_limits<std::size_t>::max());
+    ASSERT_EQ(whole.chunks, 1u);
+    EXPECT_NE(whole.inOrder.find(R"(<row r="1" ht="22.5" customHeight="1"/><row r="2" hidden="1"/><row r="3">)"),
+              std::string::npos);
+    EXPECT_NE(whole.inOrder.find(R"(<row r="6010" hidden="1"/></sheetData>)"), std::string::npos);
+    for (std::size_t cellsPerChunk : {1, 7, 1000, 16384}) {
+        const ChunkedText cut = worksheetInChunks(sheet, cellsPerChunk);
+        EXPECT_GT(cut.chunks, 1u) << cellsPerChunk;
+        EXPECT_EQ(cut.inOrder, whole.inOrder) << cellsPerChunk;
+        EXPECT_EQ(cut.apart, whole.inOrder) << cellsPerChunk;
+    }
 }
 
 }  // namespace

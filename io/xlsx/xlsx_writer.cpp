@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "io/xlsx/xlsx_archive_writer.h"
+#include "io/xlsx/xlsx_chunked_part_writer.h"
 #include "io/xlsx/xlsx_fixed_parts.h"
 #include "io/xlsx/xlsx_sheet_names.h"
 #include "io/xlsx/xlsx_sheet_parts_writer.h"
@@ -97,8 +98,12 @@ std::variant<std::vector<PackageEntry>, std::string> writeXlsxPackage(const mode
     }
     parts.emplace_back("xl/theme/theme1.xml", writeTheme());
     for (std::size_t i = 0; i < sheetCount; ++i) {
+        const std::size_t chunks = worksheets[i]->chunkCount();
         parts.emplace_back("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml", std::string(),
-                           [sheet = std::move(worksheets[i]), shared](std::string& out) { return sheet->next(out); });
+                           ChunkedPartWriter(chunks, [sheet = std::move(worksheets[i]), shared](std::size_t index,
+                                                                                                std::string& out) {
+                               sheet->writeChunk(index, out);
+                           }));
     }
     for (std::size_t i = 0; i < sheetCount; ++i) {
         SheetParts& record = records[i];
