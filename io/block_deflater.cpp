@@ -11,7 +11,7 @@
 namespace lumicel::io {
 namespace {
 
-// Room past the bound for the empty stored block of a piece that is not last:
+// Room past the bound for the empty stored block of a chunk that is not last:
 // a byte for its header when the last byte has no room for it, then LEN and NLEN.
 constexpr std::size_t kJoinBytes = 5;
 constexpr int kRawDeflate = -15;
@@ -24,16 +24,16 @@ void growTo(std::unique_ptr<std::uint8_t[]>& buffer, std::size_t& size, std::siz
 
 }  // namespace
 
-PieceDeflater::PieceDeflater(int level) : compressor(libdeflate_alloc_compressor(std::clamp(level, 0, 12))) {
+BlockDeflater::BlockDeflater(int level) : compressor(libdeflate_alloc_compressor(std::clamp(level, 0, 12))) {
     if (!compressor) throw std::bad_alloc();
 }
 
-PieceDeflater::~PieceDeflater() {
+BlockDeflater::~BlockDeflater() {
     libdeflate_free_compressor(compressor);
     if (inflater) inflateEnd(inflater.get());
 }
 
-std::size_t PieceDeflater::deflateIntoScratch(std::string_view text, bool last) {
+std::size_t BlockDeflater::deflateIntoScratch(std::string_view text, bool last) {
     growTo(scratch, scratchBytes, libdeflate_deflate_compress_bound(compressor, text.size()) + kJoinBytes);
     std::size_t bytes = libdeflate_deflate_compress(compressor, text.data(), text.size(), scratch.get(), scratchBytes);
     if (bytes == 0) throw std::runtime_error("deflate failed");
@@ -49,7 +49,7 @@ std::size_t PieceDeflater::deflateIntoScratch(std::string_view text, bool last) 
     return bytes;
 }
 
-std::pair<std::size_t, unsigned> PieceDeflater::lastBlock(std::size_t deflatedBytes, std::size_t textBytes) {
+std::pair<std::size_t, unsigned> BlockDeflater::lastBlock(std::size_t deflatedBytes, std::size_t textBytes) {
     if (!inflater) {
         inflater = std::make_unique<z_stream_s>();
         if (inflateInit2(inflater.get(), kRawDeflate) != Z_OK) {

@@ -10,27 +10,27 @@ struct z_stream_s;
 
 namespace lumicel::io {
 
-// Raw deflate of whole pieces with libdeflate, whose output depends on the
-// bytes given alone. A last piece ends the stream; any other has its final
-// block made non-final and an empty stored block after it, so pieces
+// Raw deflate of whole chunks with libdeflate, whose output depends on the
+// bytes given alone. A last chunk ends the stream; any other has its final
+// block made non-final and an empty stored block after it, so chunks
 // deflated in order, by any deflaters, join into one stream.
-class PieceDeflater {
+class BlockDeflater {
 public:
     // Level as libdeflate's, clamped to 0..12.
-    explicit PieceDeflater(int level);
-    ~PieceDeflater();
-    PieceDeflater(const PieceDeflater&) = delete;
-    PieceDeflater& operator=(const PieceDeflater&) = delete;
+    explicit BlockDeflater(int level);
+    ~BlockDeflater();
+    BlockDeflater(const BlockDeflater&) = delete;
+    BlockDeflater& operator=(const BlockDeflater&) = delete;
 
     template <typename Bytes>
-    void deflatePiece(std::string_view text, bool last, Bytes& out) {
+    void deflateBlock(std::string_view text, bool last, Bytes& out) {
         const std::size_t bytes = deflateIntoScratch(text, last);
         const auto* data = reinterpret_cast<const typename Bytes::value_type*>(scratch.get());
         out.insert(out.end(), data, data + bytes);
     }
 
 private:
-    // The deflated bytes, in a buffer kept from piece to piece: growing the
+    // The deflated bytes, in a buffer kept from chunk to chunk: growing the
     // output by the worst case would clear (and first touch) far more than is written.
     std::size_t deflateIntoScratch(std::string_view text, bool last);
     // Where the stream's last block starts, in bits, and how many bits of its

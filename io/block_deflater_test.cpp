@@ -42,42 +42,42 @@ std::string inflated(const std::string& stream, std::size_t size) {
     return out;
 }
 
-TEST(PieceDeflater, PiecesFromSeveralDeflatersJoinIntoOneStream) {
+TEST(BlockDeflater, ChunksFromSeveralDeflatersJoinIntoOneStream) {
     struct Case {
         const char* name;
         int level;
-        std::vector<std::string> pieces;
+        std::vector<std::string> chunks;
     };
     const Case cases[] = {
-        {"one last piece", 6, {markup(2000)}},
-        {"empty pieces between", 6, {"", markup(300), "", "x", ""}},
-        {"only empty pieces", 6, {"", ""}},
-        {"many small pieces", 1, {"<a/>", "<b/>", "c", "dd", "eee", "ffff", "ggggg", "hhhhhh", "iiiiiii"}},
-        // Blocks of several kinds and many of them in one piece.
-        {"large mixed pieces", 6, {markup(40000), noise(300000, 1), std::string(700000, 'z'), markup(5000)}},
-        {"incompressible pieces", 9, {noise(70000, 2), noise(3, 3), noise(100000, 4)}},
+        {"one last chunk", 6, {markup(2000)}},
+        {"empty chunks between", 6, {"", markup(300), "", "x", ""}},
+        {"only empty chunks", 6, {"", ""}},
+        {"many small chunks", 1, {"<a/>", "<b/>", "c", "dd", "eee", "ffff", "ggggg", "hhhhhh", "iiiiiii"}},
+        // Blocks of several kinds and many of them in one chunk.
+        {"large mixed chunks", 6, {markup(40000), noise(300000, 1), std::string(700000, 'z'), markup(5000)}},
+        {"incompressible chunks", 9, {noise(70000, 2), noise(3, 3), noise(100000, 4)}},
         {"stored", 0, {markup(10000), noise(80000, 5), "tail"}},
     };
     for (const Case& c : cases) {
-        PieceDeflater first(c.level), second(c.level);
+        BlockDeflater first(c.level), second(c.level);
         std::string stream, whole;
-        for (std::size_t i = 0; i < c.pieces.size(); ++i) {
-            (i % 2 == 0 ? first : second).deflatePiece(c.pieces[i], i + 1 == c.pieces.size(), stream);
-            whole += c.pieces[i];
+        for (std::size_t i = 0; i < c.chunks.size(); ++i) {
+            (i % 2 == 0 ? first : second).deflateBlock(c.chunks[i], i + 1 == c.chunks.size(), stream);
+            whole += c.chunks[i];
         }
         EXPECT_EQ(inflated(stream, whole.size()), whole) << c.name;
     }
 }
 
-TEST(PieceDeflater, TheSameTextGivesTheSameBytes) {
+TEST(BlockDeflater, TheSameTextGivesTheSameBytes) {
     const std::string text = markup(20000) + noise(50000, 7);
     std::string once, again, reused;
-    PieceDeflater(6).deflatePiece(text, false, once);
-    PieceDeflater(6).deflatePiece(text, false, again);
-    PieceDeflater kept(6);
-    kept.deflatePiece(noise(200000, 8), false, reused);
+    BlockDeflater(6).deflateBlock(text, false, once);
+    BlockDeflater(6).deflateBlock(text, false, again);
+    BlockDeflater kept(6);
+    kept.deflateBlock(noise(200000, 8), false, reused);
     reused.clear();
-    kept.deflatePiece(text, false, reused);
+    kept.deflateBlock(text, false, reused);
     EXPECT_EQ(once, again);
     EXPECT_EQ(once, reused);
 }

@@ -12,7 +12,7 @@ namespace {
 constexpr int kLevel = 1;
 constexpr std::size_t kStoreBytes = 262144;
 // The data is deflated in blocks of this size, so the bytes of a member do
-// not depend on the pieces it was written in.
+// not depend on the chunks it was written in.
 constexpr std::size_t kInputBytes = 1048576;
 // Deflate, no flags, no time, no extra flags, unknown system.
 constexpr char kHeader[] = {'\x1f', '\x8b', '\x08', '\0', '\0', '\0', '\0', '\0', '\0', '\xff'};
@@ -48,7 +48,7 @@ void GzipWriter::finish() {
 void GzipWriter::deflate(std::string_view data, bool last) {
     crc = static_cast<std::uint32_t>(libdeflate_crc32(crc, data.data(), data.size()));
     size += static_cast<std::uint32_t>(data.size());
-    deflater.deflatePiece(data, last, deflated);
+    deflater.deflateBlock(data, last, deflated);
     if (last) {
         appendLittleEndian(deflated, crc);
         appendLittleEndian(deflated, size);

@@ -1,6 +1,6 @@
 #pragma once
 
-// One gzip member deflated as the data comes and handed on in pieces, so a
+// One gzip member deflated as the data comes and handed on in chunks, so a
 // large file is never held whole, neither plain nor compressed.
 
 #include <cstdint>
@@ -26,7 +26,7 @@ private:
     void deflate(std::string_view data, bool last);
 
     std::function<void(std::string_view)> store;
-    PieceDeflater deflater;
+    BlockDeflater deflater;
     std::string pending;
     std::string deflated;
     std::uint32_t crc = 0;

@@ -64,10 +64,10 @@ std::vector<DeflatedPiece> deflateChunks(std::string_view text, std::size_t coun
                                          unsigned threads, int level) {
     std::vector<DeflatedPiece> pieces(count);
     core::runInParallelWithState(
-        count, [level] { return PieceDeflater(level); },
-        [&](std::size_t i, PieceDeflater& deflater) {
+        count, [level] { return BlockDeflater(level); },
+        [&](std::size_t i, BlockDeflater& deflater) {
             const std::string_view piece = text.substr(i * chunk, chunk);
-            deflater.deflatePiece(piece, last && i + 1 == count, pieces[i].data);
+            deflater.deflateBlock(piece, last && i + 1 == count, pieces[i].data);
             pieces[i].crc = crcOf(piece);
             pieces[i].size = piece.size();
         },
@@ -82,11 +82,11 @@ void appendPieces(std::vector<DeflatedPiece>& pieces, Entry& entry, std::vector<
     }
 }
 
-void deflateText(std::string_view text, const ArchiveOptions& options, int level, PieceDeflater& whole, Entry& entry,
+void deflateText(std::string_view text, const ArchiveOptions& options, int level, BlockDeflater& whole, Entry& entry,
                  std::vector<std::uint8_t>& out) {
     if (text.size() < options.parallelFromBytes) {
         const std::size_t start = out.size();
-        whole.deflatePiece(text, true, out);
+        whole.deflateBlock(text, true, out);
         entry.compressedSize = out.size() - start;
         addCrc(entry, crcOf(text), text.size());
         return;
@@ -100,7 +100,7 @@ void deflateText(std::string_view text, const ArchiveOptions& options, int level
 // Chunks are cut at the same places as in the whole text, so the bytes
 // match; a batch is deflated only once text beyond it shows it is not last.
 // With cores to spare, this thread produces the next batch meanwhile.
-bool deflateStreamed(const PartProducer& produce, const ArchiveOptions& options, int level, PieceDeflater& whole,
+bool deflateStreamed(const PartProducer& produce, const ArchiveOptions& options, int level, BlockDeflater& whole,
                      Entry& entry, std::vector<std::uint8_t>& out) {
     std::string pending;
     bool done = false;
@@ -145,7 +145,7 @@ bool deflateStreamed(const PartProducer& produce, const ArchiveOptions& options,
 // ends the stream, so the bytes do not depend on the threads. A part of one
 // chunk, as most are, is deflated as a whole text on this thread, without
 // deflaters of its own to make.
-bool deflateChunked(const ChunkedPartWriter& chunks, const ArchiveOptions& options, int level, PieceDeflater& whole,
+bool deflateChunked(const ChunkedPartWriter& chunks, const ArchiveOptions& options, int level, BlockDeflater& whole,
                     Entry& entry, std::vector<std::uint8_t>& out) {
     const std::size_t count = chunks.chunkCount();
     if (count == 1) {
@@ -156,16 +156,16 @@ bool deflateChunked(const ChunkedPartWriter& chunks, const ArchiveOptions& optio
         return true;
     }
     struct Scratch {
-        PieceDeflater deflater;
+        BlockDeflater deflater;
         std::string text;
     };
     std::vector<DeflatedPiece> pieces(count);
     core::runInParallelWithState(
-        count, [level] { return Scratch{PieceDeflater(level), std::string()}; },
+        count, [level] { return Scratch{BlockDeflater(level), std::string()}; },
         [&](std::size_t i, Scratch& scratch) {
             scratch.text.clear();
             chunks.writeChunk(i, scratch.text);
-            scratch.deflater.deflatePiece(scratch.text, i + 1 == count, pieces[i].data);
+            scratch.deflater.deflateBlock(scratch.text, i + 1 == count, pieces[i].data);
             pieces[i].crc = crcOf(scratch.text);
             pieces[i].size = scratch.text.size();
         },
@@ -186,11 +186,11 @@ std::vector<std::optional<DeflatedPiece>> deflateSmallParts(const std::vector<Pa
     if (core::parallelThreads(small.size(), options.threads) <= 1) return deflated;
     deflated.resize(parts.size());
     core::runInParallelWithState(
-        small.size(), [level] { return PieceDeflater(level); },
-        [&](std::size_t k, PieceDeflater& deflater) {
+        small.size(), [level] { return BlockDeflater(level); },
+        [&](std::size_t k, BlockDeflater& deflater) {
             const std::string& text = parts[small[k]].text;
             DeflatedPiece piece;
-            deflater.deflatePiece(text, true, piece.data);
+            deflater.deflateBlock(text, true, piece.data);
             piece.crc = crcOf(text);
             piece.size = text.size();
             deflated[small[k]] = std::move(piece);
@@ -247,7 +247,7 @@ std::optional<std::vector<std::uint8_t>> writeArchive(std::vector<PackageEntry> 
         return zip::partRank(a.name) < zip::partRank(b.name);
     });
     const int level = std::clamp(options.level, 0, 9);
-    PieceDeflater whole(level);
+    BlockDeflater whole(level);
     std::vector<std::uint8_t> out;
     std::vector<std::uint8_t> directory;
     reserveRoom(parts, out, directory);
