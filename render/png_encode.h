@@ -2,17 +2,45 @@
 
 #include "render/juce_graphics_lean.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
+
+struct png_struct_def;
+struct png_info_def;
 
 namespace lumicel::render {
 
 inline constexpr std::string_view kNoImageToExport = "No hay imagen que exportar.";
 inline constexpr std::string_view kPngEncodeFailed = "No se pudo codificar la imagen PNG.";
 
-// An 8-bit RGB PNG, not interlaced, zlib level 3 with the Up filter: quick to
-// write and small for grids of flat colour. Alpha, if any, is dropped.
+// An 8-bit RGB PNG, not interlaced, encoded as its rows arrive so that a tall
+// image need never be held whole. Pixels deflate at zlib level 1; rows that
+// zlib's window spans together with the row above stay unfiltered (the row
+// above is matched as it is), wider ones take the Up filter.
+class PngStream {
+public:
+    PngStream(int width, int height);
+    ~PngStream();
+    PngStream(const PngStream&) = delete;
+    PngStream& operator=(const PngStream&) = delete;
+
+    // The first `count` rows of an RGB image as wide as the PNG, top to bottom.
+    void addRows(const juce::Image& rows, int count);
+    // The file once every row has come, or why there is none.
+    std::variant<juce::MemoryBlock, std::string> finish();
+
+private:
+    png_struct_def* png = nullptr;
+    png_info_def* info = nullptr;
+    juce::MemoryOutputStream out;
+    int width;
+    int rowsLeft;
+    bool failed = false;
+};
+
+// The whole image through a PngStream. Alpha, if any, is dropped.
 std::variant<juce::MemoryBlock, std::string> encodePng(const juce::Image& image);
 
 }  // namespace lumicel::render
