@@ -52,7 +52,12 @@ GridPaintStats GridPainter::paint(juce::Graphics& g, const model::Sheet& sheet, 
         lastSheet = &sheet;
     }
     GridPaintStats stats;
-    const std::vector<Pane> panes = viewport.panes(0);
+    std::vector<Pane> panes = viewport.panes(0);
+    if (options.band) {
+        for (Pane& pane : panes) narrowToBand(pane, viewport, *options.band);
+        std::swap(earlierBandTexts, bandTexts);
+        bandTexts.clear();
+    }
     for (const Pane& pane : panes) paintPane(g, sheet, viewport, pane, options, stats);
 
     const auto body = viewport.bodyRect();
