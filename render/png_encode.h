@@ -2,7 +2,8 @@
 
 #include "render/juce_graphics_lean.h"
 
-#include <memory>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -21,20 +22,23 @@ inline constexpr std::string_view kPngEncodeFailed = "No se pudo codificar la im
 // above is matched as it is), wider ones take the Up filter.
 class PngStream {
 public:
-    PngStream(int width, int height);
+    using Sink = std::function<void(std::string_view)>;
+
+    // The file's bytes go to `sink` as they are encoded.
+    PngStream(int width, int height, Sink sink);
     ~PngStream();
     PngStream(const PngStream&) = delete;
     PngStream& operator=(const PngStream&) = delete;
 
-    // The first `count` rows of an RGB image as wide as the PNG, top to bottom.
-    void addRows(const juce::Image& rows, int count);
-    // The file once every row has come, or why there is none.
-    std::variant<juce::MemoryBlock, std::string> finish();
+    // The next `count` rows, from row `first` of an RGB image as wide as the PNG.
+    void addRows(const juce::Image& image, int first, int count);
+    // Ends the file once every row has come; otherwise says why it is not whole.
+    std::optional<std::string> finish();
 
 private:
     png_struct_def* png = nullptr;
     png_info_def* info = nullptr;
-    juce::MemoryOutputStream out;
+    Sink sink;
     int width;
     int rowsLeft;
     bool failed = false;
