@@ -55,8 +55,11 @@ GridPaintStats GridPainter::paint(juce::Graphics& g, const model::Sheet& sheet, 
     std::vector<Pane> panes = viewport.panes(0);
     if (options.band) {
         for (Pane& pane : panes) narrowToBand(pane, viewport, *options.band);
-        std::swap(earlierBandTexts, bandTexts);
+        // Texts carry over only into the band right below.
+        if (options.band->top == lastBandBottom) std::swap(earlierBandTexts, bandTexts);
+        else earlierBandTexts.clear();
         bandTexts.clear();
+        lastBandBottom = options.band->bottom;
     }
     for (const Pane& pane : panes) paintPane(g, sheet, viewport, pane, options, stats);
 

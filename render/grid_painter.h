@@ -169,6 +169,7 @@ private:
     // Texts of the last band whose rows reach the next one, and of this band.
     std::map<model::CellKey, TextDraw> earlierBandTexts;
     std::map<model::CellKey, TextDraw> bandTexts;
+    double lastBandBottom = -1;
 };
 
 }  // namespace lumicel::render
