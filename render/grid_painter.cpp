@@ -92,6 +92,12 @@ void GridPainter::narrowToBand(layout::GridViewport::Pane& pane, const layout::G
     pane.lastRow = past - 1;
 }
 
+void GridPainter::startBandedImage() {
+    earlierBandTexts.clear();
+    bandStyleBorders.clear();
+    bandStylesHaveBorders.reset();
+}
+
 GridPainter::GridPainter(FontCache& fonts) : fonts(&fonts), textRenderer(fonts) {
     textCache.max_load_factor(1.0f);
     edit::makeCfCache(cfCache);

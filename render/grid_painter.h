@@ -11,6 +11,7 @@
 #include "model/cell.h"
 #include "model/workbook.h"
 #include "render/font_cache.h"
+#include "render/grid_cell_style.h"
 #include "render/text_layout.h"
 
 #include "render/juce_graphics_lean.h"
@@ -166,10 +167,15 @@ private:
     static void narrowToBand(layout::GridViewport::Pane& pane, const layout::GridViewport& viewport, const ViewBand& band);
 
     std::size_t textImageBytes = 0;
+    void startBandedImage();
+
     // Texts of the last band whose rows reach the next one, and of this band.
     std::map<model::CellKey, TextDraw> earlierBandTexts;
     std::map<model::CellKey, TextDraw> bandTexts;
     double lastBandBottom = -1;
+    // The borders of the styles, read once for all the bands of an image.
+    std::unordered_map<const core::Json*, CellBorders> bandStyleBorders;
+    std::optional<bool> bandStylesHaveBorders;
 };
 
 }  // namespace lumicel::render
