@@ -1,5 +1,5 @@
-// Painting a sheet into a PNG image, how quickly the size limits refuse, and
-// one very long text in a tiny cell.
+// Painting a sheet into a PNG image, how quickly the size limits refuse, one
+// very long text in a tiny cell, and a tall image of long texts in bands.
 #include "edit/session.h"
 #include "render/png_encode.h"
 #include "render/png_export.h"
@@ -96,5 +96,30 @@ void BM_PaintOneLongCell(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_PaintOneLongCell)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Every cell of N rows of 12 columns holds the same text of 32,767
+// characters, as a workbook of one long shared string opens; the last
+// column's spills past the range. Painted and encoded in bands as exported.
+void BM_PaintLongTextsPng(benchmark::State& state) {
+    const juce::ScopedJuceInitialiser_GUI juceRuntime;
+    render::FontCache fonts = render::FontCache::loadSystemFamilies();
+    model::Workbook workbook = model::Workbook::createDefault("Libro");
+    model::Sheet& sheet = *workbook.sheets().front();
+    std::string text;
+    while (text.size() < 32767) text += "Lorem ipsum dolor sit amet, consectetur adipiscing elit. ";
+    text.resize(32767);
+    for (int row = 1; row <= state.range(0); ++row)
+        for (int col = 1; col <= 12; ++col) sheet.setCell(row, col, model::Cell::makeString(text, 0));
+    edit::Session session(std::move(workbook), "");
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        const auto failure = render::encodeRangePng(session, session.activeSheet(), {}, fonts, render::kBandRows,
+                                                    [&bytes](std::string_view piece) { bytes += piece.size(); });
+        if (failure) state.SkipWithError(failure->c_str());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PaintLongTextsPng)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -72,9 +72,23 @@ void BM_JsonIndentedWrite(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+// One text of a megabyte quoted: 0 plain ASCII, 1 with an accented letter every few bytes.
+void BM_JsonQuoteLongText(benchmark::State& state) {
+    const std::string words = state.range(0) == 0 ? "lorem ipsum dolor sit amet, " : "canci\xC3\xB3n del a\xC3\xB1o, ";
+    std::string text;
+    while (text.size() < (1u << 20)) text += words;
+    for (auto _ : state) {
+        std::string quoted;
+        lumicel::core::appendJsonQuoted(quoted, text);
+        benchmark::DoNotOptimize(quoted.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 BENCHMARK(BM_JsonArrayParseAndWrite)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_JsonObjectParseAndWrite)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_JsonObjectParse)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_JsonIndentedWrite)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonQuoteLongText)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -395,6 +395,42 @@ TEST(JsonWrite, Quoting) {
     }
 }
 
+// Plain runs are skipped eight bytes at a time: each byte that needs a look
+// must be found at every offset of a word and in the tail shorter than one.
+TEST(JsonWrite, QuotingFindsEachSpecialByteAtEveryOffset) {
+    struct Special {
+        std::string bytes;
+        std::string written;
+    };
+    const std::vector<Special> specials = {
+        {"\"", "\\\""},
+        {"\\", "\\\\"},
+        {"\n", "\\n"},
+        {std::string(1, '\0'), "\\u0000"},
+        {"\x1F", "\\u001f"},
+        {"\x7F", "\x7F"},
+        {" ", " "},
+        {"\xC3\xA9", "\xC3\xA9"},
+        {"\xE2\x82\xAC", "\xE2\x82\xAC"},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        {"\xFF", "\xEF\xBF\xBD"},
+        {"\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    const std::string plain = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (const Special& special : specials) {
+        for (const std::size_t length : {7u, 8u, 9u, 15u, 16u, 17u, 24u, 25u}) {
+            for (std::size_t at = 0; at <= length; ++at) {
+                const std::string before = plain.substr(0, at);
+                const std::string after = plain.substr(at, length - at);
+                std::string out;
+                appendJsonQuoted(out, before + special.bytes + after);
+                EXPECT_EQ(out, "\"" + before + special.written + after + "\"")
+                    << "length " << length << ", at " << at << ", written " << special.written;
+            }
+        }
+    }
+}
+
 TEST(JsonWrite, TextThatIsNotUtf8StillReadsBack) {
     Json object;
     object.set("nombre\xFF", Json(std::string("\xFF\xFE libro \xE2\x82")));

@@ -5,6 +5,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace lumicel::core {
 
@@ -59,28 +61,47 @@ bool needsEscape(unsigned char byte) {
     return byte < 0x20 || byte == '"' || byte == '\\';
 }
 
+// True when none of the eight bytes at `at` is a control byte, a quote, a
+// backslash or part of a multibyte sequence: such runs are copied unread.
+bool plainEightBytes(const char* at) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    const auto anyZeroByte = [](std::uint64_t value) { return (value - kOnes) & ~value & kHighBits; };
+    const std::uint64_t below0x20 = (word - kOnes * 0x20) & ~word & kHighBits;
+    return ((word & kHighBits) | below0x20 | anyZeroByte(word ^ (kOnes * '"')) | anyZeroByte(word ^ (kOnes * '\\'))) ==
+           0;
+}
+
 } // namespace
 
 void appendJsonQuoted(std::string& out, std::string_view text) {
     static constexpr char kHexDigits[] = "0123456789abcdef";
     out += '"';
     std::size_t runStart = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text.size() - i >= 8 && plainEightBytes(text.data() + i)) {
+            i += 8;
+            continue;
+        }
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte >= 0x80) {
             // Whatever is written must parse again: a byte that starts no
             // well-formed sequence becomes U+FFFD.
             const std::size_t length = decodeUtf8At(text, i).length;
             if (length > 0) {
-                i += length - 1;
+                i += length;
                 continue;
             }
             out.append(text.substr(runStart, i - runStart));
             appendUtf8(out, kReplacementCharacter);
-            runStart = i + 1;
+            runStart = ++i;
             continue;
         }
         if (!needsEscape(byte)) {
+            ++i;
             continue;
         }
         out.append(text.substr(runStart, i - runStart));
@@ -91,7 +112,7 @@ void appendJsonQuoted(std::string& out, std::string_view text) {
             out += kHexDigits[byte >> 4];
             out += kHexDigits[byte & 0x0F];
         }
-        runStart = i + 1;
+        runStart = ++i;
     }
     out.append(text.substr(runStart));
     out += '"';

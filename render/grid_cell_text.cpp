@@ -76,7 +76,7 @@ void drawEntryLines(juce::Graphics& g, const GridPainter::TextCacheEntry& entry)
 
 }  // namespace
 
-void GridPainter::drawCellText(const TextRequest& request, juce::Graphics& g) {
+GridPainter::TextDraw GridPainter::drawCellText(const TextRequest& request, juce::Graphics& g) {
     std::string key = textKey(request);
     auto found = textCache.find(key);
     if (found == textCache.end()) {
@@ -86,31 +86,38 @@ void GridPainter::drawCellText(const TextRequest& request, juce::Graphics& g) {
         }
         TextRequest atOrigin = request;
         atOrigin.box.setPosition(0, 0);
-        TextCacheEntry entry;
-        entry.layout = textRenderer.layoutText(atOrigin);
-        for (const TextLine& line : entry.layout.lines) {
+        auto entry = std::make_shared<TextCacheEntry>();
+        entry->layout = textRenderer.layoutText(atOrigin);
+        for (const TextLine& line : entry->layout.lines) {
             juce::GlyphArrangement glyphs;
             if (line.text.isNotEmpty())
-                glyphs.addLineOfText(entry.layout.font, line.text, static_cast<float>(juce::roundToInt(line.x)),
+                glyphs.addLineOfText(entry->layout.font, line.text, static_cast<float>(juce::roundToInt(line.x)),
                                      static_cast<float>(juce::roundToInt(line.baseline)));
-            entry.glyphs.push_back(std::move(glyphs));
+            entry->glyphs.push_back(std::move(glyphs));
         }
         found = textCache.emplace(std::move(key), std::move(entry)).first;
     }
-    TextCacheEntry& entry = found->second;
+    TextCacheEntry& entry = *found->second;
     const TextLayout& layout = entry.layout;
-    if (layout.lines.empty() || layout.clip.getWidth() <= 0 || layout.clip.getHeight() <= 0) return;
+    if (layout.lines.empty() || layout.clip.getWidth() <= 0 || layout.clip.getHeight() <= 0) return {};
     if (!entry.imageTried && ++entry.uses > 1) makeTextImage(entry);
 
     const float x = request.box.getX();
     const float y = request.box.getY();
-    if (x == std::round(x) && y == std::round(y) && entry.image.isValid()) {
+    const TextDraw draw{found->second, x == std::round(x) && y == std::round(y) && entry.image.isValid()};
+    drawTextAt(draw, x, y, g);
+    return draw;
+}
+
+void GridPainter::drawTextAt(const TextDraw& draw, float x, float y, juce::Graphics& g) {
+    const TextCacheEntry& entry = *draw.entry;
+    if (draw.image) {
         g.drawImageAt(entry.image, static_cast<int>(x) + entry.imageX, static_cast<int>(y) + entry.imageY);
         return;
     }
     g.saveState();
     g.addTransform(juce::AffineTransform::translation(x, y));
-    reduceToLayoutClip(g, layout);
+    reduceToLayoutClip(g, entry.layout);
     drawEntryLines(g, entry);
     g.restoreState();
 }
@@ -185,8 +192,21 @@ void GridPainter::paintCellText(juce::Graphics& g, const PaneContext& context, c
         if (request.hAlign != HAlign::Right) request.overflowRight = overflowExtent(item.column, 1, kLastColumn, isFree, widthOf);
         if (request.hAlign != HAlign::Left) request.overflowLeft = overflowExtent(item.column, -1, kLastColumn, isFree, widthOf);
     }
-    drawCellText(request, g);
-    ++stats.textsDrawn;
+    if (!options.band) {
+        drawCellText(request, g);
+        ++stats.textsDrawn;
+        return;
+    }
+    const model::CellKey key{item.row, item.column};
+    TextDraw draw;
+    if (const auto earlier = earlierBandTexts.find(key); earlier != earlierBandTexts.end()) {
+        draw = earlier->second;
+        if (draw.entry) drawTextAt(draw, request.box.getX(), request.box.getY(), g);
+    } else {
+        draw = drawCellText(request, g);
+        ++stats.textsDrawn;
+    }
+    if (item.rect.getBottom() > options.band->bottom - bandReach(context.zoom)) bandTexts.emplace(key, std::move(draw));
 }
 
 }  // namespace lumicel::render

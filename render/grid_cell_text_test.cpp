@@ -93,7 +93,7 @@ TEST_F(GridCellTextTest, WideNumbersShowHashesInsideTheirCell) {
     options.paintedTexts = &texts;
     paint(128, 20, options);
     ASSERT_EQ(painter.textCache.size(), 1u);
-    const TextLayout& layout = painter.textCache.begin()->second.layout;
+    const TextLayout& layout = painter.textCache.begin()->second->layout;
     EXPECT_TRUE(layout.hashes);
     ASSERT_EQ(layout.lines.size(), 1u);
     EXPECT_TRUE(layout.lines[0].text.containsOnly("#"));
@@ -105,7 +105,7 @@ TEST_F(GridCellTextTest, WideGeneralNumbersShortenInsideTheirCell) {
     number(1, 1, 123456789012345.0);
     paint(128, 20);
     ASSERT_EQ(painter.textCache.size(), 1u);
-    const TextLayout& layout = painter.textCache.begin()->second.layout;
+    const TextLayout& layout = painter.textCache.begin()->second->layout;
     EXPECT_FALSE(layout.hashes);
     ASSERT_EQ(layout.lines.size(), 1u);
     const std::string shown = layout.lines[0].text.toStdString();
@@ -158,7 +158,7 @@ TEST_F(GridCellTextTest, RepeatedTextsShareOneEntryAndItsImage) {
     text(2, 1, "igual");
     const juce::Image image = paint(64, 40);
     ASSERT_EQ(painter.textCache.size(), 1u);
-    const auto& entry = painter.textCache.begin()->second;
+    const auto& entry = *painter.textCache.begin()->second;
     EXPECT_TRUE(entry.imageTried);
     EXPECT_TRUE(entry.image.isValid());
     // The copied image draws the same pixels as the vectors of the first use.
@@ -174,7 +174,7 @@ TEST_F(GridCellTextTest, LargeTextsStayVectors) {
     juce::Graphics g(image);
     painter.drawCellText(big, g);
     painter.drawCellText(big, g);
-    const auto& entry = painter.textCache.begin()->second;
+    const auto& entry = *painter.textCache.begin()->second;
     EXPECT_TRUE(entry.imageTried);
     EXPECT_FALSE(entry.image.isValid());
     EXPECT_GT(inkIn(image, {0, 0, 300, 300}), 100);

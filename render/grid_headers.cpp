@@ -40,9 +40,17 @@ void drawHeaderCell(juce::Graphics& g, const juce::Font& font, juce::Rectangle<f
         g.setColour(juce::Colour(kAccent));
         g.fillRect(bar);
     }
+    // Laid out as Graphics::drawText does, but drawn even when the cell lies
+    // outside the clip: the number of a low row reaches into its neighbours,
+    // and an image painted in bands clips next to it. No glyph reaches
+    // further from its cell than the font's height.
+    if (!g.clipRegionIntersects(cell.expanded(font.getHeight()).getSmallestIntegerContainer())) return;
     g.setColour(textColour(state));
-    g.setFont(font);
-    g.drawText(text, cell, juce::Justification::centred, false);
+    juce::GlyphArrangement glyphs;
+    glyphs.addCurtailedLineOfText(font, text, 0.0f, 0.0f, cell.getWidth(), false);
+    glyphs.justifyGlyphs(0, glyphs.getNumGlyphs(), cell.getX(), cell.getY(), cell.getWidth(), cell.getHeight(),
+                         juce::Justification::centred);
+    glyphs.draw(g);
 }
 
 }  // namespace

@@ -52,7 +52,15 @@ GridPaintStats GridPainter::paint(juce::Graphics& g, const model::Sheet& sheet, 
         lastSheet = &sheet;
     }
     GridPaintStats stats;
-    const std::vector<Pane> panes = viewport.panes(0);
+    std::vector<Pane> panes = viewport.panes(0);
+    if (options.band) {
+        for (Pane& pane : panes) narrowToBand(pane, viewport, *options.band);
+        // Texts carry over only into the band right below.
+        if (options.band->top == lastBandBottom) std::swap(earlierBandTexts, bandTexts);
+        else startBandedImage();
+        bandTexts.clear();
+        lastBandBottom = options.band->bottom;
+    }
     for (const Pane& pane : panes) paintPane(g, sheet, viewport, pane, options, stats);
 
     const auto body = viewport.bodyRect();
@@ -169,8 +177,18 @@ void GridPainter::paintCells(juce::Graphics& g, PaneContext& context, GridPaintS
 
     // Pass 3: borders, each shared edge once.
     if (!context.visibleRows.empty() && !context.visibleColumns.empty()) {
-        std::unordered_map<const core::Json*, CellBorders> bordersOfStyle;
-        if (anyStyleHasBorders(sheet.styles, bordersOfStyle)) {
+        std::unordered_map<const core::Json*, CellBorders> paneBorders;
+        const bool banded = context.options->band.has_value();
+        std::unordered_map<const core::Json*, CellBorders>& bordersOfStyle = banded ? bandStyleBorders : paneBorders;
+        // The bands of one image read the styles' borders once between them.
+        bool anyBorders = false;
+        if (banded && bandStylesHaveBorders) {
+            anyBorders = *bandStylesHaveBorders;
+        } else {
+            anyBorders = anyStyleHasBorders(sheet.styles, bordersOfStyle);
+            if (banded) bandStylesHaveBorders = anyBorders;
+        }
+        if (anyBorders) {
             const auto bordersOf = [&](const core::Json& style) {
                 auto found = bordersOfStyle.find(&style);
                 if (found == bordersOfStyle.end()) found = bordersOfStyle.emplace(&style, readCellBorders(style)).first;

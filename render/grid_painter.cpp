@@ -66,6 +66,38 @@ std::optional<model::CellRange> GridPainter::PaneContext::mergedRangeAt(int row,
     return mergedIndex.firstContaining(row, column);
 }
 
+void GridPainter::narrowToBand(layout::GridViewport::Pane& pane, const layout::GridViewport& viewport,
+                               const ViewBand& band) {
+    const bool frozenRows =
+        pane.kind == layout::GridViewport::PaneKind::FrozenRows || pane.kind == layout::GridViewport::PaneKind::FrozenCorner;
+    const double scrollY = frozenRows ? 0 : viewport.scrollY;
+    const double reach = bandReach(viewport.zoom);
+    // Row edges only grow down the pane: the first row ending past the band's
+    // top and the first starting past its bottom bound the rows that reach it.
+    const auto firstRowWhere = [&](auto reaches) {
+        int low = pane.firstRow;
+        int high = pane.lastRow + 1;
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (reaches(middle)) high = middle;
+            else low = middle + 1;
+        }
+        return low;
+    };
+    const int first = firstRowWhere(
+        [&](int row) { return viewPosition(viewport.rows.end(row), scrollY, viewport.zoom, 21) > band.top - reach; });
+    const int past = firstRowWhere(
+        [&](int row) { return viewPosition(viewport.rows.start(row), scrollY, viewport.zoom, 21) >= band.bottom + reach; });
+    pane.firstRow = first;
+    pane.lastRow = past - 1;
+}
+
+void GridPainter::startBandedImage() {
+    earlierBandTexts.clear();
+    bandStyleBorders.clear();
+    bandStylesHaveBorders.reset();
+}
+
 GridPainter::GridPainter(FontCache& fonts) : fonts(&fonts), textRenderer(fonts) {
     textCache.max_load_factor(1.0f);
     edit::makeCfCache(cfCache);

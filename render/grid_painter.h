@@ -8,14 +8,17 @@
 #include "edit/cf_cache.h"
 #include "edit/cf_evaluate.h"
 #include "layout/grid_viewport.h"
+#include "model/cell.h"
 #include "model/workbook.h"
 #include "render/font_cache.h"
+#include "render/grid_cell_style.h"
 #include "render/text_layout.h"
 
 #include "render/juce_graphics_lean.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +34,12 @@ struct GridSelection {
     std::vector<model::CellRange> ranges;
 };
 
+// A horizontal band of a taller image, in view pixels from top to bottom.
+struct ViewBand {
+    double top = 0;
+    double bottom = 0;
+};
+
 struct GridPaintOptions {
     bool headers = false;
     // When absent, the sheet's own gridlines flag decides.
@@ -43,6 +52,11 @@ struct GridPaintOptions {
     bool showFormulas = false;
     // Receives every non-empty cell text handed to drawing, in order.
     std::vector<std::string>* paintedTexts = nullptr;
+    // Set when an image is painted band by band, top to bottom, with one
+    // painter: only the rows reaching the band are painted, and a text an
+    // earlier band drew is drawn again as it was then. Texts are then drawn
+    // in the order of one whole painting as long as no merged area has one.
+    std::optional<ViewBand> band;
 };
 
 struct GridPaintStats {
@@ -69,6 +83,12 @@ public:
         std::int32_t imageY = 0;
         bool imageTried = false;
         std::int32_t uses = 0;
+    };
+
+    // What drawing one text used: the entry and whether its pre-rendered image.
+    struct TextDraw {
+        std::shared_ptr<const TextCacheEntry> entry;
+        bool image = false;
     };
 
     struct PaneContext {
@@ -103,6 +123,9 @@ public:
     static constexpr int kMaxTextImagePixels = 65536;
     // Past this many bytes of pre-rendered text, new entries draw as vectors.
     static constexpr std::size_t kMaxTextImageBytes = 64u << 20;
+    // How far past its row, in view pixels, anything painted for a row may
+    // reach: the widest border and the row header's number.
+    static double bandReach(double zoom) { return 24 * zoom + 4; }
 
     explicit GridPainter(FontCache& fonts);
     ~GridPainter();
@@ -124,7 +147,7 @@ public:
     void paintCommentMarks(juce::Graphics& g, const PaneContext& context, GridPaintStats& stats);
     void paintFilterButtons(juce::Graphics& g, const PaneContext& context, GridPaintStats& stats);
 
-    void drawCellText(const TextRequest& request, juce::Graphics& g);
+    TextDraw drawCellText(const TextRequest& request, juce::Graphics& g);
     void clearCfCache();
 
     FontCache* fonts;
@@ -133,15 +156,26 @@ public:
     const model::Workbook* workbook = nullptr;
     std::function<CellText(const model::Cell&, const core::Json& style, int row, int column)> displayText;
     std::unique_ptr<edit::CfCache> cfCache;
-    std::unordered_map<std::string, TextCacheEntry> textCache;
+    std::unordered_map<std::string, std::shared_ptr<TextCacheEntry>> textCache;
     const model::Sheet* lastSheet = nullptr;
 
 private:
     struct CellItem;
     void paintCellText(juce::Graphics& g, const PaneContext& context, const CellItem& item, GridPaintStats& stats);
     void makeTextImage(TextCacheEntry& entry);
+    static void drawTextAt(const TextDraw& draw, float x, float y, juce::Graphics& g);
+    static void narrowToBand(layout::GridViewport::Pane& pane, const layout::GridViewport& viewport, const ViewBand& band);
 
     std::size_t textImageBytes = 0;
+    void startBandedImage();
+
+    // Texts of the last band whose rows reach the next one, and of this band.
+    std::map<model::CellKey, TextDraw> earlierBandTexts;
+    std::map<model::CellKey, TextDraw> bandTexts;
+    double lastBandBottom = -1;
+    // The borders of the styles, read once for all the bands of an image.
+    std::unordered_map<const core::Json*, CellBorders> bandStyleBorders;
+    std::optional<bool> bandStylesHaveBorders;
 };
 
 }  // namespace lumicel::render

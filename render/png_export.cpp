@@ -8,6 +8,7 @@
 #include "layout/sheet_axes.h"
 #include "model/cell_range.h"
 #include "render/grid_painter.h"
+#include "render/png_band_image.h"
 #include "render/png_encode.h"
 #include "render/print_text_reach.h"
 #include "render/juce_named_colours.h"
@@ -138,31 +139,78 @@ std::variant<RangeImagePlan, std::string> planRangeImage(const model::Sheet& she
     return plan;
 }
 
-juce::Image paintRangeImage(const edit::Session& session, const model::Sheet& sheet, RangeImagePlan& plan,
-                            const PngExportOptions& options, FontCache& fonts) {
+void prepareViewport(RangeImagePlan& plan) {
     const RangeImageGeometry& g = plan.geometry;
     layout::GridViewport& viewport = plan.viewport;
     const double zoom = viewport.zoom;
     viewport.setViewportSize(g.contentWidth * plan.scale + 46 * zoom, g.contentHeight * plan.scale + 21 * zoom);
     viewport.setScroll(viewport.columns.start(plan.range.col1), viewport.rows.start(plan.range.row1));
+}
 
-    juce::Image image(juce::Image::RGB, static_cast<int>(g.pixelWidth), static_cast<int>(g.pixelHeight), true,
-                      juce::SoftwareImageType());
-    {
-        juce::Graphics graphics(image);
-        graphics.fillAll(juce::Colours::white);
-        if (!options.headers)
-            graphics.addTransform(
-                juce::AffineTransform::translation(static_cast<float>(-46 * zoom), static_cast<float>(-21 * zoom)));
-        GridPainter painter(fonts);
-        painter.workbook = &session.workbook();
-        GridPaintOptions paintOptions;
-        paintOptions.headers = options.headers;
-        paintOptions.gridlines = options.gridlines;
-        paintOptions.conditionalFormats = true;
-        painter.paint(graphics, sheet, viewport, paintOptions);
-    }
+// Paints the rows `held` of the image into `target`. A painter that paints
+// the image band by band is given the band's rows (within the ones held).
+void paintRows(GridPainter& painter, juce::Image& target, juce::Rectangle<int> held,
+               std::optional<juce::Rectangle<int>> band, const model::Sheet& sheet, const RangeImagePlan& plan,
+               const PngExportOptions& options) {
+    const double zoom = plan.viewport.zoom;
+    const double headerShift = options.headers ? 0 : 21 * zoom;
+    juce::Graphics graphics(target);
+    graphics.reduceClipRegion(held);
+    graphics.fillAll(juce::Colours::white);
+    if (!options.headers)
+        graphics.addTransform(
+            juce::AffineTransform::translation(static_cast<float>(-46 * zoom), static_cast<float>(-headerShift)));
+    GridPaintOptions paintOptions;
+    paintOptions.headers = options.headers;
+    paintOptions.gridlines = options.gridlines;
+    paintOptions.conditionalFormats = true;
+    if (band) paintOptions.band = ViewBand{band->getY() + headerShift, band->getBottom() + headerShift};
+    painter.paint(graphics, sheet, plan.viewport, paintOptions);
+}
+
+juce::Image paintRangeImage(const edit::Session& session, const model::Sheet& sheet, RangeImagePlan& plan,
+                            const PngExportOptions& options, FontCache& fonts) {
+    prepareViewport(plan);
+    juce::Image image(juce::Image::RGB, static_cast<int>(plan.geometry.pixelWidth),
+                      static_cast<int>(plan.geometry.pixelHeight), true, juce::SoftwareImageType());
+    GridPainter painter(fonts);
+    painter.workbook = &session.workbook();
+    paintRows(painter, image, image.getBounds(), std::nullopt, sheet, plan, options);
     return image;
+}
+
+// A merged area's text is drawn after every cell text: painted in bands, it
+// would come between them and could change which texts draw from images.
+bool mergedAreaHasText(const model::Sheet& sheet, const RangeImagePlan& plan) {
+    for (const auto& stored : plan.viewport.mergedRanges.ranges()) {
+        const model::CellRange merged = stored.normalized();
+        const bool inRange = merged.row2 >= plan.range.row1 && merged.row1 <= plan.range.row2 &&
+                             merged.col2 >= plan.range.col1 && merged.col1 <= plan.range.col2;
+        if (inRange && !model::isBlankCell(sheet.findCell(merged.row1, merged.col1))) return true;
+    }
+    return false;
+}
+
+std::optional<std::string> encodeRangeImage(const edit::Session& session, const model::Sheet& sheet,
+                                            RangeImagePlan& plan, const PngExportOptions& options, FontCache& fonts,
+                                            int bandRows, const PngStream::Sink& sink) {
+    prepareViewport(plan);
+    const int width = static_cast<int>(plan.geometry.pixelWidth);
+    const int height = static_cast<int>(plan.geometry.pixelHeight);
+    const bool banded = bandRows > 0 && bandRows < height && !mergedAreaHasText(sheet, plan);
+    if (!banded) bandRows = height;
+    PngBandImage band(width, height, bandRows);
+    GridPainter painter(fonts);
+    painter.workbook = &session.workbook();
+    PngStream png(width, height, sink);
+    for (int top = 0; top < height; top += bandRows) {
+        band.moveTo(top);
+        const juce::Rectangle<int> rows = band.bandBounds();
+        paintRows(painter, band.image(), band.heldBounds(), banded ? std::optional(rows) : std::nullopt, sheet, plan,
+                  options);
+        png.addRows(band.image(), rows.getY(), rows.getHeight());
+    }
+    return png.finish();
 }
 
 PngExportInfo infoOf(const RangeImagePlan& plan) {
@@ -170,7 +218,20 @@ PngExportInfo infoOf(const RangeImagePlan& plan) {
                          static_cast<int>(plan.geometry.pixelHeight)};
 }
 
+int bandRowsFor(const RangeImagePlan& plan) {
+    return plan.geometry.pixelWidth * plan.geometry.pixelHeight > static_cast<double>(kBandedAbovePixels) ? kBandRows
+                                                                                                           : 0;
+}
+
 }  // namespace
+
+std::optional<std::string> encodeRangePng(const edit::Session& session, const model::Sheet& sheet,
+                                          const PngExportOptions& options, FontCache& fonts, int bandRows,
+                                          const PngStream::Sink& sink) {
+    auto plan = planRangeImage(sheet, options, printTextReach(fonts, sheet, {}));
+    if (auto* refusal = std::get_if<std::string>(&plan)) return std::move(*refusal);
+    return encodeRangeImage(session, sheet, std::get<RangeImagePlan>(plan), options, fonts, bandRows, sink);
+}
 
 std::variant<juce::Image, std::string> renderRangeImage(const edit::Session& session, const model::Sheet& sheet,
                                                         const PngExportOptions& options, FontCache& fonts,
@@ -194,24 +255,27 @@ std::variant<PngExportInfo, std::string> exportSheetPng(edit::Session& session, 
     // A size refused before any text spills costs no font.
     auto plan = planRangeImage(*sheet, options, {});
     if (auto* refusal = std::get_if<std::string>(&plan)) return std::move(*refusal);
-    auto bytes = [&]() -> std::variant<juce::MemoryBlock, std::string> {
-        FontCache fonts = FontCache::loadSystemFamilies();
-        // The whole sheet widens to the texts spilling out of what shows.
-        if (!options.range) {
-            plan = planRangeImage(*sheet, options, printTextReach(fonts, *sheet, {}));
-            if (auto* refusal = std::get_if<std::string>(&plan)) return std::move(*refusal);
-        }
-        return encodePng(paintRangeImage(session, *sheet, std::get<RangeImagePlan>(plan), options, fonts));
-    }();
-    if (auto* message = std::get_if<std::string>(&bytes)) return std::move(*message);
     if (path.empty()) return std::string("Falta la ruta del archivo PNG.");
 
     const std::filesystem::path target = absoluteTarget(path);
     const std::string failure = "No se pudo escribir el archivo «" + core::pathToUtf8(target) + "».";
     std::error_code error;
     if (!std::filesystem::is_directory(target.parent_path(), error)) return failure;
-    const juce::MemoryBlock& png = std::get<juce::MemoryBlock>(bytes);
-    if (io::writeFileSafely(target, {static_cast<const char*>(png.getData()), png.getSize()})) return failure;
+    // The file is written as the image is encoded.
+    std::optional<std::string> refusal;
+    const std::optional<std::string> saveFailure =
+        io::writeFileSafely(target, [&](const std::function<void(std::string_view)>& sink) {
+            FontCache fonts = FontCache::loadSystemFamilies();
+            // The whole sheet widens to the texts spilling out of what shows.
+            if (!options.range) {
+                plan = planRangeImage(*sheet, options, printTextReach(fonts, *sheet, {}));
+                if (auto* message = std::get_if<std::string>(&plan)) return refusal = std::move(*message);
+            }
+            RangeImagePlan& painted = std::get<RangeImagePlan>(plan);
+            return refusal = encodeRangeImage(session, *sheet, painted, options, fonts, bandRowsFor(painted), sink);
+        });
+    if (refusal) return std::move(*refusal);
+    if (saveFailure) return failure;
     return infoOf(std::get<RangeImagePlan>(plan));
 }
 

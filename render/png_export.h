@@ -10,6 +10,7 @@
 #include "model/cell_address.h"
 #include "model/sheet.h"
 #include "render/font_cache.h"
+#include "render/png_encode.h"
 
 #include "render/juce_graphics_lean.h"
 
@@ -51,6 +52,9 @@ struct RangeImageGeometry {
 inline constexpr int kMaxImageSide = 32768;
 inline constexpr std::int64_t kMaxImagePixels = 100'000'000;
 inline constexpr std::int64_t kMaxImagePositions = 10'000'000;
+// Larger images are exported a band of this many rows at a time.
+inline constexpr std::int64_t kBandedAbovePixels = 32'000'000;
+inline constexpr int kBandRows = 512;
 
 // Without a range, what the sheet shows, widened by the texts that spill out of it.
 model::CellRange effectiveImageRange(const model::Sheet& sheet, const std::optional<model::CellRange>& range,
@@ -67,6 +71,12 @@ std::pair<double, double> rangeImageSize(const model::Sheet& sheet, const model:
 std::variant<juce::Image, std::string> renderRangeImage(const edit::Session& session, const model::Sheet& sheet,
                                                         const PngExportOptions& options, FontCache& fonts,
                                                         PngExportInfo* info);
+// The range's image as PNG bytes handed to `sink` as they are encoded,
+// painted `bandRows` rows at a time so that it is never held whole (all at
+// once when 0, or when a merged area shows a text); the pixels are the same.
+std::optional<std::string> encodeRangePng(const edit::Session& session, const model::Sheet& sheet,
+                                          const PngExportOptions& options, FontCache& fonts, int bandRows,
+                                          const PngStream::Sink& sink);
 std::variant<PngExportInfo, std::string> exportSheetPng(edit::Session& session, std::string_view sheetId,
                                                         const std::string& path, const PngExportOptions& options);
 

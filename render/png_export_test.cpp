@@ -247,6 +247,63 @@ TEST_F(PngExportTest, GridlinesOptionOverridesTheSheet) {
     EXPECT_EQ(testing::pixel(std::get<juce::Image>(image), 63, 10), kGrid);
 }
 
+// An image painted band by band has every pixel of the whole painting:
+// borders and fills across band edges, rotated, wrapped and tall texts, texts
+// drawn again from their pre-rendered images, tiny and hidden rows, merged
+// areas, at whole and fractional scales, with headers and without.
+TEST_F(PngExportTest, BandsPaintThePixelsOfTheWholeImage) {
+    const int boxed = style(R"({"border": {"top": {"style": "thick", "color": "#1F4E79"},
+        "bottom": {"style": "double", "color": "#C00000"}, "left": {"style": "dashed", "color": "#333333"},
+        "right": {"style": "medium", "color": "#333333"}}, "fill": {"type": "solid", "color": "#DDEBF7"}})");
+    const int turned = style(R"({"align": {"rotate": 90, "h": "center"}, "font": {"bold": true}})");
+    const int wrapped = style(R"({"align": {"wrap": true, "v": "top"}, "font": {"size": 9}})");
+    const int large = style(R"({"font": {"size": 22, "underline": true}})");
+    const int styles[] = {0, boxed, turned, wrapped, large};
+    const char* words[] = {"Total", "Descripción larga del producto", "ñandú", "Marzo"};
+    for (int row = 1; row <= 40; ++row)
+        for (int col = 1; col <= 6; ++col)
+            if ((row + col) % 5 != 0) text(row, col, words[(row * col) % 4], styles[(row + 2 * col) % 5]);
+    // Texts seen once draw as vectors, not from an image, also where a band
+    // ends within their row.
+    for (int row = 1; row <= 40; ++row) {
+        sheet.setCell(row, 7, model::Cell::makeNumber(row * 1234.5, 0));
+        text(row, 8, "Fila " + std::to_string(row), wrapped);
+    }
+    sheet.rowHeights["3"] = 2;
+    sheet.rowHeights["7"] = 1;
+    sheet.rowHeights["12"] = 60;
+    sheet.rowHeights["20"] = 45;
+    sheet.hiddenRows.insert(9);
+    sheet.merged.push_back("B28:C29");
+    struct Case {
+        double scale;
+        bool headers;
+        int bandRows;
+    };
+    const Case cases[] = {{1, false, 7}, {0.8, false, 16}, {1.3, true, 5}, {0.7, true, 64}, {1.7, false, 33}};
+    for (const Case& c : cases) {
+        PngExportOptions options;
+        options.scale = c.scale;
+        options.headers = c.headers;
+        const juce::Image whole = std::get<juce::Image>(render(options));
+        juce::MemoryBlock bytes;
+        const auto failure = encodeRangePng(session, sheet, options, fonts, c.bandRows, [&](std::string_view piece) {
+            bytes.append(piece.data(), piece.size());
+        });
+        ASSERT_FALSE(failure) << *failure;
+        const testing::DecodedPng png = testing::decodePngBytes(bytes);
+        ASSERT_EQ(png.width, whole.getWidth());
+        ASSERT_EQ(png.height, whole.getHeight());
+        ASSERT_GT(png.height, 4 * c.bandRows);
+        int differing = 0;
+        for (int y = 0; y < png.height; ++y)
+            for (int x = 0; x < png.width; ++x)
+                if (png.at(x, y) != whole.getPixelAt(x, y).getARGB()) ++differing;
+        EXPECT_EQ(differing, 0) << "scale " << c.scale << (c.headers ? " with headers" : "") << ", bands of "
+                                << c.bandRows;
+    }
+}
+
 TEST_F(PngExportTest, ExportMessagesAndFiles) {
     const ScratchDir dir;
     EXPECT_EQ(std::get<std::string>(exportSheetPng(session, "nadie", (dir.root / "a.png").string(), {})),
