@@ -29,7 +29,7 @@ ExchangeFormats linkedFormats() {
     formats.readCsvFile = importedCsv;
     formats.readXmlData = importedXml;
     formats.writeCsv = streamCsv;
-    formats.writeXmlData = writeXmlData;
+    formats.writeXmlData = streamXmlData;
     return formats;
 }
 

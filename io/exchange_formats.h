@@ -79,7 +79,8 @@ struct ExchangeFormats {
     std::function<std::variant<std::vector<std::string>, std::string>(const model::Workbook&, const CsvExportOptions&,
                                                                       const TextSink&)>
         writeCsv;
-    std::function<TextExport(const model::Workbook&)> writeXmlData;
+    // Streams the text into the sink and returns the warnings; it cannot fail.
+    std::function<std::vector<std::string>(const model::Workbook&, const TextSink&)> writeXmlData;
 };
 
 // The one process-wide set of slots, built on first use.

@@ -58,8 +58,14 @@ SaveResult saveDelimited(const model::Workbook& workbook, const std::filesystem:
 SaveResult saveXml(const model::Workbook& workbook, const std::filesystem::path& target) {
     const ExchangeFormats& writers = exchangeFormats();
     if (!writers.writeXmlData) return failure(saveErrorText(target, unavailableFormatText(".xml")));
-    const TextExport exported = writers.writeXmlData(workbook);
-    return writeOut(target, exported.text, FormatId::Xml, exported.warnings);
+    // Streamed like delimited text: the XML repeats each column's name twice per cell.
+    std::vector<std::string> warnings;
+    std::optional<std::string> message = writeFileSafely(target, [&](const TextSink& sink) {
+        warnings = writers.writeXmlData(workbook, sink);
+        return std::optional<std::string>();
+    });
+    if (message) return failure(std::move(*message));
+    return saved(FormatId::Xml, warnings);
 }
 
 SaveResult saveNativeFormat(model::Workbook& workbook, const std::filesystem::path& target, FormatId format,

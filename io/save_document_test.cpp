@@ -148,8 +148,10 @@ TEST_F(SaveDocumentTest, WriterFailureLeavesTheTarget) {
 }
 
 TEST_F(SaveDocumentTest, XmlWriterWarningsAndSafeWriteFailures) {
-    exchangeFormats().writeXmlData = [](const model::Workbook&) {
-        return TextExport{"<libro/>", {"El libro no tiene ninguna celda con datos: el XML generado está vacío"}};
+    exchangeFormats().writeXmlData = [](const model::Workbook&, const TextSink& sink) {
+        sink("<libro");
+        sink("/>");
+        return std::vector<std::string>{"El libro no tiene ninguna celda con datos: el XML generado está vacío"};
     };
     const auto xml = saveDocument(workbook, dir.path("datos.xml"), {});
     EXPECT_EQ(savedOf(xml).warnings.size(), 1u);

@@ -24,6 +24,7 @@ constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-
 constexpr std::string_view kEmptyWarning = "El libro no tiene ninguna celda con datos: el XML generado está vacío";
 constexpr int kMaxRow = 1048576;
 constexpr int kMaxColumn = 16384;
+constexpr std::size_t kFlushBytes = 1048576;
 
 // XML 1.0 (fifth edition) NameStartChar, without ":".
 bool isXmlNameStart(char32_t c) {
@@ -170,9 +171,13 @@ std::vector<PlacedCell> valueCells(const model::Sheet& sheet) {
     return cells;
 }
 
-void appendSheetXmlRows(std::string& out, const model::Sheet& sheet) {
+// Appends the sheet's rows to `out`, handing `out` to the sink (when there is
+// one) each time it passes the flush size: a sheet's XML can be many times
+// larger than its cells, as every cell repeats its column's name twice.
+// Returns whether any row was written.
+bool appendSheetXmlRows(std::string& out, const model::Sheet& sheet, const TextSink* sink) {
     const std::vector<PlacedCell> cells = valueCells(sheet);
-    if (cells.empty()) return;
+    if (cells.empty()) return false;
 
     const int headerRow = cells.front().first.row;
     bool hasHeader = true;
@@ -194,12 +199,15 @@ void appendSheetXmlRows(std::string& out, const model::Sheet& sheet) {
     }
 
     const std::string rowName = xmlElementName(sheet.name, "fila", false);
-    // Room for the usual case up front: growing a string of tens of megabytes copies it again and again.
-    std::size_t longestName = 0;
-    for (const std::string& name : columnNames) longestName = std::max(longestName, name.size());
-    out.reserve(out.size() + cells.size() * (2 * longestName + 24) + rowName.size() * 4);
+    if (!sink) {
+        // Room for the usual case up front: growing a string of tens of megabytes copies it again and again.
+        std::size_t longestName = 0;
+        for (const std::string& name : columnNames) longestName = std::max(longestName, name.size());
+        out.reserve(out.size() + cells.size() * (2 * longestName + 24) + rowName.size() * 4);
+    }
     DateStyles dates(sheet);
     std::string scratch;
+    bool wroteRow = false;
     std::size_t i = 0;
     while (i < cells.size()) {
         const int row = cells[i].first.row;
@@ -207,21 +215,40 @@ void appendSheetXmlRows(std::string& out, const model::Sheet& sheet) {
             while (i < cells.size() && cells[i].first.row == row) ++i;
             continue;
         }
-        const std::size_t rowStart = out.size();
         bool wroteCell = false;
-        out.append("  <").append(rowName).append(">\n");
         for (; i < cells.size() && cells[i].first.row == row; ++i) {
             const std::string_view text = cellText(*cells[i].second, dates, scratch);
             if (text.empty()) continue;
+            // The row starts with its first cell: a row of empty texts writes nothing.
+            if (!wroteCell) out.append("  <").append(rowName).append(">\n");
+            wroteCell = true;
             const std::string& name = columnNames[cells[i].first.col];
             out.append("    <").append(name).append(">");
             xml::appendEscaped(out, text, true);
             out.append("</").append(name).append(">\n");
-            wroteCell = true;
+            if (sink && out.size() >= kFlushBytes) {
+                (*sink)(out);
+                out.clear();
+            }
         }
-        if (wroteCell) out.append("  </").append(rowName).append(">\n");
-        else out.resize(rowStart);
+        if (wroteCell) {
+            out.append("  </").append(rowName).append(">\n");
+            wroteRow = true;
+        }
     }
+    return wroteRow;
+}
+
+// The whole document into `out`, streamed through the sink when there is one.
+std::vector<std::string> appendXmlData(std::string& out, const model::Workbook& workbook, const TextSink* sink) {
+    const std::string root = xmlElementName(workbook.name, "libro", true);
+    out.append(kDeclaration).append("<").append(root).append(">\n");
+    bool wroteRow = false;
+    for (const model::Sheet* sheet : workbook.sheets()) wroteRow = appendSheetXmlRows(out, *sheet, sink) || wroteRow;
+    out.append("</").append(root).append(">\n");
+    std::vector<std::string> warnings;
+    if (!wroteRow) warnings.emplace_back(kEmptyWarning);
+    return warnings;
 }
 
 }  // namespace
@@ -265,20 +292,21 @@ std::string xmlCellText(const model::Cell& cell, const model::Sheet& sheet) {
 
 std::string sheetXmlRows(const model::Sheet& sheet) {
     std::string rows;
-    appendSheetXmlRows(rows, sheet);
+    appendSheetXmlRows(rows, sheet, nullptr);
     return rows;
 }
 
 TextExport writeXmlData(const model::Workbook& workbook) {
-    const std::string root = xmlElementName(workbook.name, "libro", true);
     TextExport exported;
-    std::string& out = exported.text;
-    out.append(kDeclaration).append("<").append(root).append(">\n");
-    const std::size_t bodyStart = out.size();
-    for (const model::Sheet* sheet : workbook.sheets()) appendSheetXmlRows(out, *sheet);
-    if (out.size() == bodyStart) exported.warnings.emplace_back(kEmptyWarning);
-    out.append("</").append(root).append(">\n");
+    exported.warnings = appendXmlData(exported.text, workbook, nullptr);
     return exported;
+}
+
+std::vector<std::string> streamXmlData(const model::Workbook& workbook, const TextSink& sink) {
+    std::string out;
+    std::vector<std::string> warnings = appendXmlData(out, workbook, &sink);
+    sink(out);
+    return warnings;
 }
 
 std::string writeXmlDataText(const model::Workbook& workbook) { return writeXmlData(workbook).text; }

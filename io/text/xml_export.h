@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/exchange_formats.h"
 #include "model/workbook.h"
@@ -13,6 +14,9 @@
 namespace lumicel::io {
 
 TextExport writeXmlData(const model::Workbook& workbook);
+// The same text streamed into the sink in pieces of about 1 MiB (a piece
+// ends after a cell), with the warnings returned.
+std::vector<std::string> streamXmlData(const model::Workbook& workbook, const TextSink& sink);
 std::string writeXmlDataText(const model::Workbook& workbook);
 std::string sheetXmlRows(const model::Sheet& sheet);
 

@@ -94,6 +94,52 @@ TEST(WriteXmlData, HostileNamesAndTextsStayWellFormed) {
     EXPECT_EQ(text.find("\xEF\xBF\xBF"), std::string::npos);
 }
 
+// Long column names make the XML many times larger than the cells: streamed,
+// it comes in pieces of about 1 MiB that each end after a cell, and join into
+// the whole text.
+TEST(StreamXmlData, PiecesEndAfterACellAndJoinIntoTheWholeText) {
+    model::Workbook workbook("largo");
+    model::Sheet& sheet = addSheet(workbook, "Datos");
+    const std::string header(3000, 'h');
+    for (int c = 1; c <= 3; ++c) sheet.setCell(1, c, model::Cell::makeString(header + std::to_string(c), 0));
+    for (int r = 2; r <= 400; ++r)
+        for (int c = 1; c <= 3; ++c)
+            sheet.setCell(r, c, model::Cell::makeString(r % 50 == 0 ? std::string() : std::string(500, 'a'), 0));
+    addSheet(workbook, "Vacia").setCell(1, 1, model::Cell::makeString("solo cabecera", 0));
+
+    std::vector<std::string> pieces;
+    const std::vector<std::string> warnings =
+        streamXmlData(workbook, [&](std::string_view piece) { pieces.emplace_back(piece); });
+    const TextExport whole = writeXmlData(workbook);
+    ASSERT_GT(pieces.size(), 3u);
+    std::string joined;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        joined += pieces[i];
+        if (i + 1 == pieces.size()) continue;
+        EXPECT_GE(pieces[i].size(), 1048576u) << i;
+        EXPECT_LT(pieces[i].size(), 1048576u + 2 * header.size() + 600) << i;
+        const std::string& piece = pieces[i];
+        const std::string lastLine = piece.substr(piece.rfind('\n', piece.size() - 2) + 1);
+        EXPECT_EQ(lastLine.rfind("    <hhh", 0), 0u) << i;
+        EXPECT_NE(lastLine.find("</hhh"), std::string::npos) << i;
+        EXPECT_EQ(piece.back(), '\n') << i;
+    }
+    EXPECT_EQ(joined, whole.text);
+    EXPECT_EQ(warnings, whole.warnings);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(whole.text.find("<Datos>\n  </Datos>"), std::string::npos);
+}
+
+TEST(StreamXmlData, AnEmptyWorkbookStreamsItsRootAndWarns) {
+    model::Workbook workbook("");
+    addSheet(workbook, "Hoja1").setCell(2, 1, model::Cell::makeString("", 0));
+    std::string joined;
+    const std::vector<std::string> warnings = streamXmlData(workbook, [&](std::string_view piece) { joined += piece; });
+    EXPECT_EQ(joined, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<libro>\n</libro>\n");
+    EXPECT_EQ(warnings, writeXmlData(workbook).warnings);
+    EXPECT_EQ(warnings.size(), 1u);
+}
+
 TEST(WriteXmlData, RoundTripGivesBackTheCells) {
     model::Workbook workbook("ida.xlsx");
     model::Sheet& sheet = addSheet(workbook, "Ventas");
