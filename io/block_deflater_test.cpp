@@ -3,19 +3,15 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <random>
 #include <string>
 #include <vector>
+
+#include "io/test_files.h"
 
 namespace lumicel::io {
 namespace {
 
-std::string noise(std::size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
-    return bytes;
-}
+using testsupport::noise;
 
 // Cell markup with a little variety, as a sheet's XML compresses.
 std::string markup(std::size_t rows) {

@@ -2,21 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
 #include "io/gzip.h"
+#include "io/test_files.h"
 
 namespace lumicel::io {
 namespace {
 
-std::string noise(std::size_t size) {
-    std::mt19937 random(3);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
-    return bytes;
-}
+using testsupport::noise;
 
 TEST(GzipWriter, MembersInflateBackToWhatWasWritten) {
     struct Case {
@@ -28,7 +23,7 @@ TEST(GzipWriter, MembersInflateBackToWhatWasWritten) {
         {"one empty write", {""}},
         {"small pieces", {"{\"a\":", "1", "}"}},
         {"repetitive text", {std::string(5000000, 'a'), std::string(3, 'b')}},
-        {"incompressible, past the output buffer", {noise(1500000), noise(7)}},
+        {"incompressible, past the output buffer", {noise(1500000, 3), noise(7, 3)}},
     };
     for (const Case& c : cases) {
         std::string packed;

@@ -3,18 +3,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <random>
 #include <string>
+
+#include "io/test_files.h"
 
 namespace lumicel::io {
 namespace {
 
-std::string noise(std::size_t size) {
-    std::mt19937 random(5);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
-    return bytes;
-}
+using testsupport::noise;
 
 std::string pageText() {
     std::string text;
@@ -43,7 +39,7 @@ TEST(ZlibDeflater, StreamsInflateBackWithTheirChecksumAtEveryLevel) {
         {"short text", "0 0 1 rg 10 10 300 200 re f"},
         {"page text", pageText()},
         {"flat pixels", std::string(3 * 640 * 360, '\xF0')},
-        {"incompressible", noise(3000000)},
+        {"incompressible", noise(3000000, 5)},
     };
     for (const int level : {-3, 0, 1, 8, 12, 40}) {
         ZlibDeflater deflater(level);  // one for all, as the PDF writer keeps it
@@ -71,7 +67,7 @@ TEST(ZlibDeflater, TheSameDataGivesTheSameBytes) {
     ZlibDeflater kept(8);
     std::string first, warmed, fresh;
     kept.deflate(text, first);
-    kept.deflate(noise(200000), warmed);
+    kept.deflate(noise(200000, 5), warmed);
     warmed.clear();
     kept.deflate(text, warmed);
     ZlibDeflater(8).deflate(text, fresh);
