@@ -7,7 +7,7 @@
 namespace lumicel::render {
 
 // An image's pixels as PDF image data: straight (not premultiplied) RGB
-// triples and alpha bytes, rows top to bottom.
+// triples and, when some pixel is not opaque, alpha bytes; rows top to bottom.
 struct PdfImagePixels {
     int width = 0;
     int height = 0;

@@ -46,7 +46,7 @@ TEST(PdfImagePixels, MatchTheImagesOwnStraightColours) {
                 alpha += static_cast<char>(pixel.getAlpha());
             }
         EXPECT_EQ(pixels.colour, colour) << c.name;
-        EXPECT_EQ(pixels.alpha, alpha) << c.name;
+        EXPECT_EQ(pixels.alpha, c.translucent ? alpha : std::string()) << c.name;
         EXPECT_EQ(pixels.translucent, c.translucent) << c.name;
     }
 }
