@@ -2,6 +2,7 @@
 
 #include "core/parallel_tasks.h"
 #include "render/pdf/pdf_hash.h"
+#include "render/pdf/pdf_run_length.h"
 #include "render/pdf/pdf_syntax.h"
 
 #include <charconv>
@@ -14,6 +15,10 @@ constexpr std::size_t kLargestPlainStream = 32;
 // zlib's level 9 in half the time; its higher levels cost many times more.
 constexpr int kFlateLevel = 8;
 constexpr int kPixelFlateLevel = 1;
+// Flat pixels are run-length coded before deflating when that at least halves
+// them: a run costs Deflate a step per byte, the run-length pass far less.
+constexpr std::size_t kRunLengthGain = 2;
+constexpr std::string_view kRunLengthFlate = "[/FlateDecode /RunLengthDecode]";
 
 constexpr std::uint64_t kSecondHashBasis = 0x100000001B3ULL;
 constexpr std::uint64_t kSecondHashFactor = 0x14650FB0739D0383ULL;
@@ -106,9 +111,12 @@ int PdfObjectTable::addStream(const std::string& dictionaryExtras, std::string_v
 int PdfObjectTable::addPixelStream(const std::string& dictionaryExtras, std::string_view data) {
     if (!compressStreams || data.size() <= kLargestPlainStream) return addStream(dictionaryExtras, data, {});
     if (!pixelDeflater) pixelDeflater = std::make_unique<io::ZlibDeflater>(kPixelFlateLevel);
+    std::string runs;
+    appendRunLength(data, runs);
+    const bool runsPay = runs.size() * kRunLengthGain <= data.size();
     std::string compressed;
-    pixelDeflater->deflate(data, compressed);
-    return addStream(dictionaryExtras, compressed, "/FlateDecode");
+    pixelDeflater->deflate(runsPay ? std::string_view(runs) : data, compressed);
+    return addStream(dictionaryExtras, compressed, runsPay ? kRunLengthFlate : "/FlateDecode");
 }
 
 std::vector<std::string> PdfObjectTable::compressAll(const std::vector<std::string_view>& data) const {

@@ -56,6 +56,27 @@ TEST(PdfObjectTable, CompressesOnlyStreamsLongerThanThirtyTwoBytesWithoutFilter)
     }
 }
 
+TEST(PdfObjectTable, PixelStreamsAreRunLengthCodedOnlyWhenThatHalvesThem) {
+    std::string noise;
+    for (int i = 0; i < 3000; ++i) noise += static_cast<char>((i * 7919 + i / 13) % 251);
+    std::string flat(6000, '\xff');
+    flat.replace(2000, 300, noise.substr(0, 300));
+    const struct {
+        const char* name;
+        std::string data;
+        const char* filter;
+    } cases[] = {
+        {"flat", flat, " /Filter [/FlateDecode /RunLengthDecode] /W 1 >>"},
+        {"noise", noise, " /Filter /FlateDecode /W 1 >>"},
+    };
+    for (const auto& c : cases) {
+        PdfObjectTable table(true);
+        const std::string& body = table.body(table.addPixelStream("/W 1", c.data));
+        EXPECT_NE(body.find(c.filter), std::string::npos) << c.name << ": " << body.substr(0, 80);
+        EXPECT_EQ(test::streamText(body), c.data) << c.name;
+    }
+}
+
 TEST(PdfObjectTable, StreamsCompressedSideBySideGiveTheSameFile) {
     std::string page;
     for (int i = 0; i < 4000; ++i) page += "q 1 0 0 1 " + std::to_string(i % 97) + " 20 cm /F1 11 Tf <0041> Tj Q\n";
