@@ -12,40 +12,70 @@ juce::PixelARGB straightPixel(const juce::PixelAlpha& pixel) {
     return juce::PixelARGB(colour.getAlpha(), colour.getRed(), colour.getGreen(), colour.getBlue());
 }
 
-// Walks the rows through their pointers: a call per pixel through
-// getPixelColour costs more than the conversion itself. The sizes are copied
-// out first, as stores through the char output could otherwise change them.
-template <typename Pixel, typename Visit>
-void forEachPixel(const juce::Image::BitmapData& bitmap, Visit visit) {
-    const int width = bitmap.width;
-    const int height = bitmap.height;
-    const auto stride = static_cast<std::size_t>(bitmap.pixelStride);
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* pixel = bitmap.getLinePointer(y);
-        for (int x = 0; x < width; ++x, pixel += stride) visit(*reinterpret_cast<const Pixel*>(pixel));
+// Rows are walked through their pointers: a call per pixel through
+// getPixelColour costs more than the conversion itself.
+struct RowShape {
+    int width;
+    std::size_t stride;
+};
+
+// Straight RGB of one row; returns the AND of its alpha values.
+template <typename Pixel>
+std::uint8_t straightRow(RowShape shape, const std::uint8_t* row, char* colour) {
+    std::uint8_t opacity = 255;
+    for (int x = 0; x < shape.width; ++x, row += shape.stride) {
+        const juce::PixelARGB pixel = straightPixel(*reinterpret_cast<const Pixel*>(row));
+        *colour++ = static_cast<char>(pixel.getRed());
+        *colour++ = static_cast<char>(pixel.getGreen());
+        *colour++ = static_cast<char>(pixel.getBlue());
+        opacity &= pixel.getAlpha();
     }
+    return opacity;
+}
+
+template <typename Pixel>
+std::uint8_t convertRow(RowShape shape, const std::uint8_t* row, char* colour) {
+    return straightRow<Pixel>(shape, row, colour);
+}
+
+// An opaque row is its premultiplied colours as they are: copied without a
+// branch per pixel, and converted again only when some pixel is not opaque.
+template <>
+std::uint8_t convertRow<juce::PixelARGB>(RowShape shape, const std::uint8_t* row, char* colour) {
+    std::uint32_t all = 0xFFFFFFFF;
+    char* out = colour;
+    const std::uint8_t* pixel = row;
+    for (int x = 0; x < shape.width; ++x, pixel += shape.stride) {
+        const std::uint32_t argb = reinterpret_cast<const juce::PixelARGB*>(pixel)->getNativeARGB();
+        out[0] = static_cast<char>(argb >> 16);
+        out[1] = static_cast<char>(argb >> 8);
+        out[2] = static_cast<char>(argb);
+        out += 3;
+        all &= argb;
+    }
+    return (all >> 24) == 0xFF ? std::uint8_t{0xFF} : straightRow<juce::PixelARGB>(shape, row, colour);
 }
 
 // Alpha bytes are written by a second pass only when some pixel is not
 // opaque: printed images are nearly always opaque.
 template <typename Pixel>
 void convertRows(const juce::Image::BitmapData& bitmap, PdfImagePixels& out, std::size_t count) {
+    const RowShape shape{bitmap.width, static_cast<std::size_t>(bitmap.pixelStride)};
+    const auto rowBytes = static_cast<std::size_t>(shape.width) * 3;
     out.colour.resize(count * 3);
-    char* colour = out.colour.data();
     std::uint8_t opacity = 255;
-    forEachPixel<Pixel>(bitmap, [&](const Pixel& source) {
-        const juce::PixelARGB pixel = straightPixel(source);
-        *colour++ = static_cast<char>(pixel.getRed());
-        *colour++ = static_cast<char>(pixel.getGreen());
-        *colour++ = static_cast<char>(pixel.getBlue());
-        opacity &= pixel.getAlpha();
-    });
+    for (int y = 0; y < bitmap.height; ++y)
+        opacity &= convertRow<Pixel>(shape, bitmap.getLinePointer(y),
+                                     out.colour.data() + rowBytes * static_cast<std::size_t>(y));
     out.translucent = opacity != 255;
     if (!out.translucent) return;
     out.alpha.resize(count);
     char* alpha = out.alpha.data();
-    forEachPixel<Pixel>(bitmap,
-                        [&](const Pixel& source) { *alpha++ = static_cast<char>(straightPixel(source).getAlpha()); });
+    for (int y = 0; y < bitmap.height; ++y) {
+        const std::uint8_t* pixel = bitmap.getLinePointer(y);
+        for (int x = 0; x < shape.width; ++x, pixel += shape.stride)
+            *alpha++ = static_cast<char>(straightPixel(*reinterpret_cast<const Pixel*>(pixel)).getAlpha());
+    }
 }
 
 }  // namespace

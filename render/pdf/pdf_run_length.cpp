@@ -45,6 +45,10 @@ void appendRunLength(std::string_view data, std::string& out) {
     std::size_t literalStart = 0;
     std::size_t at = 0;
     while (at < data.size()) {
+        if (at + 1 < data.size() && data[at + 1] != data[at]) {  // most literal bytes
+            ++at;
+            continue;
+        }
         const std::size_t end = runEnd(data, at, std::min(data.size(), at + kLongestRun));
         if (end - at >= kShortestRun) {
             appendLiterals(data.substr(literalStart, at - literalStart), out);
