@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "render/pdf/pdf_run_length.h"
+
 namespace lumicel::render {
 namespace {
 
@@ -96,6 +98,8 @@ PdfImagePixels pdfImagePixels(const juce::Image& image) {
             out.translucent = count > 0;
             break;
     }
+    out.colourRuns = halvingRunLength(out.colour);
+    out.alphaRuns = halvingRunLength(out.alpha);
     return out;
 }
 

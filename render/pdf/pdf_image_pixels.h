@@ -13,6 +13,9 @@ struct PdfImagePixels {
     int height = 0;
     std::string colour;
     std::string alpha;
+    // Their run-length forms when those are at most half as long, else empty.
+    std::string colourRuns;
+    std::string alphaRuns;
     bool translucent = false;
 };
 

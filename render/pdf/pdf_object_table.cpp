@@ -2,7 +2,6 @@
 
 #include "core/parallel_tasks.h"
 #include "render/pdf/pdf_hash.h"
-#include "render/pdf/pdf_run_length.h"
 #include "render/pdf/pdf_syntax.h"
 
 #include <charconv>
@@ -15,9 +14,6 @@ constexpr std::size_t kLargestPlainStream = 32;
 // zlib's level 9 in half the time; its higher levels cost many times more.
 constexpr int kFlateLevel = 8;
 constexpr int kPixelFlateLevel = 1;
-// Flat pixels are run-length coded before deflating when that at least halves
-// them: a run costs Deflate a step per byte, the run-length pass far less.
-constexpr std::size_t kRunLengthGain = 2;
 constexpr std::string_view kRunLengthFlate = "[/FlateDecode /RunLengthDecode]";
 
 constexpr std::uint64_t kSecondHashBasis = 0x100000001B3ULL;
@@ -108,15 +104,12 @@ int PdfObjectTable::addStream(const std::string& dictionaryExtras, std::string_v
     return number;
 }
 
-int PdfObjectTable::addPixelStream(const std::string& dictionaryExtras, std::string_view data) {
+int PdfObjectTable::addPixelStream(const std::string& dictionaryExtras, std::string_view data, std::string_view runs) {
     if (!compressStreams || data.size() <= kLargestPlainStream) return addStream(dictionaryExtras, data, {});
     if (!pixelDeflater) pixelDeflater = std::make_unique<io::ZlibDeflater>(kPixelFlateLevel);
-    std::string runs;
-    appendRunLength(data, runs);
-    const bool runsPay = runs.size() * kRunLengthGain <= data.size();
     std::string compressed;
-    pixelDeflater->deflate(runsPay ? std::string_view(runs) : data, compressed);
-    return addStream(dictionaryExtras, compressed, runsPay ? kRunLengthFlate : "/FlateDecode");
+    pixelDeflater->deflate(runs.empty() ? data : runs, compressed);
+    return addStream(dictionaryExtras, compressed, runs.empty() ? "/FlateDecode" : kRunLengthFlate);
 }
 
 std::vector<std::string> PdfObjectTable::compressAll(const std::vector<std::string_view>& data) const {

@@ -1,5 +1,6 @@
 #include "render/pdf/pdf_object_table.h"
 
+#include "render/pdf/pdf_run_length.h"
 #include "render/pdf/pdf_test_support.h"
 
 #include <gtest/gtest.h>
@@ -56,24 +57,24 @@ TEST(PdfObjectTable, CompressesOnlyStreamsLongerThanThirtyTwoBytesWithoutFilter)
     }
 }
 
-TEST(PdfObjectTable, PixelStreamsAreRunLengthCodedOnlyWhenThatHalvesThem) {
-    std::string noise;
-    for (int i = 0; i < 3000; ++i) noise += static_cast<char>((i * 7919 + i / 13) % 251);
-    std::string flat(6000, '\xff');
-    flat.replace(2000, 300, noise.substr(0, 300));
+TEST(PdfObjectTable, PixelStreamsDeflateTheirRunLengthFormWhenGivenOne) {
+    const std::string flat(6000, '\xff');
+    const std::string runs = halvingRunLength(flat);
     const struct {
         const char* name;
-        std::string data;
+        bool compress;
+        std::string_view runs;
         const char* filter;
     } cases[] = {
-        {"flat", flat, " /Filter [/FlateDecode /RunLengthDecode] /W 1 >>"},
-        {"noise", noise, " /Filter /FlateDecode /W 1 >>"},
+        {"with runs", true, runs, " /Filter [/FlateDecode /RunLengthDecode] /W 1 >>"},
+        {"without runs", true, {}, " /Filter /FlateDecode /W 1 >>"},
+        {"uncompressed file", false, runs, "<< /Length 6000 /W 1 >>"},
     };
     for (const auto& c : cases) {
-        PdfObjectTable table(true);
-        const std::string& body = table.body(table.addPixelStream("/W 1", c.data));
+        PdfObjectTable table(c.compress);
+        const std::string& body = table.body(table.addPixelStream("/W 1", flat, c.runs));
         EXPECT_NE(body.find(c.filter), std::string::npos) << c.name << ": " << body.substr(0, 80);
-        EXPECT_EQ(test::streamText(body), c.data) << c.name;
+        EXPECT_EQ(test::streamText(body), flat) << c.name;
     }
 }
 

@@ -12,6 +12,7 @@ namespace {
 constexpr std::size_t kLongestRun = 128;
 constexpr std::size_t kShortestRun = 3;  // two like bytes cost as much as literals
 constexpr char kEndOfData = static_cast<char>(128);
+constexpr std::size_t kWorthwhileGain = 2;
 
 void appendLiterals(std::string_view literals, std::string& out) {
     while (!literals.empty()) {
@@ -60,6 +61,13 @@ void appendRunLength(std::string_view data, std::string& out) {
     }
     appendLiterals(data.substr(literalStart), out);
     out += kEndOfData;
+}
+
+std::string halvingRunLength(std::string_view data) {
+    std::string runs;
+    appendRunLength(data, runs);
+    if (runs.size() * kWorthwhileGain > data.size()) runs.clear();
+    return runs;
 }
 
 }  // namespace lumicel::render

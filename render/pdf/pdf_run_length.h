@@ -10,4 +10,8 @@ namespace lumicel::render {
 // up to 128 bytes after their count.
 void appendRunLength(std::string_view data, std::string& out);
 
+// The run-length form of `data` when it is at most half as long, else empty:
+// flat pixels cost Deflate a step per byte of a run, this coding far less.
+std::string halvingRunLength(std::string_view data);
+
 }  // namespace lumicel::render

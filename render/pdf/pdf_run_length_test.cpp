@@ -52,5 +52,31 @@ TEST(PdfRunLength, DecodesBackToTheData) {
     }
 }
 
+TEST(PdfRunLength, HalvingFormOnlyForDataItHalves) {
+    std::string noise;
+    for (int i = 0; i < 3000; ++i) noise += static_cast<char>((i * 7919 + i / 13) % 251);
+    std::string flat(6000, '\xff');
+    flat.replace(2000, 300, noise.substr(0, 300));
+    // 300 literal bytes and 44 runs: just over half of 600 bytes.
+    const std::string overHalf = noise.substr(0, 300) + std::string(300, 'a');
+    const struct {
+        const char* name;
+        std::string data;
+        bool coded;
+    } cases[] = {
+        {"mostly flat", flat, true},
+        {"noise", noise, false},
+        {"just over half", overHalf, false},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases) {
+        const std::string runs = halvingRunLength(c.data);
+        EXPECT_EQ(!runs.empty(), c.coded) << c.name;
+        if (!runs.empty()) {
+            EXPECT_EQ(test::runLengthDecode(runs), c.data) << c.name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lumicel::render
