@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "render/pdf/pdf_rgb_copy.h"
 #include "render/pdf/pdf_run_length.h"
 
 namespace lumicel::render {
@@ -44,17 +45,8 @@ std::uint8_t convertRow(RowShape shape, const std::uint8_t* row, char* colour) {
 // branch per pixel, and converted again only when some pixel is not opaque.
 template <>
 std::uint8_t convertRow<juce::PixelARGB>(RowShape shape, const std::uint8_t* row, char* colour) {
-    std::uint32_t all = 0xFFFFFFFF;
-    char* out = colour;
-    const std::uint8_t* pixel = row;
-    for (int x = 0; x < shape.width; ++x, pixel += shape.stride) {
-        const std::uint32_t argb = reinterpret_cast<const juce::PixelARGB*>(pixel)->getNativeARGB();
-        out[0] = static_cast<char>(argb >> 16);
-        out[1] = static_cast<char>(argb >> 8);
-        out[2] = static_cast<char>(argb);
-        out += 3;
-        all &= argb;
-    }
+    if (shape.stride != sizeof(juce::PixelARGB)) return straightRow<juce::PixelARGB>(shape, row, colour);
+    const std::uint32_t all = copyArgbAsRgb(row, static_cast<std::size_t>(shape.width), colour);
     return (all >> 24) == 0xFF ? std::uint8_t{0xFF} : straightRow<juce::PixelARGB>(shape, row, colour);
 }
 

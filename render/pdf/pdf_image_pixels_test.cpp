@@ -41,6 +41,8 @@ TEST(PdfImagePixels, MatchTheImagesOwnStraightColours) {
         {"rgb", patterned(juce::Image::RGB, 4, 3), false, false, false},
         {"single channel", patterned(juce::Image::SingleChannel, 3, 3), true, true, false},
         {"opaque argb", patterned(juce::Image::ARGB, 6, 4).getClippedImage({2, 2, 4, 2}), false, false, false},
+        {"opaque argb rows of groups of four and a rest",
+         patterned(juce::Image::ARGB, 23, 4).getClippedImage({0, 2, 23, 2}), false, false, false},
         {"flat translucent grey", flat(juce::Colour(0x80606060)), true, true, true},
     };
     for (const Case& c : cases) {
