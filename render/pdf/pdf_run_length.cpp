@@ -13,6 +13,8 @@ constexpr std::size_t kLongestRun = 128;
 constexpr std::size_t kShortestRun = 3;  // two like bytes cost as much as literals
 constexpr char kEndOfData = static_cast<char>(128);
 constexpr std::size_t kWorthwhileGain = 2;
+// Bytes are compared eight at a time in words read first byte lowest.
+static_assert(std::endian::native == std::endian::little);
 
 void appendLiterals(std::string_view literals, std::string& out) {
     while (!literals.empty()) {
@@ -32,12 +34,30 @@ std::size_t runEnd(std::string_view data, std::size_t at, std::size_t limit) {
         std::uint64_t word;
         std::memcpy(&word, data.data() + end, 8);
         if (const std::uint64_t differs = word ^ repeated; differs != 0) {
-            static_assert(std::endian::native == std::endian::little);
             return end + static_cast<std::size_t>(std::countr_zero(differs) / 8);
         }
     }
     while (end < limit && data[end] == data[at]) ++end;
     return end;
+}
+
+// The first index from `at` whose byte equals the next one, else the last
+// index: eight pairs at a time, as flat colours alternate their channels.
+std::size_t nextPair(std::string_view data, std::size_t at) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    for (; at + 9 <= data.size(); at += 8) {
+        std::uint64_t here;
+        std::uint64_t next;
+        std::memcpy(&here, data.data() + at, 8);
+        std::memcpy(&next, data.data() + at + 1, 8);
+        const std::uint64_t pairs = here ^ next;
+        // The lowest flagged byte is the first zero one: borrows only run upwards.
+        if (const std::uint64_t zero = (pairs - ones) & ~pairs & highs; zero != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(zero) / 8);
+    }
+    while (at + 1 < data.size() && data[at] != data[at + 1]) ++at;
+    return at;
 }
 
 }  // namespace
@@ -46,10 +66,7 @@ void appendRunLength(std::string_view data, std::string& out) {
     std::size_t literalStart = 0;
     std::size_t at = 0;
     while (at < data.size()) {
-        if (at + 1 < data.size() && data[at + 1] != data[at]) {  // most literal bytes
-            ++at;
-            continue;
-        }
+        at = nextPair(data, at);
         const std::size_t end = runEnd(data, at, std::min(data.size(), at + kLongestRun));
         if (end - at >= kShortestRun) {
             appendLiterals(data.substr(literalStart, at - literalStart), out);

@@ -32,6 +32,8 @@ TEST(PdfRunLength, CodesRunsOfThreeOrMoreAndKeepsTheRestAsLiterals) {
         {"literals around a run", "xaaaay", bytes({0, 'x', 253, 'a', 0, 'y', 128})},
         {"a run split at 128", std::string(131, 'z'), bytes({129, 'z', 254, 'z', 128})},
         {"a pair after a full run stays literal", std::string(130, 'q'), bytes({129, 'q', 1, 'q', 'q', 128})},
+        {"a pair inside long literals", "abcdefghijkllmnopqrstuuu",
+         bytes({20}) + "abcdefghijkllmnopqrst" + bytes({254, 'u', 128})},
     };
     for (const auto& c : cases) EXPECT_EQ(encoded(c.data), c.expected) << c.name;
 }
