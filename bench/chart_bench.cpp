@@ -1,5 +1,6 @@
 // Charts as printing draws them: data read from the sheet, then the chart
-// drawn without hit regions into its raster at three pixels per px.
+// drawn without hit regions into its raster at three pixels per px; and a
+// sheet of many small charts printed to PDF whole.
 #include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include "render/chart_series.h"
 #include "render/font_cache.h"
 #include "render/juce_named_colours.h"
+#include "render/print_renderer.h"
 
 namespace {
 
@@ -132,5 +134,42 @@ void BM_ChartsFoundPerPrintedPage(benchmark::State& state) {
     state.counters["placedPerRun"] = static_cast<double>(placed) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ChartsFoundPerPrintedPage)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// Charts of the five kinds in a grid of ten columns, each over its own five
+// rows of a text and two number columns, printed with the sheet: past the
+// document's pixel budget the rest are drawn at one pixel per px, then as
+// frames, as a sheet of thousands of charts prints.
+void BM_ChartsPrintedToPdf(benchmark::State& state) {
+    const juce::ScopedJuceInitialiser_GUI juceRuntime;
+    model::Workbook book = model::Workbook::createDefault("Libro");
+    model::Sheet& sheet = book.sheetAt(0);
+    const auto count = static_cast<int>(state.range(0));
+    for (int r = 1; r <= count + 5; ++r) {
+        sheet.setCell(r, 1, Cell::makeString("M" + std::to_string(r), 0));
+        sheet.setCell(r, 2, Cell::makeNumber(r * 37 % 101, 0));
+        sheet.setCell(r, 3, Cell::makeNumber(r * 53 % 97, 0));
+    }
+    const char* kinds[] = {"bar", "line", "pie", "area", "scatter"};
+    for (int i = 0; i < count; ++i) {
+        const core::Json pos = core::Json::object({{"x", i % 10 * 330}, {"y", i / 10 * 195}, {"w", 320}, {"h", 180}});
+        const std::string range = "A" + std::to_string(i + 1) + ":C" + std::to_string(i + 5);
+        book.charts.push(
+            core::Json::object({{"sheetId", sheet.id}, {"type", kinds[i % 5]}, {"range", range}, {"pos", pos}}));
+    }
+    const layout::PrintModel model =
+        layout::buildPrintModel(sheet, nullptr, core::Json::object({}), {render::chartCellAreas(book, sheet), {}});
+    render::FontCache fonts = render::FontCache::loadSystemFamilies();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        render::PrintRenderer renderer(fonts, model, sheet, &book, nullptr, {false, true, true, 45000});
+        render::PdfDocument document(true);
+        renderer.renderToPdf(document);
+        bytes = document.finish({"Libro.lumicel", "Lumicel", "", "es-ES", ""}).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["pages"] = model.pageCount;
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ChartsPrintedToPdf)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

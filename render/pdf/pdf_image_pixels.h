@@ -7,12 +7,15 @@
 namespace lumicel::render {
 
 // An image's pixels as PDF image data: straight (not premultiplied) RGB
-// triples and alpha bytes, rows top to bottom.
+// triples and, when some pixel is not opaque, alpha bytes; rows top to bottom.
 struct PdfImagePixels {
     int width = 0;
     int height = 0;
     std::string colour;
     std::string alpha;
+    // Their run-length forms when those are at most half as long, else empty.
+    std::string colourRuns;
+    std::string alphaRuns;
     bool translucent = false;
 };
 

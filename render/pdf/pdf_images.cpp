@@ -24,12 +24,17 @@ std::string hashText(std::uint64_t hash) {
 }
 
 // Content key of converted pixels: the size and two hashes, of the colour
-// bytes and of the alpha bytes.
+// bytes and of the alpha bytes, each of its run-length form when it has one
+// (far shorter), marked so.
+void appendChannelKey(std::string& key, const std::string& bytes, const std::string& runs) {
+    key += runs.empty() ? 'B' : 'R';
+    appendHex(key, std::hash<std::string_view>()(runs.empty() ? bytes : runs), 16);
+}
+
 std::string pixelKey(const PdfImagePixels& pixels) {
-    const std::hash<std::string_view> hash;
     std::string key = "P" + std::to_string(pixels.width) + "x" + std::to_string(pixels.height) + ":";
-    appendHex(key, hash(pixels.colour), 16);
-    appendHex(key, hash(pixels.alpha), 16);
+    appendChannelKey(key, pixels.colour, pixels.colourRuns);
+    appendChannelKey(key, pixels.alpha, pixels.alphaRuns);
     return key;
 }
 
@@ -94,10 +99,11 @@ int PdfResources::addPixelImage(const juce::Image& image) { return addPixelImage
 int PdfResources::addPixelImage(const PdfImagePixels& pixels) {
     std::string extras = imageDictionary(pixels.width, pixels.height, "/DeviceRGB");
     if (pixels.translucent) {
-        const int mask = objects->addPixelStream(imageDictionary(pixels.width, pixels.height, "/DeviceGray"), pixels.alpha);
+        const int mask = objects->addPixelStream(imageDictionary(pixels.width, pixels.height, "/DeviceGray"),
+                                                 pixels.alpha, pixels.alphaRuns);
         extras += " /SMask " + std::to_string(mask) + " 0 R";
     }
-    return objects->addPixelStream(extras, pixels.colour);
+    return objects->addPixelStream(extras, pixels.colour, pixels.colourRuns);
 }
 
 std::string PdfResources::shadingFor(const juce::ColourGradient& gradient) {

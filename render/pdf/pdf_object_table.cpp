@@ -14,6 +14,7 @@ constexpr std::size_t kLargestPlainStream = 32;
 // zlib's level 9 in half the time; its higher levels cost many times more.
 constexpr int kFlateLevel = 8;
 constexpr int kPixelFlateLevel = 1;
+constexpr std::string_view kRunLengthFlate = "[/FlateDecode /RunLengthDecode]";
 
 constexpr std::uint64_t kSecondHashBasis = 0x100000001B3ULL;
 constexpr std::uint64_t kSecondHashFactor = 0x14650FB0739D0383ULL;
@@ -103,12 +104,12 @@ int PdfObjectTable::addStream(const std::string& dictionaryExtras, std::string_v
     return number;
 }
 
-int PdfObjectTable::addPixelStream(const std::string& dictionaryExtras, std::string_view data) {
+int PdfObjectTable::addPixelStream(const std::string& dictionaryExtras, std::string_view data, std::string_view runs) {
     if (!compressStreams || data.size() <= kLargestPlainStream) return addStream(dictionaryExtras, data, {});
     if (!pixelDeflater) pixelDeflater = std::make_unique<io::ZlibDeflater>(kPixelFlateLevel);
     std::string compressed;
-    pixelDeflater->deflate(data, compressed);
-    return addStream(dictionaryExtras, compressed, "/FlateDecode");
+    pixelDeflater->deflate(runs.empty() ? data : runs, compressed);
+    return addStream(dictionaryExtras, compressed, runs.empty() ? "/FlateDecode" : kRunLengthFlate);
 }
 
 std::vector<std::string> PdfObjectTable::compressAll(const std::vector<std::string_view>& data) const {

@@ -28,7 +28,8 @@ public:
     int addStream(const std::string& dictionaryExtras, std::string_view data, std::string_view filter);
     // Image data, Flate-compressed at the fastest level when compression is on:
     // it is large and flat, where a high level costs many times as much for little.
-    int addPixelStream(const std::string& dictionaryExtras, std::string_view data);
+    // `runs`, when not empty, is the data's run-length form, deflated in its place.
+    int addPixelStream(const std::string& dictionaryExtras, std::string_view data, std::string_view runs);
     // The Flate forms of the data addStream would compress, made side by side;
     // empty for data it would store as it is.
     std::vector<std::string> compressAll(const std::vector<std::string_view>& data) const;

@@ -1,5 +1,6 @@
 #include "render/pdf/pdf_object_table.h"
 
+#include "render/pdf/pdf_run_length.h"
 #include "render/pdf/pdf_test_support.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,27 @@ TEST(PdfObjectTable, CompressesOnlyStreamsLongerThanThirtyTwoBytesWithoutFilter)
         } else {
             EXPECT_EQ(body, c.expectedHead + c.data + "\nendstream");
         }
+    }
+}
+
+TEST(PdfObjectTable, PixelStreamsDeflateTheirRunLengthFormWhenGivenOne) {
+    const std::string flat(6000, '\xff');
+    const std::string runs = halvingRunLength(flat);
+    const struct {
+        const char* name;
+        bool compress;
+        std::string_view runs;
+        const char* filter;
+    } cases[] = {
+        {"with runs", true, runs, " /Filter [/FlateDecode /RunLengthDecode] /W 1 >>"},
+        {"without runs", true, {}, " /Filter /FlateDecode /W 1 >>"},
+        {"uncompressed file", false, runs, "<< /Length 6000 /W 1 >>"},
+    };
+    for (const auto& c : cases) {
+        PdfObjectTable table(c.compress);
+        const std::string& body = table.body(table.addPixelStream("/W 1", flat, c.runs));
+        EXPECT_NE(body.find(c.filter), std::string::npos) << c.name << ": " << body.substr(0, 80);
+        EXPECT_EQ(test::streamText(body), flat) << c.name;
     }
 }
 

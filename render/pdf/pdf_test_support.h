@@ -48,6 +48,24 @@ inline std::string inflateZlib(std::string_view data) {
     return std::string(static_cast<const char*>(out.getData()), out.getDataSize());
 }
 
+// RunLengthDecode: a count byte below 128 copies that many plus one bytes,
+// above 128 repeats the next byte 257 minus it times, 128 ends the data.
+inline std::string runLengthDecode(std::string_view data) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < data.size()) {
+        const auto count = static_cast<unsigned char>(data[at++]);
+        if (count == 128) break;
+        if (count < 128) {
+            out.append(data.substr(at, count + 1u));
+            at += count + 1u;
+        } else if (at < data.size()) {
+            out.append(257u - count, data[at++]);
+        }
+    }
+    return out;
+}
+
 // The body of object `number` of a serialised file, between "n 0 obj\n" and "\nendobj".
 inline std::string objectBody(const std::string& file, int number) {
     const std::string head = "\n" + std::to_string(number) + " 0 obj\n";
@@ -65,10 +83,12 @@ inline std::string streamData(const std::string& body) {
     return body.substr(dataStart, body.rfind("\nendstream") - dataStart);
 }
 
-// A stream's data as its text, inflated when it carries the Flate filter.
+// A stream's data as its text, inflated when it carries the Flate filter and
+// then run-length decoded when it also carries that filter.
 inline std::string streamText(const std::string& body) {
-    const std::string data = streamData(body);
-    return body.find("/FlateDecode") != std::string::npos ? inflateZlib(data) : data;
+    std::string data = streamData(body);
+    if (body.find("/FlateDecode") != std::string::npos) data = inflateZlib(data);
+    return body.find("/RunLengthDecode") != std::string::npos ? runLengthDecode(data) : data;
 }
 
 // The identifier the trailer must carry: two 64-bit hashes of every byte before it.
@@ -113,9 +133,11 @@ inline void expectSoundStructure(const std::string& file) {
         const std::string data = streamData(body);
         if (body.find("/DCTDecode") != std::string::npos) continue;
         if (data.size() > 32 || body.find("/FlateDecode") != std::string::npos) {
-            EXPECT_NE(body.find("/Filter /FlateDecode"), std::string::npos) << "object " << n;
+            EXPECT_TRUE(body.find("/Filter /FlateDecode") != std::string::npos ||
+                        body.find("/Filter [/FlateDecode /RunLengthDecode]") != std::string::npos)
+                << "object " << n;
             expectZlibHeader(data, n);
-            EXPECT_GT(inflateZlib(data).size(), 32u) << "object " << n;
+            EXPECT_GT(streamText(body).size(), 32u) << "object " << n;
         } else {
             EXPECT_EQ(body.find("/Filter"), std::string::npos) << "object " << n;
         }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace lumicel::render {
+
+// Copies `count` contiguous JUCE ARGB pixels out as R, G, B bytes, unchanged
+// (premultiplied, which opaque pixels are not). Returns the AND of their
+// native ARGB values: its top byte is 0xFF only when every pixel is opaque.
+std::uint32_t copyArgbAsRgb(const std::uint8_t* pixels, std::size_t count, char* rgb);
+
+}  // namespace lumicel::render
