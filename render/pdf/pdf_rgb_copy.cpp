@@ -29,8 +29,9 @@ __attribute__((target("ssse3"))) std::uint32_t copyByShuffle(const std::uint8_t*
     const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
     __m128i all = _mm_set1_epi32(-1);
     std::size_t i = 0;
-    // Each store writes 16 bytes for 12: the last group is left to copyEach.
-    for (; i + 5 <= count; i += 4, pixels += 16, rgb += 12) {
+    // Each store writes 16 bytes for 12: a group stores only with two more
+    // pixels' room after it, and the rest is left to copyEach.
+    for (; i + 6 <= count; i += 4, pixels += 16, rgb += 12) {
         const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
         all = _mm_and_si128(all, four);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb), _mm_shuffle_epi8(four, order));
