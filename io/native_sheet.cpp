@@ -33,15 +33,18 @@ bool isKnownKey(std::string_view key) {
 
 // The stored cells in row-major order, found by one walk over the store
 // rather than one lookup per cell.
-std::vector<const model::CellMap::value_type*> sortedCells(const model::Sheet& sheet) {
-    std::vector<const model::CellMap::value_type*> entries;
-    entries.reserve(sheet.cells.size());
-    for (const auto& entry : sheet.cells) entries.push_back(&entry);
-    const auto byKey = [](const model::CellMap::value_type* a, const model::CellMap::value_type* b) {
-        return a->first < b->first;
-    };
-    if (!std::is_sorted(entries.begin(), entries.end(), byKey)) std::sort(entries.begin(), entries.end(), byKey);
-    return entries;
+using PlacedCell = std::pair<model::CellKey, const model::Cell*>;
+
+// The cells in key order, each with its key beside it: sorting through
+// pointers alone would read a scattered cell at every comparison.
+std::vector<PlacedCell> sortedCells(const model::Sheet& sheet) {
+    std::vector<PlacedCell> cells;
+    cells.reserve(sheet.cells.size());
+    for (const auto& [key, cell] : sheet.cells) cells.emplace_back(key, &cell);
+    if (sheet.cells.inKeyOrder()) return cells;
+    const auto byKey = [](const PlacedCell& a, const PlacedCell& b) { return a.first < b.first; };
+    if (!std::is_sorted(cells.begin(), cells.end(), byKey)) std::sort(cells.begin(), cells.end(), byKey);
+    return cells;
 }
 
 std::string addressText(const model::CellKey& key) {
@@ -53,10 +56,9 @@ std::string addressText(const model::CellKey& key) {
 core::Json cellsToJson(const model::Sheet& sheet) {
     core::Json cells(core::Json::Type::Object);
     core::Json::Members& members = cells.makeObject();
-    const std::vector<const model::CellMap::value_type*> entries = sortedCells(sheet);
-    members.reserve(entries.size());
-    for (const model::CellMap::value_type* entry : entries)
-        members.emplace_back(addressText(entry->first), model::cellToJson(entry->second));
+    const std::vector<PlacedCell> placed = sortedCells(sheet);
+    members.reserve(placed.size());
+    for (const auto& [key, cell] : placed) members.emplace_back(addressText(key), model::cellToJson(*cell));
     return cells;
 }
 
@@ -145,10 +147,10 @@ core::Json sheetObject(const model::Sheet& sheet, core::Json cells, core::Json s
 
 void writeCells(std::string& out, const model::Sheet& sheet, int indent, int depth, const TextDrain& drain) {
     ContainerText text(out, indent, depth, '{', '}');
-    for (const model::CellMap::value_type* entry : sortedCells(sheet)) {
-        text.key(addressText(entry->first));
+    for (const auto& [key, cell] : sortedCells(sheet)) {
+        text.key(addressText(key));
         // One small cell object at a time stays in the allocator's cache.
-        model::cellToJson(entry->second).write(out, indent, text.itemDepth());
+        model::cellToJson(*cell).write(out, indent, text.itemDepth());
         drain.between(out);
     }
     text.finish();

@@ -114,6 +114,32 @@ TEST(NativeSheet, CellsByAddress) {
     EXPECT_TRUE(readSheet(R"({"cells": [{"v": 1}]})").cells.empty());
 }
 
+// Cells stored out of order, or after an erase, are written in key order,
+// both as a tree and as streamed text.
+TEST(NativeSheet, CellsAreWrittenInKeyOrderWhateverOrderTheyCameIn) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> stored;  // (row, column)
+        bool eraseFirst;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"in order", {{1, 1}, {1, 2}, {3, 1}}, false, {"A1", "B1", "A3"}},
+        {"rows backwards", {{9, 1}, {4, 2}, {4, 1}, {1, 3}}, false, {"C1", "A4", "B4", "A9"}},
+        {"in order after an erase", {{1, 1}, {2, 1}, {2, 2}, {5, 5}}, true, {"A2", "B2", "E5"}},
+    };
+    for (const Case& c : cases) {
+        model::Sheet sheet("s1", "Hoja1");
+        for (const auto& [row, col] : c.stored) sheet.setCell(row, col, model::Cell::makeNumber(row * 100 + col, 0));
+        if (c.eraseFirst) sheet.cells.erase(model::CellKey{c.stored.front().first, c.stored.front().second});
+        EXPECT_EQ(keysOf(sheetToJson(sheet).get("cells")), c.keys) << c.name;
+        std::string text;
+        writeSheetText(text, sheet, -1, 0);
+        EXPECT_EQ(keysOf(parseJson(text).get("cells")), c.keys) << c.name;
+        EXPECT_EQ(parseJson(text).get("cells").dump(-1), sheetToJson(sheet).get("cells").dump(-1)) << c.name;
+    }
+}
+
 TEST(NativeSheet, AutofilterFromEitherKey) {
     const model::Sheet older =
         readSheet(R"({"autofilters": [], "autofilter": {"range": {"r1": 10, "c1": 3, "r2": 1, "c2": 1}}})");
