@@ -1,12 +1,12 @@
 #include "core/json.h"
 
+#include "core/byte_words.h"
 #include "core/unicode.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace lumicel::core {
 
@@ -64,14 +64,9 @@ bool needsEscape(unsigned char byte) {
 // True when none of the eight bytes at `at` is a control byte, a quote, a
 // backslash or part of a multibyte sequence: such runs are copied unread.
 bool plainEightBytes(const char* at) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-    std::uint64_t word = 0;
-    std::memcpy(&word, at, sizeof word);
-    const auto anyZeroByte = [](std::uint64_t value) { return (value - kOnes) & ~value & kHighBits; };
-    const std::uint64_t below0x20 = (word - kOnes * 0x20) & ~word & kHighBits;
-    return ((word & kHighBits) | below0x20 | anyZeroByte(word ^ (kOnes * '"')) | anyZeroByte(word ^ (kOnes * '\\'))) ==
-           0;
+    const std::uint64_t word = loadWord(at);
+    const std::uint64_t below0x20 = (word - kEveryByte * 0x20) & ~word & kHighBits;
+    return ((word & kHighBits) | below0x20 | equalByteFlags(word, '"') | equalByteFlags(word, '\\')) == 0;
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "core/unicode.h"
 
+#include "core/byte_words.h"
+
 #include <cstdint>
-#include <cstring>
 
 namespace lumicel::core {
 namespace {
@@ -14,15 +15,6 @@ constexpr bool isLowSurrogate(char32_t value) { return value >= 0xDC00 && value 
 constexpr bool isEncodable(char32_t value) { return value <= kMaxCodePoint && !isSurrogate(value); }
 constexpr bool isContinuationByte(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
-// Eight bytes of the text from `pos`, which must all be inside it.
-std::uint64_t wordAt(std::string_view text, std::size_t pos) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + pos, sizeof word);
-    return word;
-}
-
-constexpr bool isAsciiWord(std::uint64_t word) { return (word & 0x8080808080808080u) == 0; }
-
 struct Utf8Position {
     std::size_t offset;
     std::size_t index;
@@ -34,7 +26,7 @@ Utf8Position skipUtf8(std::string_view text, std::size_t count) {
     std::size_t pos = 0;
     std::size_t index = 0;
     while (pos < text.size() && index < count) {
-        if (count - index >= 8 && text.size() - pos >= 8 && isAsciiWord(wordAt(text, pos))) {
+        if (count - index >= 8 && text.size() - pos >= 8 && isAsciiWord(loadWord(text.data() + pos))) {
             pos += 8;
             index += 8;
             continue;
@@ -122,10 +114,7 @@ bool isValidUtf8(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         // Most text is ASCII: those bytes need no decoding, and eight at a time show it.
-        std::uint64_t word;
-        while (pos + sizeof word <= text.size() &&
-               (std::memcpy(&word, text.data() + pos, sizeof word), (word & 0x8080808080808080u) == 0))
-            pos += sizeof word;
+        while (text.size() - pos >= 8 && isAsciiWord(loadWord(text.data() + pos))) pos += 8;
         if (pos == text.size()) break;
         if (static_cast<unsigned char>(text[pos]) < 0x80) {
             ++pos;

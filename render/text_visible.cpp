@@ -1,11 +1,11 @@
 #include "render/text_visible.h"
 
+#include "core/byte_words.h"
 #include "core/unicode.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace lumicel::render {
 
@@ -14,18 +14,13 @@ namespace {
 // Past this a count is treated as "everything"; keeps the float to size conversions defined.
 constexpr double kManyCodePoints = 1e12;
 
-constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
-constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-
 std::size_t countOf(double value) {
     if (!(value > 0)) return 0;
     return static_cast<std::size_t>(std::min(std::ceil(value), kManyCodePoints));
 }
 
-constexpr bool hasZeroByte(std::uint64_t word) { return ((word - kEveryByte) & ~word & kHighBits) != 0; }
-
 constexpr bool hasLineBreak(std::uint64_t word) {
-    return hasZeroByte(word ^ (kEveryByte * '\n')) || hasZeroByte(word ^ (kEveryByte * '\r'));
+    return (core::equalByteFlags(word, '\n') | core::equalByteFlags(word, '\r')) != 0;
 }
 
 }  // namespace
@@ -44,10 +39,8 @@ std::size_t visibleLineCount(float heightPx, float lineHeight) {
 // searched as they are, eight at a time.
 std::size_t nextLineBreak(std::string_view text, std::size_t from) {
     std::size_t pos = std::min(from, text.size());
-    for (std::uint64_t word; text.size() - pos >= sizeof word; pos += sizeof word) {
-        std::memcpy(&word, text.data() + pos, sizeof word);
-        if (hasLineBreak(word)) break;
-    }
+    for (; text.size() - pos >= 8; pos += 8)
+        if (hasLineBreak(core::loadWord(text.data() + pos))) break;
     for (; pos < text.size(); ++pos)
         if (text[pos] == '\r' || text[pos] == '\n') return pos;
     return text.size();

@@ -4,7 +4,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+
+#include "core/byte_words.h"
 
 namespace lumicel::render {
 namespace {
@@ -28,12 +29,10 @@ void appendLiterals(std::string_view literals, std::string& out) {
 // Where the run of data[at] ends, at most at `limit`: eight bytes at a time,
 // as image rows are mostly long runs.
 std::size_t runEnd(std::string_view data, std::size_t at, std::size_t limit) {
-    const std::uint64_t repeated = 0x0101010101010101ULL * static_cast<std::uint8_t>(data[at]);
+    const std::uint64_t repeated = core::kEveryByte * static_cast<std::uint8_t>(data[at]);
     std::size_t end = at + 1;
     for (; end + 8 <= limit; end += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data.data() + end, 8);
-        if (const std::uint64_t differs = word ^ repeated; differs != 0) {
+        if (const std::uint64_t differs = core::loadWord(data.data() + end) ^ repeated; differs != 0) {
             return end + static_cast<std::size_t>(std::countr_zero(differs) / 8);
         }
     }
@@ -44,16 +43,10 @@ std::size_t runEnd(std::string_view data, std::size_t at, std::size_t limit) {
 // The first index from `at` whose byte equals the next one, else the last
 // index: eight pairs at a time, as flat colours alternate their channels.
 std::size_t nextPair(std::string_view data, std::size_t at) {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t highs = 0x8080808080808080ULL;
     for (; at + 9 <= data.size(); at += 8) {
-        std::uint64_t here;
-        std::uint64_t next;
-        std::memcpy(&here, data.data() + at, 8);
-        std::memcpy(&next, data.data() + at + 1, 8);
-        const std::uint64_t pairs = here ^ next;
+        const std::uint64_t pairs = core::loadWord(data.data() + at) ^ core::loadWord(data.data() + at + 1);
         // The lowest flagged byte is the first zero one: borrows only run upwards.
-        if (const std::uint64_t zero = (pairs - ones) & ~pairs & highs; zero != 0)
+        if (const std::uint64_t zero = core::zeroByteFlags(pairs); zero != 0)
             return at + static_cast<std::size_t>(std::countr_zero(zero) / 8);
     }
     while (at + 1 < data.size() && data[at] != data[at + 1]) ++at;
