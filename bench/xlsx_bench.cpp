@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "io/package/zip_archive.h"
+#include "io/text/csv_export.h"
 #include "io/xlsx/xlsx_reader.h"
 #include "io/xlsx/xlsx_test_support.h"
 
@@ -114,6 +116,41 @@ void BM_XlsxOpenMillionCellsByExpatAlone(benchmark::State& state) {
     importEach(state, libreOfficePackage(), options);
 }
 BENCHMARK(BM_XlsxOpenMillionCellsByExpatAlone)->Unit(benchmark::kMillisecond);
+
+// The stages of that workbook converted to CSV: the worksheet part inflated,
+// its rows read on one thread (on every core above), and the sheet written.
+void BM_XlsxMillionCellsInflateWorksheet(benchmark::State& state) {
+    const auto archive = zip::openArchive(libreOfficePackage(), zip::Limits{});
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        archive->readStreamed("xl/worksheets/sheet1.xml", [&](std::string_view block) {
+            bytes += block.size();
+            return true;
+        });
+    }
+    state.counters["XML MB"] = static_cast<double>(bytes) / (1 << 20);
+}
+BENCHMARK(BM_XlsxMillionCellsInflateWorksheet)->Unit(benchmark::kMillisecond);
+
+void BM_XlsxOpenMillionCellsOnOneThread(benchmark::State& state) {
+    xlsx::XlsxReadOptions options;
+    options.rowChunkBytes = 0;
+    importEach(state, libreOfficePackage(), options);
+}
+BENCHMARK(BM_XlsxOpenMillionCellsOnOneThread)->Unit(benchmark::kMillisecond);
+
+void BM_XlsxMillionCellsWriteCsv(benchmark::State& state) {
+    const ImportResult read = readXlsxBytes(libreOfficePackage(), {});
+    const lumicel::model::Sheet& sheet = *std::get<ImportedWorkbook>(read).workbook.ownedSheets.front();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        csvBody(sheet, CsvExportOptions{}, [&](std::string_view piece) { bytes += piece.size(); });
+    }
+    state.counters["CSV MB"] = static_cast<double>(bytes) / (1 << 20);
+}
+BENCHMARK(BM_XlsxMillionCellsWriteCsv)->Unit(benchmark::kMillisecond);
 
 void BM_XlsxOpenMillionCellsIndentedWithInlineStrings(benchmark::State& state) {
     static const std::string bytes = millionCellPackage(kRows, indentedInlineRow);

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Small limits, so the cell and node budgets are reached too.
     lumicel::io::xlsx::XlsxReadOptions options;
     options.maxCells = 200;
-    const std::string difference = support::roadsDiffer(support::readBothRoads(support::package(parts, 1), options));
+    const std::string difference = support::roadsDiffer(support::readAllRoads(support::package(parts, 1), options));
     if (!difference.empty()) {
         std::fprintf(stderr, "the roads differ %s\n", difference.c_str());
         std::abort();

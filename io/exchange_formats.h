@@ -6,6 +6,7 @@
 // slot with the options it builds. An empty slot means the format is not
 // available and the dispatch refuses it with a Spanish message, writing nothing.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -27,6 +28,8 @@ struct XlsxReadOptions {
     int64_t maxCells = 3000000;  // cell elements per worksheet
     std::string name = "Importado.xlsx";
     bool scanCells = true;  // false: expat reads every cell and shared string, the road the scanners are held to
+    // Scanned sheet data is read on every core in chunks of about this many bytes; 0: on one.
+    std::size_t rowChunkBytes = 512 * 1024;
 };
 
 }  // namespace xlsx

@@ -15,29 +15,30 @@ constexpr std::string_view kOtherSheetsWarning =
     "El archivo CSV solo contiene la hoja activa; las demás hojas no se exportan";
 constexpr std::string_view kFormulasWarning = "Las fórmulas se exportan como valores: un archivo CSV no guarda fórmulas";
 
-// Collects text and hands it to the sink in pieces of at most 1 MiB.
+// The text written into one buffer, handed to the sink in pieces of 1 MiB
+// and a last shorter one.
 class PieceBuffer {
 public:
-    explicit PieceBuffer(const TextSink& sink) : sink(sink) { buffer.reserve(kPieceSize); }
+    explicit PieceBuffer(const TextSink& sink) : sink(sink) { text.reserve(2 * kPieceSize); }
 
-    void append(std::string_view text) {
-        while (buffer.size() + text.size() > kPieceSize) {
-            const std::size_t room = kPieceSize - buffer.size();
-            buffer.append(text.substr(0, room));
-            text.remove_prefix(room);
-            flush();
-        }
-        buffer.append(text);
+    // Hands over the whole pieces written so far.
+    void handFull() {
+        if (text.size() < kPieceSize) return;
+        std::size_t at = 0;
+        for (; text.size() - at >= kPieceSize; at += kPieceSize) sink(std::string_view(text).substr(at, kPieceSize));
+        text.erase(0, at);
     }
 
     void flush() {
-        if (!buffer.empty()) sink(buffer);
-        buffer.clear();
+        handFull();
+        if (!text.empty()) sink(text);
+        text.clear();
     }
+
+    std::string text;
 
 private:
     const TextSink& sink;
-    std::string buffer;
 };
 
 struct PlacedCell {
@@ -60,6 +61,26 @@ struct RowCells {
             lastCol = std::max(lastCol, key.col);
         }
         rowStart.assign(static_cast<std::size_t>(lastRow) + 2, 0);
+        if (sheet.cells.inKeyOrder()) {
+            takeInKeyOrder(sheet);
+        } else {
+            sortByRow(sheet);
+        }
+    }
+
+private:
+    // The store's own order is the one wanted: one pass.
+    void takeInKeyOrder(const model::Sheet& sheet) {
+        int32_t row = 0;
+        for (const auto& [key, cell] : sheet.cells) {
+            if (model::hasNoValue(&cell)) continue;
+            for (; row < key.row; ++row) rowStart[static_cast<std::size_t>(row) + 1] = cells.size();
+            cells.push_back(PlacedCell{key.col, &cell});
+        }
+        for (; row <= lastRow; ++row) rowStart[static_cast<std::size_t>(row) + 1] = cells.size();
+    }
+
+    void sortByRow(const model::Sheet& sheet) {
         for (const auto& [key, cell] : sheet.cells) {
             if (!model::hasNoValue(&cell)) ++rowStart[static_cast<std::size_t>(key.row) + 1];
         }
@@ -89,20 +110,23 @@ bool startsWithSepLine(std::string_view text) {
     return true;
 }
 
-void appendField(std::string& out, std::string_view text, char delimiter, bool forceQuotes) {
+// The text written from `from` on becomes a field: quoted when it holds the
+// delimiter, a quote, CR or LF, or starts or ends with a space; NUL bytes,
+// which cannot stand in a text file, dropped.
+void finishField(std::string& out, std::size_t from, char delimiter, bool forceQuotes) {
+    const std::string_view text = std::string_view(out).substr(from);
     bool quoted = forceQuotes || (!text.empty() && (text.front() == ' ' || text.back() == ' '));
     bool hasNul = false;
     for (char c : text) {
         quoted = quoted || c == delimiter || c == '"' || c == '\r' || c == '\n';
         hasNul = hasNul || c == '\0';
     }
-    if (!quoted && !hasNul) {
-        out.append(text);
-        return;
-    }
+    if (!quoted && !hasNul) return;
+    const std::string written(text);
+    out.resize(from);
     if (quoted) out += '"';
-    for (char c : text) {
-        if (c == '\0') continue;  // NUL bytes cannot stand in a text file
+    for (char c : written) {
+        if (c == '\0') continue;
         if (c == '"') out += '"';
         out += c;
     }
@@ -144,8 +168,8 @@ void addWarningOnce(std::vector<std::string>& warnings, std::string_view text) {
 }
 
 std::string csvField(std::string_view text, char delimiter) {
-    std::string field;
-    appendField(field, text, delimiter, false);
+    std::string field(text);
+    finishField(field, 0, delimiter, false);
     return field;
 }
 
@@ -177,19 +201,18 @@ void csvBody(const model::Sheet& sheet, const CsvExportOptions& options, const T
 
     CsvCellTexts texts(sheet, options.valueMode != 0, delimiter);
     PieceBuffer out(sink);
-    std::string line;
-    std::string text;
+    std::string& line = out.text;
     bool firstLine = true;
     for (int32_t row = 1; row <= rows.lastRow; ++row) {
         if (skipHidden && sheet.hiddenRows.contains(row)) continue;
         const std::size_t begin = rows.rowStart[static_cast<std::size_t>(row)];
         const std::size_t end = rows.rowStart[static_cast<std::size_t>(row) + 1];
         if (begin == end) {
-            out.append(emptyLine);
+            line += emptyLine;
             firstLine = false;
+            out.handFull();
             continue;
         }
-        line.clear();
         std::size_t next = begin;
         for (std::size_t index = 0; index < columns.size(); ++index) {
             if (index > 0) line += delimiter;
@@ -199,17 +222,15 @@ void csvBody(const model::Sheet& sheet, const CsvExportOptions& options, const T
                 break;
             }
             if (rows.cells[next].col != columns[index]) continue;
-            text.clear();
-            texts.append(text, *rows.cells[next].cell);
+            const std::size_t from = line.size();
+            texts.append(line, *rows.cells[next].cell);
             // A first field reading "sep=" would name the delimiter when read back.
-            appendField(line, text, delimiter, firstLine && index == 0 && startsWithSepLine(text));
-            if (line.size() >= kPieceSize) {
-                out.append(line);
-                line.clear();
-            }
+            const bool sepLine = firstLine && index == 0 && startsWithSepLine(std::string_view(line).substr(from));
+            finishField(line, from, delimiter, sepLine);
+            out.handFull();
         }
         line += lineEnd;
-        out.append(line);
+        out.handFull();
         firstLine = false;
     }
     out.flush();

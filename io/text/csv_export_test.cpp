@@ -267,6 +267,45 @@ TEST(CsvBody, FarCellStreamsInBoundedPieces) {
     EXPECT_LE(sink.largestPiece, 1048576u);
 }
 
+// The store in key order is walked as it is, any other sorted by row: the
+// same cells give the same text either way.
+TEST(CsvBody, CellsStoredInAnyOrderGiveTheSameText) {
+    struct Placed {
+        int row;
+        int col;
+        Cell cell;
+    };
+    const std::vector<Placed> cells = {
+        {1, 1, Cell::makeString("sep=,", 0)}, {1, 3, Cell::makeNumber(0.5, 0)},
+        {2, 2, Cell::makeString(std::string("a\0b", 3), 0)}, {4, 1, Cell::makeString(" con espacio", 0)},
+        {4, 2, Cell::makeString("di \"hola\"; adiós", 0)}, {4, 3, Cell::makeEmpty(0)},
+        {6, 3, Cell::makeBoolean(true, 0)},
+    };
+    Book ascending;
+    for (const Placed& placed : cells) ascending.sheet().setCell(placed.row, placed.col, placed.cell);
+    Book descending;
+    for (auto placed = cells.rbegin(); placed != cells.rend(); ++placed)
+        descending.sheet().setCell(placed->row, placed->col, placed->cell);
+    ASSERT_TRUE(ascending.sheet().cells.inKeyOrder());
+    ASSERT_FALSE(descending.sheet().cells.inKeyOrder());
+    const std::string expected =
+        "\"sep=,\";;0,5\r\n;ab;\r\n;;\r\n\" con espacio\";\"di \"\"hola\"\"; adiós\";\r\n;;\r\n;;VERDADERO\r\n";
+    EXPECT_EQ(csvBody(ascending.sheet(), {}), expected);
+    EXPECT_EQ(csvBody(descending.sheet(), {}), expected);
+}
+
+TEST(CsvBody, PiecesAreWholeMebibytesButTheLast) {
+    Book book;
+    const std::string text(1000, 'x');
+    for (int row = 1; row <= 3000; ++row) book.sheet().setCell(row, 1, Cell::makeString(text, 0));
+    std::vector<std::size_t> sizes;
+    csvBody(book.sheet(), {}, [&](std::string_view piece) { sizes.push_back(piece.size()); });
+    ASSERT_EQ(sizes.size(), 3u);
+    EXPECT_EQ(sizes[0], 1048576u);
+    EXPECT_EQ(sizes[1], 1048576u);
+    EXPECT_EQ(sizes[2], 3000u * 1002 - 2 * 1048576u);
+}
+
 TEST(SaveDocument, CsvTargetsAreStreamedIntoTheFile) {
     testsupport::ScratchDir dir;
     Book book;

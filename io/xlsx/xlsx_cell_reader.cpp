@@ -29,7 +29,24 @@ std::optional<std::string_view> written(const char* value) {
     return value != nullptr ? std::optional<std::string_view>(value) : std::nullopt;
 }
 
+std::string cellText(std::string text, bool cut, WarningList& warnings) {
+    if (cutCellText(text) || cut) warnings.add(std::string(kCutWarning));
+    return text;
+}
+
 }  // namespace
+
+RowStart readRowStart(const char* number, const char* height, const char* hidden, int previousRow) {
+    const int row = number != nullptr ? parseIntAttribute(number) : previousRow + 1;
+    RowStart start;
+    if (row < 1 || row > kMaxRows) return start;
+    start.row = row;
+    // A height fitted to the row's text is written without customHeight, and it shows all the same.
+    if (height != nullptr)
+        if (const auto points = parseNumberAttribute(height)) start.height = pointsToPixels(*points);
+    start.hidden = parseBoolAttribute(written(hidden));
+    return start;
+}
 
 void CellMarkup::clear() {
     hasReference = false;
@@ -69,19 +86,21 @@ CellReader::CellReader(model::Sheet& sheet, const WorksheetContext& context, Imp
       styleCache_(context.styles->xfStyles.size(), -1) {}
 
 void CellReader::startRow(const char* number, const char* height, const char* hidden) {
-    const int row = number != nullptr ? parseIntAttribute(number) : previousRow_ + 1;
+    const RowStart start = readRowStart(number, height, hidden, previousRow_);
     column_ = 0;
-    rowNumber_ = row >= 1 && row <= kMaxRows ? row : 0;
+    rowNumber_ = start.row;
     // The rows after one outside the sheet count on from the last row inside it.
     if (rowNumber_ == 0) {
-        rowWritten_ = number != nullptr ? number : std::to_string(row);
+        rowWritten_ = number != nullptr ? number : std::to_string(previousRow_ + 1);
         return;
     }
-    // A height fitted to the row's text is written without customHeight, and it shows all the same.
-    if (height != nullptr)
-        if (const auto points = parseNumberAttribute(height)) sheet_.rowHeights[std::to_string(row)] = pointsToPixels(*points);
-    if (parseBoolAttribute(written(hidden))) sheet_.hiddenRows.insert(row);
-    previousRow_ = row;
+    applyRow(start);
+}
+
+void CellReader::applyRow(const RowStart& row) {
+    if (row.height) sheet_.rowHeights[std::to_string(row.row)] = *row.height;
+    if (row.hidden) sheet_.hiddenRows.insert(row.row);
+    previousRow_ = row.row;
 }
 
 void CellReader::warnDropped(bool& warned, const std::string& what) {
@@ -94,10 +113,19 @@ std::string CellReader::sheetLimitError() const {
            " celdas; importación abortada";
 }
 
-std::optional<std::string> CellReader::readCell(const CellMarkup& cell) {
+std::optional<std::string> CellReader::countCell() {
     if (++cellCount_ > context_.maxCells) return sheetLimitError();
-    if (++totals_.cells > totals_.maxCells)
-        return workbookCellLimitError(totals_.maxCells);
+    if (++totals_.cells > totals_.maxCells) return workbookCellLimitError(totals_.maxCells);
+    return std::nullopt;
+}
+
+std::optional<std::string> CellReader::storeCell(PlacedCell&& placed) {
+    if (auto error = countCell()) return error;
+    return keep(placed.row, placed.col, placed.formatIndex, std::move(placed.cell));
+}
+
+std::optional<std::string> CellReader::readCell(const CellMarkup& cell) {
+    if (auto error = countCell()) return error;
     // A cell whose address cannot be read has no place: it is not put in the next column.
     if (cell.hasReference && !cell.address) {
         warnDropped(badAddressWarned_, "celdas con una dirección no válida descartadas (la primera, \"" +
@@ -116,12 +144,15 @@ std::optional<std::string> CellReader::readCell(const CellMarkup& cell) {
     }
     if (column_ > kMaxColumns) return std::nullopt;
 
-    const int formatIndex = cell.formatIndex;
-    model::Cell stored = readValue(cell, formatIndex);
+    model::Cell stored = readCellValue(cell, context_, warnings_);
     std::optional<std::string> formula;
     if (auto error = readFormula(cell, row, column_, !std::holds_alternative<std::monostate>(stored.value), formula))
         return error;
     stored.formula = std::move(formula);
+    return keep(row, column_, cell.formatIndex, std::move(stored));
+}
+
+std::optional<std::string> CellReader::keep(int row, int column, int formatIndex, model::Cell&& stored) {
     const bool bare = stored.kind == model::CellKind::Empty && !stored.formula;
     // Writers pad rows with bare cells of the default format: storing them would stretch the used range.
     if (bare && formatIndex == 0) return std::nullopt;
@@ -132,7 +163,7 @@ std::optional<std::string> CellReader::readCell(const CellMarkup& cell) {
     totals_.textBytes += bytes;
     if (totals_.textBytes > totals_.maxTextBytes)
         return textBudgetError();
-    sheet_.setCell(row, column_, std::move(stored));
+    sheet_.setCell(row, column, std::move(stored));
     return std::nullopt;
 }
 
@@ -215,16 +246,11 @@ std::optional<std::string> CellReader::admitDependents(std::string_view range, c
     return std::nullopt;
 }
 
-std::string CellReader::cellText(std::string text, bool cut) {
-    if (cutCellText(text) || cut) warnings_.add(std::string(kCutWarning));
-    return text;
-}
-
-model::Cell CellReader::readValue(const CellMarkup& cell, int formatIndex) {
+model::Cell readCellValue(const CellMarkup& cell, const WorksheetContext& context, WarningList& warnings) {
     const std::string_view type = cell.type;
     if (type == "inlineStr") {
         if (!cell.hasInline) return model::Cell::makeEmpty(0);
-        return model::Cell::makeString(cellText(cell.inlineText, cell.textCut), 0);
+        return model::Cell::makeString(cellText(cell.inlineText, cell.textCut, warnings), 0);
     }
     // No value, or an empty one, is no value: neither shared string 0 nor false nor an error;
     // but a formula's empty text is the text it gave.
@@ -232,30 +258,31 @@ model::Cell CellReader::readValue(const CellMarkup& cell, int formatIndex) {
     if (!cell.hasValue || cell.value.empty()) return model::Cell::makeEmpty(0);
     const std::string_view value = cell.value;
     if (type == "s") {
-        const SharedStringPool& strings = *context_.sharedStrings;
+        const SharedStringPool& strings = *context.sharedStrings;
         const int index = parseIntAttribute(value);
         if (index >= 0 && static_cast<std::size_t>(index) < strings.size())
             return model::Cell::makeString(std::string(strings.at(static_cast<std::size_t>(index))), 0);
-        if (context_.sharedStringsRead) warnings_.add("Celdas con un texto compartido inexistente: se importan vacías");
+        if (context.sharedStringsRead) warnings.add("Celdas con un texto compartido inexistente: se importan vacías");
         return model::Cell::makeString("", 0);
     }
-    if (type == "str") return model::Cell::makeString(cellText(decodeEscapes(value), cell.textCut), 0);
+    if (type == "str") return model::Cell::makeString(cellText(decodeEscapes(value), cell.textCut, warnings), 0);
     if (type == "b") return model::Cell::makeBoolean(value == "1" || value == "true", 0);
     if (type == "e") return model::Cell::makeError(std::string(value), 0);
     if (type == "d") {
         if (const auto serial = core::parseIsoDateTime(value)) return model::Cell::makeDate(*serial, 0);
         if (const auto time = core::parseIsoTime(value)) return model::Cell::makeDate(*time, 0);
-        return model::Cell::makeString(cellText(std::string(value), cell.textCut), 0);
+        return model::Cell::makeString(cellText(std::string(value), cell.textCut, warnings), 0);
     }
+    const int formatIndex = cell.formatIndex;
     const double number = parseNumberAttribute(value).value_or(leadingNumber(value));
-    const auto& isDate = context_.styles->xfIsDate;
+    const auto& isDate = context.styles->xfIsDate;
     if (formatIndex >= 0 && static_cast<std::size_t>(formatIndex) < isDate.size() &&
         isDate[static_cast<std::size_t>(formatIndex)]) {
         // A length of time keeps its value when the dates move to the other system.
-        const auto& isDuration = context_.styles->xfIsDuration;
+        const auto& isDuration = context.styles->xfIsDuration;
         const bool duration = static_cast<std::size_t>(formatIndex) < isDuration.size() &&
                               isDuration[static_cast<std::size_t>(formatIndex)];
-        return model::Cell::makeDate(context_.date1904 && !duration ? number + 1462 : number, 0);
+        return model::Cell::makeDate(context.date1904 && !duration ? number + 1462 : number, 0);
     }
     return model::Cell::makeNumber(number, 0);
 }

@@ -40,14 +40,47 @@ struct CellMarkup {
     void setReference(std::string_view reference);
 };
 
-class CellReader {
+// What a "row" start tag says; a row outside the sheet is number 0.
+struct RowStart {
+    int row = 0;
+    std::optional<double> height;  // in pixels
+    bool hidden = false;
+};
+
+// A null attribute is one not written; a row without a number follows `previousRow`.
+RowStart readRowStart(const char* number, const char* height, const char* hidden, int previousRow);
+
+// A cell read from its markup and placed, not yet counted, styled or stored.
+struct PlacedCell {
+    int row = 0;
+    int col = 0;
+    int formatIndex = 0;
+    model::Cell cell;
+};
+
+// The value of a cell's markup, unstyled and without its formula; the
+// texts it cuts and the shared strings it misses are said in `warnings`.
+model::Cell readCellValue(const CellMarkup& cell, const WorksheetContext& context, WarningList& warnings);
+
+// What the sheet-data scanner hands rows and cells to.
+class CellSink {
+public:
+    virtual ~CellSink() = default;
+    // A "row" start tag; a null attribute is one not written.
+    virtual void startRow(const char* number, const char* height, const char* hidden) = 0;
+    // An engaged result is the error that ends the import.
+    virtual std::optional<std::string> readCell(const CellMarkup& cell) = 0;
+};
+
+class CellReader : public CellSink {
 public:
     CellReader(model::Sheet& sheet, const WorksheetContext& context, ImportTotals& totals, WarningList& warnings);
 
-    // A "row" start tag; a null attribute is one not written.
-    void startRow(const char* number, const char* height, const char* hidden);
-    // An engaged result is the error that ends the import.
-    std::optional<std::string> readCell(const CellMarkup& cell);
+    void startRow(const char* number, const char* height, const char* hidden) override;
+    std::optional<std::string> readCell(const CellMarkup& cell) override;
+    // What startRow and readCell do with rows and cells read elsewhere, in their order.
+    void applyRow(const RowStart& row);
+    std::optional<std::string> storeCell(PlacedCell&& placed);
 
 private:
     struct SharedMaster {
@@ -63,12 +96,12 @@ private:
                                            std::optional<std::string>& formula);
     std::optional<std::string> admitDependents(std::string_view range, const SharedFormulaShift& shift, int row,
                                                int column);
+    // Counted against the caps before it is read; an engaged result is the error that ends the import.
+    std::optional<std::string> countCell();
+    std::optional<std::string> keep(int row, int column, int formatIndex, model::Cell&& stored);
     std::string sheetLimitError() const;
     // Said once per sheet and kind, naming the first cell dropped.
     void warnDropped(bool& warned, const std::string& what);
-    std::string cellText(std::string text, bool cut);
-    // Styled by the caller.
-    model::Cell readValue(const CellMarkup& cell, int formatIndex);
 
     model::Sheet& sheet_;
     const WorksheetContext& context_;

@@ -267,6 +267,7 @@ std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, 
     context.maxCells = maxCells_;
     context.renames = &renames_;
     context.scanCells = options_.scanCells;
+    context.rowChunkBytes = options_.rowChunkBytes;
     // A sheet that is dropped leaves neither warnings nor counts behind.
     const ImportTotals before = totals_;
     const std::size_t warningsBefore = warnings_.size();

@@ -1,7 +1,8 @@
 #pragma once
 
-// A package read twice, its cells scanned and by expat alone, for the tests
-// and the fuzz target that hold the scanner to expat's results.
+// A package read three times, its cells scanned on one thread, scanned in
+// chunks of rows on several and read by expat alone, for the tests and the
+// fuzz target that hold the scanner to expat's results.
 
 #include <algorithm>
 #include <string>
@@ -28,23 +29,33 @@ inline std::string importedText(ImportResult result) {
 struct Roads {
     std::string scanned;
     std::string expat;
+    std::string chunked;  // every run of rows cut into as many chunks as it has rows
 };
 
-// Empty when both roads agree; else where they part, with a little of each.
-inline std::string roadsDiffer(const Roads& roads) {
-    const auto [scanned, expat] = std::mismatch(roads.scanned.begin(), roads.scanned.end(), roads.expat.begin(),
-                                                roads.expat.end());
-    if (scanned == roads.scanned.end() && expat == roads.expat.end()) return {};
-    const std::size_t at = static_cast<std::size_t>(scanned - roads.scanned.begin());
+// Empty when both texts agree; else where they part, with a little of each.
+inline std::string textsDiffer(const std::string& one, std::string_view oneName, const std::string& other,
+                               std::string_view otherName) {
+    const auto [left, right] = std::mismatch(one.begin(), one.end(), other.begin(), other.end());
+    if (left == one.end() && right == other.end()) return {};
+    const std::size_t at = static_cast<std::size_t>(left - one.begin());
     const std::size_t from = at > 80 ? at - 80 : 0;
-    return "at " + std::to_string(at) + "\nscanned: " + roads.scanned.substr(from, 160) +
-           "\nexpat:   " + roads.expat.substr(from, 160);
+    return "at " + std::to_string(at) + "\n" + std::string(oneName) + ": " + one.substr(from, 160) + "\n" +
+           std::string(otherName) + ": " + other.substr(from, 160);
 }
 
-inline Roads readBothRoads(std::string_view package, XlsxReadOptions options = {}) {
+// Empty when the three roads agree.
+inline std::string roadsDiffer(const Roads& roads) {
+    const std::string expat = textsDiffer(roads.scanned, "scanned", roads.expat, "expat  ");
+    return expat.empty() ? textsDiffer(roads.chunked, "chunked", roads.scanned, "scanned") : expat;
+}
+
+inline Roads readAllRoads(std::string_view package, XlsxReadOptions options = {}) {
     options.scanCells = true;
+    options.rowChunkBytes = 0;
     Roads roads;
     roads.scanned = importedText(readXlsxBytes(package, options));
+    options.rowChunkBytes = 1;
+    roads.chunked = importedText(readXlsxBytes(package, options));
     options.scanCells = false;
     roads.expat = importedText(readXlsxBytes(package, options));
     return roads;

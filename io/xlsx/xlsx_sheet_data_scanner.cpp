@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "io/xlsx/xlsx_helpers.h"
+#include "io/xlsx/xlsx_row_chunks.h"
 #include "model/cell_address.h"
 
 namespace lumicel::io::xlsx {
@@ -63,11 +64,56 @@ std::string_view valueOf(const Attribute& attribute, std::string& scratch) {
 
 }  // namespace
 
-SheetDataScanner::SheetDataScanner(CellReader& reader, const markup::Namespaces& namespaces)
-    : reader_(reader), namespaces_(namespaces), elements_(namespaces) {}
+SheetDataScanner::SheetDataScanner(CellSink& cells, const markup::Namespaces& namespaces)
+    : reader_(cells), namespaces_(namespaces), elements_(namespaces) {}
+
+void SheetDataScanner::readInChunks(CellReader& reader, const WorksheetContext& context) {
+    if (context.rowChunkBytes > 0) chunked_.emplace(Chunked{reader, context});
+}
+
+bool SheetDataScanner::scanWholeRows(std::string_view rows) {
+    const Scanned scanned = scanOneByOne(rows);
+    return scanned.step == Step::More && scanned.consumed == rows.size() && !inRow_;
+}
+
+SheetDataScanner::Scanned SheetDataScanner::scanUnits(std::string_view bytes) {
+    std::size_t chunkedBytes = 0;
+    if (chunked_ && !inRow_ && bytes.size() >= 2 * chunked_->context.rowChunkBytes) {
+        const std::optional<std::size_t> read = readChunks(bytes);
+        if (!read) return {Step::Abort, 0};
+        chunkedBytes = *read;
+    }
+    Scanned rest = scanOneByOne(bytes.substr(chunkedBytes));
+    if (rest.step == Step::More || rest.step == Step::End) rest.consumed += chunkedBytes;
+    return rest;
+}
+
+std::optional<std::size_t> SheetDataScanner::readChunks(std::string_view bytes) {
+    const char* first = markup::pastBlanks(bytes.data(), bytes.data() + bytes.size());
+    const std::string_view run = bytes.substr(static_cast<std::size_t>(first - bytes.data()));
+    const std::vector<std::size_t> cuts = rowChunkCuts(run, run.size() / chunked_->context.rowChunkBytes);
+    if (cuts.size() < 2) return 0;
+    std::optional<std::vector<ChunkRows>> chunks = readRowChunks(run, cuts, namespaces_, chunked_->context);
+    // Once declined, the rest of the part goes on the one-thread road without trying again.
+    if (!chunks) {
+        chunked_.reset();
+        return 0;
+    }
+    for (ChunkRows& chunk : *chunks) {
+        for (const RowStart& row : chunk.rows) chunked_->reader.applyRow(row);
+        for (PlacedCell& cell : chunk.cells) {
+            if (auto error = chunked_->reader.storeCell(std::move(cell))) {
+                error_ = std::move(*error);
+                return std::nullopt;
+            }
+        }
+        nodes_ += chunk.nodes;
+    }
+    return bytes.size() - run.size() + cuts.back();
+}
 
 // A unit is a blank run, a row's start or end tag, or a whole cell; its effects come once it is whole.
-SheetDataScanner::Scanned SheetDataScanner::scanUnits(std::string_view bytes) {
+SheetDataScanner::Scanned SheetDataScanner::scanOneByOne(std::string_view bytes) {
     const char* begin = bytes.data();
     const char* end = begin + bytes.size();
     const char* p = begin;

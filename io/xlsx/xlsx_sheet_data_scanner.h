@@ -7,7 +7,9 @@
 // part is read again by expat from its start.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,17 +22,35 @@ namespace lumicel::io::xlsx {
 
 class SheetDataScanner : public UnitScanner {
 public:
-    SheetDataScanner(CellReader& reader, const markup::Namespaces& namespaces);
+    SheetDataScanner(CellSink& cells, const markup::Namespaces& namespaces);
+
+    // Runs of at least two of the context's row chunks are then cut into
+    // chunks of whole rows, read on every core and stored through `reader`
+    // in their order.
+    void readInChunks(CellReader& reader, const WorksheetContext& context);
+    // All of `rows`, into the cells: false when it ends within a row or a
+    // unit, or holds the end of the sheet data.
+    bool scanWholeRows(std::string_view rows);
 
 private:
     using Lex = markup::Lex;
 
+    struct Chunked {
+        CellReader& reader;
+        const WorksheetContext& context;
+    };
+
     Scanned scanUnits(std::string_view bytes) override;
+    Scanned scanOneByOne(std::string_view bytes);
+    // The bytes from the start read in chunks and stored: 0 when there were
+    // none to cut or a chunk declined; none when storing ended the import.
+    std::optional<std::size_t> readChunks(std::string_view bytes);
     Lex scanRow(const char*& p, const char* end);
     Lex scanCell(const char*& p, const char* end, std::string_view name);
     void setAddress(std::string_view reference);
 
-    CellReader& reader_;
+    CellSink& reader_;
+    std::optional<Chunked> chunked_;
     const markup::Namespaces& namespaces_;
     RichTextScanner elements_;
     CellMarkup cell_;

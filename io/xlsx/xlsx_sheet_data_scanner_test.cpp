@@ -47,10 +47,31 @@ struct RoadCase {
     std::int64_t maxCells = 3000000;
 };
 
+// Rows enough for more than one inflated block, so that the chunked road stores
+// the first before it meets `last` in the second.
+std::string blocksOfRows(const std::string& last) {
+    std::string xml;
+    for (int r = 1; r <= 6000; ++r) {
+        const std::string n = std::to_string(r);
+        xml += "<row r=\"" + n + "\" ht=\"" + (r % 7 == 0 ? "30" : "12.8") + "\"" + (r % 11 == 0 ? " hidden=\"1\"" : "") +
+               "><c r=\"A" + n + "\" s=\"1\"><v>" + n + "</v></c><c r=\"C" + n + "\" t=\"s\"><v>" +
+               std::to_string(r % 3) + "</v></c><c s=\"2\"/></row>";
+    }
+    return xml + last;
+}
+
 // Writers' forms, and markup the scanner must decline or expat must refuse.
 std::vector<RoadCase> roadCases() {
     const std::string root = std::string(R"(<worksheet xmlns=")") + std::string(kMain) + R"(">)";
     return {
+        {"blocks_of_rows", sheetXml("<sheetData>" + blocksOfRows("") + "</sheetData>")},
+        {"blocks_of_rows_then_formula",
+         sheetXml("<sheetData>" + blocksOfRows(R"(<row r="6001"><c r="A6001"><f>A1+1</f><v>2</v></c></row>)") +
+                  "</sheetData>")},
+        {"blocks_of_rows_then_numberless_row",
+         sheetXml("<sheetData>" + blocksOfRows(R"(<row><c><v>5</v></c></row><row r="7000"><c r="B7000" t="s"><v>9</v></c></row>)") +
+                  "</sheetData>")},
+        {"blocks_of_rows_past_the_cell_limit", sheetXml("<sheetData>" + blocksOfRows("") + "</sheetData>"), 9000},
         {"libreoffice_rows",
          sheetXml(R"(<sheetData><row r="1" spans="1:3" customFormat="false" ht="12.8" hidden="false" customHeight="false" )"
                   R"(outlineLevel="0" collapsed="false"><c r="A1" s="0" t="s"><v>0</v></c><c r="B1" s="1" t="n"><v>45000</v></c>)"
@@ -159,7 +180,7 @@ TEST(XlsxSheetDataScannerTest, BothRoadsReadTheSameWorkbook) {
     for (const RoadCase& sample : roadCases()) {
         XlsxReadOptions options;
         options.maxCells = sample.maxCells;
-        const testsupport::Roads roads = testsupport::readBothRoads(packageOf(sample.worksheet), options);
+        const testsupport::Roads roads = testsupport::readAllRoads(packageOf(sample.worksheet), options);
         EXPECT_EQ(testsupport::roadsDiffer(roads), "") << sample.name;
     }
 }
@@ -294,7 +315,7 @@ TEST(XlsxSharedStringsScannerTest, BothRoadsReadTheSameItems) {
          }() + "</sst>"},
     };
     for (const auto& sample : cases) {
-        const testsupport::Roads roads = testsupport::readBothRoads(packageWithStrings(sample.part));
+        const testsupport::Roads roads = testsupport::readAllRoads(packageWithStrings(sample.part));
         EXPECT_EQ(testsupport::roadsDiffer(roads), "") << sample.name;
     }
 }

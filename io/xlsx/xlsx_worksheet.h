@@ -3,6 +3,7 @@
 // What a worksheet's cells are read with, and its other parts from its root:
 // views, sizes, merges, rules, validations and the autofilter.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,6 +41,8 @@ struct WorksheetContext {
     const SheetRenames* renames = nullptr;
     std::uint64_t maxOutsideElements = 1000000;  // gathered outside the cells, per worksheet
     bool scanCells = true;  // false: expat reads every cell
+    // Scanned sheet data is read on every core in chunks of about this many bytes; 0: on one.
+    std::size_t rowChunkBytes = 512 * 1024;
 };
 
 // What one import counts over all its worksheets.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+
+#include "core/parallel_tasks.h"
 
 #include "io/xlsx/xlsx_cell_reader.h"
 #include "io/xlsx/xlsx_gathered_tree.h"
@@ -22,6 +25,9 @@ constexpr std::array<std::string_view, 14> kGathered = {
 // Read in one pass each; the order is that of the reader's arguments.
 constexpr std::array<std::string_view, 3> kRowAttributes = {"r", "ht", "hidden"};
 constexpr std::array<std::string_view, 3> kFormulaAttributes = {"t", "si", "ref"};
+
+// A run gathered for the threads holds this many of their chunks.
+constexpr std::size_t kChunksPerRun = 8;
 
 // Depths from the root at 1.
 constexpr int kRootDepth = 1;
@@ -263,14 +269,30 @@ std::optional<StreamedWorksheet> readPart(zip::Archive& archive, std::string_vie
     std::optional<ScannedPartFeed> scanned;
     if (scanCells)
         scanned.emplace(stream, "sheetData", [&](const markup::Namespaces& namespaces) {
-            return std::make_unique<SheetDataScanner>(reader.cells(), namespaces);
+            auto scanner = std::make_unique<SheetDataScanner>(reader.cells(), namespaces);
+            scanner->readInChunks(reader.cells(), context);
+            return scanner;
         });
+    // With cores to share them, blocks are gathered into runs long enough to cut into several chunks of rows.
+    const bool gather = scanned && context.rowChunkBytes > 0 && core::parallelThreads(2) > 1;
+    const std::size_t runBytes = kChunksPerRun * context.rowChunkBytes;
+    std::string run;
+    bool wanted = true;
+    const auto feedScanned = [&](std::string_view bytes) { return wanted = scanned->feed(bytes) && !reader.error(); };
     // A part that stops parsing is still read to its end: an unreadable part is told apart from a malformed one.
     const bool read = archive.readStreamed(path, [&](std::string_view block) {
-        if (!scanned) stream.feed(block);
-        else if (!scanned->feed(block)) return false;
-        return !reader.error();
+        if (!scanned) {
+            stream.feed(block);
+            return !reader.error();
+        }
+        if (!gather) return feedScanned(block);
+        run.append(block);
+        if (run.size() < runBytes) return true;
+        feedScanned(run);
+        run.clear();
+        return wanted;
     });
+    if (wanted && !run.empty()) feedScanned(run);
     const auto verdict = scanned ? scanned->finish(read) : ScannedPartFeed::Verdict::Expat;
     if (verdict == ScannedPartFeed::Verdict::Declined) return std::nullopt;
     StreamedWorksheet result;

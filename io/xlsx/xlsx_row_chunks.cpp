@@ -1,0 +1,106 @@
+#include "io/xlsx/xlsx_row_chunks.h"
+
+#include <atomic>
+
+#include "core/parallel_tasks.h"
+#include "io/xlsx/xlsx_sheet_data_scanner.h"
+
+namespace lumicel::io::xlsx {
+namespace {
+
+constexpr int kMaxColumns = 16384;
+constexpr std::string_view kRowTag = "<row";
+
+bool isRowStart(std::string_view run, std::size_t at) {
+    if (at + kRowTag.size() >= run.size()) return false;
+    const char next = run[at + kRowTag.size()];
+    return next == ' ' || next == '>' || next == '/' || next == '\t' || next == '\n' || next == '\r';
+}
+
+// The first row start tag at or after `from`; npos when there is none.
+std::size_t nextRowStart(std::string_view run, std::size_t from) {
+    for (std::size_t at = run.find(kRowTag, from); at != std::string_view::npos; at = run.find(kRowTag, at + 1))
+        if (isRowStart(run, at)) return at;
+    return std::string_view::npos;
+}
+
+std::size_t lastRowStart(std::string_view run) {
+    for (std::size_t at = run.rfind(kRowTag); at != std::string_view::npos && at > 0; at = run.rfind(kRowTag, at - 1))
+        if (isRowStart(run, at)) return at;
+    return 0;
+}
+
+}  // namespace
+
+void ChunkCellSink::startRow(const char* number, const char* height, const char* hidden) {
+    column_ = 0;
+    // A row's number without one written depends on the rows before the chunk.
+    if (number == nullptr) {
+        declined_ = true;
+        return;
+    }
+    const RowStart start = readRowStart(number, height, hidden, 0);
+    if (start.row == 0) declined_ = true;
+    row_ = start.row;
+    rows_.rows.push_back(start);
+}
+
+std::optional<std::string> ChunkCellSink::readCell(const CellMarkup& cell) {
+    // Formulas may share their text with cells before the chunk; a cell without a place is warned of.
+    if (declined_ || cell.hasFormula || (cell.hasReference && !cell.address)) {
+        declined_ = true;
+        return std::nullopt;
+    }
+    ++column_;
+    int row = row_;
+    if (cell.address) {
+        row = cell.address->row;
+        column_ = cell.address->col;
+    }
+    if (row == 0 || column_ > kMaxColumns) {
+        declined_ = true;
+        return std::nullopt;
+    }
+    PlacedCell& placed = rows_.cells.emplace_back();
+    placed.row = row;
+    placed.col = column_;
+    placed.formatIndex = cell.formatIndex;
+    placed.cell = readCellValue(cell, context_, warnings_);
+    declined_ = warnings_.size() != 0;
+    return std::nullopt;
+}
+
+std::vector<std::size_t> rowChunkCuts(std::string_view run, std::size_t chunks) {
+    std::vector<std::size_t> cuts;
+    const std::size_t last = lastRowStart(run);
+    if (chunks < 2 || last == 0) return cuts;
+    const std::size_t step = last / chunks;
+    for (std::size_t k = 1; k < chunks; ++k) {
+        const std::size_t cut = nextRowStart(run, std::max(k * step, cuts.empty() ? 1 : cuts.back() + 1));
+        if (cut >= last) break;
+        cuts.push_back(cut);
+    }
+    cuts.push_back(last);
+    return cuts;
+}
+
+std::optional<std::vector<ChunkRows>> readRowChunks(std::string_view run, const std::vector<std::size_t>& cuts,
+                                                   const markup::Namespaces& namespaces,
+                                                   const WorksheetContext& context) {
+    std::vector<ChunkRows> chunks(cuts.size());
+    std::atomic<bool> declined{false};
+    core::runInParallel(
+        chunks.size(),
+        [&](std::size_t index) {
+            if (declined) return;
+            const std::size_t begin = index == 0 ? 0 : cuts[index - 1];
+            ChunkCellSink sink(context, chunks[index]);
+            SheetDataScanner scanner(sink, namespaces);
+            if (!scanner.scanWholeRows(run.substr(begin, cuts[index] - begin)) || sink.declined()) declined = true;
+            chunks[index].nodes = scanner.nodes();
+        });
+    if (declined) return std::nullopt;
+    return chunks;
+}
+
+}  // namespace lumicel::io::xlsx

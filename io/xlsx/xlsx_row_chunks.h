@@ -1,0 +1,56 @@
+#pragma once
+
+// Whole rows of sheet data read apart from the sheet, so that the chunks of
+// a long run of rows can be read on several threads and stored in order: a
+// chunk's cells are placed as the cell reader places them, but counted,
+// styled and stored only afterwards. A chunk that meets anything depending
+// on what came before it or said to the user (a row without its number, a
+// formula, a warning) is declined and read again on the one-thread road.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/xlsx/xlsx_cell_reader.h"
+#include "io/xlsx/xlsx_markup_lexer.h"
+
+namespace lumicel::io::xlsx {
+
+struct ChunkRows {
+    std::vector<RowStart> rows;
+    std::vector<PlacedCell> cells;  // in their order in the chunk
+    std::uint64_t nodes = 0;        // as the scanner counts them
+};
+
+class ChunkCellSink : public CellSink {
+public:
+    ChunkCellSink(const WorksheetContext& context, ChunkRows& rows) : context_(context), rows_(rows) {}
+
+    void startRow(const char* number, const char* height, const char* hidden) override;
+    std::optional<std::string> readCell(const CellMarkup& cell) override;
+    bool declined() const { return declined_; }
+
+private:
+    const WorksheetContext& context_;
+    ChunkRows& rows_;
+    WarningList warnings_;
+    int row_ = 0;
+    int column_ = 0;
+    bool declined_ = false;
+};
+
+// Where a run of rows starting with a row start tag is cut into about
+// `chunks` pieces, each beginning with one: the offsets of the cuts after
+// the first, ascending. The last row start tag of the run begins what is
+// left to the caller, which may be an unfinished row: the last offset.
+std::vector<std::size_t> rowChunkCuts(std::string_view run, std::size_t chunks);
+
+// The chunks of `run` before each cut read on every core; none when a chunk was declined.
+std::optional<std::vector<ChunkRows>> readRowChunks(std::string_view run, const std::vector<std::size_t>& cuts,
+                                                   const markup::Namespaces& namespaces,
+                                                   const WorksheetContext& context);
+
+}  // namespace lumicel::io::xlsx
