@@ -1,7 +1,10 @@
 #include "model/cell_map.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "core/reserve.h"
@@ -35,7 +38,11 @@ std::uint32_t slotPart(std::uint64_t entry) { return static_cast<std::uint32_t>(
 bool tableCanHold(std::size_t cells, std::size_t tableSize) { return cells * 4 < tableSize * 3; }
 std::size_t tableSizeFor(std::size_t cells) { return std::bit_ceil(std::max(kMinTableSize, cells * 4 / 3 + 1)); }
 
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
 }  // namespace
+
+void CellMap::FreeGroup::operator()(std::byte* group) const noexcept { std::free(group); }
 
 CellMap::CellMap(const CellMap& other)
     : indexed(other.indexed),
@@ -62,6 +69,7 @@ CellMap::CellMap(const CellMap& other)
 
 CellMap::CellMap(CellMap&& other) noexcept
     : slabs(std::move(other.slabs)),
+      groups(std::move(other.groups)),
       slotsUsed(other.slotsUsed),
       freeSlots(std::move(other.freeSlots)),
       liveCount(other.liveCount),
@@ -79,6 +87,7 @@ CellMap::CellMap(CellMap&& other) noexcept
       columnIndex(std::move(other.columnIndex)) {
     other.pendingCount = 0;
     other.slabs.clear();
+    other.groups.clear();
     other.slotsUsed = 0;
     other.freeSlots.clear();
     other.liveCount = 0;
@@ -210,9 +219,25 @@ std::uint32_t CellMap::takeFreeSlot() {
         freeSlots.pop_back();
         return slot;
     }
-    if (const SlotPlace place = placeOf(slotsUsed); place.slab == slabs.size())
-        slabs.push_back(std::make_unique<Slab>(place.slabSize));
+    if (const SlotPlace place = placeOf(slotsUsed); place.slab == slabs.size()) slabs.push_back(makeSlab(place));
     return slotsUsed++;
+}
+
+std::unique_ptr<CellMap::Slab> CellMap::makeSlab(const SlotPlace& place) {
+    const std::uint32_t full = place.slab - std::min(place.slab, kSmallSlabs);
+    if (place.slabSize < kSlabSize || full < kSlabsPerGroup) return std::make_unique<Slab>(place.slabSize);
+    constexpr std::size_t kSlabBytes = kSlabSize * sizeof(value_type);
+    constexpr std::size_t kGroupBytes = (kSlabsPerGroup * kSlabBytes + kHugePage - 1) / kHugePage * kHugePage;
+    const std::uint32_t inGroup = (full - kSlabsPerGroup) % kSlabsPerGroup;
+    if (inGroup == 0) {
+        core::reserveGrowing(groups, groups.size() + 1);
+        auto* block = static_cast<std::byte*>(std::aligned_alloc(kHugePage, kGroupBytes));
+        if (block == nullptr) throw std::bad_alloc();
+        groups.emplace_back(block);
+        // Only a hint: without huge pages the block serves all the same.
+        madvise(block, kGroupBytes, MADV_HUGEPAGE);
+    }
+    return std::make_unique<Slab>(groups.back().get() + inGroup * kSlabBytes);
 }
 
 std::pair<std::uint32_t, bool> CellMap::claimSlot(const CellKey& key) {
@@ -360,6 +385,7 @@ void CellMap::destroyAll() noexcept {
         entry(slot).~value_type();
     }
     slabs.clear();
+    groups.clear();
     slotsUsed = 0;
     freeSlots.clear();
     liveCount = 0;
@@ -390,6 +416,7 @@ void CellMap::reserve(size_type cells) {
 
 void CellMap::swap(CellMap& other) noexcept {
     std::swap(slabs, other.slabs);
+    std::swap(groups, other.groups);
     std::swap(slotsUsed, other.slotsUsed);
     std::swap(freeSlots, other.freeSlots);
     std::swap(liveCount, other.liveCount);

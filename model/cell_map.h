@@ -192,9 +192,19 @@ private:
     static constexpr std::uint32_t kSmallSlabs = kSlabShift - kFirstSlabShift + 1;
 
     struct Slab {
-        explicit Slab(std::uint32_t capacity) : storage(new std::byte[capacity * sizeof(value_type)]) {}
-        std::unique_ptr<std::byte[]> storage;
+        explicit Slab(std::uint32_t capacity)
+            : owned(new std::byte[capacity * sizeof(value_type)]), storage(owned.get()) {}
+        explicit Slab(std::byte* inGroup) : storage(inGroup) {}
+        std::unique_ptr<std::byte[]> owned;  // none for a slab of a group
+        std::byte* storage;
         std::array<std::uint64_t, kSlabSize / 64> live{};
+    };
+    // Past this many full slabs, slabs are cut from blocks of this many that
+    // the kernel is asked to back with huge pages: a sheet of millions of
+    // cells otherwise takes a page fault every 64 cells.
+    static constexpr std::uint32_t kSlabsPerGroup = 128;
+    struct FreeGroup {
+        void operator()(std::byte* group) const noexcept;
     };
     static_assert(alignof(value_type) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
@@ -212,7 +222,7 @@ private:
 
     value_type& entry(std::uint32_t slot) const {
         const SlotPlace place = placeOf(slot);
-        std::byte* storage = slabs[place.slab]->storage.get();
+        std::byte* storage = slabs[place.slab]->storage;
         return *std::launder(reinterpret_cast<value_type*>(storage + place.offset * sizeof(value_type)));
     }
     void setLive(std::uint32_t slot, bool live);
@@ -228,6 +238,7 @@ private:
     std::pair<std::uint32_t, bool> claimSlot(const CellKey& key);
     void releaseClaim(const CellKey& key, std::uint32_t slot) noexcept;
     std::uint32_t takeFreeSlot();
+    std::unique_ptr<Slab> makeSlab(const SlotPlace& place);
     void unindex(const CellKey& key, std::uint32_t slot) noexcept;
     void placeInTable(std::uint32_t hash, std::uint32_t slot) noexcept;
     void placePending() noexcept;
@@ -236,6 +247,7 @@ private:
     void destroyAll() noexcept;
 
     std::vector<std::unique_ptr<Slab>> slabs;
+    std::vector<std::unique_ptr<std::byte, FreeGroup>> groups;
     std::uint32_t slotsUsed = 0;
     std::vector<std::uint32_t> freeSlots;
     size_type liveCount = 0;

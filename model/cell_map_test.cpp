@@ -364,6 +364,39 @@ TEST(CellMap, AgreesWithAStandardMapWhileFilledRowByRow) {
     agree(cells, step);
 }
 
+// A map of more cells than its first slabs hold keeps the rest in blocks of
+// many slabs: their cells survive copies, moves, erasure and clearing.
+TEST(CellMap, CellsInBlocksOfSlabsSurviveCopiesMovesAndClearing) {
+    constexpr int kRows = 30000;  // three blocks and some
+    CellMap cells;
+    for (int row = 1; row <= kRows; ++row)
+        for (int col = 1; col <= 4; ++col) cells.insert_or_assign({row, col}, Cell::makeNumber(row * 10 + col, 0));
+    const auto holdsAll = [&](const CellMap& map, int erasedRow) {
+        std::size_t seen = 0;
+        for (const auto& [key, cell] : map) {
+            ASSERT_NE(key.row, erasedRow);
+            ASSERT_EQ(std::get<double>(cell.value), key.row * 10 + key.col);
+            ++seen;
+        }
+        EXPECT_EQ(seen, kRows * 4u - (erasedRow == 0 ? 0 : 4));
+        EXPECT_EQ(std::get<double>(map.at({kRows, 4}).value), kRows * 10 + 4);
+    };
+    holdsAll(cells, 0);
+    CellMap copy(cells);
+    for (int col = 1; col <= 4; ++col) copy.erase({kRows / 2, col});
+    holdsAll(copy, kRows / 2);
+    holdsAll(cells, 0);
+    CellMap moved(std::move(cells));
+    holdsAll(moved, 0);
+    cells = std::move(copy);
+    holdsAll(cells, kRows / 2);
+    moved.clear();
+    EXPECT_TRUE(moved.empty());
+    for (int row = 1; row <= kRows; ++row) moved.insert_or_assign({row, 1}, Cell::makeNumber(row * 10 + 1, 0));
+    EXPECT_EQ(moved.size(), static_cast<std::size_t>(kRows));
+    EXPECT_EQ(std::get<double>(moved.at({kRows, 1}).value), kRows * 10 + 1);
+}
+
 // Cells stored in ascending (row, column) order need no lookup table; the
 // first key out of that order, or an erase, builds one. Either way every key
 // is found, absent ones are not, and copies agree.

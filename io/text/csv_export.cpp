@@ -1,6 +1,8 @@
 #include "io/text/csv_export.h"
 
 #include <algorithm>
+#include <span>
+#include <utility>
 
 #include "io/text/csv_cell_text.h"
 #include "io/text/import_values.h"
@@ -46,59 +48,58 @@ struct PlacedCell {
     const model::Cell* cell;
 };
 
-// The cells holding a value, grouped by row in row order (a counting sort over
-// the rows) and by column within each row.
-struct RowCells {
-    std::vector<std::size_t> rowStart;  // index into cells of the first cell of each row
-    std::vector<PlacedCell> cells;
+// The last row and the last column holding a value.
+std::pair<int32_t, int32_t> valueExtent(const model::Sheet& sheet) {
     int32_t lastRow = 0;
     int32_t lastCol = 0;
-
-    explicit RowCells(const model::Sheet& sheet) {
-        for (const auto& [key, cell] : sheet.cells) {
-            if (model::hasNoValue(&cell)) continue;
-            lastRow = std::max(lastRow, key.row);
-            lastCol = std::max(lastCol, key.col);
-        }
-        rowStart.assign(static_cast<std::size_t>(lastRow) + 2, 0);
-        if (sheet.cells.inKeyOrder()) {
-            takeInKeyOrder(sheet);
-        } else {
-            sortByRow(sheet);
-        }
+    for (const auto& [key, cell] : sheet.cells) {
+        if (model::hasNoValue(&cell)) continue;
+        lastRow = std::max(lastRow, key.row);
+        lastCol = std::max(lastCol, key.col);
     }
+    return {lastRow, lastCol};
+}
 
-private:
-    // The store's own order is the one wanted: one pass.
-    void takeInKeyOrder(const model::Sheet& sheet) {
-        int32_t row = 0;
+// Hands visit(row, cells) every row from 1 to `lastRow` with its cells that
+// hold a value, in column order. A store in key order is walked as it is;
+// any other is grouped by row first, by a counting sort over the rows.
+template <typename Visit>
+void forEachRow(const model::Sheet& sheet, int32_t lastRow, const Visit& visit) {
+    std::vector<PlacedCell> cells;
+    if (sheet.cells.inKeyOrder()) {
+        int32_t row = 1;
         for (const auto& [key, cell] : sheet.cells) {
             if (model::hasNoValue(&cell)) continue;
-            for (; row < key.row; ++row) rowStart[static_cast<std::size_t>(row) + 1] = cells.size();
+            for (; row < key.row; ++row) {
+                visit(row, std::span<const PlacedCell>(cells));
+                cells.clear();
+            }
             cells.push_back(PlacedCell{key.col, &cell});
         }
-        for (; row <= lastRow; ++row) rowStart[static_cast<std::size_t>(row) + 1] = cells.size();
+        for (; row <= lastRow; ++row) {
+            visit(row, std::span<const PlacedCell>(cells));
+            cells.clear();
+        }
+        return;
     }
-
-    void sortByRow(const model::Sheet& sheet) {
-        for (const auto& [key, cell] : sheet.cells) {
-            if (!model::hasNoValue(&cell)) ++rowStart[static_cast<std::size_t>(key.row) + 1];
-        }
-        for (std::size_t r = 1; r < rowStart.size(); ++r) rowStart[r] += rowStart[r - 1];
-        cells.resize(rowStart.back());
-        std::vector<std::size_t> next(rowStart.begin(), rowStart.end() - 1);
-        for (const auto& [key, cell] : sheet.cells) {
-            if (!model::hasNoValue(&cell)) cells[next[static_cast<std::size_t>(key.row)]++] = PlacedCell{key.col, &cell};
-        }
-        for (int32_t row = 1; row <= lastRow; ++row) {
-            auto first = cells.begin() + static_cast<std::ptrdiff_t>(rowStart[static_cast<std::size_t>(row)]);
-            auto last = cells.begin() + static_cast<std::ptrdiff_t>(rowStart[static_cast<std::size_t>(row) + 1]);
-            if (!std::is_sorted(first, last, [](const PlacedCell& a, const PlacedCell& b) { return a.col < b.col; })) {
-                std::sort(first, last, [](const PlacedCell& a, const PlacedCell& b) { return a.col < b.col; });
-            }
-        }
+    std::vector<std::size_t> rowStart(static_cast<std::size_t>(lastRow) + 2, 0);
+    for (const auto& [key, cell] : sheet.cells) {
+        if (!model::hasNoValue(&cell)) ++rowStart[static_cast<std::size_t>(key.row) + 1];
     }
-};
+    for (std::size_t r = 1; r < rowStart.size(); ++r) rowStart[r] += rowStart[r - 1];
+    cells.resize(rowStart.back());
+    std::vector<std::size_t> next(rowStart.begin(), rowStart.end() - 1);
+    for (const auto& [key, cell] : sheet.cells) {
+        if (!model::hasNoValue(&cell)) cells[next[static_cast<std::size_t>(key.row)]++] = PlacedCell{key.col, &cell};
+    }
+    const auto byColumn = [](const PlacedCell& a, const PlacedCell& b) { return a.col < b.col; };
+    for (int32_t row = 1; row <= lastRow; ++row) {
+        const auto first = cells.begin() + static_cast<std::ptrdiff_t>(rowStart[static_cast<std::size_t>(row)]);
+        const auto last = cells.begin() + static_cast<std::ptrdiff_t>(rowStart[static_cast<std::size_t>(row) + 1]);
+        if (!std::is_sorted(first, last, byColumn)) std::sort(first, last, byColumn);
+        visit(row, std::span<const PlacedCell>(first, last));
+    }
+}
 
 bool startsWithSepLine(std::string_view text) {
     const std::string_view trimmed = trimBlanks(text);
@@ -186,14 +187,14 @@ std::string csvCellText(const model::Sheet& sheet, int row, int col, char delimi
 }
 
 void csvBody(const model::Sheet& sheet, const CsvExportOptions& options, const TextSink& sink) {
-    const RowCells rows(sheet);
-    if (rows.lastRow == 0) return;
+    const auto [lastRow, lastCol] = valueExtent(sheet);
+    if (lastRow == 0) return;
     const bool skipHidden = options.skipHidden;
     const char delimiter = options.delimiter;
     const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
 
     std::vector<int32_t> columns;  // the columns written, in order
-    for (int32_t col = 1; col <= rows.lastCol; ++col) {
+    for (int32_t col = 1; col <= lastCol; ++col) {
         if (!skipHidden || !sheet.hiddenCols.contains(col)) columns.push_back(col);
     }
     std::string emptyLine(columns.empty() ? 0 : columns.size() - 1, delimiter);
@@ -203,27 +204,25 @@ void csvBody(const model::Sheet& sheet, const CsvExportOptions& options, const T
     PieceBuffer out(sink);
     std::string& line = out.text;
     bool firstLine = true;
-    for (int32_t row = 1; row <= rows.lastRow; ++row) {
-        if (skipHidden && sheet.hiddenRows.contains(row)) continue;
-        const std::size_t begin = rows.rowStart[static_cast<std::size_t>(row)];
-        const std::size_t end = rows.rowStart[static_cast<std::size_t>(row) + 1];
-        if (begin == end) {
+    forEachRow(sheet, lastRow, [&](int32_t row, std::span<const PlacedCell> cells) {
+        if (skipHidden && sheet.hiddenRows.contains(row)) return;
+        if (cells.empty()) {
             line += emptyLine;
             firstLine = false;
             out.handFull();
-            continue;
+            return;
         }
-        std::size_t next = begin;
+        std::size_t next = 0;
         for (std::size_t index = 0; index < columns.size(); ++index) {
             if (index > 0) line += delimiter;
-            while (next < end && rows.cells[next].col < columns[index]) ++next;
-            if (next == end) {
+            while (next < cells.size() && cells[next].col < columns[index]) ++next;
+            if (next == cells.size()) {
                 line.append(columns.size() - 1 - index, delimiter);
                 break;
             }
-            if (rows.cells[next].col != columns[index]) continue;
+            if (cells[next].col != columns[index]) continue;
             const std::size_t from = line.size();
-            texts.append(line, *rows.cells[next].cell);
+            texts.append(line, *cells[next].cell);
             // A first field reading "sep=" would name the delimiter when read back.
             const bool sepLine = firstLine && index == 0 && startsWithSepLine(std::string_view(line).substr(from));
             finishField(line, from, delimiter, sepLine);
@@ -232,7 +231,7 @@ void csvBody(const model::Sheet& sheet, const CsvExportOptions& options, const T
         line += lineEnd;
         out.handFull();
         firstLine = false;
-    }
+    });
     out.flush();
 }
 

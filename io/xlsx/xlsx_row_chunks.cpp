@@ -1,6 +1,10 @@
 #include "io/xlsx/xlsx_row_chunks.h"
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 #include "core/parallel_tasks.h"
 #include "io/xlsx/xlsx_sheet_data_scanner.h"
@@ -84,23 +88,48 @@ std::vector<std::size_t> rowChunkCuts(std::string_view run, std::size_t chunks) 
     return cuts;
 }
 
-std::optional<std::vector<ChunkRows>> readRowChunks(std::string_view run, const std::vector<std::size_t>& cuts,
-                                                   const markup::Namespaces& namespaces,
-                                                   const WorksheetContext& context) {
-    std::vector<ChunkRows> chunks(cuts.size());
-    std::atomic<bool> declined{false};
-    core::runInParallel(
-        chunks.size(),
-        [&](std::size_t index) {
-            if (declined) return;
-            const std::size_t begin = index == 0 ? 0 : cuts[index - 1];
-            ChunkCellSink sink(context, chunks[index]);
-            SheetDataScanner scanner(sink, namespaces);
-            if (!scanner.scanWholeRows(run.substr(begin, cuts[index] - begin)) || sink.declined()) declined = true;
-            chunks[index].nodes = scanner.nodes();
-        });
-    if (declined) return std::nullopt;
-    return chunks;
+std::size_t readRowChunks(std::string_view run, const std::vector<std::size_t>& cuts,
+                          const markup::Namespaces& namespaces, const WorksheetContext& context,
+                          std::vector<ChunkRows>& buffers, const std::function<bool(ChunkRows&)>& store) {
+    enum : int { kPending, kRead, kDeclined };
+    const std::size_t count = cuts.size();
+    if (buffers.size() < count) buffers.resize(count);
+    std::vector<ChunkRows>& chunks = buffers;
+    for (std::size_t index = 0; index < count; ++index) chunks[index].clear();
+    const auto states = std::make_unique<std::atomic<int>[]>(count);
+    std::atomic<bool> stop{false};
+    const auto readChunk = [&](std::size_t index) {
+        int state = kDeclined;
+        if (!stop) {
+            try {
+                const std::size_t begin = index == 0 ? 0 : cuts[index - 1];
+                ChunkCellSink sink(context, chunks[index]);
+                SheetDataScanner scanner(sink, namespaces);
+                if (scanner.scanWholeRows(run.substr(begin, cuts[index] - begin)) && !sink.declined()) state = kRead;
+                chunks[index].nodes = scanner.nodes();
+            } catch (...) {
+                // Read again on the one-thread road, where what failed is reported.
+            }
+        }
+        states[index].store(state);
+        states[index].notify_one();
+    };
+    // One core is left for storing; one reader at least, so that the road is the same on any machine.
+    const std::size_t readers = std::max<std::size_t>(1, core::parallelThreads(count + 1) - 1);
+    std::thread reading;
+    try {
+        reading = std::thread([&] { core::runInParallel(count, readChunk, readers); });
+    } catch (const std::system_error&) {
+        return 0;
+    }
+    std::size_t stored = 0;
+    for (; stored < count; ++stored) {
+        states[stored].wait(kPending);
+        if (states[stored].load() != kRead || !store(chunks[stored])) break;
+    }
+    stop = true;
+    reading.join();
+    return stored;
 }
 
 }  // namespace lumicel::io::xlsx

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,12 @@ struct ChunkRows {
     std::vector<RowStart> rows;
     std::vector<PlacedCell> cells;  // in their order in the chunk
     std::uint64_t nodes = 0;        // as the scanner counts them
+
+    void clear() {
+        rows.clear();
+        cells.clear();
+        nodes = 0;
+    }
 };
 
 class ChunkCellSink : public CellSink {
@@ -48,9 +55,13 @@ private:
 // left to the caller, which may be an unfinished row: the last offset.
 std::vector<std::size_t> rowChunkCuts(std::string_view run, std::size_t chunks);
 
-// The chunks of `run` before each cut read on every core; none when a chunk was declined.
-std::optional<std::vector<ChunkRows>> readRowChunks(std::string_view run, const std::vector<std::size_t>& cuts,
-                                                   const markup::Namespaces& namespaces,
-                                                   const WorksheetContext& context);
+// The chunks of `run` before each cut read on the other cores while this
+// thread hands each in turn to `store` as soon as it is read. Returns how
+// many were stored: fewer than the cuts once a chunk is declined or `store`
+// returns false. The chunks are read into `buffers`, which keep their room
+// from run to run, so that each run does not fault in fresh pages.
+std::size_t readRowChunks(std::string_view run, const std::vector<std::size_t>& cuts,
+                          const markup::Namespaces& namespaces, const WorksheetContext& context,
+                          std::vector<ChunkRows>& buffers, const std::function<bool(ChunkRows&)>& store);
 
 }  // namespace lumicel::io::xlsx

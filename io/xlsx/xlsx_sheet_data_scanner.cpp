@@ -68,7 +68,7 @@ SheetDataScanner::SheetDataScanner(CellSink& cells, const markup::Namespaces& na
     : reader_(cells), namespaces_(namespaces), elements_(namespaces) {}
 
 void SheetDataScanner::readInChunks(CellReader& reader, const WorksheetContext& context) {
-    if (context.rowChunkBytes > 0) chunked_.emplace(Chunked{reader, context});
+    if (context.rowChunkBytes > 0) chunked_.emplace(Chunked{reader, context, {}});
 }
 
 bool SheetDataScanner::scanWholeRows(std::string_view rows) {
@@ -93,23 +93,23 @@ std::optional<std::size_t> SheetDataScanner::readChunks(std::string_view bytes) 
     const std::string_view run = bytes.substr(static_cast<std::size_t>(first - bytes.data()));
     const std::vector<std::size_t> cuts = rowChunkCuts(run, run.size() / chunked_->context.rowChunkBytes);
     if (cuts.size() < 2) return 0;
-    std::optional<std::vector<ChunkRows>> chunks = readRowChunks(run, cuts, namespaces_, chunked_->context);
-    // Once declined, the rest of the part goes on the one-thread road without trying again.
-    if (!chunks) {
-        chunked_.reset();
-        return 0;
-    }
-    for (ChunkRows& chunk : *chunks) {
+    bool aborted = false;
+    const std::size_t stored = readRowChunks(run, cuts, namespaces_, chunked_->context, chunked_->buffers, [&](ChunkRows& chunk) {
         for (const RowStart& row : chunk.rows) chunked_->reader.applyRow(row);
         for (PlacedCell& cell : chunk.cells) {
             if (auto error = chunked_->reader.storeCell(std::move(cell))) {
                 error_ = std::move(*error);
-                return std::nullopt;
+                aborted = true;
+                return false;
             }
         }
         nodes_ += chunk.nodes;
-    }
-    return bytes.size() - run.size() + cuts.back();
+        return true;
+    });
+    if (aborted) return std::nullopt;
+    // Once declined, the rest of the part goes on the one-thread road without trying again.
+    if (stored < cuts.size()) chunked_.reset();
+    return stored == 0 ? 0 : bytes.size() - run.size() + cuts[stored - 1];
 }
 
 // A unit is a blank run, a row's start or end tag, or a whole cell; its effects come once it is whole.

@@ -12,10 +12,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/xlsx/xlsx_cell_reader.h"
 #include "io/xlsx/xlsx_markup_lexer.h"
 #include "io/xlsx/xlsx_rich_text_scanner.h"
+#include "io/xlsx/xlsx_row_chunks.h"
 #include "io/xlsx/xlsx_unit_scanner.h"
 
 namespace lumicel::io::xlsx {
@@ -38,12 +40,14 @@ private:
     struct Chunked {
         CellReader& reader;
         const WorksheetContext& context;
+        std::vector<ChunkRows> buffers;
     };
 
     Scanned scanUnits(std::string_view bytes) override;
     Scanned scanOneByOne(std::string_view bytes);
-    // The bytes from the start read in chunks and stored: 0 when there were
-    // none to cut or a chunk declined; none when storing ended the import.
+    // The bytes from the start read in chunks and stored: as far as the first
+    // chunk declined, 0 when there were none to cut; none when storing ended
+    // the import.
     std::optional<std::size_t> readChunks(std::string_view bytes);
     Lex scanRow(const char*& p, const char* end);
     Lex scanCell(const char*& p, const char* end, std::string_view name);
