@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <variant>
@@ -120,7 +121,8 @@ BENCHMARK(BM_XlsxOpenMillionCellsByExpatAlone)->Unit(benchmark::kMillisecond);
 // The stages of that workbook converted to CSV: the worksheet part inflated,
 // its rows read on one thread (on every core above), and the sheet written.
 void BM_XlsxMillionCellsInflateWorksheet(benchmark::State& state) {
-    const auto archive = zip::openArchive(libreOfficePackage(), zip::Limits{});
+    const zip::Limits roomy{std::uint64_t{1} << 30, std::uint64_t{1} << 32, 0, 0};
+    const auto archive = zip::openArchive(libreOfficePackage(), roomy);
     std::size_t bytes = 0;
     for (auto _ : state) {
         bytes = 0;
