@@ -1,5 +1,6 @@
 #include "io/xlsx/xlsx_foreign_references.h"
 
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -55,6 +56,13 @@ bool intersects(std::string_view text, std::size_t spaceAt, std::size_t next) {
     return operandEnds && operandStarts && !(isNameByte(before) && after == '(');
 }
 
+// The bytes the scan stops at; names, numbers and operators run past.
+constexpr std::array<bool, 256> kStartsSomething = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view("\"'[:(),{ \n\r\t")) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
 // Past the brace that closes the array constant opened at `at`.
 std::size_t braceEnd(std::string_view text, std::size_t at) {
     for (std::size_t k = at + 1; k < text.size(); ++k) {
@@ -73,7 +81,9 @@ ForeignReferences foreignReferences(std::string_view text) {
     std::string parentheses;
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
-        if (c == '"') {
+        if (!kStartsSomething[static_cast<unsigned char>(c)]) {
+            ++i;
+        } else if (c == '"') {
             i = quotedEnd(text, i);
         } else if (c == '\'') {
             const std::size_t end = quotedEnd(text, i);
@@ -112,13 +122,11 @@ ForeignReferences foreignReferences(std::string_view text) {
             ++i;
         } else if (c == '{') {
             i = braceEnd(text, i);
-        } else if (isSpace(c)) {
+        } else {  // white space
             std::size_t next = i + 1;
             while (next < text.size() && isSpace(text[next])) ++next;
             if (intersects(text, i, next)) found.intersection = true;
             i = next;
-        } else {
-            ++i;
         }
     }
     return found;
