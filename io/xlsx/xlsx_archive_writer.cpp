@@ -145,14 +145,20 @@ bool deflateStreamed(const PartProducer& produce, const ArchiveOptions& options,
 // ends the stream, so the bytes do not depend on the threads. A part of one
 // chunk, as most are, is deflated as a whole text on this thread, without
 // deflaters of its own to make.
-bool deflateChunked(const ChunkedPartWriter& chunks, const ArchiveOptions& options, int level, BlockDeflater& whole,
-                    Entry& entry, std::vector<std::uint8_t>& out) {
+bool deflateChunked(const ChunkedPartWriter& chunks, const ArchiveOptions& options, int archiveLevel,
+                    BlockDeflater& whole, Entry& entry, std::vector<std::uint8_t>& out) {
     const std::size_t count = chunks.chunkCount();
+    const int level = chunks.deflateLevel(archiveLevel);
     if (count == 1) {
         std::string text;
         chunks.writeChunk(0, text);
         if (text.size() >= kMaxField) return false;
-        deflateText(text, options, level, whole, entry, out);
+        if (level == archiveLevel) {
+            deflateText(text, options, level, whole, entry, out);
+        } else {
+            BlockDeflater own(level);
+            deflateText(text, options, level, own, entry, out);
+        }
         return true;
     }
     struct Scratch {

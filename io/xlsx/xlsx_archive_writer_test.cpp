@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "io/test_files.h"
+#include "io/xlsx/xlsx_chunked_part_writer.h"
 #include "io/xlsx/xlsx_writer_test_support.h"
 
 namespace lumicel::io::xlsx {
@@ -135,6 +136,28 @@ TEST(XlsxArchiveWriterTest, ChunkedPartsGiveTheSameBytesOnAnyNumberOfThreads) {
                                    text.string() + "'"),
                   0)
             << part.name;
+    }
+}
+
+// A part that caps its level is deflated at the cap whatever the archive's,
+// in one chunk as in many, and at the archive's level when that is lower.
+TEST(XlsxArchiveWriterTest, ChunkedPartsAreDeflatedAtMostAtTheirOwnLevel) {
+    const std::string text = sample(3 << 20);
+    const auto archiveOf = [&](std::size_t chunks, int mostLevel, int archiveLevel) {
+        const std::size_t each = (text.size() + chunks - 1) / chunks;
+        ArchiveOptions options;
+        options.level = archiveLevel;
+        options.parallelFromBytes = 1 << 20;
+        ChunkedPartWriter writer(
+            chunks, [&, each](std::size_t i, std::string& out) { out += text.substr(i * each, each); }, mostLevel);
+        return writeArchive({{"xl/sharedStrings.xml", std::string(), std::move(writer)}}, options);
+    };
+    for (std::size_t chunks : {1u, 4u}) {
+        const auto capped = archiveOf(chunks, 1, 5);
+        ASSERT_TRUE(capped);
+        EXPECT_EQ(*capped, *archiveOf(chunks, 12, 1)) << chunks << " chunks";
+        EXPECT_NE(*capped, *archiveOf(chunks, 12, 5)) << chunks << " chunks";
+        EXPECT_EQ(*archiveOf(chunks, 3, 0), *archiveOf(chunks, 12, 0)) << chunks << " chunks";
     }
 }
 

@@ -17,10 +17,12 @@ public:
     // several threads at once.
     using WriteChunk = std::function<void(std::size_t index, std::string& out)>;
 
-    // At least one chunk.
-    ChunkedPartWriter(std::size_t count, WriteChunk write);
+    // At least one chunk; deflated at the archive's level, or at `mostLevel`
+    // when that is lower, for texts that a longer search shrinks by little.
+    ChunkedPartWriter(std::size_t count, WriteChunk write, int mostLevel = 12);
 
     std::size_t chunkCount() const noexcept { return count; }
+    int deflateLevel(int archiveLevel) const noexcept { return archiveLevel < mostLevel ? archiveLevel : mostLevel; }
     void writeChunk(std::size_t index, std::string& out) const { write(index, out); }
 
     // The next chunk; false once the last is given.
@@ -29,6 +31,7 @@ public:
 private:
     std::size_t count;
     WriteChunk write;
+    int mostLevel;
     std::size_t next = 0;
 };
 
