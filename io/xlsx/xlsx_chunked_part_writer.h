@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace lumicel::io::xlsx {
@@ -17,12 +18,12 @@ public:
     // several threads at once.
     using WriteChunk = std::function<void(std::size_t index, std::string& out)>;
 
-    // At least one chunk; deflated at the archive's level, or at `mostLevel`
-    // when that is lower, for texts that a longer search shrinks by little.
-    ChunkedPartWriter(std::size_t count, WriteChunk write, int mostLevel = 12);
+    // At least one chunk. `cheaperLevel`, when given, is a faster deflate
+    // level to use instead of the archive's where it costs little in size.
+    ChunkedPartWriter(std::size_t count, WriteChunk write, std::optional<int> cheaperLevel = std::nullopt);
 
     std::size_t chunkCount() const noexcept { return count; }
-    int deflateLevel(int archiveLevel) const noexcept { return archiveLevel < mostLevel ? archiveLevel : mostLevel; }
+    std::optional<int> cheaperLevel() const noexcept { return cheaper; }
     void writeChunk(std::size_t index, std::string& out) const { write(index, out); }
 
     // The next chunk; false once the last is given.
@@ -31,7 +32,7 @@ public:
 private:
     std::size_t count;
     WriteChunk write;
-    int mostLevel;
+    std::optional<int> cheaper;
     std::size_t next = 0;
 };
 

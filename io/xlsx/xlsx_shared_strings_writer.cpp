@@ -10,10 +10,10 @@ namespace {
 
 // About as many cells' worth of text as a worksheet chunk.
 constexpr std::size_t kTextsPerChunk = 16384;
-// Items seldom repeat what is near them (each is stored once): the fastest
-// level leaves the part within a few tenths of a percent of level 5's size,
-// in half the time.
-constexpr int kSharedStringsLevel = 1;
+// Each item is stored once, so distinct texts seldom repeat what is near
+// them: the fastest level then leaves the part within a few tenths of a
+// percent of level 5's size, in half the time.
+constexpr int kCheaperLevel = 1;
 
 // Grown past this share of slots in use, so that probes stay short.
 constexpr std::size_t kMostUsedOfEight = 6;
@@ -71,7 +71,7 @@ PartProducer sharedStringsProducer(std::shared_ptr<const SharedStringTable> tabl
             out += "</t></si>";
         }
         if (index + 1 == count) out += "</sst>";
-    }, kSharedStringsLevel);
+    }, kCheaperLevel);
 }
 
 }  // namespace lumicel::io::xlsx
