@@ -163,7 +163,7 @@ std::optional<std::string> CellReader::keep(int row, int column, int formatIndex
     stored.style = styleId(formatIndex);
     if (bare && stored.style == 0) return std::nullopt;
     std::uint64_t bytes = stored.formula ? stored.formula->size() : 0;
-    if (const auto* text = std::get_if<std::string>(&stored.value)) bytes += text->size();
+    if (const auto* text = std::get_if<model::Text>(&stored.value)) bytes += text->size();
     totals_.textBytes += bytes;
     if (totals_.textBytes > totals_.maxTextBytes)
         return textBudgetError();
@@ -270,7 +270,7 @@ model::Cell readCellValue(const CellMarkup& cell, const WorksheetContext& contex
         const SharedStringPool& strings = *context.sharedStrings;
         const int index = parseIntAttribute(value);
         if (index >= 0 && static_cast<std::size_t>(index) < strings.size())
-            return model::Cell::makeString(std::string(strings.at(static_cast<std::size_t>(index))), 0);
+            return model::Cell::makeString(strings.at(static_cast<std::size_t>(index)), 0);
         if (context.sharedStringsRead) warnings.add("Celdas con un texto compartido inexistente: se importan vacías");
         return model::Cell::makeString("", 0);
     }
