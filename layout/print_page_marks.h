@@ -1,10 +1,10 @@
 #pragma once
 
 // Which pages of a print show something. A page prints when a cell on it
-// has a value, a border or a fill, or when a merged area, one of the given
-// areas (the cells under a chart) or a text spilling from a neighbour
-// reaches it; the others are left out. Found from the sheet's stored cells,
-// never by visiting every position of every page.
+// has a value, a border or a fill that is not white, or when a merged area,
+// one of the given areas (the cells under a chart) or a text spilling from a
+// neighbour reaches it; the others are left out. Found from the sheet's
+// stored cells, never by visiting every position of every page.
 
 #include <cstddef>
 #include <cstdint>
