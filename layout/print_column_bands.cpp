@@ -12,8 +12,10 @@ constexpr double kColumnTolerancePt = 0.5;
 
 // Per column index i, the earliest first column of the areas that fit one
 // page and would be cut between columns i - 1 and i; i itself when none.
+// Empty without areas.
 std::vector<std::size_t> keptStarts(const std::vector<double>& widthsPx, double availablePt, double scale,
                                     const std::vector<ColumnSpan>& areas) {
+    if (areas.empty()) return {};
     std::vector<std::size_t> starts(widthsPx.size());
     for (std::size_t i = 0; i < starts.size(); ++i) starts[i] = i;
     for (const ColumnSpan& area : areas) {

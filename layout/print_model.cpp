@@ -52,9 +52,12 @@ std::vector<ColumnSpan> mergedColumnSpans(const model::Sheet& sheet, const Print
         const auto at = std::lower_bound(rows.begin(), rows.end(), area.row1);
         return at != rows.end() && *at <= area.row2;
     };
+    const model::CellRange& range = *plan.range;
     std::vector<ColumnSpan> spans;
     for (const model::CellRange& merged : sheet.merged.index().ranges()) {
         const model::CellRange area = merged.normalized();
+        // Most areas of a sheet with many lie beside the range.
+        if (area.col1 == area.col2 || area.col2 < range.col1 || area.col1 > range.col2) continue;
         if (!printsARow(plan.bodyRows, area) && !printsARow(plan.titleRows, area)) continue;
         const auto first = std::lower_bound(plan.columns.begin(), plan.columns.end(), area.col1);
         const auto end = std::upper_bound(first, plan.columns.end(), area.col2);
