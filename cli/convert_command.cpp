@@ -28,6 +28,10 @@ int runConvert(const std::string* args, std::size_t count) {
     std::optional<OpenedInput> opened = openWithNow(parsed, in, exitCode);
     if (!opened) return exitCode;
     OpenedInput& input = *opened;
+    if (const auto refusal = lossySelfSaveRefusal(input, in, out, "choose another output file")) {
+        printError(*refusal);
+        return 1;
+    }
     if (isRenderTarget(out)) return renderOutput(*input.session, out, parsed);
 
     if (const std::optional<std::string> name = optionValue(parsed, "--sheet")) {

@@ -788,7 +788,10 @@ TEST_F(Program, RenderPrintsTheVisibleSheetsToPdf) {
         {{"render", "nada.lumicel", "x.pdf"}, "", "error: file not found: nada.lumicel\n", 1},
         {{"render", "book.lumicel", "x.pdf", "--now", "ayer"}, "",
          "error: invalid --now 'ayer' (use YYYY-MM-DD or YYYY-MM-DDTHH:MM)\n" + kHint, 2},
-        {{"render", "book.lumicel", "falta/x.pdf"}, "", "error: No se pudo crear el archivo PDF.\n", 1},
+        {{"render", "book.lumicel", "falta/x.pdf"}, "",
+         "error: No se pudo guardar el archivo: falta/x.pdf (la carpeta no existe)\n", 1},
+        {{"convert", "book.lumicel", "book.lumicel/x.png"}, "",
+         "error: No se pudo guardar el archivo: book.lumicel/x.png (una parte de la ruta no es una carpeta)\n", 1},
     });
     EXPECT_FALSE(fs::exists(directory / "x.pdf"));
 
