@@ -33,6 +33,10 @@ int runConvert(const std::string* args, std::size_t count) {
         return 1;
     }
     if (isRenderTarget(out)) return renderOutput(*input.session, out, parsed);
+    if (const std::optional<std::string> refusal = unwritableTargetText(out)) {
+        printError(*refusal);
+        return 1;
+    }
 
     if (const std::optional<std::string> name = optionValue(parsed, "--sheet")) {
         const model::Sheet* sheet = sheetByName(*input.session, *name);

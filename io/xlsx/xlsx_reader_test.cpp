@@ -599,6 +599,9 @@ TEST(XlsxReaderTest, PackagesThatCannotBeImported) {
     auto wideStrings = workbookParts({{"H", rowsXml(R"(<row><c t="s"><v>0</v></c></row>)")}});
     wideStrings.emplace_back("xl/sharedStrings.xml", "<sst><si" + wide + "><t>a</t></si></sst>");
     const std::string tooWide = "Elemento con más de 10.000 atributos; el archivo no se puede leer";
+    const auto openDocument = [](std::string_view mimetype) {
+        return std::vector<zip::PackageEntry>{{"mimetype", std::string(mimetype)}, {"content.xml", "<office:document-content/>"}};
+    };
 
     const std::vector<std::pair<std::string, std::string>> cases = {
         {errorOf(readXlsxBytes("not a zip", {})), "El archivo no es un ZIP válido (.xlsx)"},
@@ -609,6 +612,10 @@ TEST(XlsxReaderTest, PackagesThatCannotBeImported) {
         {errorOf(importParts(wordPackage)),
          "El archivo no es un libro de Excel (.xlsx): falta [Content_Types].xml de hoja de cálculo"},
         {errorOf(importParts(without("[Content_Types].xml"))),
+         "El archivo no es un libro de Excel (.xlsx): falta [Content_Types].xml de hoja de cálculo"},
+        {errorOf(importParts(openDocument("application/vnd.oasis.opendocument.spreadsheet"))),
+         "Es una hoja de cálculo OpenDocument (.ods), no un .xlsx"},
+        {errorOf(importParts(openDocument("application/vnd.oasis.opendocument.text"))),
          "El archivo no es un libro de Excel (.xlsx): falta [Content_Types].xml de hoja de cálculo"},
         {errorOf(importParts(without("xl/workbook.xml"))), "El archivo no es un libro de Excel (.xlsx): falta xl/workbook.xml"},
         {errorOf(importParts(badWorkbook)), "xl/workbook.xml no es XML válido"},
