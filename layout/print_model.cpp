@@ -91,8 +91,12 @@ PageGrid planPageGrid(const model::Sheet& sheet, const SheetAxes& axes, const Pr
     grid.titleHeightPt = 0.75 * heightOf(plan.titleRows, axes.rows) * grid.scale;
     grid.bodyHeightPt = std::max(8.0, plan.printableHeightPt - grid.titleHeightPt);
     grid.rowBands = orSingleEmptyBand(splitSizes(bodyHeights, grid.bodyHeightPt, grid.scale, 0));
-    grid.columnBands = orSingleEmptyBand(splitColumnsAroundAreas(plan.columnWidths, plan.printableWidthPt, grid.scale,
-                                                                 mergedColumnSpans(sheet, plan)));
+    grid.columnBands = splitColumnsAroundAreas(plan.columnWidths, plan.printableWidthPt, grid.scale, {});
+    // Only a break can cut a merged area.
+    if (grid.columnBands.size() > 1)
+        grid.columnBands = splitColumnsAroundAreas(plan.columnWidths, plan.printableWidthPt, grid.scale,
+                                                   mergedColumnSpans(sheet, plan));
+    grid.columnBands = orSingleEmptyBand(std::move(grid.columnBands));
 
     const BandAxis columnAxis(plan.columns, grid.columnBands);
     const BandAxis rowAxis(plan.bodyRows, grid.rowBands);
