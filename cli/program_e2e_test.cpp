@@ -491,14 +491,13 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
          "tables:  1\n"
          "  Resumen  Notas!A2:B4  TableStyleMedium2\n"
          "charts:  0\n"
-         "warnings: 2\n"
-         "  Protecci\xC3\xB3n de hojas descartada: el archivo se guarda sin protecci\xC3\xB3n\n"
+         // LibreOffice writes an empty workbookProtection into files that protect nothing.
+         "warnings: 1\n"
          "  Criterio de ordenaci\xC3\xB3n del autofiltro descartado\n",
          "", 0},
         {{"eval", "ventas.xlsx", "Ventas!D6", "Notas!B1", "Ventas!E2", "=Tasa*100"}, "12,75\n25,5\n01/03/2024\n21\n", "",
          0},
         {{"convert", "ventas.xlsx", "ventas.json"}, "ventas.xlsx -> ventas.json\n",
-         "warning: Protecci\xC3\xB3n de hojas descartada: el archivo se guarda sin protecci\xC3\xB3n\n"
          "warning: Criterio de ordenaci\xC3\xB3n del autofiltro descartado\n",
          0},
         {{"eval", "ventas.json", "Ventas!A1"}, "Producto\n", "", 0},
@@ -546,8 +545,10 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
         {{"recalc", "avisos.xlsx"}, "",
          "warning: La hoja \"Datos\" se importa con el nombre \"Datos2\"\n"
          "warning: Hoja \"Datos\": XML inválido, descartada\n"
-         "error: refusing to overwrite 'avisos.xlsx': it could not be read whole; use --out FILE or --dry-run\n",
-         2},
+         "error: refusing to overwrite 'avisos.xlsx', the input itself: it would lose what reading it dropped or "
+         "approximated; save the result elsewhere with --out FILE\n"
+         "  Hoja \"Datos\": XML inválido, descartada\n",
+         1},
     });
     EXPECT_FALSE(fs::exists(directory / "roto.json"));
     EXPECT_FALSE(fs::exists(directory / "danado.csv"));

@@ -11,7 +11,7 @@ packages=(cmake g++ make zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libfo
           fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-croscore
           libexpat1-dev libisal-dev libdeflate-dev nasm xz-utils)
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev unzip python3 python3-png qpdf poppler-utils
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev unzip python3 python3-png python3-openpyxl qpdf poppler-utils
              libxml2-utils clang libclang-rt-dev)
 fi
 missing=()

@@ -56,6 +56,16 @@ constexpr std::array<UnsupportedPart, 8> kUnsupportedParts = {{
 constexpr std::string_view kRelationshipsNamespace =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
+// Other programs write an empty element into workbooks they leave open.
+bool protects(const xml::Node& workbookProtection) {
+    for (const std::string_view lock : {"lockStructure", "lockWindows", "lockRevision"})
+        if (attributeFlag(workbookProtection, lock)) return true;
+    for (const std::string_view secret :
+         {"workbookPassword", "revisionsPassword", "workbookHashValue", "revisionsHashValue"})
+        if (!workbookProtection.attributeValue(secret).empty()) return true;
+    return false;
+}
+
 std::string lastComponent(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -411,7 +421,8 @@ ImportResult WorkbookReader::read() {
 
     if (const xml::Node* properties = workbookElement.child("workbookPr"))
         date1904_ = parseBoolAttribute(properties->attribute("date1904"));
-    if (workbookElement.child("workbookProtection") != nullptr) warnings_.add(std::string(kProtectionDroppedWarning));
+    if (const xml::Node* protection = workbookElement.child("workbookProtection"); protection && protects(*protection))
+        warnings_.add(std::string(kStructureProtectionDroppedWarning));
     int activeTab = 0;
     if (const xml::Node* views = workbookElement.child("bookViews"))
         if (const xml::Node* view = views->child("workbookView")) activeTab = std::max(0, intAttribute(*view, "activeTab"));
