@@ -93,9 +93,11 @@ PageGrid planPageGrid(const model::Sheet& sheet, const SheetAxes& axes, const Pr
     grid.rowBands = orSingleEmptyBand(splitSizes(bodyHeights, grid.bodyHeightPt, grid.scale, 0));
     grid.columnBands = splitColumnsAroundAreas(plan.columnWidths, plan.printableWidthPt, grid.scale, {});
     // Only a break can cut a merged area.
-    if (grid.columnBands.size() > 1)
-        grid.columnBands = splitColumnsAroundAreas(plan.columnWidths, plan.printableWidthPt, grid.scale,
-                                                   mergedColumnSpans(sheet, plan));
+    if (grid.columnBands.size() > 1) {
+        const std::vector<ColumnSpan> areas = mergedColumnSpans(sheet, plan);
+        if (!areas.empty())
+            grid.columnBands = splitColumnsAroundAreas(plan.columnWidths, plan.printableWidthPt, grid.scale, areas);
+    }
     grid.columnBands = orSingleEmptyBand(std::move(grid.columnBands));
 
     const BandAxis columnAxis(plan.columns, grid.columnBands);

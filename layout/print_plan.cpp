@@ -112,8 +112,8 @@ std::vector<PageBand> splitSizes(const std::vector<double>& sizesPx, double avai
             const std::size_t start = i < starts.size() && starts[i] > open.first ? starts[i] : i;
             bands.push_back({open.first, start - open.first});
             open = {start, i - start + 1};
-            running = 0;
-            for (std::size_t k = start; k <= i; ++k) running += 0.75 * sizesPx[k] * scale;
+            running = item;
+            for (std::size_t k = start; k < i; ++k) running += 0.75 * sizesPx[k] * scale;
         } else {
             ++open.count;
         }
