@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -135,10 +136,21 @@ void BM_RefuseGzipOfNulBytes(benchmark::State& state) {
     }
 }
 
-// 1000 MiB of blanks in one string that is the whole document: JSON, but no
-// workbook, so it is only checked.
+constexpr std::string_view kOneSheet = R"({"id":"s1","name":"H1","cells":{}})";
+
+// 1000 MiB of blanks in one string, refused once it passes 1 MiB: the whole
+// document (arg 0), an unknown member after a valid sheet (1), a cell's text
+// (2), a member the workbook ignores (3).
 void BM_RefuseGzipOfOneLongString(benchmark::State& state) {
-    const std::string bytes = gzipMember("\"", ' ', 1000ull << 20, "\"");
+    const std::string sheet(kOneSheet);
+    const std::pair<std::string, std::string> around[] = {
+        {"\"", "\""},
+        {R"({"version":1,"sheets":[)" + sheet + R"(],"x":")", R"("})"},
+        {R"({"version":1,"sheets":[{"id":"s1","name":"H1","cells":{"A1":{"t":"s","v":")", R"("}}}]})"},
+        {R"({"app":")", R"(","sheets":[)" + sheet + "]}"},
+    };
+    const auto& [head, tail] = around[state.range(0)];
+    const std::string bytes = gzipMember(head, ' ', 1000ull << 20, tail);
     for (auto _ : state) {
         auto workbook = lumicel::io::parseNative(bytes);
         if (!std::holds_alternative<std::string>(workbook)) state.SkipWithError("opened");
@@ -146,10 +158,12 @@ void BM_RefuseGzipOfOneLongString(benchmark::State& state) {
     }
 }
 
-// 1000 MiB of blanks in one cell's text: the workbook holds them, once.
-void BM_OpenGzipOfOneLongText(benchmark::State& state) {
-    const std::string bytes = gzipMember(R"({"version":1,"sheets":[{"id":"s1","name":"H1","cells":{"A1":{"t":"s","v":")",
-                                         ' ', 1000ull << 20, R"("}}}]})");
+// 1 MiB of blanks in each of 64 cells' texts: each cut to a cell's size as it is read.
+void BM_OpenGzipOfLongTexts(benchmark::State& state) {
+    std::string text = R"({"version":1,"sheets":[{"id":"s1","name":"H1","cells":{)";
+    const std::string blanks(1u << 20, ' ');
+    for (int i = 1; i <= 64; ++i) text += (i > 1 ? "," : "") + ("\"A" + std::to_string(i)) + R"(":{"t":"s","v":")" + blanks + "\"}";
+    const std::string bytes = gzipMember(text + "}}]}", ' ', 0, "");
     for (auto _ : state) {
         auto workbook = lumicel::io::parseNative(bytes);
         if (!std::holds_alternative<lumicel::model::Workbook>(workbook)) state.SkipWithError("refused");
@@ -163,7 +177,7 @@ BENCHMARK(BM_OpenManyStyles)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecalculateManyFormulaSheets)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseGzipBomb)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseGzipOfNulBytes)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefuseGzipOfOneLongString)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenGzipOfOneLongText)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseGzipOfOneLongString)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenGzipOfLongTexts)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,10 +7,30 @@
 #include "cli/process_memory.h"
 #include "core/paths.h"
 #include "edit/session_io.h"
+#include "io/paths.h"
 
 namespace lumicel::cli {
 
 namespace {
+
+// The readers' words for what they could not keep as the file holds it.
+constexpr std::string_view kLossWords[] = {"descart", "aproxim", "omitid", "recortad", "se han importado las primeras"};
+
+// The bytes "A" to "Z" lowered, every other byte kept.
+std::string asciiLowered(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+bool tellsOfLoss(const std::string& warning) {
+    const std::string lowered = asciiLowered(warning);
+    for (std::string_view word : kLossWords) {
+        if (lowered.find(word) != std::string::npos) return true;
+    }
+    return false;
+}
 
 io::OpenOptions commandLineOpenOptions() {
     io::OpenOptions options;
@@ -68,16 +88,32 @@ std::optional<std::string> saveWorkbook(edit::Session& session, std::string_view
     return std::nullopt;
 }
 
+std::vector<std::string> lostOnReading(const OpenedInput& input) {
+    std::vector<std::string> lost;
+    for (const std::string& warning : input.warnings) {
+        if (tellsOfLoss(warning)) lost.push_back(warning);
+    }
+    return lost;
+}
+
+std::optional<std::string> lossySelfSaveRefusal(const OpenedInput& input, std::string_view inputPath,
+                                                std::string_view output, std::string_view remedy) {
+    const std::vector<std::string> lost = lostOnReading(input);
+    if (lost.empty() && !input.incomplete) return std::nullopt;
+    if (!io::sameFile(core::pathFromUtf8(inputPath), core::pathFromUtf8(output))) return std::nullopt;
+    std::string text = "refusing to overwrite '" + std::string(output) +
+                       "', the input itself: it would lose what reading it dropped or approximated; " +
+                       std::string(remedy);
+    for (const std::string& warning : lost) text += "\n  " + warning;
+    return text;
+}
+
 void printWarnings(const OpenedInput& input) {
     for (const std::string& warning : input.warnings) printWarning(warning);
 }
 
 std::string lowerExtension(const std::filesystem::path& path) {
-    std::string extension = core::pathToUtf8(path.extension());
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return extension;
+    return asciiLowered(core::pathToUtf8(path.extension()));
 }
 
 void printJson(const core::Json& value, FILE* out) {

@@ -29,6 +29,27 @@ TEST(PrintJson, WritesIndentedTextAndANewline) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "{}\n{\n  \"a\": 1\n}\n");
 }
 
+TEST(LostOnReading, KeepsTheWarningsOfWhatTheImportDidNotKeep) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"Gráficos descartados (no soportados en la importación v1)", true},
+        {"Hoja \"Datos\": 2 hipervínculos descartados", true},
+        {"Protección de hojas descartada: el archivo se guarda sin protección", true},
+        {"Regla de formato condicional de tipo \"x\" importada de forma aproximada", true},
+        {"Se ha omitido una rama grande fuera de las tablas detectadas (<a>)", true},
+        {"Algunos campos tenían más de 32.767 caracteres y se han recortado", true},
+        {"El archivo supera el límite de la hoja: se han importado las primeras 3 filas", true},
+        {"La hoja \"Datos\" se importa con el nombre \"Datos2\"", false},
+        {"Función desconocida \"MIA\": la fórmula se conserva con el valor guardado en el archivo", false},
+    };
+    OpenedInput input;
+    std::vector<std::string> expected;
+    for (const auto& [warning, lost] : cases) {
+        input.warnings.push_back(warning);
+        if (lost) expected.push_back(warning);
+    }
+    EXPECT_EQ(lostOnReading(input), expected);
+}
+
 class OpenInput : public testing::Test {
 protected:
     std::string write(const std::string& name, const std::string& text) {

@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::array<CommandSpec, 8> kCommands = {{
     {"info", "info <file> [--json]", "sheets, sizes and metadata of a workbook", runInfo},
-    {"convert", "convert <in> <out>", "convert between .lumicel, .json, .xlsx, .xml, .csv, .pdf and .png", runConvert},
+    {"convert", "convert <in> <out>", "convert between .lumicel, .json, .xlsx, .xml, .csv, .tsv, .pdf and .png", runConvert},
     {"eval", "eval <formula> | <file> <cell>", "evaluate a formula or a cell", runEval},
     {"recalc", "recalc <file> [--out FILE]", "recalculate every formula of a workbook", runRecalc},
     {"functions", "functions [--search Q] [--json]", "list the supported functions", runFunctions, false},

@@ -28,7 +28,15 @@ int runConvert(const std::string* args, std::size_t count) {
     std::optional<OpenedInput> opened = openWithNow(parsed, in, exitCode);
     if (!opened) return exitCode;
     OpenedInput& input = *opened;
+    if (const auto refusal = lossySelfSaveRefusal(input, in, out, "choose another output file")) {
+        printError(*refusal);
+        return 1;
+    }
     if (isRenderTarget(out)) return renderOutput(*input.session, out, parsed);
+    if (const std::optional<std::string> refusal = unwritableTargetText(out)) {
+        printError(*refusal);
+        return 1;
+    }
 
     if (const std::optional<std::string> name = optionValue(parsed, "--sheet")) {
         const model::Sheet* sheet = sheetByName(*input.session, *name);

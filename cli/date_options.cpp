@@ -16,6 +16,13 @@ int weekdayOf(int year, int month, int day) {
     return (t + t / 4 - t / 100 + t / 400 + offsets[month - 1] + day) % 7;
 }
 
+bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int daysInMonth(int year, int month) {
+    constexpr std::array<int, 12> days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : days[static_cast<std::size_t>(month - 1)];
+}
+
 std::optional<int> fieldInRange(std::string_view text, std::size_t offset, int low, int high) {
     const std::optional<int> value = parseDigits(text, offset, 2);
     if (!value || *value < low || *value > high) return std::nullopt;
@@ -38,8 +45,9 @@ std::optional<core::LocalTime> parseDateTime(std::string_view text) {
     if (text.size() < 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
     const std::optional<int> year = parseDigits(text, 0, 4);
     const std::optional<int> month = fieldInRange(text, 5, 1, 12);
-    const std::optional<int> day = fieldInRange(text, 8, 1, 31);
-    if (!year || !month || !day) return std::nullopt;
+    if (!year || !month) return std::nullopt;
+    const std::optional<int> day = fieldInRange(text, 8, 1, daysInMonth(*year, *month));
+    if (!day) return std::nullopt;
     core::LocalTime moment{*year, *month, *day, weekdayOf(*year, *month, *day), 0, 0, 0};
     if (text.size() == 10) return moment;
     if ((text[10] != 'T' && text[10] != ' ') || text.size() < 16 || text[13] != ':') return std::nullopt;
@@ -56,6 +64,11 @@ std::optional<core::LocalTime> parseDateTime(std::string_view text) {
     return moment;
 }
 
+std::string invalidDateText(std::string_view option, std::string_view value) {
+    return "invalid " + std::string(option) + " '" + std::string(value) +
+           "' (use YYYY-MM-DD, optionally followed by T or a blank and HH:MM or HH:MM:SS)";
+}
+
 void setSessionClock(edit::Session& session, const core::LocalTime& moment) {
     session.engine().setClock([moment] { return moment; });
     session.engine().recalculateAll();
@@ -68,7 +81,7 @@ bool applyNowOption(const ParsedArgs& parsed, edit::Session& session, int& exitC
         setSessionClock(session, *moment);
         return true;
     }
-    exitCode = usageError("invalid --now '" + *now + "' (use YYYY-MM-DD or YYYY-MM-DDTHH:MM)");
+    exitCode = usageError(invalidDateText("--now", *now));
     return false;
 }
 

@@ -18,7 +18,9 @@ TEST(ParseDateTime, AcceptsDatesWithOptionalTimes) {
         {"2024-03-01", {2024, 3, 1, 5, 0, 0, 0}},
         {"2000-01-01T12:30", {2000, 1, 1, 6, 12, 30, 0}},
         {"2024-02-29 23:59:59", {2024, 2, 29, 4, 23, 59, 59}},
-        {"2023-02-31", {2023, 2, 31, 5, 0, 0, 0}},
+        {"2000-02-29", {2000, 2, 29, 2, 0, 0, 0}},
+        {"2024-04-30", {2024, 4, 30, 2, 0, 0, 0}},
+        {"2024-12-31", {2024, 12, 31, 2, 0, 0, 0}},
         {"0000-01-01", {0, 1, 1, 0, 0, 0, 0}},
         {"1900-01-01T00:00:00", {1900, 1, 1, 1, 0, 0, 0}},
     };
@@ -33,7 +35,8 @@ TEST(ParseDateTime, RefusesAnythingElse) {
     for (const std::string text : {"2024-13-01", "2024-00-10", "2024-01-32", "2024-1-01", "2024-01-01T24:00",
                                    "2024-01-01T23:60", "2024-01-01T10:00:5", "2024-01-01T10:00Z", "2024-01-01t10:00",
                                    "2024-01-01T10:00:60", "2024-01-01T10", "2024/01/01", "", "2024-01-01T10:00:00.5",
-                                   "2024-01-01T10-00", "+024-01-01"}) {
+                                   "2024-01-01T10-00", "+024-01-01", "2024-02-30", "2024-02-31",
+                                   "2023-02-29", "1900-02-29", "2024-04-31", "2024-06-31T10:00", "2024-11-31"}) {
         EXPECT_FALSE(parseDateTime(text)) << text;
     }
 }
@@ -60,7 +63,7 @@ TEST(ApplyNowOption, FixesTheClockOrRefusesTheDate) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(applyNowOption(parsed, session, exitCode));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "error: invalid --now '' (use YYYY-MM-DD or YYYY-MM-DDTHH:MM)\n"
+              "error: invalid --now '' (use YYYY-MM-DD, optionally followed by T or a blank and HH:MM or HH:MM:SS)\n"
               "run 'lumicel-cli --help' for the list of commands\n");
     EXPECT_EQ(exitCode, 2);
 }

@@ -29,7 +29,10 @@ void printLine(const std::string& text) { std::printf("%s\n", text.c_str()); }
 int printReference(edit::Session& session, const std::string& argument, bool raw) {
     const auto parsed = model::parseQualifiedRange(argument);
     const auto* reference = std::get_if<model::QualifiedRange>(&parsed);
-    if (!reference) return usageError("'" + argument + "' is neither a cell nor a formula");
+    if (!reference) {
+        printError("'" + argument + "' is neither a cell nor a formula");
+        return 1;
+    }
     const model::Sheet* sheet = &session.activeSheet();
     if (reference->sheet) {
         sheet = session.workbook().sheetByName(*reference->sheet);
@@ -40,7 +43,8 @@ int printReference(edit::Session& session, const std::string& argument, bool raw
     }
     const model::CellRange& range = reference->range;
     if (range.row1 != range.row2 || range.col1 != range.col2) {
-        return usageError("'" + argument + "' is a range; give one cell");
+        printError("'" + argument + "' is a range; give one cell");
+        return 1;
     }
     printLine(formatCellValue(session, *sheet, range.row1, range.col1, raw));
     return 0;
@@ -96,11 +100,15 @@ int runEval(const std::string* args, std::size_t count) {
     }
     edit::Session& session = *std::get<OpenedInput>(opened).session;
     if (!applyNowOption(parsed, session, exitCode)) return exitCode;
+    // Line N of the output is argument N's: a failed one leaves its line empty.
     for (std::size_t i = 1; i < parsed.positional.size(); ++i) {
         const std::string& argument = parsed.positional[i];
         const int code = isFormulaText(argument) ? evalFormula(session, argument, english, raw)
                                                  : printReference(session, argument, raw);
-        if (code != 0) exitCode = code;
+        if (code != 0) {
+            printLine("");
+            exitCode = 1;
+        }
     }
     return exitCode;
 }

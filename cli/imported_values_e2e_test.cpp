@@ -18,6 +18,7 @@ using lumicel::cli::testsupport::runProgram;
 namespace xlsx = lumicel::io::xlsx::testsupport;
 
 constexpr std::string_view kProtectionDropped =
+    "warning: Protección de la estructura del libro descartada: el archivo se guarda sin protección\n"
     "warning: Protección de hojas descartada: el archivo se guarda sin protección\n";
 
 // Values as Excel caches them: sums that miss their decimal by a unit in the

@@ -23,10 +23,10 @@ constexpr std::array<std::string_view, 1> kFlags = {"--force"};
 constexpr std::array<std::string_view, 3> kValues = {"--template", "--date", "--name"};
 
 // Links are followed; a status that cannot be read counts as absent.
-bool pathExists(std::string_view path) {
+std::filesystem::file_status pathStatus(std::string_view path) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(core::pathFromUtf8(path), error);
-    return !error && std::filesystem::exists(status);
+    return error ? std::filesystem::file_status(std::filesystem::file_type::not_found) : status;
 }
 
 // A blank workbook, or the template's for the day of the moment (the clock
@@ -52,14 +52,20 @@ int runNew(const std::string* args, std::size_t count) {
         return usageError("usage: lumicel-cli new <out> [--template ID] [--date YYYY-MM-DD]");
     }
     const std::string& out = parsed.positional.front();
-    if (!parsed.hasFlag("--force") && pathExists(out)) {
+    // No --force replaces a folder with a file.
+    const std::filesystem::file_status status = pathStatus(out);
+    if (std::filesystem::is_directory(status)) {
+        printError("'" + out + "' is a folder, not a file");
+        return 1;
+    }
+    if (!parsed.hasFlag("--force") && std::filesystem::exists(status)) {
         printError("'" + out + "' already exists (use --force to replace it)");
         return 1;
     }
     core::LocalTime moment = core::localNow();
     if (const std::optional<std::string> date = optionValue(parsed, "--date")) {
         const std::optional<core::LocalTime> parsedDate = parseDateTime(*date);
-        if (!parsedDate) return usageError("invalid --date '" + *date + "' (use YYYY-MM-DD)");
+        if (!parsedDate) return usageError(invalidDateText("--date", *date));
         moment = *parsedDate;
     }
     std::variant<std::unique_ptr<edit::Session>, std::string> built =
@@ -72,6 +78,10 @@ int runNew(const std::string* args, std::size_t count) {
     if (const std::optional<std::string> name = optionValue(parsed, "--name")) session->workbook().name = *name;
     setSessionClock(*session, moment);
     if (isRenderTarget(out)) return renderOutput(*session, out, parsed);
+    if (const std::optional<std::string> refusal = unwritableTargetText(out)) {
+        printError(*refusal);
+        return 1;
+    }
 
     if (const auto failure = saveWorkbook(*session, out)) {
         printError(*failure);

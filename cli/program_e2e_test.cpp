@@ -39,6 +39,13 @@ using lumicel::cli::testsupport::StandardOutput;
 const fs::path kFixtures = fs::path(__FILE__).parent_path() / "testdata";
 const std::string kHint = "run 'lumicel-cli --help' for the list of commands\n";
 
+const std::string kUnwritable = "error: Formato no soportado: use .lumicel, .json, .xlsx, .csv, .tsv, .xml, .pdf o .png\n";
+
+std::string invalidDate(const std::string& option, const std::string& value) {
+    return "error: invalid " + option + " '" + value +
+           "' (use YYYY-MM-DD, optionally followed by T or a blank and HH:MM or HH:MM:SS)\n" + kHint;
+}
+
 const std::string kHelp =
     "Lumicel 0.1.0 - open-source spreadsheet (command-line tool)\n"
     "\n"
@@ -46,8 +53,8 @@ const std::string kHelp =
     "  lumicel-cli --version                          print the version\n"
     "  lumicel-cli --help                             print this help\n"
     "  lumicel-cli info <file> [--json]               sheets, sizes and metadata of a workbook\n"
-    "  lumicel-cli convert <in> <out>                 convert between .lumicel, .json, .xlsx, .xml, .csv, .pdf and "
-    ".png\n"
+    "  lumicel-cli convert <in> <out>                 convert between .lumicel, .json, .xlsx, .xml, .csv, .tsv, .pdf "
+    "and .png\n"
     "  lumicel-cli eval <formula> | <file> <cell>     evaluate a formula or a cell\n"
     "  lumicel-cli recalc <file> [--out FILE]         recalculate every formula of a workbook\n"
     "  lumicel-cli functions [--search Q] [--json]    list the supported functions\n"
@@ -242,8 +249,8 @@ TEST_F(Program, InfoDescribesTheWorkbook) {
         {{"info", "nada.lumicel", "--json"}, "", "error: file not found: nada.lumicel\n", 1},
         {{"info", "carpeta"}, "", "error: not a file: carpeta\n", 1},
         {{"info", "roto.json"}, "",
-         "error: El archivo no es un libro de Lumicel v\xC3\xA1lido: El libro no es un JSON v\xC3\xA1lido: Invalid "
-         "JSON at line 1, column 2: expected a string key\n",
+         "error: El archivo no es un libro de Lumicel válido: El libro no es un JSON válido: línea 1, columna 2: se "
+         "esperaba una clave entre comillas\n",
          1},
     });
 }
@@ -264,18 +271,20 @@ TEST_F(Program, EvalPrintsFormulasAndCells) {
         {{"eval", "--raw", "=AHORA()", "--now=2024-03-01 12:00"}, "45352.5\n", "", 0},
         {{"eval", "book.lumicel", "--raw", "=HOY()-A1", "--now", "2000-01-01"}, "36524\n", "", 0},
         {{"eval", "=2*3", "--now", "2024-02-30T25:00"}, "",
-         "error: invalid --now '2024-02-30T25:00' (use YYYY-MM-DD or YYYY-MM-DDTHH:MM)\n" + kHint, 2},
+         invalidDate("--now", "2024-02-30T25:00"), 2},
+        {{"eval", "=HOY()", "--now", "2024-02-31"}, "", invalidDate("--now", "2024-02-31"), 2},
+        {{"eval", "=HOY()", "--now", "2024-13-45"}, "", invalidDate("--now", "2024-13-45"), 2},
         {{"eval", "=1+"}, "", "error: Se esperaba una expresi\xC3\xB3n al final de la f\xC3\xB3rmula\n", 1},
         {{"eval", "book.lumicel", "A1", "A2", "A3", "B3", "C1", "D9"}, "2\n0,25\nhola\nVERDADERO\n#N/A\n\n", "", 0},
         {{"eval", "book.lumicel", "--raw", "A2", "B1", "B2", "'ventas 2024'!A1"}, "0.25\n6\n#DIV/0!\n#\xC2\xA1" "CIRCULAR!\n",
          "", 0},
         {{"eval", "book.lumicel", "=A1*10", "=SUMA(A1:A2)"}, "20\n2,25\n", "", 0},
-        {{"eval", "book.lumicel", "A1", "Hoja9!A1", "B1:C2", "A2"}, "2\n0,25\n",
-         "error: no sheet called 'Hoja9'\nerror: 'B1:C2' is a range; give one cell\n" + kHint, 2},
-        {{"eval", "book.lumicel", "B1:C2", "Hoja9!A1"}, "",
-         "error: 'B1:C2' is a range; give one cell\n" + kHint + "error: no sheet called 'Hoja9'\n", 1},
-        {{"eval", "book.lumicel", "="}, "", "error: '=' is neither a cell nor a formula\n" + kHint, 2},
-        {{"eval", "book.lumicel", "=1+", "XFD1048576"}, "\n",
+        {{"eval", "book.lumicel", "A1", "Hoja9!A1", "B1:C2", "A2"}, "2\n\n\n0,25\n",
+         "error: no sheet called 'Hoja9'\nerror: 'B1:C2' is a range; give one cell\n", 1},
+        {{"eval", "book.lumicel", "B1:C2", "Hoja9!A1"}, "\n\n",
+         "error: 'B1:C2' is a range; give one cell\nerror: no sheet called 'Hoja9'\n", 1},
+        {{"eval", "book.lumicel", "=", "A1"}, "\n2\n", "error: '=' is neither a cell nor a formula\n", 1},
+        {{"eval", "book.lumicel", "=1+", "XFD1048576", "=A1*2"}, "\n\n4\n",
          "error: Se esperaba una expresi\xC3\xB3n al final de la f\xC3\xB3rmula\n", 1},
         {{"eval", "nada.lumicel", "A1"}, "", "error: file not found: nada.lumicel\n", 1},
     });
@@ -319,9 +328,9 @@ TEST_F(Program, RecalcReportsErrorsAndSaves) {
         {{"recalc", "plain.lumicel", "--strict"},
          "recalculated 1 formulas: 0 with errors, 0 circular\nsaved plain.lumicel\n", "", 0},
         {{"recalc", "book.lumicel", "--out", "x.doc"}, "",
-         "error: Formato no soportado: use .lumicel, .json, .xlsx, .xml o .csv\n", 1},
+         "error: Formato no soportado: use .lumicel, .json, .xlsx, .csv, .tsv o .xml\n", 1},
         {{"recalc", "book.lumicel", "--now", "hoy"}, "",
-         "error: invalid --now 'hoy' (use YYYY-MM-DD or YYYY-MM-DDTHH:MM)\n" + kHint, 2},
+         invalidDate("--now", "hoy"), 2},
         {{"recalc", "nada.lumicel"}, "", "error: file not found: nada.lumicel\n", 1},
         {{"eval", "copia.json", "B1", "'Ventas 2024'!B1"}, "6\n#\xC2\xA1" "CIRCULAR!\n", "", 0},
         {{"eval", "copia.lumicel", "B1", "B2"}, "6\n#DIV/0!\n", "", 0},
@@ -402,10 +411,10 @@ TEST_F(Program, ConvertWritesTheOtherFormat) {
         {{"convert", "book.lumicel", "x.json", "--range", "A1:B2", "--scale", "2", "--fit"}, "book.lumicel -> x.json\n",
          "", 0},
         {{"convert", "book.lumicel", "x.PDF", "--sheet", "VENTAS 2024", "--fit"}, "x.PDF: 1 page\n", "", 0},
-        {{"convert", "book.lumicel", "x.doc"}, "", "error: Formato no soportado: use .lumicel, .json, .xlsx, .xml o .csv\n",
+        {{"convert", "book.lumicel", "x.doc"}, "", kUnwritable,
          1},
         {{"convert", "book.lumicel", "x.json", "--now", "2024-01-01T10:00:5"}, "",
-         "error: invalid --now '2024-01-01T10:00:5' (use YYYY-MM-DD or YYYY-MM-DDTHH:MM)\n" + kHint, 2},
+         invalidDate("--now", "2024-01-01T10:00:5"), 2},
         {{"convert", "nada.lumicel", "x.json"}, "", "error: file not found: nada.lumicel\n", 1},
     });
     EXPECT_FALSE(fs::exists(directory / "x.pdf"));
@@ -429,6 +438,19 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
             << lumicel::io::testsupport::compoundFile({"EncryptedInfo", "EncryptedPackage"});
     }
     { std::ofstream(directory / "antiguo.xls", std::ios::binary) << lumicel::io::testsupport::compoundFile({"Workbook"}); }
+    {
+        const std::vector<lumicel::io::zip::PackageEntry> spreadsheet = {
+            {"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", "<office:document-content/>"}};
+        std::ofstream(directory / "hoja.xlsx", std::ios::binary) << lumicel::io::xlsx::testsupport::package(spreadsheet, 0);
+    }
+    {
+        auto texts = lumicel::io::xlsx::testsupport::workbookParts(
+            {{"T", lumicel::io::xlsx::testsupport::rowsXml(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)")}});
+        texts.emplace_back("xl/sharedStrings.xml", "<sst><si><t>hola</t></si></sst>");
+        std::string bytes = lumicel::io::xlsx::testsupport::package(texts, 0);
+        bytes[bytes.find("hola")] = 'H';  // after its CRC was taken
+        std::ofstream(directory / "danado.xlsx", std::ios::binary) << bytes;
+    }
     {
         std::ofstream wide(directory / "ancho.xml", std::ios::binary);
         wide << "<r><fila";
@@ -469,14 +491,13 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
          "tables:  1\n"
          "  Resumen  Notas!A2:B4  TableStyleMedium2\n"
          "charts:  0\n"
-         "warnings: 2\n"
-         "  Protecci\xC3\xB3n de hojas descartada: el archivo se guarda sin protecci\xC3\xB3n\n"
+         // LibreOffice writes an empty workbookProtection into files that protect nothing.
+         "warnings: 1\n"
          "  Criterio de ordenaci\xC3\xB3n del autofiltro descartado\n",
          "", 0},
         {{"eval", "ventas.xlsx", "Ventas!D6", "Notas!B1", "Ventas!E2", "=Tasa*100"}, "12,75\n25,5\n01/03/2024\n21\n", "",
          0},
         {{"convert", "ventas.xlsx", "ventas.json"}, "ventas.xlsx -> ventas.json\n",
-         "warning: Protecci\xC3\xB3n de hojas descartada: el archivo se guarda sin protecci\xC3\xB3n\n"
          "warning: Criterio de ordenaci\xC3\xB3n del autofiltro descartado\n",
          0},
         {{"eval", "ventas.json", "Ventas!A1"}, "Producto\n", "", 0},
@@ -495,6 +516,12 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
         {{"info", "ancho.xml"}, "",
          "error: No se pudo importar el .xml: Elemento con más de 10.000 atributos; el archivo no se puede leer\n", 1},
         {{"convert", "antiguo.xls", "antiguo.json"}, "", "error: Es un libro .xls antiguo (formato binario), no un .xlsx\n",
+         1},
+        {{"convert", "hoja.xlsx", "hoja.json"}, "",
+         "error: No se pudo importar el .xlsx: Es una hoja de cálculo OpenDocument (.ods), no un .xlsx\n", 1},
+        {{"convert", "danado.xlsx", "danado.csv"}, "",
+         "error: No se pudo importar el .xlsx: El archivo está dañado: los datos de xl/sharedStrings.xml no son "
+         "válidos\n",
          1},
         {{"recalc", "funciones.xlsx", "--out", "funciones2.xlsx"},
          "recalculated 4 formulas: 2 with errors, 0 circular\n  F!C1  #NAME?  =MIA(1)\n  F!D1  #NAME?  =MIA(2)\n"
@@ -522,6 +549,7 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
          2},
     });
     EXPECT_FALSE(fs::exists(directory / "roto.json"));
+    EXPECT_FALSE(fs::exists(directory / "danado.csv"));
     EXPECT_FALSE(fs::exists(directory / "roto.json.tmp"));
 }
 
@@ -578,13 +606,15 @@ TEST_F(Program, NewCreatesBlankWorkbooksWithoutReplacingFiles) {
         {{"info", "nuevo.lumicel"}, blank, "", 0},
         {{"new", "nuevo.lumicel"}, "", exists, 1},
         {{"new", "nuevo.lumicel", "--template", "nada", "--date", "mal"}, "", exists, 1},
-        {{"new", "carpeta"}, "", "error: 'carpeta' already exists (use --force to replace it)\n", 1},
+        {{"new", "carpeta"}, "", "error: 'carpeta' is a folder, not a file\n", 1},
+        {{"new", "carpeta", "--force"}, "", "error: 'carpeta' is a folder, not a file\n", 1},
         {{"new", "nuevo.lumicel", "--force", "--name", "Caja.xlsx", "--date", "2024-05-06 07:08"},
          "created nuevo.lumicel\n", "", 0},
-        {{"new", "otro.json", "--date", "2024-5-6"}, "", "error: invalid --date '2024-5-6' (use YYYY-MM-DD)\n" + kHint,
+        {{"new", "otro.json", "--date", "2023-02-29"}, "", invalidDate("--date", "2023-02-29"), 2},
+        {{"new", "otro.json", "--date", "2024-5-6"}, "", invalidDate("--date", "2024-5-6"),
          2},
         {{"new", "otro.png"}, "otro.png: A1, 64x20 px\n", "", 0},
-        {{"new", "otro.doc"}, "", "error: Formato no soportado: use .lumicel, .json, .xlsx, .xml o .csv\n", 1},
+        {{"new", "otro.doc"}, "", kUnwritable, 1},
     });
     EXPECT_NE(run({"info", "nuevo.lumicel"}).out.find("name:    Caja.xlsx\n"), std::string::npos);
     EXPECT_FALSE(fs::exists(directory / "otro.json"));
@@ -644,16 +674,16 @@ std::string templatesJson(std::string_view category) {
     return text + "\n]\n";
 }
 
-// Ids and names are padded by bytes: accented names end a column early on screen.
+// Ids and names are padded by characters, so accented names keep their columns.
 TEST_F(Program, TemplatesListsTheCatalogue) {
     const std::string all = R"(presupuesto-mensual  Presupuesto mensual         Finanzas personales
 control-gastos       Control de gastos           Finanzas personales
 plan-ahorro          Plan de ahorro              Finanzas personales
 factura              Factura                     Negocio
-cotizacion           Cotización                 Negocio
+cotizacion           Cotización                  Negocio
 cuenta-cobro         Cuenta de cobro             Negocio
 inventario           Inventario                  Negocio
-nomina               Nómina sencilla            Negocio
+nomina               Nómina sencilla             Negocio
 flujo-caja           Flujo de caja mensual       Negocio
 lista-tareas         Lista de tareas             Planificación
 cronograma           Cronograma de proyecto      Planificación
@@ -664,10 +694,10 @@ asistencia           Lista de asistencia         Académico
 lista-compra         Lista de la compra          Personal
 )";
     const std::string business = R"(factura       Factura                Negocio
-cotizacion    Cotización            Negocio
+cotizacion    Cotización             Negocio
 cuenta-cobro  Cuenta de cobro        Negocio
 inventario    Inventario             Negocio
-nomina        Nómina sencilla       Negocio
+nomina        Nómina sencilla        Negocio
 flujo-caja    Flujo de caja mensual  Negocio
 )";
     const std::string ids = "(use one of: finanzas, negocio, planificacion, academico, personal)";
@@ -742,9 +772,9 @@ TEST_F(Program, NewFromATemplateTakesTheDateTheNameAndTheOutputRules) {
         {{"new", "otro.json", "--template", "Factura"}, "", unknown("Factura"), 1},
         {{"new", "otro.json", "--template", ""}, "", unknown(""), 1},
         {{"new", "otro.json", "--template", "xyz", "--date", "2024-13-01"}, "",
-         "error: invalid --date '2024-13-01' (use YYYY-MM-DD)\n" + kHint, 2},
+         invalidDate("--date", "2024-13-01"), 2},
         {{"new", "otro.doc", "--template", "factura"}, "",
-         "error: Formato no soportado: use .lumicel, .json, .xlsx, .xml o .csv\n", 1},
+         kUnwritable, 1},
         {{"new", "otro.png", "--template", "factura"}, "otro.png: A1:F23, 710x478 px\n", "", 0},
     });
     EXPECT_NE(run({"info", "factura.lumicel"}).out.find("\n  Compra  [visible]"), std::string::npos);
@@ -785,8 +815,11 @@ TEST_F(Program, RenderPrintsTheVisibleSheetsToPdf) {
         {{"render", "book.lumicel", "x.pdf", "--fit=1"}, "", "error: option '--fit' takes no value\n" + kHint, 2},
         {{"render", "nada.lumicel", "x.pdf"}, "", "error: file not found: nada.lumicel\n", 1},
         {{"render", "book.lumicel", "x.pdf", "--now", "ayer"}, "",
-         "error: invalid --now 'ayer' (use YYYY-MM-DD or YYYY-MM-DDTHH:MM)\n" + kHint, 2},
-        {{"render", "book.lumicel", "falta/x.pdf"}, "", "error: No se pudo crear el archivo PDF.\n", 1},
+         invalidDate("--now", "ayer"), 2},
+        {{"render", "book.lumicel", "falta/x.pdf"}, "",
+         "error: No se pudo guardar el archivo: falta/x.pdf (la carpeta no existe)\n", 1},
+        {{"convert", "book.lumicel", "book.lumicel/x.png"}, "",
+         "error: No se pudo guardar el archivo: book.lumicel/x.png (una parte de la ruta no es una carpeta)\n", 1},
     });
     EXPECT_FALSE(fs::exists(directory / "x.pdf"));
 
@@ -873,7 +906,7 @@ TEST_F(Program, RenderPaintsASheetOrARangeToPng) {
               R"("format":{"fill":"#00B050"}}],)"
               R"("cells":{"A1":{"t":"n","v":1,"s":1},"B1":{"t":"n","v":7},"D2":{"t":"s","v":"fin"}})");
     const auto scaleError = [](const std::string& text) {
-        return Case{{"render", "book.lumicel", "s.png", "--scale", text}, "", "error: invalid --scale '" + text + "'\n" + kHint, 2};
+        return Case{{"render", "book.lumicel", "s.png", "--scale", text}, "", "error: invalid --scale '" + text + "' (use a number from 0.1 to 4)\n" + kHint, 2};
     };
     expectAll({
         {{"render", "book.lumicel", "x.png"}, "x.png: A1:C3, 192x60 px\n", "", 0},
@@ -881,8 +914,8 @@ TEST_F(Program, RenderPaintsASheetOrARangeToPng) {
          "h.Png: A1:B2, 348x122 px\n", "", 0},
         {{"render", "book.lumicel", "col.png", "--range", "A:A"}, "col.png: A1:A3, 64x60 px\n", "", 0},
         {{"render", "book.lumicel", "s.png", "--scale", " 1"}, "s.png: A1:C3, 192x60 px\n", "", 0},
-        {{"render", "book.lumicel", "s.png", "--scale", "inf"}, "s.png: A1:C3, 192x60 px\n", "", 0},
-        {{"render", "book.lumicel", "s.png", "--scale", "1e1"}, "s.png: A1:C3, 768x240 px\n", "", 0},
+        {{"render", "book.lumicel", "s.png", "--scale", "4"}, "s.png: A1:C3, 768x240 px\n", "", 0},
+        {{"render", "book.lumicel", "s.png", "--scale", "0.1"}, "s.png: A1:C3, 19x6 px\n", "", 0},
         {{"convert", "book.lumicel", "vacia.PNG", "--sheet", " vacia"}, "vacia.PNG: A1, 64x20 px\n", "", 0},
         {{"render", "colores.lumicel", "colores.png"}, "colores.png: A1:D2, 256x40 px\n", "", 0},
         scaleError("0"),
@@ -890,6 +923,10 @@ TEST_F(Program, RenderPaintsASheetOrARangeToPng) {
         scaleError("2x"),
         scaleError("nan"),
         scaleError("1 "),
+        scaleError("inf"),
+        scaleError("1e1"),
+        scaleError("4.01"),
+        scaleError("0.09"),
         {{"render", "book.lumicel", "r.png", "--range", "%"}, "", "error: invalid --range '%'\n" + kHint, 2},
         {{"render", "book.lumicel", "r.png", "--range", "%", "--scale", "0"}, "", "error: invalid --range '%'\n" + kHint, 2},
         {{"render", "book.lumicel", "r.png", "--sheet", "Nope", "--range", "%"}, "", "error: no sheet called 'Nope'\n", 1},

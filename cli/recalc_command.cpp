@@ -121,6 +121,13 @@ int runRecalc(const std::string* args, std::size_t count) {
             return 2;
         }
     }
+    if (!dryRun) {
+        if (const auto refusal =
+                lossySelfSaveRefusal(input, file, target, "save the result elsewhere with --out FILE")) {
+            printError(*refusal);
+            return 1;
+        }
+    }
 
     // Opening, and a valid --now after it, has just recalculated every formula and nothing has changed
     // since: only the volatile cells and the cells that depend on them can come out otherwise in this

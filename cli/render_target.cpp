@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +13,7 @@
 #include "cli/console.h"
 #include "cli/date_options.h"
 #include "core/paths.h"
+#include "io/save_document.h"
 #include "layout/print_model.h"
 #include "model/cell_address.h"
 #include "model/cell_range.h"
@@ -25,6 +28,8 @@
 namespace lumicel::cli {
 
 namespace {
+
+constexpr std::array<std::string_view, 2> kRenderExtensions = {".pdf", ".png"};
 
 // Every visible sheet in workbook order, or the one "--sheet" names whatever
 // its visibility; empty after printing the error when that name is unknown.
@@ -105,12 +110,14 @@ int renderPdf(edit::Session& session, const std::filesystem::path& path, const P
     return 0;
 }
 
-// The whole text as a C number, blanks before it allowed; above 0 (NaN is
-// not, infinity is).
+constexpr double kMinScale = 0.1;
+constexpr double kMaxScale = 4;
+
+// The whole text as a C number, blanks before it allowed, from 0.1 to 4 (NaN is not).
 std::optional<double> parseScale(const std::string& text) {
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || !(value > 0)) return std::nullopt;
+    if (end == text.c_str() || *end != '\0' || !(value >= kMinScale && value <= kMaxScale)) return std::nullopt;
     return value;
 }
 
@@ -131,7 +138,7 @@ int renderPng(edit::Session& session, std::string_view path, const ParsedArgs& p
     }
     if (const std::optional<std::string> text = optionValue(parsed, "--scale")) {
         const std::optional<double> scale = parseScale(*text);
-        if (!scale) return usageError("invalid --scale '" + *text + "'");
+        if (!scale) return usageError("invalid --scale '" + *text + "' (use a number from 0.1 to 4)");
         options.scale = *scale;
     }
     const std::variant<render::PngExportInfo, std::string> result =
@@ -151,7 +158,12 @@ int renderPng(edit::Session& session, std::string_view path, const ParsedArgs& p
 
 bool isRenderTarget(std::string_view path) {
     const std::string extension = lowerExtension(core::pathFromUtf8(path));
-    return extension == ".pdf" || extension == ".png";
+    return std::find(kRenderExtensions.begin(), kRenderExtensions.end(), extension) != kRenderExtensions.end();
+}
+
+std::optional<std::string> unwritableTargetText(std::string_view path) {
+    if (isRenderTarget(path) || io::canSave(io::formatFromExtension(core::pathFromUtf8(path)))) return std::nullopt;
+    return io::unsupportedSaveText(kRenderExtensions);
 }
 
 model::Sheet* sheetByName(edit::Session& session, std::string_view name) {

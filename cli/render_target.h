@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "cli/options.h"
@@ -10,6 +12,8 @@ namespace lumicel::cli {
 
 // A ".pdf" or ".png" target, in any letter case, is printed or painted instead of saved.
 bool isRenderTarget(std::string_view path);
+// For a target that is neither saved nor rendered: the refusal naming every format that is.
+std::optional<std::string> unwritableTargetText(std::string_view path);
 
 // Blanks around the name are ignored and letters match in any case; prints
 // "no sheet called '…'" and gives null when no sheet has the name.

@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/console.h"
 #include "cli/options.h"
+#include "core/unicode.h"
 
 namespace lumicel::cli {
 
@@ -57,15 +58,19 @@ core::Json templatesJson(const TemplateListing& listing) {
     return array;
 }
 
+// Columns are as wide as their longest text in characters: printf pads by bytes.
 void printTemplateLines(const TemplateListing& listing, FILE* out) {
     std::size_t idWidth = 0, nameWidth = 0;
     for (const templates::TemplateInfo& info : listing) {
-        idWidth = std::max(idWidth, info.id.size());
-        nameWidth = std::max(nameWidth, info.name.size());
+        idWidth = std::max(idWidth, core::utf8Length(info.id));
+        nameWidth = std::max(nameWidth, core::utf8Length(info.name));
     }
+    const auto padded = [](const std::string& text, std::size_t width) {
+        return text + std::string(width - core::utf8Length(text), ' ');
+    };
     for (const templates::TemplateInfo& info : listing) {
-        std::fprintf(out, "%-*s  %-*s  %s\n", static_cast<int>(idWidth), info.id.c_str(), static_cast<int>(nameWidth),
-                     info.name.c_str(), categoryLabelOf(info.category).c_str());
+        std::fprintf(out, "%s  %s  %s\n", padded(info.id, idWidth).c_str(), padded(info.name, nameWidth).c_str(),
+                     categoryLabelOf(info.category).c_str());
     }
 }
 

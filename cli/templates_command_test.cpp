@@ -41,5 +41,13 @@ TEST(TemplatesListing, AnUnknownCategoryIsLabelledWithItsId) {
     EXPECT_EQ(templatesJson(listing).at(0).get("categoryLabel").asString(), "otra");
 }
 
+TEST(TemplatesListing, ColumnsAlignByCharactersNotBytes) {
+    const TemplateListing listing = {{"a\xC3\xB1o", "Cotizaci\xC3\xB3n", "Una.", "otra", false},
+                                     {"abcd", "Pan", "Otra.", "otra", false}};
+    EXPECT_EQ(captured([&](FILE* out) { printTemplateLines(listing, out); }),
+              "a\xC3\xB1o   Cotizaci\xC3\xB3n  otra\n"
+              "abcd  Pan         otra\n");
+}
+
 }  // namespace
 }  // namespace lumicel::cli

@@ -409,6 +409,9 @@ bool JsonReader::parseString(std::string& out, bool keep) {
                 out.clear();
             }
         }
+        if (droppedBytes_ + pos_ - contentStart > maxStringBytes_) {
+            return failAtStart(kStringTooLong);
+        }
         if (pos_ >= input_.size()) {
             if (!refill()) {
                 return failAtStart("unterminated string");

@@ -77,6 +77,11 @@ public:
     // "Invalid JSON at line L, column C: message".
     std::string& error() noexcept { return error_; }
 
+    // From here on, a string of more bytes than this as written, read or
+    // skipped, fails with kStringTooLong where it starts.
+    void limitStringBytes(std::uint64_t bytes) noexcept { maxStringBytes_ = bytes; }
+    static constexpr std::string_view kStringTooLong = "string too long";
+
 private:
     enum class Step { Item, End, Failed };
 
@@ -152,6 +157,7 @@ private:
     // Nesting of the value at the cursor; the document's value is at 0.
     int depth_ = 0;
     std::string error_;
+    std::uint64_t maxStringBytes_ = UINT64_MAX;
     // The last key read, its buffer reused from member to member.
     std::string key_;
     // Members of the objects being read, innermost object last.

@@ -157,6 +157,28 @@ TEST(JsonReader, BlocksStopAtTheFirstBadByte) {
     EXPECT_EQ(asked, 1);
 }
 
+// Read, skipped or a key, in one piece or in blocks: the string fails where it starts, its blocks after the limit unasked.
+TEST(JsonReader, AStringPastTheLimitFailsWhereItStarts) {
+    const std::string longer = std::string(9, 'x') + "\\n";  // 11 bytes as written
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"(["abcdefghij"])", ""},
+        {R"(["abcdefghijk"])", "Invalid JSON at line 1, column 3: string too long"},
+        {"[1,\n \"" + longer + "\"]", "Invalid JSON at line 2, column 3: string too long"},
+        {R"({"abcdefghijk": 1})", "Invalid JSON at line 1, column 3: string too long"},
+    };
+    for (const auto& [text, expected] : cases) {
+        for (const bool skip : {false, true}) {
+            for (const std::size_t size : {std::size_t{2}, text.size()}) {
+                JsonReader reader(blocksOf(text, size));
+                reader.limitStringBytes(10);
+                Json value;
+                const bool read = skip ? reader.skipValue() : reader.readValue(value);
+                EXPECT_EQ(read ? std::string() : reader.error(), expected) << text << (skip ? " skipped" : "");
+            }
+        }
+    }
+}
+
 TEST(JsonReader, ReadValueReplacesAReusedValue) {
     JsonReader reader(R"([{"a": 1, "b": 2}, {"c": 3}, [4], [], "x", {}])");
     Json list(Json::Type::Array);

@@ -1,11 +1,13 @@
 #include "io/native_cells_reader.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
 
+#include "io/text/import_sheet.h"
 #include "model/cell.h"
 #include "model/cell_address.h"
 
@@ -51,7 +53,7 @@ private:
 
 }  // namespace
 
-bool readCellMembers(core::JsonReader& reader, model::CellMap& cells) {
+bool readCellMembers(core::JsonReader& reader, model::CellMap& cells, bool& cut) {
     // Sized once for all members, so that the table is not rebuilt as it
     // grows; an empty object (as in a sheet of nothing) allocates nothing.
     if (const std::size_t members = reader.countMembers(); members > 0) cells.reserve(cells.size() + members);
@@ -61,9 +63,15 @@ bool readCellMembers(core::JsonReader& reader, model::CellMap& cells) {
     return reader.readMembers([&](std::string_view key) {
         const auto parsed = model::parseCellAddressChecked(key);
         const auto* address = std::get_if<model::CellAddress>(&parsed);
-        if (!address || !spellings.takes(key, *address, cells)) return reader.readValue(value);
+        if (!address || !spellings.takes(key, *address, cells)) return reader.skipValue();
         if (!reader.readValue(value)) return false;
-        cells.insert_or_assign(model::CellKey{address->row, address->col}, model::cellFromJson(value));
+        model::Cell cell = model::cellFromJson(value);
+        if (auto* text = std::get_if<std::string>(&cell.value))
+            if (std::optional<std::string> shorter = cutToCellText(*text)) {
+                *text = std::move(*shorter);
+                cut = true;
+            }
+        cells.insert_or_assign(model::CellKey{address->row, address->col}, std::move(cell));
         return true;
     });
 }

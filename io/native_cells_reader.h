@@ -12,7 +12,8 @@ namespace lumicel::io {
 // reader stores the members of the parsed object: keys that are not cell
 // addresses are skipped, and of the distinct keys naming one cell ("B2",
 // "$B$2") the one that comes first last wins, with the last value given
-// under it.
-bool readCellMembers(core::JsonReader& reader, model::CellMap& cells);
+// under it. Values no cell keeps are skipped unbuilt; a text longer than a
+// cell holds is cut, and `cut` set.
+bool readCellMembers(core::JsonReader& reader, model::CellMap& cells, bool& cut);
 
 }  // namespace lumicel::io

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <memory>
 
+#include "io/native_json_error.h"
 #include "io/native_members.h"
 #include "io/native_sheet.h"
 #include "io/native_text.h"
+#include "io/text/import_sheet.h"
 
 namespace lumicel::io {
 namespace {
@@ -154,10 +156,11 @@ std::optional<std::string> validateDocument(const core::Json& document) {
 
 namespace {
 
-WorkbookResult workbookFromRead(std::variant<NativeText, std::string> read) {
-    if (auto* message = std::get_if<std::string>(&read)) return failure("El libro no es un JSON válido: " + *message);
+WorkbookResult workbookFromRead(std::variant<NativeText, std::string> read, std::vector<std::string>* warnings) {
+    if (auto* message = std::get_if<std::string>(&read)) return failure(nativeJsonFailure(*message));
     NativeText& native = std::get<NativeText>(read);
     if (std::optional<std::string> message = validateDocument(native.document)) return failure(std::move(*message));
+    if (native.textsCut && warnings) warnings->emplace_back(kCutTextsWarning);
     return buildWorkbook(native.document, native.sheets);
 }
 
@@ -165,12 +168,14 @@ WorkbookResult workbookFromRead(std::variant<NativeText, std::string> read) {
 
 // The cells and styles are read straight into the sheets' model: the Json
 // of a million cells or styles would cost several times their model.
-std::variant<model::Workbook, std::string> workbookFromText(std::string_view text) {
-    return workbookFromRead(readNativeText(text));
+std::variant<model::Workbook, std::string> workbookFromText(std::string_view text,
+                                                            std::vector<std::string>* warnings) {
+    return workbookFromRead(readNativeText(text), warnings);
 }
 
-std::variant<model::Workbook, std::string> workbookFromBlocks(core::JsonBlocks blocks) {
-    return workbookFromRead(readNativeText(std::move(blocks)));
+std::variant<model::Workbook, std::string> workbookFromBlocks(core::JsonBlocks blocks,
+                                                              std::vector<std::string>* warnings) {
+    return workbookFromRead(readNativeText(std::move(blocks)), warnings);
 }
 
 std::variant<model::Workbook, std::string> workbookFromJson(const core::Json& document) {

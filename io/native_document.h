@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "core/json.h"
 #include "core/json_reader.h"
@@ -23,10 +24,13 @@ std::string workbookToText(const model::Workbook& workbook, int indent);
 // it is never held whole.
 void writeWorkbookText(const model::Workbook& workbook, int indent,
                        const std::function<void(std::string_view)>& takeBlock);
-// Parse, structural check, then workbookFromJson.
-std::variant<model::Workbook, std::string> workbookFromText(std::string_view text);
+// Parse, structural check, then workbookFromJson. What the reading changed
+// (texts cut to a cell's size) is said in `warnings`, when given.
+std::variant<model::Workbook, std::string> workbookFromText(std::string_view text,
+                                                            std::vector<std::string>* warnings = nullptr);
 // The same over text that arrives in blocks, read as it comes.
-std::variant<model::Workbook, std::string> workbookFromBlocks(core::JsonBlocks blocks);
+std::variant<model::Workbook, std::string> workbookFromBlocks(core::JsonBlocks blocks,
+                                                              std::vector<std::string>* warnings = nullptr);
 // Refuses only a newer version; no structural check.
 std::variant<model::Workbook, std::string> workbookFromJson(const core::Json& document);
 // The first failing structural check's message.

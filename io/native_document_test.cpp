@@ -1,4 +1,5 @@
 #include "io/native_document.h"
+#include "io/native_json_error.h"
 
 #include <gtest/gtest.h>
 
@@ -96,14 +97,29 @@ TEST(NativeDocument, StructuralCheckMessagesInOrder) {
     EXPECT_TRUE(workbookOf(emptyCells).ownedSheets[0]->cells.empty());
 }
 
-TEST(NativeDocument, ParserMessagePassesThroughWithPrefix) {
-    EXPECT_EQ(messageOf(workbookFromText("{\"sheets\": [}")),
-              "El libro no es un JSON válido: Invalid JSON at line 1, column 13: invalid value");
-    EXPECT_EQ(messageOf(workbookFromText("")),
-              "El libro no es un JSON válido: Invalid JSON at line 1, column 1: unexpected end of input");
-    EXPECT_EQ(messageOf(workbookFromText("{}\n x")),
-              "El libro no es un JSON válido: Invalid JSON at line 2, column 2: "
-              "unexpected characters after the JSON value");
+TEST(NativeDocument, ParserMessageIsSaidInSpanishWithItsPlace) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"{\"sheets\": [}", "línea 1, columna 13: valor no válido"},
+        {"", "línea 1, columna 1: el texto termina antes de tiempo"},
+        {"{}\n x", "línea 2, columna 2: hay más texto después del valor JSON"},
+        {"{\"a\": tru}", "línea 1, columna 7: literal no válido"},
+        {"{\"a\": 1.}", "línea 1, columna 9: número no válido"},
+        {"{\"a\": \"x", "línea 1, columna 8: cadena sin cerrar"},
+        {"{\"a\": \"\xC3\"}", "línea 1, columna 10: la cadena no es UTF-8 válido"},
+        {"{\"a\": \"\t\"}", "línea 1, columna 8: carácter de control en una cadena"},
+        {"{\"a\": \"\\q\"}", "línea 1, columna 10: secuencia de escape no válida"},
+        {"{\"a\": \"\\u12G4\"}", "línea 1, columna 13: escape \\u no válido"},
+        {"{\"a\": \"\\u12", "línea 1, columna 10: escape \\u incompleto"},
+        {"{\"a\": 1", "línea 1, columna 8: objeto sin cerrar"},
+        {"{\"a\": 1 2}", "línea 1, columna 9: se esperaba ',' o '}'"},
+        {"{\"a\": [1", "línea 1, columna 9: array sin cerrar"},
+        {"{\"a\": [1 2]}", "línea 1, columna 10: se esperaba ',' o ']'"},
+        {"{a: 1}", "línea 1, columna 2: se esperaba una clave entre comillas"},
+        {"{\"a\" 1}", "línea 1, columna 6: se esperaba ':'"},
+        {std::string(600, '[') + std::string(600, ']'), "línea 1, columna 514: anidamiento demasiado profundo"},
+    };
+    for (const auto& [text, place] : cases)
+        EXPECT_EQ(messageOf(workbookFromText(text)), "El libro no es un JSON válido: " + place) << text;
 }
 
 TEST(NativeDocument, WorkbookWithoutSheets) {
@@ -202,6 +218,62 @@ TEST(NativeDocument, ManyUnknownMembersAndRepeatedSheetIds) {
     EXPECT_EQ(workbookOf(result).ownedSheets.back()->id, "s1000");
     EXPECT_EQ(workbookOf(result).extra.size(), 10000u);
     EXPECT_NE(written.find("\"k9999\":9999}"), std::string::npos);
+}
+
+// No member holds a string beyond what a workbook can use: cell texts are cut
+// to a cell's size, and a string past 1 MiB refuses the document where it starts.
+TEST(NativeDocument, StringsAreBoundedByWhatTheirMemberCanUse) {
+    const std::string huge(kMaxNativeStringBytes + 1, ' ');
+    const std::string sheet = R"({"id": "s1", "name": "a", "cells": {}})";
+    const std::string tooLong = "El libro contiene un texto de más de 1 MiB (línea 1, columna ";
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {R"({"x": ")" + huge + R"("})", tooLong + "8)"},
+        {R"({"sheets": [)" + sheet + R"(], "x": ")" + huge + R"("})", tooLong + "60)"},
+        {R"({"app": ")" + huge + R"("})", tooLong + "10)"},
+        {R"({")" + huge + R"(": 1})", tooLong + "3)"},
+        {R"({"sheets": [{"id": "s1", "name": "a", "cells": {"A1": {"t": "s", "v": ")" + huge + R"("}}}]})",
+         tooLong + "72)"},
+    };
+    for (const auto& [text, message] : refused) EXPECT_EQ(messageOf(workbookFromText(text)), message);
+
+    const std::string longest(kMaxNativeStringBytes, 'x');
+    std::vector<std::string> warnings;
+    const auto read = workbookFromText(
+        R"({"sheets": [{"id": "s1", "name": "a", "cells": {"A1": {"t": "s", "v": ")" + longest +
+            R"("}, "A2": {"t": "s", "v": ")" + std::string(32767, 'y') + R"("}}}], "x": ")" + longest + R"("})",
+        &warnings);
+    const model::Sheet& cut = *workbookOf(read).ownedSheets[0];
+    EXPECT_EQ(cut.valueAt(1, 1), model::CellValue(std::string(32767, 'x')));
+    EXPECT_EQ(cut.valueAt(2, 1), model::CellValue(std::string(32767, 'y')));
+    EXPECT_EQ(workbookOf(read).extra.get("x").asString(), longest);
+    EXPECT_EQ(warnings, std::vector<std::string>{"Textos de más de 32.767 caracteres recortados"});
+
+    warnings.clear();
+    const auto whole = workbookFromText(R"({"sheets": [{"id": "s1", "name": "a", "cells": {"A1": {"t": "s", "v": ")" +
+                                            std::string(32767, 'z') + R"("}}}]})",
+                                        &warnings);
+    EXPECT_EQ(workbookOf(whole).ownedSheets[0]->valueAt(1, 1), model::CellValue(std::string(32767, 'z')));
+    EXPECT_TRUE(warnings.empty());
+}
+
+// Members the workbook does not keep are skipped unbuilt: they read as their default, as before.
+TEST(NativeDocument, MembersNotKeptReadAsTheirDefault) {
+    const std::string sheet = R"("sheets": [{"id": "s1", "name": "a", "cells": {"zz": [1, {"b": 2}], "A1": {"v": 3}}}])";
+    const auto read = workbookFromText(R"({"app": [{"a": [1, 2]}], "charts": "no", "definedNames": [1], )"
+                                       R"("name": 5, "locale": {}, "activeSheetId": 7, )" +
+                                       sheet + "}");
+    const model::Workbook& workbook = workbookOf(read);
+    EXPECT_EQ(workbook.name, "Libro1.xlsx");
+    EXPECT_EQ(workbook.locale, "es-ES");
+    EXPECT_EQ(workbook.charts.dump(-1), "[]");
+    EXPECT_EQ(workbook.definedNames.dump(-1), "{}");
+    EXPECT_EQ(workbook.activeSheetId, "s1");
+    EXPECT_EQ(workbook.extra.size(), 0u);
+    EXPECT_EQ(workbook.ownedSheets[0]->cells.size(), 1u);
+    for (const std::string version : {R"("1")", R"({"v": 1})", "[1]", "true"})
+        EXPECT_EQ(messageOf(workbookFromText(R"({"version": )" + version + ", " + sheet + "}")),
+                  "Falta \"version\" numérica")
+            << version;
 }
 
 }  // namespace

@@ -29,10 +29,10 @@ WorkbookResult namedInvalid(WorkbookResult workbook) {
 // Parsed as it inflates, so that the text is never held whole beside the
 // workbook and a text that is not a workbook is refused where it fails. The
 // data is damaged when its member, read to the end, fails its trailer.
-WorkbookResult workbookFromGzip(std::string_view bytes) {
+WorkbookResult workbookFromGzip(std::string_view bytes, std::vector<std::string>* warnings) {
     GunzipBlocks blocks(bytes);
     if (blocks.ended()) return WorkbookResult(std::in_place_index<1>, std::string(kDamagedDataMessage));
-    WorkbookResult workbook = workbookFromBlocks([&blocks] { return blocks.next(); });
+    WorkbookResult workbook = workbookFromBlocks([&blocks] { return blocks.next(); }, warnings);
     if (blocks.ended() && !blocks.intact())
         return WorkbookResult(std::in_place_index<1>, std::string(kDamagedDataMessage));
     return namedInvalid(std::move(workbook));
@@ -75,17 +75,18 @@ std::variant<std::string, std::string> decodeNativeBytes(std::string_view bytes)
     return TextResult(std::in_place_index<0>, std::string(bytes));
 }
 
-std::variant<model::Workbook, std::string> parseNative(std::string_view bytes) {
+std::variant<model::Workbook, std::string> parseNative(std::string_view bytes, std::vector<std::string>* warnings) {
     if (bytes.empty()) return WorkbookResult(std::in_place_index<1>, std::string(kEmptyFileMessage));
     // Plain text is read where it lies: unlike decodeNativeBytes, no copy of it.
-    if (!isGzip(bytes)) return namedInvalid(workbookFromText(bytes));
-    return workbookFromGzip(bytes);
+    if (!isGzip(bytes)) return namedInvalid(workbookFromText(bytes, warnings));
+    return workbookFromGzip(bytes, warnings);
 }
 
-std::variant<model::Workbook, std::string> loadNative(const std::filesystem::path& path) {
+std::variant<model::Workbook, std::string> loadNative(const std::filesystem::path& path,
+                                                      std::vector<std::string>* warnings) {
     TextResult bytes = readFileBytes(path);
     if (bytes.index() == 1) return WorkbookResult(std::in_place_index<1>, std::move(std::get<1>(bytes)));
-    return parseNative(std::get<0>(bytes));
+    return parseNative(std::get<0>(bytes), warnings);
 }
 
 }  // namespace lumicel::io

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "model/workbook.h"
 
@@ -18,7 +19,10 @@ std::string readErrorText(const std::filesystem::path& path);
 std::variant<std::string, std::string> readFileBytes(const std::filesystem::path& path);
 // The document text: the bytes themselves, or their gzip content checked against its trailer.
 std::variant<std::string, std::string> decodeNativeBytes(std::string_view bytes);
-std::variant<model::Workbook, std::string> parseNative(std::string_view bytes);
-std::variant<model::Workbook, std::string> loadNative(const std::filesystem::path& path);
+// What the reading changed is said in `warnings`, when given.
+std::variant<model::Workbook, std::string> parseNative(std::string_view bytes,
+                                                       std::vector<std::string>* warnings = nullptr);
+std::variant<model::Workbook, std::string> loadNative(const std::filesystem::path& path,
+                                                      std::vector<std::string>* warnings = nullptr);
 
 }  // namespace lumicel::io

@@ -45,15 +45,15 @@ TEST(NativeFile, FailureMessages) {
     const std::string bomb = withBadCrc(gzipCompress("[" + std::string(8u << 20, '\0'), 9));
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", "El archivo está vacío"},
-        {"   ", invalid + "El libro no es un JSON válido: Invalid JSON at line 1, column 4: unexpected end of input"},
-        {"\x1f", invalid + "El libro no es un JSON válido: Invalid JSON at line 1, column 1: invalid value"},
+        {"   ", invalid + "El libro no es un JSON válido: línea 1, columna 4: el texto termina antes de tiempo"},
+        {"\x1f", invalid + "El libro no es un JSON válido: línea 1, columna 1: valor no válido"},
         {"\x1f\x8b"s + std::string(15, '\0'), damaged},
         {gzipCompress(kDocument, 6) + "x", damaged},
         {withBadCrc(packed), damaged},
         {truncated, damaged},
-        {bomb, invalid + "El libro no es un JSON válido: Invalid JSON at line 1, column 2: invalid value"},
-        {gzipCompress("", 6), invalid + "El libro no es un JSON válido: Invalid JSON at line 1, column 1: "
-                                        "unexpected end of input"},
+        {bomb, invalid + "El libro no es un JSON válido: línea 1, columna 2: valor no válido"},
+        {gzipCompress("", 6), invalid + "El libro no es un JSON válido: línea 1, columna 1: "
+                                        "el texto termina antes de tiempo"},
         {R"({"version": 2, "sheets": [{"id": "s1", "name": "a", "cells": {}}]})",
          invalid + "Este libro se creó con una versión más reciente de Lumicel"},
         {R"({"sheets": []})", invalid + "\"sheets\" debe ser un array no vacío"},

@@ -11,6 +11,7 @@
 #include "core/paths.h"
 #include "io/gzip.h"
 #include "io/native_file.h"
+#include "io/native_json_error.h"
 #include "io/native_save.h"
 #include "io/paths.h"
 
@@ -71,7 +72,8 @@ std::optional<std::string> fillFromWholeFile(const std::filesystem::path& path, 
     auto text = decodeNativeBytes(std::get<0>(bytes));
     if (text.index() == 1) return std::get<1>(text);
     auto parsed = core::Json::parse(std::get<0>(text));
-    if (auto* message = std::get_if<std::string>(&parsed)) return std::string(kInvalidWorkbookPrefix) + *message;
+    if (auto* message = std::get_if<std::string>(&parsed))
+        return std::string(kInvalidWorkbookPrefix) + nativeJsonFailure(*message);
     const core::Json& root = std::get<core::Json>(parsed);
     if (!root.isObject()) return std::string(kInvalidWorkbookPrefix) + "El libro no es un objeto JSON";
     if (!name && root.get("name").isString()) name = root.get("name").asString();

@@ -74,7 +74,8 @@ TEST(PeekNativeInfo, Failures) {
     EXPECT_EQ(messageOf(peekNativeInfo(dir.write("lista.json", "[1]"))),
               "El archivo no es un libro de Lumicel válido: El libro no es un objeto JSON");
     EXPECT_EQ(messageOf(peekNativeInfo(dir.write("roto.json", "{\"a\":"))),
-              "El archivo no es un libro de Lumicel válido: Invalid JSON at line 1, column 6: unexpected end of input");
+              "El archivo no es un libro de Lumicel válido: El libro no es un JSON válido: línea 1, columna 6: el texto "
+              "termina antes de tiempo");
 
     // A damaged file whose head still inflates and holds both members gets a summary.
     const std::string filler(100000, 'f');

@@ -1,7 +1,10 @@
 #include "io/native_text.h"
 
+#include <array>
+
 #include "core/json_reader.h"
 #include "io/native_cells_reader.h"
+#include "io/native_json_error.h"
 #include "io/native_sheet.h"
 
 namespace lumicel::io {
@@ -23,7 +26,7 @@ bool readStyles(core::JsonReader& reader, std::unique_ptr<model::StyleTable>& st
 }
 
 // A later "cells" or "styles" member replaces an earlier one, as in the parsed object.
-bool readSheet(core::JsonReader& reader, core::Json& sheet, SheetReadAside& aside) {
+bool readSheet(core::JsonReader& reader, core::Json& sheet, SheetReadAside& aside, bool& textsCut) {
     if (reader.peek() != '{') return reader.readValue(sheet);
     return reader.readObject(sheet, [&](const std::string& key, core::Json& value) {
         if (key == "styles") {
@@ -37,7 +40,7 @@ bool readSheet(core::JsonReader& reader, core::Json& sheet, SheetReadAside& asid
         if (reader.peek() != '{') return reader.readValue(value);
         value = core::Json(core::Json::Type::Object);
         aside.cells = std::make_unique<model::CellMap>();
-        if (!readCellMembers(reader, *aside.cells)) return false;
+        if (!readCellMembers(reader, *aside.cells, textsCut)) return false;
         if (aside.cells->empty()) aside.cells.reset();  // the sheet's own empty map will do
         return true;
     });
@@ -53,7 +56,7 @@ bool readSheets(core::JsonReader& reader, core::Json& sheets, NativeText& text) 
         if (!allSheets) return reader.skipValue();
         core::Json& sheet = elements.emplace_back();
         SheetReadAside aside;
-        if (!readSheet(reader, sheet, aside)) return false;
+        if (!readSheet(reader, sheet, aside, text.textsCut)) return false;
         allSheets = !validateSheet(sheet, text.sheets.size());
         if (allSheets) text.sheets.push_back(std::move(aside));
         else text.sheets.clear();
@@ -61,11 +64,37 @@ bool readSheets(core::JsonReader& reader, core::Json& sheets, NativeText& text) 
     });
 }
 
+// The first byte of the only values the workbook takes from these members:
+// any other value falls back to the member's default, as null does.
+struct KeptMember {
+    std::string_view key;
+    std::string_view firstBytes;  // empty: never kept
+};
+
+constexpr std::array<KeptMember, 9> kKeptMembers{{
+    {"version", "-0123456789"},  // anything else is refused by the check, as null is
+    {"app", ""},
+    {"locale", "\""},
+    {"name", "\""},
+    {"createdAt", "\""},
+    {"modifiedAt", "\""},
+    {"charts", "["},
+    {"definedNames", "{"},
+    {"activeSheetId", "\""},
+}};
+
+bool isDropped(std::string_view key, char first) {
+    for (const KeptMember& member : kKeptMembers)
+        if (member.key == key) return member.firstBytes.find(first) == std::string_view::npos;
+    return false;
+}
+
 // A document that is not an object, or whose "sheets" is not an array, is
 // refused once it is read: it is only checked, so that its size costs nothing.
 bool readDocument(core::JsonReader& reader, NativeText& text) {
     if (reader.peek() != '{') return reader.skipValue();
     return reader.readObject(text.document, [&](const std::string& key, core::Json& value) {
+        if (isDropped(key, reader.peek())) return reader.skipValue();
         if (key != "sheets") return reader.readValue(value);
         text.sheets.clear();
         if (reader.peek() != '[') return reader.skipValue();
@@ -74,6 +103,7 @@ bool readDocument(core::JsonReader& reader, NativeText& text) {
 }
 
 std::variant<NativeText, std::string> readWhole(core::JsonReader& reader) {
+    reader.limitStringBytes(kMaxNativeStringBytes);
     NativeText read;
     if (!readDocument(reader, read) || !reader.readEnd())
         return std::variant<NativeText, std::string>(std::in_place_index<1>, std::move(reader.error()));

@@ -31,9 +31,13 @@ struct NativeText {
     // Per element of "sheets". Empty when an element is not a sheet, as the
     // document is refused.
     std::vector<SheetReadAside> sheets;
+    // Some cell text was longer than a cell holds, and was cut.
+    bool textsCut = false;
 };
 
-// Fails with the message of core::Json::parse on the same text.
+// Fails with the message of core::Json::parse on the same text, or on a
+// string longer than kMaxNativeStringBytes. Members the workbook does not
+// keep (of the wrong type, or ignored) are skipped unbuilt and read as null.
 std::variant<NativeText, std::string> readNativeText(std::string_view text);
 // The same over text that arrives in blocks, read as it comes.
 std::variant<NativeText, std::string> readNativeText(core::JsonBlocks blocks);

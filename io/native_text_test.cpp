@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "io/native_document.h"
+#include "io/native_json_error.h"
 
 namespace lumicel::io {
 namespace {
@@ -17,7 +18,7 @@ using Result = std::variant<model::Workbook, std::string>;
 Result readThroughJson(std::string_view text) {
     auto parsed = core::Json::parse(text);
     if (auto* message = std::get_if<std::string>(&parsed))
-        return Result(std::in_place_index<1>, "El libro no es un JSON válido: " + *message);
+        return Result(std::in_place_index<1>, nativeJsonFailure(*message));
     const core::Json& document = std::get<core::Json>(parsed);
     if (std::optional<std::string> message = validateDocument(document))
         return Result(std::in_place_index<1>, std::move(*message));

@@ -18,10 +18,12 @@ constexpr std::string_view kImportedXlsxName = "Importado.xlsx";
 
 OpenResult failure(std::string message) { return OpenResult(std::in_place_index<1>, std::move(message)); }
 
-OpenResult fromNative(std::variant<model::Workbook, std::string> loaded, FormatId format) {
+OpenResult fromNative(std::variant<model::Workbook, std::string> loaded, FormatId format,
+                      std::vector<std::string> warnings) {
     if (auto* message = std::get_if<std::string>(&loaded)) return failure(std::move(*message));
     OpenedDocument document;
     document.format = format;
+    document.warnings = std::move(warnings);
     document.workbook = std::move(std::get<model::Workbook>(loaded));
     return OpenResult(std::in_place_index<0>, std::move(document));
 }
@@ -79,7 +81,9 @@ OpenResult openNamedNative(const std::filesystem::path& path, const OpenOptions&
     if (auto* message = std::get_if<1>(&bytes)) return failure(std::move(*message));
     const FormatId format = detectFormat(path, std::get<0>(bytes));
     if (!isNativeFormat(format)) return openExchange(path, format, options);
-    return fromNative(parseNative(std::get<0>(bytes)), format);
+    std::vector<std::string> warnings;
+    auto parsed = parseNative(std::get<0>(bytes), &warnings);
+    return fromNative(std::move(parsed), format, std::move(warnings));
 }
 
 }  // namespace
@@ -110,7 +114,11 @@ OpenResult openDocument(const std::filesystem::path& path, const OpenOptions& op
     } else if (format == FormatId::Xlsx) {
         if (auto refused = compoundFileFailure(path, format)) return std::move(*refused);
     }
-    if (isNativeFormat(format)) return fromNative(loadNative(path), format);
+    if (isNativeFormat(format)) {
+        std::vector<std::string> warnings;
+        auto loaded = loadNative(path, &warnings);
+        return fromNative(std::move(loaded), format, std::move(warnings));
+    }
     return openExchange(path, format, options);
 }
 

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace lumicel::io {
@@ -11,5 +12,10 @@ namespace lumicel::io {
 std::string pathText(const std::filesystem::path& path);
 // The absolute form of the path as a juce::File (the path itself when it cannot be made absolute).
 juce::File toJuceFile(const std::filesystem::path& path);
+// Whether both paths name one existing file: the same device and inode, links followed.
+bool sameFile(const std::filesystem::path& first, const std::filesystem::path& second);
+// The file the path finally names through its symbolic links, whether that
+// file exists or not (a new file a link points to). Empty for a loop of links.
+std::optional<std::filesystem::path> linkDestination(const std::filesystem::path& path);
 
 }  // namespace lumicel::io

@@ -1,5 +1,6 @@
 #include "io/safe_write.h"
 
+#include "io/error_causes.h"
 #include "io/paths.h"
 
 #include <fcntl.h>
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <ctime>
 #include <functional>
-#include <system_error>
 #include <variant>
 
 namespace lumicel::io {
@@ -21,20 +21,32 @@ constexpr int kTemporaryNames = 100;
 constexpr int kRenameAttempts = 5;
 constexpr long kRenamePauseNanoseconds = 20000000;
 
-std::string systemText(int error) { return std::system_category().message(error); }
-
 void pauseBetweenAttempts() {
     timespec remaining{0, kRenamePauseNanoseconds};
     while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
     }
 }
 
-// The new file takes over the permission bits of the file it replaces; a new
-// target gets 0644 less the umask.
-std::optional<mode_t> existingPermissions(const std::string& target) {
+// What the new file takes over from the file it replaces; a new target gets
+// 0644 less the umask and the saving user as its owner.
+struct ReplacedFile {
+    mode_t permissions;
+    uid_t owner;
+    gid_t group;
+};
+
+std::optional<ReplacedFile> replacedFile(const std::string& target) {
     struct stat info {};
     if (stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    return info.st_mode & 07777;
+    return ReplacedFile{info.st_mode & 07777, info.st_uid, info.st_gid};
+}
+
+// Only a privileged process may give a file away; a member of the old group
+// may still set that, and otherwise the saving user's owner and group stay.
+void keepOwner(int fd, const ReplacedFile& replaced) {
+    if (fchown(fd, replaced.owner, replaced.group) == 0) return;
+    const int groupOnly = fchown(fd, static_cast<uid_t>(-1), replaced.group);
+    static_cast<void>(groupOnly);
 }
 
 // An empty detail means success.
@@ -45,7 +57,7 @@ std::string writeAll(int fd, std::string_view bytes, WriteCall writeCall) {
         const ssize_t written = writeCall(fd, bytes.data() + offset, chunk);
         if (written < 0) {
             if (errno == EINTR) continue;
-            return systemText(errno);
+            return errorCauseText(errno);
         }
         if (written == 0) return "error de escritura";
         offset += static_cast<std::size_t>(written);
@@ -81,7 +93,7 @@ std::variant<TemporaryFile, std::string> createTemporary(const std::string& targ
         std::string name = temporaryName(targetText, attempt);
         const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) return TemporaryFile{fd, std::move(name)};
-        if (errno != EEXIST) return systemText(errno);
+        if (errno != EEXIST) return errorCauseText(errno);
     }
     return takenNamesDetail(targetText);
 }
@@ -107,19 +119,21 @@ std::string nameUnnamed(TemporaryFile& temporary, const std::string& targetText)
             temporary.path = std::move(name);
             return {};
         }
-        if (errno != EEXIST) return systemText(errno);
+        if (errno != EEXIST) return errorCauseText(errno);
     }
     return takenNamesDetail(targetText);
 }
 
-// Sets the permissions, synchronises and names an unnamed file; an empty
-// detail means success. The temporary file is removed on failure.
+// Sets the owner and permissions, synchronises and names an unnamed file; an
+// empty detail means success. The temporary file is removed on failure.
+// The owner goes first: changing it clears set-user-ID bits.
 std::string finishTemporary(TemporaryFile& temporary, const std::string& targetText,
-                            std::optional<mode_t> permissions, std::string detail) {
-    if (detail.empty() && permissions && fchmod(temporary.fd, *permissions) != 0) detail = systemText(errno);
-    if (detail.empty() && fsync(temporary.fd) != 0) detail = systemText(errno);
+                            const std::optional<ReplacedFile>& replaced, std::string detail) {
+    if (detail.empty() && replaced) keepOwner(temporary.fd, *replaced);
+    if (detail.empty() && replaced && fchmod(temporary.fd, replaced->permissions) != 0) detail = errorCauseText(errno);
+    if (detail.empty() && fsync(temporary.fd) != 0) detail = errorCauseText(errno);
     if (detail.empty() && temporary.path.empty()) detail = nameUnnamed(temporary, targetText);
-    if (close(temporary.fd) != 0 && detail.empty()) detail = systemText(errno);
+    if (close(temporary.fd) != 0 && detail.empty()) detail = errorCauseText(errno);
     if (!detail.empty() && !temporary.path.empty()) unlink(temporary.path.c_str());
     return detail;
 }
@@ -128,8 +142,8 @@ std::string finishTemporary(TemporaryFile& temporary, const std::string& targetT
 // write the remaining pieces are dropped.
 class TemporaryWriter {
 public:
-    TemporaryWriter(const std::string& targetText, std::optional<mode_t> permissions, WriteCall writeCall)
-        : targetText(targetText), permissions(permissions), writeCall(writeCall) {}
+    TemporaryWriter(const std::string& targetText, std::optional<ReplacedFile> replaced, WriteCall writeCall)
+        : targetText(targetText), replaced(replaced), writeCall(writeCall) {}
 
     void write(std::string_view piece) {
         if (!detail.empty() || !open()) return;
@@ -138,7 +152,7 @@ public:
 
     bool open() {
         if (temporary) return true;
-        const mode_t mode = permissions ? 0600 : 0644;
+        const mode_t mode = replaced ? 0600 : 0644;
         temporary = createUnnamed(targetText, mode);
         if (temporary) return true;
         auto created = createTemporary(targetText, mode);
@@ -161,14 +175,14 @@ public:
     // The save detail; empty when the file is complete and synchronised.
     std::string finish() {
         if (!open()) return detail;
-        return finishTemporary(*temporary, targetText, permissions, std::move(detail));
+        return finishTemporary(*temporary, targetText, replaced, std::move(detail));
     }
 
     const std::string& path() const { return temporary->path; }
 
 private:
     const std::string& targetText;
-    std::optional<mode_t> permissions;
+    std::optional<ReplacedFile> replaced;
     WriteCall writeCall;
     std::optional<TemporaryFile> temporary;
     std::string detail;
@@ -185,10 +199,11 @@ void syncDirectoryOf(const std::filesystem::path& target) {
     close(fd);
 }
 
-std::optional<std::string> replaceSafely(const std::filesystem::path& target, const ContentProducer& produce,
-                                         WriteCall writeCall) {
-    const std::string targetText = pathText(target);
-    TemporaryWriter temporary(targetText, existingPermissions(targetText), writeCall);
+// The temporary file goes beside the file the target finally names, so that
+// a link stays a link and the file it points to gets the new content.
+std::optional<std::string> replaceSafely(const std::filesystem::path& target, const std::string& destination,
+                                         const ContentProducer& produce, WriteCall writeCall) {
+    TemporaryWriter temporary(destination, replacedFile(destination), writeCall);
 
     if (std::optional<std::string> refusal = produce([&](std::string_view piece) { temporary.write(piece); })) {
         temporary.discard();
@@ -199,15 +214,60 @@ std::optional<std::string> replaceSafely(const std::filesystem::path& target, co
 
     int renameError = 0;
     for (int attempt = 0; attempt < kRenameAttempts; ++attempt) {
-        if (rename(temporary.path().c_str(), targetText.c_str()) == 0) {
-            syncDirectoryOf(target);
+        if (rename(temporary.path().c_str(), destination.c_str()) == 0) {
+            syncDirectoryOf(destination);
             return std::nullopt;
         }
         renameError = errno;
         pauseBetweenAttempts();
     }
     unlink(temporary.path().c_str());
-    return saveErrorText(target, systemText(renameError));
+    return saveErrorText(target, errorCauseText(renameError));
+}
+
+// A named pipe or a character device cannot be replaced by a file: the bytes
+// go into it as they come, as cp writes them. It is opened with the first
+// piece, so a producer that refuses at once never makes a reader wait.
+std::optional<std::string> writeInto(const std::filesystem::path& target, const ContentProducer& produce,
+                                     WriteCall writeCall) {
+    const std::string targetText = pathText(target);
+    int fd = -1;
+    std::string detail;
+    const auto opened = [&] {
+        if (fd < 0 && detail.empty()) {
+            fd = open(targetText.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0) detail = errorCauseText(errno);
+        }
+        return fd >= 0;
+    };
+    const std::optional<std::string> refusal = produce([&](std::string_view piece) {
+        if (detail.empty() && opened()) detail = writeAll(fd, piece, writeCall);
+    });
+    if (!refusal) opened();
+    if (fd >= 0 && close(fd) != 0 && detail.empty()) detail = errorCauseText(errno);
+    if (refusal) return refusal;
+    if (!detail.empty()) return saveErrorText(target, detail);
+    return std::nullopt;
+}
+
+bool isPipeOrDevice(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode));
+}
+
+bool isLink(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::optional<std::string> saveTo(const std::filesystem::path& target, const ContentProducer& produce,
+                                  WriteCall writeCall) {
+    const std::string targetText = pathText(target);
+    if (isPipeOrDevice(targetText)) return writeInto(target, produce, writeCall);
+    if (!isLink(targetText)) return replaceSafely(target, targetText, produce, writeCall);
+    const std::optional<std::filesystem::path> destination = linkDestination(target);
+    if (!destination) return saveErrorText(target, errorCauseText(ELOOP));
+    return replaceSafely(target, pathText(*destination), produce, writeCall);
 }
 
 }  // namespace
@@ -218,13 +278,22 @@ std::string saveErrorText(const std::filesystem::path& target, const std::string
     return text;
 }
 
+std::optional<std::string> missingFolderText(const std::filesystem::path& target) {
+    std::filesystem::path directory = target.parent_path();
+    if (directory.empty()) directory = ".";
+    struct stat info {};
+    if (stat(directory.c_str(), &info) != 0) return saveErrorText(target, errorCauseText(errno));
+    if (!S_ISDIR(info.st_mode)) return saveErrorText(target, errorCauseText(ENOTDIR));
+    return std::nullopt;
+}
+
 std::optional<std::string> writeFileSafely(const std::filesystem::path& target, std::string_view bytes) {
     return writeFileSafely(target, bytes, &::write);
 }
 
 std::optional<std::string> writeFileSafely(const std::filesystem::path& target, std::string_view bytes,
                                            WriteCall writeCall) {
-    return replaceSafely(
+    return saveTo(
         target,
         [&](const std::function<void(std::string_view)>& sink) {
             sink(bytes);
@@ -239,7 +308,7 @@ std::optional<std::string> writeFileSafely(const std::filesystem::path& target, 
 
 std::optional<std::string> writeFileSafely(const std::filesystem::path& target, const ContentProducer& produce,
                                            WriteCall writeCall) {
-    return replaceSafely(target, produce, writeCall);
+    return saveTo(target, produce, writeCall);
 }
 
 }  // namespace lumicel::io

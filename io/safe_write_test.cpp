@@ -19,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "io/test_files.h"
@@ -139,16 +140,16 @@ TEST(SafeWrite, TakenTemporaryNamesAreSkippedUpToALimit) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.root), {}), entriesBefore);
 }
 
-TEST(SafeWrite, MissingDirectoryFailsWithTheSystemText) {
+TEST(SafeWrite, MissingDirectoryFailsWithItsCause) {
     testsupport::ScratchDir dir;
     const fs::path target = dir.path("falta/out.json");
     EXPECT_EQ(writeFileSafely(target, "x"),
-              "No se pudo guardar el archivo: " + target.string() + " (" + std::strerror(ENOENT) + ")");
+              "No se pudo guardar el archivo: " + target.string() + " (la carpeta no existe)");
     EXPECT_FALSE(fs::exists(dir.path("falta")));
 
     const fs::path underFile = dir.write("archivo", "x") / "out.json";
     EXPECT_EQ(writeFileSafely(underFile, "x"),
-              "No se pudo guardar el archivo: " + underFile.string() + " (" + std::strerror(ENOTDIR) + ")");
+              "No se pudo guardar el archivo: " + underFile.string() + " (una parte de la ruta no es una carpeta)");
 }
 
 TEST(SafeWrite, TargetThatIsADirectoryFailsAfterFiveAttempts) {
@@ -160,7 +161,7 @@ TEST(SafeWrite, TargetThatIsADirectoryFailsAfterFiveAttempts) {
     const auto failure = writeFileSafely(target, "x");
     const auto elapsed = std::chrono::steady_clock::now() - start;
     ASSERT_TRUE(failure);
-    EXPECT_EQ(*failure, "No se pudo guardar el archivo: " + target.string() + " (" + std::strerror(EISDIR) + ")");
+    EXPECT_EQ(*failure, "No se pudo guardar el archivo: " + target.string() + " (es una carpeta)");
     EXPECT_GE(elapsed, std::chrono::milliseconds(100));
     EXPECT_FALSE(fs::exists(dir.path("carpeta.tmp")));
     EXPECT_EQ(testsupport::readBytes(dir.path("carpeta/dentro")), "x");
@@ -197,7 +198,7 @@ TEST(SafeWrite, ReadOnlyDirectoryKeepsTheOldTarget) {
     const ImmutableDirectory readOnly(dir.root);
     if (!readOnly.applied) GTEST_SKIP() << "the file system cannot make the directory immutable";
     EXPECT_EQ(writeFileSafely(target, "nuevo"),
-              "No se pudo guardar el archivo: " + target.string() + " (" + std::strerror(EPERM) + ")");
+              "No se pudo guardar el archivo: " + target.string() + " (operación no permitida)");
     EXPECT_EQ(testsupport::readBytes(target), "viejo");
     EXPECT_FALSE(fs::exists(dir.path("libro.lumicel.tmp")));
 }
@@ -298,7 +299,7 @@ TEST(SafeWrite, FailedWritesLeaveTheOldTarget) {
     const std::string bytes(5000, 'n');
     diskRoom = 1000;
     EXPECT_EQ(writeFileSafely(target, bytes, &diskWithLittleRoom),
-              "No se pudo guardar el archivo: " + target.string() + " (" + std::strerror(ENOSPC) + ")");
+              "No se pudo guardar el archivo: " + target.string() + " (no queda espacio en el disco)");
     EXPECT_EQ(testsupport::readBytes(target), "viejo");
     EXPECT_FALSE(fs::exists(dir.path("libro.lumicel.tmp")));
 
@@ -330,7 +331,7 @@ TEST(SafeWrite, StreamedContentInPieces) {
 
     diskRoom = 1000;
     EXPECT_EQ(writeFileSafely(target, pieces, &diskWithLittleRoom),
-              "No se pudo guardar el archivo: " + target.string() + " (" + std::strerror(ENOSPC) + ")");
+              "No se pudo guardar el archivo: " + target.string() + " (no queda espacio en el disco)");
     EXPECT_EQ(testsupport::readBytes(target), expected);
     EXPECT_FALSE(fs::exists(dir.path("datos.csv.tmp")));
 
@@ -348,9 +349,8 @@ std::vector<std::string> namesIn(const fs::path& directory) {
     return names;
 }
 
-TEST(SafeWrite, SaveKilledWhileStreamingLeavesOnlyTheOldFile) {
-    testsupport::ScratchDir dir;
-    const fs::path target = withOld(dir, "datos.csv");
+// Saves to the target in a child killed with SIGKILL halfway through the file.
+void killSaveHalfway(const fs::path& target) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
@@ -374,8 +374,166 @@ TEST(SafeWrite, SaveKilledWhileStreamingLeavesOnlyTheOldFile) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status));
+}
+
+TEST(SafeWrite, SaveKilledWhileStreamingLeavesOnlyTheOldFile) {
+    testsupport::ScratchDir dir;
+    const fs::path target = withOld(dir, "datos.csv");
+    killSaveHalfway(target);
     EXPECT_EQ(namesIn(dir.root), std::vector<std::string>{"datos.csv"});
     EXPECT_EQ(testsupport::readBytes(target), "viejo");
+
+    // Through a link the temporary file stands beside the linked file: nothing is left there either.
+    fs::create_directory(dir.path("otra"));
+    const fs::path linked = withOld(dir, "otra/datos.csv");
+    fs::create_symlink("otra/datos.csv", dir.path("enlace.csv"));
+    killSaveHalfway(dir.path("enlace.csv"));
+    EXPECT_EQ(namesIn(dir.root), (std::vector<std::string>{"datos.csv", "enlace.csv", "otra"}));
+    EXPECT_EQ(namesIn(dir.path("otra")), std::vector<std::string>{"datos.csv"});
+    EXPECT_TRUE(fs::is_symlink(dir.path("enlace.csv")));
+    EXPECT_EQ(testsupport::readBytes(linked), "viejo");
+}
+
+// A link names the file the user means: that file gets the new content,
+// replaced beside itself, and the link stays as it was.
+struct LinkRoad {
+    const char* label;
+    std::vector<std::pair<const char*, const char*>> links;  // name, what it points to; the first is the target
+    const char* file;                                        // where the content lands
+    bool existed;
+};
+
+const LinkRoad kLinkRoads[] = {
+    {"link beside its file", {{"enlace.csv", "datos.csv"}}, "datos.csv", true},
+    {"link into another folder", {{"enlace.csv", "otra/datos.csv"}}, "otra/datos.csv", true},
+    {"chain of links", {{"enlace.csv", "otra/paso.csv"}, {"otra/paso.csv", "../datos.csv"}}, "datos.csv", true},
+    {"link to a file not made yet", {{"enlace.csv", "otra/nuevo.csv"}}, "otra/nuevo.csv", false},
+};
+
+TEST(SafeWrite, ALinkedTargetIsWrittenThrough) {
+    for (const LinkRoad& road : kLinkRoads) {
+        SCOPED_TRACE(road.label);
+        testsupport::ScratchDir dir;
+        fs::create_directory(dir.path("otra"));
+        if (road.existed) {
+            withOld(dir, road.file);
+            ASSERT_EQ(chmod(dir.path(road.file).c_str(), 0640), 0);
+        }
+        for (const auto& [name, pointsTo] : road.links) fs::create_symlink(pointsTo, dir.path(name));
+        const auto namesBefore = namesIn(dir.root);
+        const auto otherNamesBefore = namesIn(dir.path("otra"));
+
+        EXPECT_EQ(writeFileSafely(dir.path(road.links.front().first), "nuevo"), std::nullopt);
+        EXPECT_EQ(testsupport::readBytes(dir.path(road.file)), "nuevo");
+        EXPECT_FALSE(fs::is_symlink(dir.path(road.file)));
+        for (const auto& [name, pointsTo] : road.links) {
+            EXPECT_TRUE(fs::is_symlink(dir.path(name))) << name;
+            EXPECT_EQ(fs::read_symlink(dir.path(name)), pointsTo) << name;
+        }
+        if (road.existed) {
+            EXPECT_EQ(permissionsOf(dir.path(road.file)), 0640u);
+            EXPECT_EQ(namesIn(dir.root), namesBefore);
+            EXPECT_EQ(namesIn(dir.path("otra")), otherNamesBefore);
+        }
+    }
+}
+
+TEST(SafeWrite, ALoopOfLinksIsNoFileToWrite) {
+    testsupport::ScratchDir dir;
+    fs::create_symlink("b.csv", dir.path("a.csv"));
+    fs::create_symlink("a.csv", dir.path("b.csv"));
+    EXPECT_EQ(writeFileSafely(dir.path("a.csv"), "x"),
+              "No se pudo guardar el archivo: " + dir.path("a.csv").string() + " (" + std::strerror(ELOOP) + ")");
+    EXPECT_EQ(namesIn(dir.root), (std::vector<std::string>{"a.csv", "b.csv"}));
+    EXPECT_TRUE(fs::is_symlink(dir.path("a.csv")));
+}
+
+TEST(SafeWrite, TheReplacedFileKeepsItsOwnerAndGroup) {
+    if (geteuid() != 0) GTEST_SKIP() << "only a privileged process may give a file to another user";
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr || nobody->pw_uid == 0) GTEST_SKIP() << "no unprivileged user to own the file";
+    testsupport::ScratchDir dir;
+    const fs::path file = withOld(dir, "ajeno.lumicel");
+    ASSERT_EQ(chown(file.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0604), 0);
+    fs::create_symlink("ajeno.lumicel", dir.path("enlace.lumicel"));
+    for (const fs::path& target : {file, dir.path("enlace.lumicel")}) {
+        EXPECT_EQ(writeFileSafely(target, "nuevo"), std::nullopt);
+        struct stat info {};
+        ASSERT_EQ(stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, nobody->pw_uid) << target;
+        EXPECT_EQ(info.st_gid, nobody->pw_gid) << target;
+        EXPECT_EQ(info.st_mode & 07777, 0604u) << target;
+        EXPECT_EQ(testsupport::readBytes(file), "nuevo");
+    }
+}
+
+ssize_t failingDisk(int, const void*, std::size_t) {
+    errno = EIO;
+    return -1;
+}
+
+TEST(SafeWrite, FailedWritesThroughALinkLeaveTheLinkAndItsFile) {
+    const std::string bytes(5000, 'n');
+    const std::pair<WriteCall, std::string> faults[] = {
+        {&diskWithLittleRoom, "no queda espacio en el disco"},
+        {&failingDisk, "error de entrada/salida en el disco"},
+        {&acceptsNothing, "error de escritura"},
+    };
+    for (const auto& [fault, cause] : faults) {
+        SCOPED_TRACE(cause);
+        testsupport::ScratchDir dir;
+        fs::create_directory(dir.path("otra"));
+        const fs::path linked = withOld(dir, "otra/datos.csv");
+        const fs::path link = dir.path("enlace.csv");
+        fs::create_symlink("otra/datos.csv", link);
+        diskRoom = 1000;
+        EXPECT_EQ(writeFileSafely(link, bytes, fault), "No se pudo guardar el archivo: " + link.string() + " (" + cause + ")");
+        EXPECT_EQ(testsupport::readBytes(linked), "viejo");
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(namesIn(dir.root), (std::vector<std::string>{"enlace.csv", "otra"}));
+        EXPECT_EQ(namesIn(dir.path("otra")), std::vector<std::string>{"datos.csv"});
+    }
+}
+
+// What a reader at the other end of a named pipe receives from one save.
+std::string receivedThroughPipe(const fs::path& target, const fs::path& pipe, const ContentProducer& produce,
+                                std::optional<std::string>& failure) {
+    std::string received;
+    std::thread reader([&] { received = testsupport::readBytes(pipe); });
+    failure = writeFileSafely(target, produce);
+    reader.join();
+    return received;
+}
+
+TEST(SafeWrite, APipeOrADeviceIsWrittenInto) {
+    testsupport::ScratchDir dir;
+    const fs::path pipe = dir.path("tubo.csv");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    fs::create_symlink("tubo.csv", dir.path("enlace.csv"));
+    auto pieces = [](const std::function<void(std::string_view)>& sink) {
+        for (int i = 0; i < 30000; ++i) sink(std::to_string(i) + ";");
+        return std::optional<std::string>();
+    };
+    std::string expected;
+    for (int i = 0; i < 30000; ++i) expected += std::to_string(i) + ";";
+    auto nothing = [](const std::function<void(std::string_view)>&) { return std::optional<std::string>(); };
+    const std::pair<fs::path, std::pair<ContentProducer, std::string>> saves[] = {
+        {pipe, {pieces, expected}}, {dir.path("enlace.csv"), {pieces, expected}}, {pipe, {nothing, ""}}};
+    for (const auto& [target, content] : saves) {
+        std::optional<std::string> failure;
+        EXPECT_EQ(receivedThroughPipe(target, pipe, content.first, failure), content.second) << target;
+        EXPECT_EQ(failure, std::nullopt) << target;
+        EXPECT_TRUE(fs::is_fifo(pipe));
+        EXPECT_EQ(namesIn(dir.root), (std::vector<std::string>{"enlace.csv", "tubo.csv"}));
+    }
+
+    EXPECT_EQ(writeFileSafely("/dev/null", "x"), std::nullopt);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    if (fs::exists("/dev/full")) {
+        EXPECT_EQ(writeFileSafely("/dev/full", "x"), "No se pudo guardar el archivo: /dev/full (no queda espacio en el disco)");
+        EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    }
 }
 
 TEST(SafeWrite, ProducerRefusalIsReturnedUnchanged) {

@@ -6,8 +6,6 @@
 namespace lumicel::io {
 namespace {
 
-constexpr std::string_view kUnsupportedMessage = "Formato no soportado: use .lumicel, .json, .xlsx, .xml o .csv";
-
 using SaveResult = std::variant<SavedDocument, std::string>;
 
 SaveResult failure(std::string message) { return SaveResult(std::in_place_index<1>, std::move(message)); }
@@ -78,11 +76,24 @@ SaveResult saveNativeFormat(model::Workbook& workbook, const std::filesystem::pa
 
 }  // namespace
 
+std::string unsupportedSaveText(std::span<const std::string_view> moreExtensions) {
+    std::vector<std::string_view> extensions;
+    for (const FileFormat& format : fileFormats())
+        if (format.canSave) extensions.push_back(format.extension);
+    extensions.insert(extensions.end(), moreExtensions.begin(), moreExtensions.end());
+    std::string text = "Formato no soportado: use ";
+    for (std::size_t i = 0; i < extensions.size(); ++i) {
+        if (i > 0) text += i + 1 == extensions.size() ? " o " : ", ";
+        text += extensions[i];
+    }
+    return text;
+}
+
 std::variant<FormatId, std::string> checkSaveFormat(const std::filesystem::path& target,
                                                     std::optional<FormatId> requested) {
     const FormatId format = requested.value_or(formatFromExtension(target));
     if (canSave(format)) return format;
-    return std::string(kUnsupportedMessage);
+    return unsupportedSaveText();
 }
 
 std::variant<SavedDocument, std::string> saveDocument(model::Workbook& workbook, const std::filesystem::path& target,
@@ -97,7 +108,7 @@ std::variant<SavedDocument, std::string> saveDocument(model::Workbook& workbook,
         case FormatId::Xml: return saveXml(workbook, target);
         case FormatId::Native:
         case FormatId::Json: return saveNativeFormat(workbook, target, format, options);
-        default: return failure(std::string(kUnsupportedMessage));
+        default: return failure(unsupportedSaveText());
     }
 }
 

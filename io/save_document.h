@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -30,6 +32,8 @@ struct SavedDocument {
     std::vector<std::string> warnings;
 };
 
+// "Formato no soportado: use " with every extension saved here, then the given ones.
+std::string unsupportedSaveText(std::span<const std::string_view> moreExtensions = {});
 std::variant<FormatId, std::string> checkSaveFormat(const std::filesystem::path& target,
                                                     std::optional<FormatId> requested);
 std::variant<SavedDocument, std::string> saveDocument(model::Workbook& workbook, const std::filesystem::path& target,

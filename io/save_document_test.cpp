@@ -20,7 +20,7 @@ const SavedDocument& savedOf(const std::variant<SavedDocument, std::string>& res
     return std::get<0>(result);
 }
 
-const std::string kUnsupported = "Formato no soportado: use .lumicel, .json, .xlsx, .xml o .csv";
+const std::string kUnsupported = "Formato no soportado: use .lumicel, .json, .xlsx, .csv, .tsv o .xml";
 
 class SaveDocumentTest : public ::testing::Test {
 protected:

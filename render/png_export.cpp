@@ -17,7 +17,6 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
-#include <system_error>
 
 namespace lumicel::render {
 namespace {
@@ -64,15 +63,6 @@ std::optional<std::string> positionRefusal(const layout::GridViewport& viewport,
     if (positions <= kMaxImagePositions) return std::nullopt;
     return "El rango " + model::describeRange(range) + " tiene demasiadas celdas para una imagen (" +
            std::to_string(positions) + "); reduzca el rango.";
-}
-
-std::filesystem::path absoluteTarget(const std::string& path) {
-    std::filesystem::path target = core::pathFromUtf8(path);
-    if (target.is_relative()) {
-        std::error_code error;
-        target = std::filesystem::current_path(error) / target;
-    }
-    return target.lexically_normal();
 }
 
 }  // namespace
@@ -257,10 +247,8 @@ std::variant<PngExportInfo, std::string> exportSheetPng(edit::Session& session, 
     if (auto* refusal = std::get_if<std::string>(&plan)) return std::move(*refusal);
     if (path.empty()) return std::string("Falta la ruta del archivo PNG.");
 
-    const std::filesystem::path target = absoluteTarget(path);
-    const std::string failure = "No se pudo escribir el archivo «" + core::pathToUtf8(target) + "».";
-    std::error_code error;
-    if (!std::filesystem::is_directory(target.parent_path(), error)) return failure;
+    const std::filesystem::path target = core::pathFromUtf8(path);
+    if (std::optional<std::string> missing = io::missingFolderText(target)) return std::move(*missing);
     // The file is written as the image is encoded.
     std::optional<std::string> refusal;
     const std::optional<std::string> saveFailure =
@@ -275,7 +263,7 @@ std::variant<PngExportInfo, std::string> exportSheetPng(edit::Session& session, 
             return refusal = encodeRangeImage(session, *sheet, painted, options, fonts, bandRowsFor(painted), sink);
         });
     if (refusal) return std::move(*refusal);
-    if (saveFailure) return failure;
+    if (saveFailure) return std::move(*saveFailure);
     return infoOf(std::get<RangeImagePlan>(plan));
 }
 

@@ -311,7 +311,7 @@ TEST_F(PngExportTest, ExportMessagesAndFiles) {
     EXPECT_EQ(std::get<std::string>(exportSheetPng(session, "", "", {})), "Falta la ruta del archivo PNG.");
     const std::string missing = (dir.root / "no" / ".." / "falta" / "a.png").string();
     EXPECT_EQ(std::get<std::string>(exportSheetPng(session, "", missing, {})),
-              "No se pudo escribir el archivo «" + (dir.root / "falta" / "a.png").string() + "».");
+              "No se pudo guardar el archivo: " + missing + " (la carpeta no existe)");
     EXPECT_FALSE(std::filesystem::exists(dir.root / "falta"));
 
     // A refusal leaves an existing file as it was.

@@ -133,6 +133,7 @@ std::uint64_t Archive::remainingBudget() const {
 }
 
 struct Archive::OpenedEntry {
+    int index = -1;
     std::unique_ptr<EntrySource> source;
     std::uint64_t declared = 0;
     std::uint32_t crc = 0;
@@ -149,17 +150,20 @@ std::optional<Archive::OpenedEntry> Archive::open(std::string_view name) const {
     const DirectoryRecord& record = package_->records[static_cast<std::size_t>(index)];
     if (!record.readable()) return std::nullopt;
     auto source = std::make_unique<EntrySource>(entryData(package_->bytes, record), record.method != 0);
-    return OpenedEntry{std::move(source), declared, record.crc, record.compressedSize};
+    return OpenedEntry{index, std::move(source), declared, record.crc, record.compressedSize};
 }
 
-// A running count stops at the declared size; the entry is good only when it delivered exactly that, with its CRC.
+// A running count stops at the declared size; the entry is good only when it delivered exactly that, with its
+// CRC. Unless the sink stopped the read, a bad entry is marked damaged.
 bool Archive::inflate(OpenedEntry& entry, const std::function<bool(std::string_view)>& sink, const RingShape& shape,
                       bool beside) {
     std::uint64_t length = 0;
+    bool sinkStopped = false;
     const BlockConsumer take = [&](std::string_view block) {
         if (length + block.size() > entry.declared) return false;
         length += block.size();
-        return sink(block);
+        sinkStopped = !sink(block);
+        return !sinkStopped;
     };
     EntrySource& source = *entry.source;
     const BlockProducer produce = [&source](char* block, std::size_t capacity) { return source.read(block, capacity); };
@@ -171,8 +175,12 @@ bool Archive::inflate(OpenedEntry& entry, const std::function<bool(std::string_v
         throw;
     }
     bytesRead_ += length;
-    return whole && length == entry.declared && source.complete() && source.crc() == entry.crc;
+    const bool good = whole && length == entry.declared && source.complete() && source.crc() == entry.crc;
+    if (!good && !sinkStopped) damaged_.insert(entry.index);
+    return good;
 }
+
+bool Archive::isDamaged(std::string_view name) const { return damaged_.contains(findEntry(name)); }
 
 template <class Bytes>
 std::optional<Bytes> Archive::read(std::string_view name) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace lumicel::io {
@@ -53,6 +54,8 @@ public:
     // always runs on the calling thread; an exception from it ends the read and is rethrown.
     bool readStreamed(std::string_view name, const std::function<bool(std::string_view)>& sink);
     void setInflateRoad(InflateRoad road) { road_ = road; }
+    // A read of the entry met data that fails its CRC-32 or its size, or does not inflate.
+    bool isDamaged(std::string_view name) const;
     std::vector<std::string> entryNames() const;
 
     const Limits& limits() const { return limits_; }
@@ -73,6 +76,7 @@ private:
     std::uint64_t archiveSize_ = 0;
     std::uint64_t bytesRead_ = 0;
     InflateRoad road_ = InflateRoad::automatic;
+    std::unordered_set<int> damaged_;
 };
 
 // Null when the bytes are not a ZIP archive: fewer than 22 bytes, no end

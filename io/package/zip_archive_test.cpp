@@ -207,6 +207,9 @@ TEST(ZipArchive, BudgetPerEntryAndInTotal) {
     EXPECT_EQ(archive->remainingBudget(), 10u);
     EXPECT_EQ(archive->readText("a"), std::nullopt);
     EXPECT_EQ(archive->bytesRead(), 240u);
+    // Refused by the budget, not by their data.
+    EXPECT_FALSE(archive->isDamaged("a"));
+    EXPECT_FALSE(archive->isDamaged("big"));
 }
 
 TEST(ZipArchive, RatioCapWithFloorAndSaturation) {
@@ -290,13 +293,14 @@ TEST_P(ZipArchiveStreamRoads, StreamedReadsKeepEveryRuleOnBothRoads) {
         const std::string& archive;
         bool stopEarly;
         bool whole;
+        bool damaged;
     };
     const Case cases[] = {
-        {"intact", bytes, false, true},
-        {"CRC mismatch", badCrc, false, false},
-        {"truncated data", cutData, false, false},
-        {"past the declared size", declaredShort, false, false},
-        {"consumer stops early", bytes, true, false},
+        {"intact", bytes, false, true, false},
+        {"CRC mismatch", badCrc, false, false, true},
+        {"truncated data", cutData, false, false, true},
+        {"past the declared size", declaredShort, false, false, true},
+        {"consumer stops early", bytes, true, false, false},
     };
     for (const InflateRoad road : {InflateRoad::callerThread, InflateRoad::secondThread, InflateRoad::automatic}) {
         for (const Case& c : cases) {
@@ -310,6 +314,7 @@ TEST_P(ZipArchiveStreamRoads, StreamedReadsKeepEveryRuleOnBothRoads) {
                 return !c.stopEarly || joined.size() < 300000;
             });
             EXPECT_EQ(whole, c.whole);
+            EXPECT_EQ(archive->isDamaged("sheet.xml"), c.damaged);
             EXPECT_EQ(archive->bytesRead(), joined.size());
             EXPECT_EQ(joined, sheet.substr(0, joined.size()));
             if (c.whole) {
@@ -333,9 +338,12 @@ TEST(ZipArchiveRoads, WholeReadRefusesDamagedDeflateData) {
     patch32(cutData, record + 20, static_cast<std::uint32_t>(bytes.size() / 2));
     std::string corrupt = bytes;
     for (std::size_t i = 100; i < 200; ++i) corrupt[i] = static_cast<char>(corrupt[i] ^ 0x5A);
-    EXPECT_EQ(open(bytes)->readText("sheet.xml"), sheet);
-    EXPECT_EQ(open(cutData)->readText("sheet.xml"), std::nullopt);
-    EXPECT_EQ(open(corrupt)->readText("sheet.xml"), std::nullopt);
+    const std::vector<std::pair<const std::string*, bool>> cases = {{&bytes, true}, {&cutData, false}, {&corrupt, false}};
+    for (const auto& [archive, intact] : cases) {
+        const auto opened = open(*archive);
+        EXPECT_EQ(opened->readText("sheet.xml"), intact ? std::optional<std::string>(sheet) : std::nullopt);
+        EXPECT_EQ(opened->isDamaged("sheet.xml"), !intact);
+    }
 }
 
 // An exception from the consumer leaves through the read on either road, and the archive stays usable.

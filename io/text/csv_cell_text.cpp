@@ -28,6 +28,16 @@ void appendPlainValue(std::string& out, const model::CellValue& value) {
     }
 }
 
+// The exponent as General shows it: "5e-11" is "5E-11", "1e-7" is "1E-07".
+std::string shownExponent(std::string text) {
+    const std::size_t e = text.find('e');
+    if (e == std::string::npos) return text;
+    text[e] = 'E';
+    const std::size_t digits = e + 2;  // past the sign, which the shortest form always writes
+    if (text.size() == digits + 1) text.insert(digits, 1, '0');
+    return text;
+}
+
 }  // namespace
 
 const CsvCellTexts::NumberFormat& CsvCellTexts::formatOf(int style) {
@@ -61,7 +71,7 @@ void CsvCellTexts::appendFormatted(std::string& out, const model::Cell& cell) {
         if (format.general) {
             // Not the 11 digits General shows but the 15 a double holds for sure: 0.1 + 0.2 is written
             // "0,3", as other programs write it, and 123456789012 keeps every digit.
-            appendDecimal(out, core::numberToSignificant(*number, kGeneralDigits));
+            appendDecimal(out, shownExponent(core::numberToSignificant(*number, kGeneralDigits)));
         } else {
             out += model::numfmt::formatNumber(*number, *format.parsed, model::numfmt::esES()).text;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "io/text/csv_cell_text.h"
+#include "io/text/export_warnings.h"
 #include "io/text/import_values.h"
 
 namespace lumicel::io {
@@ -13,7 +14,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kNoSheetMessage = "El libro no tiene ninguna hoja para exportar";
 constexpr std::string_view kOtherSheetsWarning =
     "El archivo CSV solo contiene la hoja activa; las demás hojas no se exportan";
-constexpr std::string_view kFormulasWarning = "Las fórmulas se exportan como valores: un archivo CSV no guarda fórmulas";
 
 // Collects text and hands it to the sink in pieces of at most 1 MiB.
 class PieceBuffer {
@@ -128,12 +128,7 @@ std::vector<std::string> exportWarnings(const model::Workbook& workbook, const m
     for (const model::Sheet* sheet : workbook.sheets()) {
         if (sheet != &written && !sheet->cells.empty()) addWarningOnce(warnings, kOtherSheetsWarning);
     }
-    for (const auto& [key, cell] : written.cells) {
-        if (cell.formula && !cell.formula->empty()) {
-            addWarningOnce(warnings, kFormulasWarning);
-            break;
-        }
-    }
+    if (hasFormulaCell(written)) addWarningOnce(warnings, formulasAsValuesWarning("CSV"));
     return warnings;
 }
 

@@ -107,13 +107,18 @@ TEST(CsvCellText, FormattedAndRaw) {
     sheet.setCell(1, 14, Cell::makeNumber(7 * 0.8, 3));
     sheet.setCell(1, 15, Cell::makeNumber(1.0 / 3.0, 0));
     sheet.setCell(1, 16, Cell::makeNumber(1234567.125, 0));
+    sheet.setCell(1, 17, Cell::makeNumber(5e-11, 0));
+    sheet.setCell(1, 18, Cell::makeNumber(1e21, 0));
+    sheet.setCell(1, 19, Cell::makeNumber(-1.23456789012345e-120, 0));
 
     // General numbers keep 15 significant digits, not the 11 they show; a format code keeps its display text.
     const std::pair<int, const char*> formatted[] = {
         {1, "VERDADERO"},      {2, "FALSO"},          {3, "0,1"},      {4, "#¡DIV/0!"},
         {5, "15/01/2024"},     {6, "45306"},          {8, "texto"},    {9, "123456789012"},
-        {10, "1234567,89"},    {11, "-1,5e-7"},       {12, "45306,75"}, {13, "0,3"},
-        {14, "5,6"},           {15, "0,333333333333333"}, {16, "1234567,125"}};
+        {10, "1234567,89"},    {11, "-1,5E-07"},      {12, "45306,75"}, {13, "0,3"},
+        {14, "5,6"},           {15, "0,333333333333333"}, {16, "1234567,125"},
+        // Exponents as the sheet shows them.
+        {17, "5E-11"},         {18, "1E+21"},         {19, "-1,23456789012345E-120"}};
     for (const auto& [col, text] : formatted) EXPECT_EQ(csvCellText(sheet, 1, col), text) << col;
     EXPECT_EQ(csvCellText(sheet, 1, 7).find(','), csvCellText(sheet, 1, 7).size() - 3);
 

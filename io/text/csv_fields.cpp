@@ -144,7 +144,8 @@ std::optional<std::string> spanishNumberText(std::string_view text) {
     }
     const std::size_t comma = pos + lead;
     if (comma < text.size() && text[comma] == ',' && comma + 1 < text.size()) {
-        // A scientific format writes "1,5E+11"; a General number "-1,5e-7".
+        // Scientific forms as formats and General write them ("1,5E+11", "-1,5E-07"),
+        // and as other programs do ("-1,5e-7").
         const std::size_t fractionEnd = comma + 1 + digitRun(text, comma + 1);
         if (fractionEnd == comma + 1) return std::nullopt;
         if (fractionEnd != text.size() && !isExponentTail(text, fractionEnd)) return std::nullopt;

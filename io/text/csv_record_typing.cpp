@@ -16,14 +16,6 @@ namespace {
 // Enough fields per task that starting it costs little beside typing them.
 constexpr std::size_t kFieldsPerTask = 8192;
 
-// The field cut to what a cell can hold, when it is longer.
-std::optional<std::string> cutToCellText(std::string_view field) {
-    if (field.size() <= kMaxCellTextUnits) return std::nullopt;
-    const std::u32string codePoints = core::utf8ToUtf32(field);
-    if (core::utf16Length(codePoints) <= kMaxCellTextUnits) return std::nullopt;
-    return core::utf32ToUtf8(truncateToUtf16Units(codePoints, kMaxCellTextUnits));
-}
-
 }  // namespace
 
 TypedField typeRecordField(std::string_view field, char delimiter, bool isHeader, bool validateUtf8) {

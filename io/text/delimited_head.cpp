@@ -137,19 +137,20 @@ char detectDelimiter(std::string_view text) {
     LineCounts counts;
     countCandidates(text, counts);
     double best = -1.0;
-    char result = ',';
+    char result = kNoDelimiter;
     for (std::size_t k = 0; k < kCandidates.size(); ++k) {
         const std::vector<int>& lines = counts.perLine[k];
         if (lines.empty()) continue;
-        int largest = 0;
+        int smallest = lines.front();
         long long sum = 0;
         bool allEqual = true;
         for (int count : lines) {
-            largest = std::max(largest, count);
+            smallest = std::min(smallest, count);
             sum += count;
             allEqual = allEqual && count == lines.front();
         }
-        if (largest == 0) continue;
+        // A decimal comma in the values of a one-column file is not on its header.
+        if (smallest == 0) continue;
         double score = static_cast<double>(sum) / static_cast<double>(lines.size());
         if (lines.size() >= 2 && allEqual) score += 1000.0;
         if (score > best) {

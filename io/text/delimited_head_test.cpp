@@ -49,7 +49,7 @@ TEST(CheckDelimitedHead, EncodingsAndByteOrderMarks) {
         char delimiter;
     };
     const Case cases[] = {
-        {"\xEF\xBB\xBF", TextEncoding::Utf8, 3, ','},
+        {"\xEF\xBB\xBF", TextEncoding::Utf8, 3, kNoDelimiter},
         {"\xEF\xBB\xBF" "a;b\n", TextEncoding::Utf8, 3, ';'},
         {"\xFF\xFE" + utf16("a;b\n1;2\n", false), TextEncoding::Utf16Le, 2, ';'},
         {"\xFE\xFF" + utf16("a|b\n1|2\n", true), TextEncoding::Utf16Be, 2, '|'},
@@ -58,7 +58,7 @@ TEST(CheckDelimitedHead, EncodingsAndByteOrderMarks) {
         {"caf\xE9;t\xE9\n", TextEncoding::Windows1252, 0, ';'},
         {"caf\xC3\xA9;x\n", TextEncoding::Utf8, 0, ';'},
         // A character cut by the end of the head does not make it Windows-1252.
-        {std::string(65535, 'a') + "\xE2\x82\xAC", TextEncoding::Utf8, 0, ','},
+        {std::string(65535, 'a') + "\xE2\x82\xAC", TextEncoding::Utf8, 0, kNoDelimiter},
     };
     for (const Case& c : cases) {
         const DelimitedHead head = headOf(c.bytes);
@@ -80,9 +80,10 @@ TEST(CheckDelimitedHead, SepLine) {
         {"SEP=;\na,b,c\n", true, ';'},
         {"sep=;  \r\na,b\n", true, ';'},
         {"  sEp=|\t\na,b\n", true, '|'},
-        {"sep=\t\na;b\n", false, ';'},
-        {"sep=ab\na;b\n", false, ';'},
-        {"sep=\xC3\xA9\na;b\n", false, ';'},
+        // Not a "sep=" line, but a line of the data without the delimiter.
+        {"sep=\t\na;b\n", false, kNoDelimiter},
+        {"sep=ab\na;b\n", false, kNoDelimiter},
+        {"sep=\xC3\xA9;\na;b\n", false, ';'},
         {"sep=;", true, ';'},
     };
     for (const Case& c : cases) {
@@ -103,7 +104,7 @@ TEST(DetectDelimiter, ScoresCountsOutsideQuotes) {
         {"a;b,c", ','},
         {"a;b,c\na;b,c\n", ','},
         {"x,\"1;2\"\nx,\"3;4\"\n", ','},
-        {"uno\ndos\ntres\n", ','},
+        {"uno\ndos\ntres\n", kNoDelimiter},
         {"a\tb\n\n\n1\t2\n", '\t'},
         {"a|b|c\n\"x\ny\"|b|c\n", '|'},
         {"a;b;c\n1;2;3\n4;5\n", ';'},
@@ -115,6 +116,28 @@ TEST(DetectDelimiter, ScoresCountsOutsideQuotes) {
     for (int i = 0; i < 40; ++i) many += "a,b\n";
     for (int i = 0; i < 100; ++i) many += "a;b;c;d;e\n";
     EXPECT_EQ(detectDelimiter(many), ',');
+}
+
+// A candidate missing from a line with content does not delimit: the file is
+// one column when no candidate stands on every such line.
+TEST(DetectDelimiter, ACandidateMissingFromALineDoesNotWin) {
+    struct Case {
+        std::string text;
+        char delimiter;
+    };
+    const Case cases[] = {
+        {"Importe\n1,5\n2,5\n-3,25\n", kNoDelimiter},
+        {"Importe\n1,5\n\n2,5\n", kNoDelimiter},
+        {"Precio;Nota\n1,5;a,b\n2,5;c\n", ';'},
+        {"Importe;Fecha\n1,5;2024\n2;x\n", ';'},
+        {"a,b\n\"1;5\"\n", kNoDelimiter},
+        {"nombre|edad\nAna|3\nLuis\n", kNoDelimiter},
+        {"a\tb;c\n1\t2\n3;4\t5\n", '\t'},
+        // The last line cut by the end of the head is not counted.
+        {"a,b\n1,2\n3", ','},
+        {"1,5", ','},
+    };
+    for (const Case& c : cases) EXPECT_EQ(detectDelimiter(c.text), c.delimiter) << c.text;
 }
 
 TEST(TextDecoding, Windows1252AndUtf16Units) {

@@ -53,11 +53,12 @@ void DelimitedSplitter::append(std::size_t size, const char* text) {
         const char c = input[pos];
         switch (state) {
             case State::FieldStart:
-                if (c == delimiter) {
-                    endField();
-                } else if (c == '\n') {
+                // The line end first: it is the delimiter of a one-column file.
+                if (c == '\n') {
                     if (fieldsSeen > 0 || fieldBytes() > 0) endField();
                     endRecord();
+                } else if (c == delimiter) {
+                    endField();
                 } else if (isLeadingBlank(c)) {
                     appendToField(input.substr(pos, 1));
                 } else if (c == '"') {
@@ -95,11 +96,11 @@ void DelimitedSplitter::append(std::size_t size, const char* text) {
                 if (c == '"') {
                     appendToField("\"");
                     state = State::Quoted;
-                } else if (c == delimiter) {
-                    endField();
                 } else if (c == '\n') {
                     endField();
                     endRecord();
+                } else if (c == delimiter) {
+                    endField();
                 } else {
                     appendToField(input.substr(pos, 1));
                     state = State::Unquoted;

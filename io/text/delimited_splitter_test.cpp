@@ -5,6 +5,7 @@
 #include <random>
 
 #include "io/text/delimited_decoder.h"
+#include "io/text/delimited_head.h"
 
 namespace lumicel::io {
 namespace {
@@ -64,6 +65,9 @@ TEST(DelimitedSplitter, QuoteRules) {
         {"a;\"x;y\";\"\"", ';', {{"a", "x;y", ""}}},
         {"", ',', {}},
         {"\n", ',', {{}}},
+        // One column: every line is one field, a quoted one may span lines.
+        {"Importe\n1,5\n\"a\nb\"\n\n", kNoDelimiter, {{"Importe"}, {"1,5"}, {"a\nb"}, {}}},
+        {"\"x\"\n\"\"\ny", kNoDelimiter, {{"x"}, {""}, {"y"}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(split(c.text, c.delimiter), c.records) << c.text;

@@ -5,6 +5,7 @@
 
 #include "core/hex_digit.h"
 #include "core/unicode.h"
+#include "io/text/csv_row_writer.h"
 #include "io/text/import_values.h"
 #include "model/sheet_name.h"
 
@@ -106,6 +107,21 @@ std::string decodeNameEscapes(std::string_view text) {
         }
     }
     return decoded;
+}
+
+// Counted on the UTF-8 bytes: a code point starts at every byte but a
+// continuation byte, and one of four bytes takes two UTF-16 units.
+std::optional<std::string> cutToCellText(std::string_view text) {
+    if (text.size() <= kMaxCellTextUnits) return std::nullopt;
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) == 0x80) continue;
+        const std::size_t width = byte >= 0xF0 ? 2 : 1;
+        if (units + width > kMaxCellTextUnits) return std::string(text.substr(0, i));
+        units += width;
+    }
+    return std::nullopt;
 }
 
 std::u32string truncateToUtf16Units(std::u32string text, std::size_t limit) {

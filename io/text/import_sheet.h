@@ -4,6 +4,7 @@
 // texts, and a valid, unique name.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,6 +25,10 @@ std::string decodeNameEscapes(std::string_view text);
 
 // The longest prefix of whole code points that fits in `limit` UTF-16 units.
 std::u32string truncateToUtf16Units(std::u32string text, std::size_t limit);
+// The text cut to what a cell can hold, when it is longer.
+std::optional<std::string> cutToCellText(std::string_view text);
+// Said once by a reader that cut texts so.
+inline constexpr std::string_view kCutTextsWarning = "Textos de más de 32.767 caracteres recortados";
 
 // A valid sheet name from `proposed` whose key is not yet in `usedKeys`;
 // the key of the name returned is added. With `nextSuffix`, the search for a

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "model/sheet_name.h"
 
 namespace lumicel::io {
@@ -52,6 +57,26 @@ TEST(TruncateToUtf16Units, NeverSplitsAPair) {
     EXPECT_EQ(truncateToUtf16Units(U"ab\U0001F600c", 3), U"ab");
     EXPECT_EQ(truncateToUtf16Units(U"ab\U0001F600c", 4), U"ab\U0001F600");
     EXPECT_EQ(truncateToUtf16Units(U"abc", 10), U"abc");
+}
+
+TEST(CutToCellText, KeepsWholeCodePointsUpToACellsUnits) {
+    const auto repeated = [](std::string_view piece, std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += piece;
+        return text;
+    };
+    const std::string emoji = "\xF0\x9F\x98\x80";  // two units
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {std::string(32767, 'a'), std::nullopt},
+        {std::string(32768, 'a'), std::string(32767, 'a')},
+        {repeated("\xC3\xA9", 32767), std::nullopt},
+        {repeated("\xC3\xA9", 40000), repeated("\xC3\xA9", 32767)},
+        {repeated(emoji, 20000), repeated(emoji, 16383)},
+        {std::string(32766, 'a') + emoji, std::string(32766, 'a')},
+        {std::string(32764, 'a') + emoji + "b", std::nullopt},
+        {std::string(32765, 'a') + emoji + "b", std::string(32765, 'a') + emoji},
+    };
+    for (const auto& [text, cut] : cases) EXPECT_EQ(cutToCellText(text), cut) << text.size() << " bytes";
 }
 
 TEST(MakeSheetName, CleansTheProposal) {

@@ -13,6 +13,7 @@
 #include "core/number_text.h"
 #include "core/unicode.h"
 #include "io/package/xml_escape.h"
+#include "io/text/export_warnings.h"
 #include "io/text/import_values.h"
 #include "model/cell_address.h"
 #include "model/numfmt/date_time_render.h"
@@ -244,9 +245,14 @@ std::vector<std::string> appendXmlData(std::string& out, const model::Workbook& 
     const std::string root = xmlElementName(workbook.name, "libro", true);
     out.append(kDeclaration).append("<").append(root).append(">\n");
     bool wroteRow = false;
-    for (const model::Sheet* sheet : workbook.sheets()) wroteRow = appendSheetXmlRows(out, *sheet, sink) || wroteRow;
+    bool formulas = false;
+    for (const model::Sheet* sheet : workbook.sheets()) {
+        wroteRow = appendSheetXmlRows(out, *sheet, sink) || wroteRow;
+        formulas = formulas || hasFormulaCell(*sheet);
+    }
     out.append("</").append(root).append(">\n");
     std::vector<std::string> warnings;
+    if (formulas) warnings.push_back(formulasAsValuesWarning("XML"));
     if (!wroteRow) warnings.emplace_back(kEmptyWarning);
     return warnings;
 }

@@ -140,6 +140,36 @@ TEST(StreamXmlData, AnEmptyWorkbookStreamsItsRootAndWarns) {
     EXPECT_EQ(warnings.size(), 1u);
 }
 
+// A formula of any sheet is written as its value, and the export says so once.
+TEST(WriteXmlData, FormulasBecomeValuesWithAWarning) {
+    const std::string formulas = "Las fórmulas se exportan como valores: un archivo XML no guarda fórmulas";
+    const auto withFormula = [](std::string formula) {
+        model::Cell cell = model::Cell::makeNumber(4, 0);
+        cell.formula = std::move(formula);
+        return cell;
+    };
+    const struct {
+        const char* name;
+        std::vector<model::Cell> second;  // the second sheet's A2 and B2
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"values", {model::Cell::makeNumber(4, 0)}, {}},
+        {"empty formula text", {withFormula("")}, {}},
+        {"one formula", {withFormula("=2*2")}, {formulas}},
+        {"two formulas", {withFormula("=2*2"), withFormula("=A2")}, {formulas}},
+    };
+    for (const auto& c : cases) {
+        model::Workbook workbook("libro");
+        addSheet(workbook, "Uno").setCell(2, 1, model::Cell::makeNumber(1, 0));
+        model::Sheet& second = addSheet(workbook, "Dos");
+        for (std::size_t i = 0; i < c.second.size(); ++i) second.setCell(2, static_cast<int>(i) + 1, c.second[i]);
+        const TextExport whole = writeXmlData(workbook);
+        EXPECT_EQ(whole.warnings, c.warnings) << c.name;
+        EXPECT_NE(whole.text.find("<columnaA>4</columnaA>"), std::string::npos) << c.name;
+        EXPECT_EQ(streamXmlData(workbook, [](std::string_view) {}), c.warnings) << c.name;
+    }
+}
+
 TEST(WriteXmlData, RoundTripGivesBackTheCells) {
     model::Workbook workbook("ida.xlsx");
     model::Sheet& sheet = addSheet(workbook, "Ventas");

@@ -14,6 +14,10 @@ namespace {
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 constexpr std::string_view kCutWarning = "Textos de más de 32.767 caracteres recortados";
+// Counted as kept formulas are: " (N fórmulas)" after the kind.
+constexpr std::string_view kDataTableDropped =
+    "Fórmula de tabla de datos descartada: sus celdas conservan el valor guardado en el archivo";
+constexpr std::size_t kDataTableDroppedCountAt = std::string_view("Fórmula de tabla de datos").size();
 
 double leadingNumber(std::string_view text) {
     text = trimXmlSpace(text);
@@ -181,6 +185,11 @@ std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int r
             return std::nullopt;
         }
         formula = master->second.formula->shifted(row - master->second.row, column - master->second.col);
+        return std::nullopt;
+    }
+    if (cell.formulaKind == "dataTable") {
+        // What-if tables are not computed here: the cells keep the values the file holds.
+        warnings_.addPerFormula(std::string(kDataTableDropped), kDataTableDroppedCountAt);
         return std::nullopt;
     }
     if (text.empty()) return std::nullopt;

@@ -40,15 +40,19 @@ std::string quotedWith(std::string_view text, char quote) {
 
 std::string quotedSheetName(std::string_view name) { return quotedWith(name, '\''); }
 
-std::string escapeCellText(std::string_view text) {
-    if (text.find("_x") == std::string_view::npos) return xml::escape(text, false);
+std::string guardEscapes(std::string_view text) {
     std::string guarded;
     guarded.reserve(text.size() + 8);
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '_' && startsEscape(text, i)) guarded += "_x005F";
         guarded += text[i];
     }
-    return xml::escape(guarded, false);
+    return guarded;
+}
+
+std::string escapeCellText(std::string_view text) {
+    if (text.find("_x") == std::string_view::npos) return xml::escape(text, false);
+    return xml::escape(guardEscapes(text), false);
 }
 
 }  // namespace lumicel::io::xlsx

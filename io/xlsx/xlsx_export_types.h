@@ -86,8 +86,10 @@ std::optional<std::string> cellFormRange(const model::CellRange& range);
 std::string quotedWith(std::string_view text, char quote);
 // Always between single quotes, inner quotes doubled.
 std::string quotedSheetName(std::string_view name);
-// Cell text for element content: escaped, with a literal "_xHHHH_" kept
-// literal by escaping its first underscore.
+// A literal "_xHHHH_" kept literal by escaping its first underscore, as cell
+// texts and table column names are read back.
+std::string guardEscapes(std::string_view text);
+// Cell text for element content: escaped and guarded.
 std::string escapeCellText(std::string_view text);
 
 }  // namespace lumicel::io::xlsx

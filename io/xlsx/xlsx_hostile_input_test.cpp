@@ -33,13 +33,11 @@ ImportResult importWithEntryBudget(const std::string& bytes, std::uint64_t maxEn
 struct DamageCase {
     std::string label;
     std::string worksheet;  // of the first sheet, "Rota"
-    bool wrongCrc = false;
     std::uint64_t entryBudget = 0;  // 0: the reader's own
     std::vector<std::string> warnings;
 };
 
 TEST(XlsxHostileInputTest, ADamagedWorksheetIsDroppedAndTheImportMarkedIncomplete) {
-    const std::string unreadable = "Hoja \"Rota\": parte xl/worksheets/sheet1.xml no se pudo leer (dañada o demasiado grande), descartada";
     const std::string invalid = "Hoja \"Rota\": XML inválido, descartada";
     const std::string overBudget =
         "Hoja \"Rota\": parte xl/worksheets/sheet1.xml supera el límite de 2000 bytes descomprimidos por parte, descartada";
@@ -50,19 +48,17 @@ TEST(XlsxHostileInputTest, ADamagedWorksheetIsDroppedAndTheImportMarkedIncomplet
     for (int i = 0; i < 40000; ++i) processing += "<a <?x/>?>>";
     const std::vector<DamageCase> cases = {
         {"doctype", "<!DOCTYPE worksheet [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>" + rowsXml("<row><c><v>&x;</v></c></row>"),
-         false, 0, {"Parte xl/worksheets/sheet1.xml con DOCTYPE (posible XXE): descartada", invalid}},
-        {"deep nesting", sheetXml("<sheetData/>" + deep), false, 0, {invalid}},
-        {"markup in a tag", sheetXml(processing), false, 0, {invalid}},
-        {"unclosed", sheetXml("<sheetData><row>"), false, 0, {invalid}},
-        {"wrong crc", rowsXml("<row><c>" + std::string(kMarker) + "</c></row>"), true, 0, {unreadable}},
-        {"over the entry budget", rowsXml("<row><c><v>" + std::string(4000, '1') + "</v></c></row>"), false, 2000,
-         {overBudget}},
+         0, {"Parte xl/worksheets/sheet1.xml con DOCTYPE (posible XXE): descartada", invalid}},
+        {"deep nesting", sheetXml("<sheetData/>" + deep), 0, {invalid}},
+        {"markup in a tag", sheetXml(processing), 0, {invalid}},
+        {"unclosed", sheetXml("<sheetData><row>"), 0, {invalid}},
+        {"over the entry budget", rowsXml("<row><c><v>" + std::string(4000, '1') + "</v></c></row>"), 2000, {overBudget}},
     };
     for (const DamageCase& c : cases) {
         const std::string bytes = storedPackage(
             workbookParts({{"Rota", c.worksheet}, {"Sana", rowsXml("<row><c><v>7</v></c></row>")}}));
-        const ImportResult result = c.entryBudget != 0 ? importWithEntryBudget(bytes, c.entryBudget)
-                                                       : readXlsxBytes(c.wrongCrc ? withWrongCrc(bytes) : bytes, {});
+        const ImportResult result =
+            c.entryBudget != 0 ? importWithEntryBudget(bytes, c.entryBudget) : readXlsxBytes(bytes, {});
         ASSERT_TRUE(std::holds_alternative<ImportedWorkbook>(result)) << c.label << ": " << std::get<std::string>(result);
         const ImportedWorkbook& book = std::get<ImportedWorkbook>(result);
         EXPECT_EQ(book.warnings, c.warnings) << c.label;
@@ -123,24 +119,24 @@ TEST(XlsxHostileInputTest, DamagedSharedStringsOrStylesBlankTheirCellsWithAWarni
     struct Case {
         std::string part;
         std::string text;
-        bool wrongCrc;
         std::uint64_t entryBudget;
         std::string warning;
         std::string firstText;
     };
+    // Whole parts that cannot be decoded, or that the package budget leaves unread.
     const std::vector<Case> cases = {
-        {"xl/sharedStrings.xml", "<sst><si><t>hola</t></si>" + std::string(kMarker) + "</sst>", true, 0, strings, ""},
-        {"xl/sharedStrings.xml", "<sst><si><t>" + std::string(4000, 'x') + "</t></si></sst>", false, 2000, strings, ""},
-        {"xl/styles.xml", "<styleSheet><cellXfs><xf numFmtId=\"14\"/></cellXfs>" + std::string(kMarker) + "</styleSheet>",
-         true, 0, styles, "hola"},
+        {"xl/sharedStrings.xml", "<sst><si><t>hola</t></si>" + std::string(kMarker), 0, strings, ""},
+        {"xl/sharedStrings.xml", "<sst><si><t>" + std::string(4000, 'x') + "</t></si></sst>", 2000, strings, ""},
+        {"xl/styles.xml", "<styleSheet><cellXfs><xf numFmtId=\"14\"/></cellXfs>" + std::string(kMarker), 0, styles,
+         "hola"},
     };
     for (const Case& c : cases) {
         auto parts = workbookParts({{"Hoja", rowsXml(R"(<row><c t="s"><v>0</v></c><c s="0"><v>45000</v></c></row>)")}});
         parts.emplace_back(c.part, c.text);
         if (c.part != "xl/sharedStrings.xml") parts.emplace_back("xl/sharedStrings.xml", "<sst><si><t>hola</t></si></sst>");
         const std::string bytes = storedPackage(parts);
-        const ImportResult result = c.entryBudget != 0 ? importWithEntryBudget(bytes, c.entryBudget)
-                                                       : readXlsxBytes(c.wrongCrc ? withWrongCrc(bytes) : bytes, {});
+        const ImportResult result =
+            c.entryBudget != 0 ? importWithEntryBudget(bytes, c.entryBudget) : readXlsxBytes(bytes, {});
         ASSERT_TRUE(std::holds_alternative<ImportedWorkbook>(result)) << c.part;
         const ImportedWorkbook& book = std::get<ImportedWorkbook>(result);
         EXPECT_EQ(book.warnings, std::vector<std::string>{c.warning}) << c.part;
@@ -148,6 +144,46 @@ TEST(XlsxHostileInputTest, DamagedSharedStringsOrStylesBlankTheirCellsWithAWarni
         const model::Sheet& sheet = book.workbook.sheetAt(0);
         EXPECT_EQ(sheet.findCell(1, 1)->value, model::CellValue(c.firstText)) << c.part;
         EXPECT_EQ(sheet.findCell(1, 2)->kind, model::CellKind::Number) << c.part;
+    }
+}
+
+// Read as empty, such a part would be saved back empty: the file is refused instead.
+TEST(XlsxHostileInputTest, APartTheWorkbookNeedsWithBadDataRefusesTheFile) {
+    struct Case {
+        std::string part;
+        bool inflateFails;  // else its CRC is wrong
+    };
+    const std::vector<Case> cases = {
+        {"xl/sharedStrings.xml", false}, {"xl/sharedStrings.xml", true}, {"xl/styles.xml", false},
+        {"xl/worksheets/sheet2.xml", false}, {"xl/worksheets/sheet2.xml", true}, {"xl/workbook.xml", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part + (c.inflateFails ? ": does not inflate" : ": wrong CRC"));
+        std::vector<zip::PackageEntry> parts =
+            workbookParts({{"Sana", rowsXml("<row><c><v>7</v></c></row>")}, {"Otra", rowsXml("<row><c/></row>")}});
+        parts.emplace_back("xl/sharedStrings.xml", "<sst><si><t>hola</t></si></sst>");
+        parts.emplace_back("xl/styles.xml", "<styleSheet><cellXfs><xf numFmtId=\"14\"/></cellXfs></styleSheet>");
+        zip::ArchiveBuilder builder;
+        for (auto& [name, text] : parts) {
+            if (name == c.part && !c.inflateFails) text.insert(text.find('>') + 1, kMarker);
+            builder.addEntry(name, text.data(), text.size(), name == c.part && c.inflateFails ? 6 : 0);
+        }
+        std::string bytes = builder.finish().value_or(std::string());
+        if (c.inflateFails) {
+            // The part's first Deflate block claims the reserved block type.
+            std::size_t local = bytes.find("PK\x03\x04");
+            while (bytes.compare(local + 30, c.part.size(), c.part) != 0) local = bytes.find("PK\x03\x04", local + 1);
+            const auto le16 = [&](std::size_t at) {
+                return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at]) |
+                                                static_cast<unsigned char>(bytes[at + 1]) << 8);
+            };
+            bytes[local + 30 + le16(local + 26) + le16(local + 28)] = '\x07';
+        } else {
+            bytes = withWrongCrc(bytes);
+        }
+        const ImportResult result = readXlsxBytes(bytes, {});
+        ASSERT_TRUE(std::holds_alternative<std::string>(result));
+        EXPECT_EQ(std::get<std::string>(result), "El archivo está dañado: los datos de " + c.part + " no son válidos");
     }
 }
 

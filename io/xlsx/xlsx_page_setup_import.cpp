@@ -98,6 +98,63 @@ std::string firstArea(std::string_view text) {
     return area;
 }
 
+struct HeaderFooterSlots {
+    std::string_view odd;
+    std::string_view even;
+    std::string_view first;
+};
+
+constexpr std::array<HeaderFooterSlots, 2> kHeaderFooterSlots{{{"oddHeader", "evenHeader", "firstHeader"},
+                                                               {"oddFooter", "evenFooter", "firstFooter"}}};
+
+// What a header or footer shows in each of its three sections, without the
+// codes that only style it (font, size, colour, emphasis).
+struct ShownSections {
+    std::string left;
+    std::string center;
+    std::string right;
+};
+
+bool isStyleCode(char code) {
+    constexpr std::string_view kStyleCodes = "BIUESXYOHbiuesxyoh";
+    return kStyleCodes.find(code) != std::string_view::npos;
+}
+
+ShownSections shownSections(std::string_view text) {
+    ShownSections sections;
+    std::string* into = &sections.center;  // text before any section code is centred
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '&' || i + 1 == text.size()) {
+            *into += text[i];
+            continue;
+        }
+        const char code = text[++i];
+        if (code == 'L') {
+            into = &sections.left;
+        } else if (code == 'C') {
+            into = &sections.center;
+        } else if (code == 'R') {
+            into = &sections.right;
+        } else if (code == '"') {
+            const std::size_t close = text.find('"', i + 1);
+            i = close == std::string_view::npos ? text.size() : close;
+        } else if (code == 'K') {
+            i = std::min(i + 6, text.size());  // a colour of six characters
+        } else if (code >= '0' && code <= '9') {
+            while (i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9') ++i;
+        } else if (!isStyleCode(code)) {
+            into->append(1, '&').append(1, code);
+        }
+    }
+    return sections;
+}
+
+// True when the text shows something other than the preset the print puts in its place.
+bool differsFromPreset(std::string_view text, std::string_view preset) {
+    const ShownSections shown = shownSections(text);
+    return !shown.left.empty() || !shown.right.empty() || shown.center != preset;
+}
+
 }  // namespace
 
 std::optional<std::string> paperSizeName(int code) {
@@ -152,6 +209,27 @@ Json readPageSetup(const xml::Node& worksheet) {
         }
     }
     return found ? setup : Json();
+}
+
+bool replacesCustomHeaderFooter(const xml::Node& worksheet) {
+    const xml::Node* headerFooter = worksheet.child("headerFooter");
+    if (headerFooter == nullptr) return false;
+    const auto textOf = [&](std::string_view name) {
+        const xml::Node* part = headerFooter->child(name);
+        return part != nullptr ? part->textContent() : std::string();
+    };
+    const bool evenPages = attributeFlag(*headerFooter, "differentOddEven");
+    const bool firstPage = attributeFlag(*headerFooter, "differentFirst");
+    // Every page prints the preset of the odd pages' kind.
+    for (const HeaderFooterSlots& slots : kHeaderFooterSlots) {
+        const std::string odd = textOf(slots.odd);
+        const std::string preset =
+            layout::headerFooterPresetText(layout::parseHeaderFooterKind(Json(classifyHeaderFooter(odd))));
+        if (differsFromPreset(odd, preset)) return true;
+        if (evenPages && differsFromPreset(textOf(slots.even), preset)) return true;
+        if (firstPage && differsFromPreset(textOf(slots.first), preset)) return true;
+    }
+    return false;
 }
 
 bool applyPrintNames(model::Sheet& sheet, std::string_view name, std::string_view formulaText) {

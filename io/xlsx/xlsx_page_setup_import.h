@@ -13,8 +13,15 @@
 
 namespace lumicel::io::xlsx {
 
+// Said once for a workbook whose own header or footer texts do not print.
+inline constexpr std::string_view kCustomHeaderFooterDropped =
+    "Encabezados y pies de página personalizados descartados (se imprimen los predefinidos)";
+
 // Null when the worksheet sets nothing the page setup can hold.
 core::Json readPageSetup(const xml::Node& worksheet);
+// True when a header or footer of the worksheet shows something the print
+// replaces by the preset of its kind.
+bool replacesCustomHeaderFooter(const xml::Node& worksheet);
 // True for the print area and print titles names, whether or not they set anything.
 bool applyPrintNames(model::Sheet& sheet, std::string_view name, std::string_view formulaText);
 

@@ -65,6 +65,41 @@ TEST(XlsxPageSetupImportTest, WorksheetSettingsThatThePageSetupHolds) {
     EXPECT_EQ(classifyHeaderFooter("&A &P"), "page");
 }
 
+// A header or footer is replaced when what it shows differs from the preset
+// of its kind: "Página &P" for a page number, "&A" for the sheet, else nothing.
+TEST(XlsxPageSetupImportTest, CustomHeadersAndFootersThatThePrintReplaces) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"", false},
+        {"<headerFooter/>", false},
+        {"<headerFooter><oddHeader></oddHeader><oddFooter/></headerFooter>", false},
+        // As this program writes its presets, and as others style them.
+        {"<headerFooter><oddHeader>&amp;CPágina &amp;P</oddHeader><oddFooter>&amp;C&amp;A</oddFooter></headerFooter>",
+         false},
+        {R"(<headerFooter><oddHeader>&amp;C&amp;"Times New Roman,Regular"&amp;12&amp;A</oddHeader></headerFooter>)",
+         false},
+        {"<headerFooter><oddFooter>&amp;B&amp;KFF0000Página &amp;P</oddFooter></headerFooter>", false},
+        {"<headerFooter><oddHeader>&amp;LImpreso &amp;D</oddHeader></headerFooter>", true},
+        {"<headerFooter><oddFooter>&amp;RHoja &amp;P de &amp;N</oddFooter></headerFooter>", true},
+        {"<headerFooter><oddFooter>&amp;CPágina &amp;P de &amp;N</oddFooter></headerFooter>", true},
+        {"<headerFooter><oddFooter>&amp;P</oddFooter></headerFooter>", true},
+        {"<headerFooter><oddHeader>&amp;CConfidencial</oddHeader></headerFooter>", true},
+        {"<headerFooter><oddHeader>&amp;C&amp;A</oddHeader><oddFooter>&amp;RPágina &amp;P</oddFooter></headerFooter>",
+         true},
+        // Even and first pages count only when the file uses them.
+        {"<headerFooter><evenHeader>Par</evenHeader><firstFooter>Portada</firstFooter></headerFooter>", false},
+        {R"(<headerFooter differentOddEven="1"><evenHeader>Par</evenHeader></headerFooter>)", true},
+        {R"(<headerFooter differentFirst="1"><oddFooter>Página &amp;P</oddFooter>)"
+         "<firstFooter>Página &amp;P</firstFooter></headerFooter>",
+         false},
+        {R"(<headerFooter differentFirst="1"><firstFooter>Portada</firstFooter></headerFooter>)", true},
+    };
+    for (const auto& [inside, replaced] : cases) {
+        const xml::ParseResult parsed = xml::parse("<worksheet>" + inside + "</worksheet>", xml::ParseOptions{});
+        ASSERT_NE(parsed.root, nullptr) << inside;
+        EXPECT_EQ(replacesCustomHeaderFooter(*parsed.root), replaced) << inside;
+    }
+}
+
 TEST(XlsxPageSetupImportTest, PrintNamesTakeTheirFirstAreaWithoutSheetOrMarkers) {
     struct Case {
         std::string_view name;

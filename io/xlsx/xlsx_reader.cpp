@@ -31,6 +31,9 @@ namespace {
 constexpr std::string_view kContentTypes = "[Content_Types].xml";
 constexpr std::string_view kFallbackWorkbookPart = "xl/workbook.xml";
 constexpr std::string_view kRootRels = "_rels/.rels";
+// An OpenDocument package names its kind in this part.
+constexpr std::string_view kOpenDocumentMimetypePart = "mimetype";
+constexpr std::string_view kOpenDocumentSpreadsheetType = "application/vnd.oasis.opendocument.spreadsheet";
 constexpr std::int64_t kDefaultMaxCells = 3000000;
 constexpr std::size_t kMaxSheets = 10000;
 
@@ -53,6 +56,16 @@ constexpr std::array<UnsupportedPart, 8> kUnsupportedParts = {{
 constexpr std::string_view kRelationshipsNamespace =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
+// Other programs write an empty element into workbooks they leave open.
+bool protects(const xml::Node& workbookProtection) {
+    for (const std::string_view lock : {"lockStructure", "lockWindows", "lockRevision"})
+        if (attributeFlag(workbookProtection, lock)) return true;
+    for (const std::string_view secret :
+         {"workbookPassword", "revisionsPassword", "workbookHashValue", "revisionsHashValue"})
+        if (!workbookProtection.attributeValue(secret).empty()) return true;
+    return false;
+}
+
 std::string lastComponent(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -72,6 +85,12 @@ std::string sizeText(std::uint64_t bytes) {
 
 std::string unsupportedEncodingText(std::string_view encoding) {
     return "codificación no admitida (" + inQuotes(encoding) + ")";
+}
+
+// A part the workbook needs whose data fails its check refuses the whole file:
+// read as empty, it would be saved back as empty.
+std::string damagedPartText(std::string_view path) {
+    return "El archivo está dañado: los datos de " + std::string(path) + " no son válidos";
 }
 
 // Why a part could not be read: the package budget it would break, when it is that.
@@ -125,7 +144,7 @@ private:
 
     std::optional<std::string> readSharedStringTable(const Relationships& relationships);
     void readThemeColors(const Relationships& relationships);
-    void readStyleSheetPart(const Relationships& relationships);
+    std::optional<std::string> readStyleSheetPart(const Relationships& relationships);
     std::vector<SheetEntry> nameSheets(const std::vector<const xml::Node*>& elements);
     std::optional<std::string> worksheetPath(const SheetEntry& entry, const Relationships& relationships) const;
     std::optional<std::string> importSheet(const SheetEntry& entry, std::size_t position,
@@ -176,7 +195,9 @@ std::optional<std::string> WorkbookReader::readSharedStringTable(const Relations
                 "La tabla de textos compartidos supera el límite de 16.777.216 textos; importación abortada");
         case SharedStrings::Outcome::Undecodable: return unread("están en una " + unsupportedEncodingText(read.encoding));
         case SharedStrings::Outcome::Doctype: warnings_.add(doctypeWarning("sharedStrings.xml")); [[fallthrough]];
-        case SharedStrings::Outcome::Unreadable: return unread("no se pudieron leer");
+        case SharedStrings::Outcome::Unreadable:
+            if (archive_.isDamaged(path)) return damagedPartText(path);
+            return unread("no se pudieron leer");
         case SharedStrings::Outcome::Read: break;
     }
     sharedStrings_ = std::move(read.strings);
@@ -192,16 +213,20 @@ void WorkbookReader::readThemeColors(const Relationships& relationships) {
     if (auto colors = readTheme(*text)) theme_ = std::move(*colors);
 }
 
-void WorkbookReader::readStyleSheetPart(const Relationships& relationships) {
+std::optional<std::string> WorkbookReader::readStyleSheetPart(const Relationships& relationships) {
     const std::string path = defaultPart(relationships.stylesPath, "styles.xml");
-    if (!archive_.hasEntry(path)) return;
+    if (!archive_.hasEntry(path)) return std::nullopt;
     const auto fail = [&] {
         warnings_.add("Los estilos (" + path + ") no se pudieron leer: se usan los estilos por defecto y las fechas "
                       "quedan como números");
         incomplete_ = true;
+        return std::nullopt;
     };
     const auto text = archive_.readText(path);
-    if (!text) return fail();
+    if (!text) {
+        if (archive_.isDamaged(path)) return damagedPartText(path);
+        return fail();
+    }
     if (xml::declaresDoctype(*text)) {
         warnings_.add(doctypeWarning("styles.xml"));
         return fail();
@@ -209,6 +234,7 @@ void WorkbookReader::readStyleSheetPart(const Relationships& relationships) {
     const xml::ParseResult parsed = xml::parse(*text, partOptions(maxNodes()));
     if (parsed.root == nullptr) return fail();
     if (parsed.root->localName() == "styleSheet") styles_ = readStyleSheet(*parsed.root, theme_);
+    return std::nullopt;
 }
 
 std::vector<SheetEntry> WorkbookReader::nameSheets(const std::vector<const xml::Node*>& elements) {
@@ -277,6 +303,7 @@ std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, 
     switch (part.outcome) {
         case StreamedWorksheet::Outcome::Aborted: return std::move(part.error);
         case StreamedWorksheet::Outcome::Unreadable:
+            if (archive_.isDamaged(path)) return damagedPartText(path);
             dropDamagedSheet(dropped + "parte " + path + unreadablePartText(archive_, path));
             break;
         case StreamedWorksheet::Outcome::Doctype: warnings_.add(doctypeWarning(path)); [[fallthrough]];
@@ -354,10 +381,14 @@ void WorkbookReader::chooseActiveSheet(int activeTab, std::size_t positions, mod
 ImportResult WorkbookReader::read() {
     const auto contentTypes = archive_.readText(kContentTypes);
     std::string decodedTypes;
-    if (!contentTypes || xml::decodeToUtf8(*contentTypes, decodedTypes).find("spreadsheetml") == std::string::npos)
+    if (!contentTypes || xml::decodeToUtf8(*contentTypes, decodedTypes).find("spreadsheetml") == std::string::npos) {
+        if (archive_.readText(kOpenDocumentMimetypePart) == kOpenDocumentSpreadsheetType)
+            return std::string("Es una hoja de cálculo OpenDocument (.ods), no un .xlsx");
         return std::string("El archivo no es un libro de Excel (.xlsx): falta [Content_Types].xml de hoja de cálculo");
+    }
     const auto workbookText = archive_.readText(workbookPath_);
     if (!workbookText) {
+        if (archive_.isDamaged(workbookPath_)) return damagedPartText(workbookPath_);
         if (archive_.hasEntry(workbookPath_))
             return "El archivo no es un libro de Excel (.xlsx): " + workbookPath_ + " no se pudo leer";
         return "El archivo no es un libro de Excel (.xlsx): falta " + workbookPath_;
@@ -386,11 +417,12 @@ ImportResult WorkbookReader::read() {
     if (relsDeclareDoctype) warnings_.add(doctypeWarning(lastComponent(relsPath)));
     if (auto error = readSharedStringTable(relationships)) return std::move(*error);
     readThemeColors(relationships);
-    readStyleSheetPart(relationships);
+    if (auto error = readStyleSheetPart(relationships)) return std::move(*error);
 
     if (const xml::Node* properties = workbookElement.child("workbookPr"))
         date1904_ = parseBoolAttribute(properties->attribute("date1904"));
-    if (workbookElement.child("workbookProtection") != nullptr) warnings_.add(std::string(kProtectionDroppedWarning));
+    if (const xml::Node* protection = workbookElement.child("workbookProtection"); protection && protects(*protection))
+        warnings_.add(std::string(kStructureProtectionDroppedWarning));
     int activeTab = 0;
     if (const xml::Node* views = workbookElement.child("bookViews"))
         if (const xml::Node* view = views->child("workbookView")) activeTab = std::max(0, intAttribute(*view, "activeTab"));

@@ -418,22 +418,39 @@ TEST(XlsxReaderTest, RowHeightWithOrWithoutCustomHeight) {
     }
 }
 
-// Neither kind of protection is kept: one line says so for the whole workbook.
-TEST(XlsxReaderTest, DroppedProtectionIsToldOnce) {
-    const std::string protectedSheet =
-        sheetXml(R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData><sheetProtection sheet="1" objects="1"/>)");
+// Neither kind of protection is kept: one line for the sheets and one for the
+// structure say so for the whole workbook, and only when the file turned it on.
+TEST(XlsxReaderTest, DroppedProtectionIsToldOnceWhenItWasOn) {
+    const auto sheetWith = [](std::string_view protection) {
+        return sheetXml(R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>)" + std::string(protection));
+    };
+    const std::string protectedSheet = sheetWith(R"(<sheetProtection sheet="1" objects="1"/>)");
     const std::string openSheet = rowsXml(R"(<row r="1"><c r="A1"><v>1</v></c></row>)");
+    const std::string sheets(kProtectionDroppedWarning);
+    const std::string structure(kStructureProtectionDroppedWarning);
     const struct {
         std::string_view name;
         std::vector<std::pair<std::string, std::string>> sheets;
         std::string_view workbookInside;
-        std::size_t lines;
+        std::vector<std::string> warnings;
     } cases[] = {
-        {"none", {{"A", openSheet}, {"B", openSheet}}, "", 0},
-        {"one sheet", {{"A", openSheet}, {"B", protectedSheet}}, "", 1},
-        {"every sheet", {{"A", protectedSheet}, {"B", protectedSheet}}, "", 1},
-        {"workbook", {{"A", openSheet}}, R"(<workbookProtection lockStructure="1"/>)", 1},
-        {"both", {{"A", protectedSheet}}, R"(<workbookProtection lockStructure="1"/>)", 1},
+        {"none", {{"A", openSheet}, {"B", openSheet}}, "", {}},
+        {"one sheet", {{"A", openSheet}, {"B", protectedSheet}}, "", {sheets}},
+        {"every sheet", {{"A", protectedSheet}, {"B", protectedSheet}}, "", {sheets}},
+        {"sheet true", {{"A", sheetWith(R"(<sheetProtection sheet="true"/>)")}}, "", {sheets}},
+        {"sheet off", {{"A", sheetWith(R"(<sheetProtection sheet="0" formatCells="0"/>)")}}, "", {}},
+        {"sheet unset", {{"A", sheetWith(R"(<sheetProtection selectLockedCells="1"/>)")}}, "", {}},
+        {"structure", {{"A", openSheet}}, R"(<workbookProtection lockStructure="1"/>)", {structure}},
+        {"windows", {{"A", openSheet}}, R"(<workbookProtection lockWindows="true"/>)", {structure}},
+        {"revision", {{"A", openSheet}}, R"(<workbookProtection lockRevision="1"/>)", {structure}},
+        {"password", {{"A", openSheet}}, R"(<workbookProtection workbookPassword="CC3D"/>)", {structure}},
+        {"hash",
+         {{"A", openSheet}},
+         R"(<workbookProtection workbookAlgorithmName="SHA-512" workbookHashValue="aGFzaA==" lockStructure="0"/>)",
+         {structure}},
+        {"empty workbook element", {{"A", openSheet}}, "<workbookProtection/>", {}},
+        {"locks off", {{"A", openSheet}}, R"(<workbookProtection lockStructure="0" lockWindows="false"/>)", {}},
+        {"both", {{"A", protectedSheet}}, R"(<workbookProtection lockStructure="1"/>)", {structure, sheets}},
     };
     for (const auto& sample : cases) {
         for (const bool scanned : {true, false}) {
@@ -441,10 +458,7 @@ TEST(XlsxReaderTest, DroppedProtectionIsToldOnce) {
             options.scanCells = scanned;
             const ImportResult result = importParts(workbookParts(sample.sheets, sample.workbookInside), options);
             const ImportedWorkbook& book = imported(result);
-            EXPECT_EQ(static_cast<std::size_t>(std::count(book.warnings.begin(), book.warnings.end(), kProtectionDroppedWarning)),
-                      sample.lines)
-                << sample.name;
-            EXPECT_EQ(book.warnings.size(), sample.lines) << sample.name;
+            EXPECT_EQ(book.warnings, sample.warnings) << sample.name;
             EXPECT_EQ(cellJson(book.workbook.sheetAt(0), "A1"), R"({"t":"n","v":1,"f":null,"s":0})") << sample.name;
         }
     }
@@ -599,6 +613,9 @@ TEST(XlsxReaderTest, PackagesThatCannotBeImported) {
     auto wideStrings = workbookParts({{"H", rowsXml(R"(<row><c t="s"><v>0</v></c></row>)")}});
     wideStrings.emplace_back("xl/sharedStrings.xml", "<sst><si" + wide + "><t>a</t></si></sst>");
     const std::string tooWide = "Elemento con más de 10.000 atributos; el archivo no se puede leer";
+    const auto openDocument = [](std::string_view mimetype) {
+        return std::vector<zip::PackageEntry>{{"mimetype", std::string(mimetype)}, {"content.xml", "<office:document-content/>"}};
+    };
 
     const std::vector<std::pair<std::string, std::string>> cases = {
         {errorOf(readXlsxBytes("not a zip", {})), "El archivo no es un ZIP válido (.xlsx)"},
@@ -609,6 +626,10 @@ TEST(XlsxReaderTest, PackagesThatCannotBeImported) {
         {errorOf(importParts(wordPackage)),
          "El archivo no es un libro de Excel (.xlsx): falta [Content_Types].xml de hoja de cálculo"},
         {errorOf(importParts(without("[Content_Types].xml"))),
+         "El archivo no es un libro de Excel (.xlsx): falta [Content_Types].xml de hoja de cálculo"},
+        {errorOf(importParts(openDocument("application/vnd.oasis.opendocument.spreadsheet"))),
+         "Es una hoja de cálculo OpenDocument (.ods), no un .xlsx"},
+        {errorOf(importParts(openDocument("application/vnd.oasis.opendocument.text"))),
          "El archivo no es un libro de Excel (.xlsx): falta [Content_Types].xml de hoja de cálculo"},
         {errorOf(importParts(without("xl/workbook.xml"))), "El archivo no es un libro de Excel (.xlsx): falta xl/workbook.xml"},
         {errorOf(importParts(badWorkbook)), "xl/workbook.xml no es XML válido"},

@@ -147,6 +147,7 @@ void readSheetParts(const xml::Node& worksheet, std::string_view partName, const
                     model::Sheet& sheet, WarningList& warnings) {
     if (core::Json setup = readPageSetup(worksheet); setup.type() == core::Json::Type::Object)
         sheet.pageSetup = std::move(setup);
+    if (replacesCustomHeaderFooter(worksheet)) warnings.add(std::string(kCustomHeaderFooterDropped));
     const ParsedPart rels = readPart(*context.archive, relationshipsPartOf(partName), context.maxNodes);
     if (rels.root() == nullptr) return;
     const auto relationships = readSheetRelationships(*rels.root(), partName);

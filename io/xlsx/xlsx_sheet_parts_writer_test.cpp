@@ -138,6 +138,26 @@ TEST(XlsxTableWriterTest, RangesColumnsAndNames) {
     }
 }
 
+// The header cells name the columns; a name kept from the file only fills a cell without text.
+TEST(XlsxTableWriterTest, HeaderCellsNameTheirColumns) {
+    model::Sheet sheet("s1", "Hoja1");
+    sheet.setCell(1, 1, model::Cell::makeString("Room/\narea", 0));
+    sheet.setCell(1, 2, model::Cell::makeString("_x0041_ literal", 0));
+    sheet.setCell(1, 3, model::Cell::makeString("Nuevo", 0));
+    UniqueNames names;
+    const auto written =
+        table(sheet, R"({"range":"A1:D3","name":"T","cols":["Room/_x000a_area","B","Viejo","Guardado"]})", names);
+    ASSERT_TRUE(written);
+    EXPECT_NE(written->xml.find(R"(<tableColumn id="1" name="Room/&#10;area"/><tableColumn id="2" )"
+                                R"(name="_x005F_x0041_ literal"/><tableColumn id="3" name="Nuevo"/>)"
+                                R"(<tableColumn id="4" name="Guardado"/>)"),
+              std::string::npos)
+        << written->xml;
+    ASSERT_EQ(written->headers.size(), 4u);
+    EXPECT_EQ(written->headers[0].name, "Room/\narea");
+    EXPECT_EQ(written->headers[3].name, "Guardado");
+}
+
 TEST(XlsxTableWriterTest, RowsThatDoNotFit) {
     model::Sheet sheet("s1", "Hoja1");
     UniqueNames names;

@@ -45,7 +45,7 @@ Json readTablePart(const xml::Node& table) {
     const auto totals = table.attribute("totalsRowCount");
     Json columns(Json::Type::Array);
     if (const xml::Node* list = table.child("tableColumns"))
-        for (const xml::Node* column : list->children("tableColumn")) columns.push(Json(column->attributeValue("name")));
+        for (const xml::Node* column : list->children("tableColumn")) columns.push(Json(decodeEscapes(column->attributeValue("name"))));
     return Json::object({
         {"id", Json("")},
         {"name", Json(std::move(name))},

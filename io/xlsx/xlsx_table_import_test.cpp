@@ -40,6 +40,9 @@ TEST(XlsxTableImportTest, TablePartsIntoTableObjects) {
         {"", R"(<tableStyleInfo name="TableStyleMedium2"/>)", "bandedRows", "true"},
         {"", "", "bandedRows", "true"},
         {"", "", "cols", "[]"},
+        // Column names carry the escapes of cell texts.
+        {"", R"(<tableColumns><tableColumn name="Room/_x000a_area"/><tableColumn name="_x005F_x0041_"/></tableColumns>)",
+         "cols", R"(["Room/\narea","_x0041_"])"},
     };
     for (const Case& c : cases) {
         const Json table = tableOf("<table ref=\"A1:B3\" " + c.attributes + ">" + c.inside + "</table>");

@@ -30,11 +30,11 @@ std::vector<std::string> columnNames(const model::Sheet& sheet, const core::Json
     std::vector<std::string> names;
     names.reserve(static_cast<std::size_t>(range.col2 - range.col1 + 1));
     for (int i = 0; i <= range.col2 - range.col1; ++i) {
-        std::string candidate;
-        if (cols.isArray() && cols.at(static_cast<std::size_t>(i)).isString()) {
+        // The header cell's text names its column: a name kept from the file may be stale.
+        std::string candidate = header ? headerCellText(sheet, range.row1, range.col1 + i) : std::string();
+        if (candidate.empty() && cols.isArray() && cols.at(static_cast<std::size_t>(i)).isString()) {
             candidate = cols.at(static_cast<std::size_t>(i)).asString();
         }
-        if (candidate.empty() && header) candidate = headerCellText(sheet, range.row1, range.col1 + i);
         if (candidate.empty()) candidate = "Columna" + std::to_string(i + 1);
         names.push_back(used.claimUnique(candidate, ""));
     }
@@ -102,7 +102,7 @@ std::optional<TablePart> writeTablePart(const model::Sheet& sheet, const core::J
     }
     out += "<tableColumns count=\"" + std::to_string(columns.size()) + "\">";
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        out += "<tableColumn id=\"" + std::to_string(i + 1) + "\" name=\"" + xml::escapeAttribute(columns[i]) + "\"/>";
+        out += "<tableColumn id=\"" + std::to_string(i + 1) + "\" name=\"" + xml::escapeAttribute(guardEscapes(columns[i])) + "\"/>";
     }
     out += "</tableColumns>";
     std::string style = table.get("style").isString() ? table.get("style").asString() : std::string();

@@ -26,9 +26,11 @@ inline constexpr std::size_t kMaxFormulaUnits = 8192;
 inline constexpr std::size_t kMaxKeptTextBytes = 7 * kMaxCellTextUnits;
 inline constexpr std::size_t kMaxKeptFormulaBytes = 4 * kMaxFormulaUnits;
 inline constexpr std::uint64_t kMaxCellTextBytes = std::uint64_t{1} << 30;
-// Said once for a workbook whose sheets or structure were protected.
+// Said once for a workbook with a protected sheet, and once when its structure was protected.
 inline constexpr std::string_view kProtectionDroppedWarning =
     "Protección de hojas descartada: el archivo se guarda sin protección";
+inline constexpr std::string_view kStructureProtectionDroppedWarning =
+    "Protección de la estructura del libro descartada: el archivo se guarda sin protección";
 
 struct WorksheetContext {
     const SharedStringPool* sharedStrings = nullptr;

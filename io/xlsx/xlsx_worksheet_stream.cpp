@@ -135,7 +135,10 @@ private:
             if (const std::int64_t cells = cellReservation(findAttribute(attributes, "ref"), context_.maxCells, partBytes_))
                 sheet_.cells.reserve(static_cast<std::size_t>(cells));
         } else if (local == "sheetProtection") {
-            warnings_.add(std::string(kProtectionDroppedWarning));
+            // Other programs write the element for sheets they leave open; only "sheet" turns it on.
+            const char* on = findAttribute(attributes, "sheet");
+            if (on != nullptr && parseBoolAttribute(std::string_view(on)))
+                warnings_.add(std::string(kProtectionDroppedWarning));
         } else if (std::find(kGathered.begin(), kGathered.end(), local) != kGathered.end()) {
             gathering_ = true;
             runs_.takeKeptRun();  // a cell's, of no use here

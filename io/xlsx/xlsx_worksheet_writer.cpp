@@ -95,13 +95,14 @@ const std::string* sharedText(const model::Cell& cell) {
     return text && !text->empty() ? text : nullptr;
 }
 
-// A header cell keeps its content only when it already shows the name.
+// A header cell without a text of its own shows its column's name.
 const model::Cell& shownHeader(const model::Cell& cell, const std::string& name, model::Cell& scratch) {
     const std::string* text = std::get_if<std::string>(&cell.value);
-    const bool showsName = text && *text == name &&
+    // Its text stays even where the name had to differ from it, as for a repeated text.
+    const bool showsText = text && (!text->empty() || *text == name) &&
                            (cell.kind == model::CellKind::String || cell.kind == model::CellKind::Number ||
                             cell.kind == model::CellKind::Empty || cell.kind == model::CellKind::Date);
-    if (showsName) return cell;
+    if (showsText) return cell;
     scratch = model::Cell();
     scratch.kind = model::CellKind::String;
     scratch.value = name;

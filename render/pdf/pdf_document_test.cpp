@@ -152,7 +152,8 @@ TEST_F(TemporaryFolder, WritesTheFinishedBytes) {
 
 TEST_F(TemporaryFolder, AFolderThatDoesNotExistCannotTakeTheFile) {
     PdfDocument document(true);
-    EXPECT_EQ(document.writeToFile(folder / "missing" / "libro.pdf", {}), std::string(kPdfCannotCreate));
+    EXPECT_EQ(document.writeToFile(folder / "missing" / "libro.pdf", {}),
+              "No se pudo guardar el archivo: " + (folder / "missing" / "libro.pdf").string() + " (la carpeta no existe)");
     EXPECT_EQ(document.writeToFile(folder / "missing" / "libro.pdf", {}), std::string(kPdfAlreadyWritten));
 }
 
@@ -165,7 +166,8 @@ TEST_F(TemporaryFolder, AFailedWriteKeepsTheOldFileAndItsPermissions) {
     const fs::path target = folder / "libro.pdf";
     std::ofstream(target) << "old";
     ::chmod(target.c_str(), 0640);
-    EXPECT_EQ(writePdfBytes(target, "%PDF-new", &diskFull), std::string(kPdfCannotWrite));
+    EXPECT_EQ(writePdfBytes(target, "%PDF-new", &diskFull),
+              "No se pudo guardar el archivo: " + target.string() + " (no queda espacio en el disco)");
     EXPECT_EQ(readFile(target), "old");
     EXPECT_FALSE(fs::exists(folder / "libro.pdf.tmp"));
 
