@@ -50,6 +50,26 @@ TEST(LostOnReading, KeepsTheWarningsOfWhatTheImportDidNotKeep) {
     EXPECT_EQ(lostOnReading(input), expected);
 }
 
+TEST(LossySelfSaveRefusal, RefusesOnlyALossyInputSavedOverItself) {
+    io::testsupport::ScratchDir scratch;
+    const std::string file = scratch.write("libro.xlsx", "x").string();
+    const std::string other = scratch.write("otro.xlsx", "x").string();
+    OpenedInput lossless;
+    lossless.warnings = {"La hoja \"A\" se importa con el nombre \"A2\""};
+    OpenedInput dropped;
+    dropped.warnings = {"Gráficos descartados", "La hoja \"A\" se importa con el nombre \"A2\"", "Macros VBA descartadas"};
+    OpenedInput partlyRead;
+    partlyRead.incomplete = true;
+    const std::string why = "refusing to overwrite '" + file +
+                            "', the input itself: it would lose what reading it dropped or approximated; elsewhere";
+    EXPECT_EQ(lossySelfSaveRefusal(dropped, file, file, "elsewhere"),
+              why + "\n  Gráficos descartados\n  Macros VBA descartadas");
+    EXPECT_EQ(lossySelfSaveRefusal(partlyRead, file, file, "elsewhere"), why);
+    EXPECT_EQ(lossySelfSaveRefusal(lossless, file, file, "elsewhere"), std::nullopt);
+    EXPECT_EQ(lossySelfSaveRefusal(dropped, file, other, "elsewhere"), std::nullopt);
+    EXPECT_EQ(lossySelfSaveRefusal(dropped, file, scratch.path("nuevo.xlsx").string(), "elsewhere"), std::nullopt);
+}
+
 class OpenInput : public testing::Test {
 protected:
     std::string write(const std::string& name, const std::string& text) {

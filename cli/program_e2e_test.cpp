@@ -545,8 +545,10 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
         {{"recalc", "avisos.xlsx"}, "",
          "warning: La hoja \"Datos\" se importa con el nombre \"Datos2\"\n"
          "warning: Hoja \"Datos\": XML inválido, descartada\n"
-         "error: refusing to overwrite 'avisos.xlsx': it could not be read whole; use --out FILE or --dry-run\n",
-         2},
+         "error: refusing to overwrite 'avisos.xlsx', the input itself: it would lose what reading it dropped or "
+         "approximated; save the result elsewhere with --out FILE\n"
+         "  Hoja \"Datos\": XML inválido, descartada\n",
+         1},
     });
     EXPECT_FALSE(fs::exists(directory / "roto.json"));
     EXPECT_FALSE(fs::exists(directory / "danado.csv"));

@@ -66,9 +66,6 @@ std::optional<std::string> inPlaceSaveRefusal(const OpenedInput& input, const st
         return "refusing to overwrite '" + path + "': a " + input.format +
                " file does not hold a whole workbook; use --out FILE or --dry-run";
     }
-    if (input.incomplete) {
-        return "refusing to overwrite '" + path + "': it could not be read whole; use --out FILE or --dry-run";
-    }
     const auto writer = io::checkSaveFormat(core::pathFromUtf8(path), std::nullopt);
     const auto* target = std::get_if<io::FormatId>(&writer);
     if (!target || *target != input.formatId) {
@@ -115,17 +112,17 @@ int runRecalc(const std::string* args, std::size_t count) {
     const bool dryRun = parsed.hasFlag("--dry-run");
     const std::optional<std::string> out = optionValue(parsed, "--out");
     const std::string target = out.value_or(file);
-    if (!dryRun && !out) {
-        if (const auto refusal = inPlaceSaveRefusal(input, target)) {
-            printError(*refusal);
-            return 2;
-        }
-    }
     if (!dryRun) {
         if (const auto refusal =
                 lossySelfSaveRefusal(input, file, target, "save the result elsewhere with --out FILE")) {
             printError(*refusal);
             return 1;
+        }
+    }
+    if (!dryRun && !out) {
+        if (const auto refusal = inPlaceSaveRefusal(input, target)) {
+            printError(*refusal);
+            return 2;
         }
     }
 

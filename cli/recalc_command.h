@@ -32,6 +32,7 @@ std::string recalcErrorLine(const RecalcError& error, const std::string& cell);
 RecalcReport collectRecalcReport(const model::Workbook& workbook, const formula::Engine& engine);
 // Saving over the input must not replace a workbook by a lossy file: only a
 // format that keeps the whole workbook, written back in that same format.
+// (What reading the input lost is refused by lossySelfSaveRefusal.)
 // The refusal names --out and --dry-run; none when the save may go ahead.
 std::optional<std::string> inPlaceSaveRefusal(const OpenedInput& input, const std::string& path);
 

@@ -79,7 +79,8 @@ TEST(InPlaceSaveRefusal, OnlyWholeWorkbookFormatsAreSavedOverTheirInput) {
         {io::FormatId::Xml, true, false, ".xml", "datos.xml", true},
         {io::FormatId::Xlsx, false, false, ".xlsx", "paquete.json", true},
         {io::FormatId::Native, false, false, ".lumicel", "sin_extension", true},
-        {io::FormatId::Xlsx, false, true, ".xlsx", "libro.xlsx", true},
+        // What reading it lost is the loss check's to refuse.
+        {io::FormatId::Xlsx, false, true, ".xlsx", "libro.xlsx", false},
     };
     for (const Case& c : cases) {
         OpenedInput input;

@@ -21,6 +21,13 @@ constexpr int kTemporaryNames = 100;
 constexpr int kRenameAttempts = 5;
 constexpr long kRenamePauseNanoseconds = 20000000;
 
+// The folder a file name stands in; "." for a bare name.
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+    std::filesystem::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    return folder;
+}
+
 void pauseBetweenAttempts() {
     timespec remaining{0, kRenamePauseNanoseconds};
     while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
@@ -101,8 +108,7 @@ std::variant<TemporaryFile, std::string> createTemporary(const std::string& targ
 // A file without a name in the target's directory: a save killed while it
 // writes leaves nothing behind. Not every file system has them.
 std::optional<TemporaryFile> createUnnamed(const std::string& targetText, mode_t mode) {
-    std::filesystem::path directory = std::filesystem::path(targetText).parent_path();
-    if (directory.empty()) directory = ".";
+    const std::filesystem::path directory = folderOf(targetText);
     const int fd = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd < 0) return std::nullopt;
     return TemporaryFile{fd, {}};
@@ -191,9 +197,7 @@ private:
 // Makes the rename durable where the directory can be opened. The new file is
 // in place already, so a directory the user may not read is no failed save.
 void syncDirectoryOf(const std::filesystem::path& target) {
-    std::filesystem::path directory = target.parent_path();
-    if (directory.empty()) directory = ".";
-    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     fsync(fd);
     close(fd);
@@ -279,10 +283,8 @@ std::string saveErrorText(const std::filesystem::path& target, const std::string
 }
 
 std::optional<std::string> missingFolderText(const std::filesystem::path& target) {
-    std::filesystem::path directory = target.parent_path();
-    if (directory.empty()) directory = ".";
     struct stat info {};
-    if (stat(directory.c_str(), &info) != 0) return saveErrorText(target, errorCauseText(errno));
+    if (stat(folderOf(target).c_str(), &info) != 0) return saveErrorText(target, errorCauseText(errno));
     if (!S_ISDIR(info.st_mode)) return saveErrorText(target, errorCauseText(ENOTDIR));
     return std::nullopt;
 }
