@@ -42,6 +42,31 @@ const std::string kWarnings = "warning: Función desconocida \"FOO\"" + kKept +
 const std::string kCsv = "\xEF\xBB\xBF" "3,75;7,5;texto;VERDADERO;#N/A\r\n120;8;6;11;\r\n;2;;;\r\n";
 const std::string kAsValues = "warning: Las fórmulas se exportan como valores: un archivo CSV no guarda fórmulas\n";
 
+// A name that cannot be evaluated here (Total), one that can (Tasa), and the
+// reference operators this library does not have, each beside a look-alike it
+// has: a call's commas, spaces around operators, a plain range.
+const std::string kNamesSheet = xlsx::rowsXml(
+    R"(<row r="1"><c r="A1"><f>Total</f><v>3750</v></c><c r="B1"><f>A1*2</f><v>0</v></c>)"
+    R"(<c r="C1"><f>Tasa*2</f><v>9</v></c><c r="D1"><f>SUM(C1, C1:C1) + C1</f><v>0</v></c></row>)"
+    R"(<row r="2"><c r="A2"><f>SUM((C1,D1))</f><v>18</v></c><c r="B2"><f>C1:D1 D1:D2</f><v>27</v></c>)"
+    R"(<c r="C2"><f>SUM(C1:OFFSET(C1,0,1))</f><v>36</v></c><c r="D2"><f>A2+B2+C2</f><v>0</v></c></row>)");
+const std::string kNamesWorkbook =
+    R"(<definedNames><definedName name="Total">SUM(tblIngresos[Importe])</definedName>)"
+    R"(<definedName name="Tasa">0.5</definedName></definedNames>)";
+// The names are read after the sheets.
+const std::string kNamesWarnings = "warning: Unión de rangos no admitida" + kKept +
+                                   "warning: Intersección de rangos no admitida" + kKept +
+                                   "warning: Rango con una función como extremo no admitido" + kKept +
+                                   "warning: Referencia a una tabla no admitida" + kKept;
+
+// A sheet of ours whose name holds "/", read by name from another sheet, and
+// a reference in the form of another workbook's, which is kept.
+const std::string kSlashSheet =
+    R"({"version":1,"name":"Trimestres","sheets":[)"
+    R"({"id":"s1","name":"Resumen","cells":{"A1":{"t":"n","v":0,"f":"='Q1/Q2'!A1+1"},)"
+    R"("B1":{"t":"n","v":0,"f":"=A1*2"},"C1":{"t":"n","v":7,"f":"='[1]Q1/Q2'!A1"}}},)"
+    R"({"id":"s2","name":"Q1/Q2","cells":{"A1":{"t":"n","v":5}}}]})";
+
 struct Case {
     std::vector<std::string> args;
     std::string out;
@@ -53,6 +78,9 @@ class KeptValues : public testing::Test {
 protected:
     void SetUp() override {
         std::ofstream(directory / "kept.xlsx", std::ios::binary) << xlsx::package(xlsx::workbookParts({{"F", kSheet}}));
+        std::ofstream(directory / "names.xlsx", std::ios::binary)
+            << xlsx::package(xlsx::workbookParts({{"F", kNamesSheet}}, kNamesWorkbook));
+        std::ofstream(directory / "q.lumicel", std::ios::binary) << kSlashSheet;
     }
     void expectAll(const std::vector<Case>& cases) {
         for (const Case& c : cases) {
@@ -95,6 +123,40 @@ TEST_F(KeptValues, ConvertWritesTheStoredValuesInEveryFormat) {
          "3,75\n11\n{=SUMA(A1:B1*2)}\n=SUMA(tblIngresos[Importe])\n", "", 0},
     });
     for (const char* file : {"kept.csv", "native.csv", "back.csv"}) EXPECT_EQ(readFile(directory / file), kCsv) << file;
+}
+
+TEST_F(KeptValues, AFormulaThatReachesANameOrOperatorThatCannotBeEvaluatedKeepsItsValue) {
+    const std::string csv = "\xEF\xBB\xBF" "3750;7500;1;3\r\n18;27;36;81\r\n";
+    expectAll({
+        {{"recalc", "names.xlsx", "--dry-run", "--json"},
+         "{\n  \"file\": \"names.xlsx\",\n  \"output\": null,\n  \"formulas\": 4,\n  \"errors\": 0,\n"
+         "  \"kept\": 4,\n  \"circular\": 0,\n  \"cells\": []\n}\n",
+         kNamesWarnings, 0},
+        {{"convert", "names.xlsx", "names.csv"}, "names.xlsx -> names.csv\n", kNamesWarnings + kAsValues, 0},
+        {{"convert", "names.xlsx", "back.xlsx"}, "names.xlsx -> back.xlsx\n", kNamesWarnings, 0},
+        {{"convert", "back.xlsx", "back.csv"}, "back.xlsx -> back.csv\n", kNamesWarnings + kAsValues, 0},
+    });
+    for (const char* file : {"names.csv", "back.csv"}) EXPECT_EQ(readFile(directory / file), csv) << file;
+}
+
+TEST_F(KeptValues, ASheetOfThisWorkbookIsReadWhateverItsNameHolds) {
+    const std::string csv = "\xEF\xBB\xBF" "6;12;7\r\n";
+    const std::string renamed = "warning: La hoja \"Q1/Q2\" se exporta con el nombre \"Q1_Q2\"\n";
+    const std::string external = "warning: Referencia a otro libro no admitida" + kKept;
+    const std::string oneSheet = "warning: El archivo CSV solo contiene la hoja activa; las demás hojas no se exportan\n";
+    expectAll({
+        {{"eval", "q.lumicel", "Resumen!A1", "Resumen!B1", "Resumen!C1"}, "6\n12\n7\n", "", 0},
+        {{"recalc", "q.lumicel", "--dry-run", "--json"},
+         "{\n  \"file\": \"q.lumicel\",\n  \"output\": null,\n  \"formulas\": 2,\n  \"errors\": 0,\n"
+         "  \"kept\": 1,\n  \"circular\": 0,\n  \"cells\": []\n}\n",
+         "", 0},
+        {{"convert", "q.lumicel", "q.csv"}, "q.lumicel -> q.csv\n", oneSheet + kAsValues, 0},
+        {{"convert", "q.lumicel", "q.xlsx"}, "q.lumicel -> q.xlsx\n", renamed, 0},
+        {{"eval", "q.xlsx", "Resumen!A1", "Resumen!B1", "Resumen!C1", "=FORMULATEXTO(Resumen!A1)"},
+         "6\n12\n7\n=Q1_Q2!A1+1\n", "", 0},
+        {{"convert", "q.xlsx", "back.csv"}, "q.xlsx -> back.csv\n", external + oneSheet + kAsValues, 0},
+    });
+    for (const char* file : {"q.csv", "back.csv"}) EXPECT_EQ(readFile(directory / file), csv) << file;
 }
 
 TEST_F(KeptValues, AFormulaTypedOnTheCommandLineIsEvaluated) {

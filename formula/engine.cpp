@@ -94,6 +94,7 @@ void Engine::registerSheet(const model::Sheet& sheet, std::vector<FormulaTemplat
     // Copied formulas are recognised by their tokens and share the tree parsed for the first of them.
     FormulaShape shape(FormulaLocale::Spanish);
     std::vector<SheetRange> precedents;
+    std::optional<NameEvaluability> names;
     for (const auto& [position, cell] : positions) {
         CellKey key{sheet.id, position.row, position.col};
         // A value read with a formula that cannot be evaluated here is the
@@ -120,7 +121,7 @@ void Engine::registerSheet(const model::Sheet& sheet, std::vector<FormulaTemplat
             }
             shared = &formulaCache.putShaped(key, std::move(*tree), shape.key());
         }
-        if (holdsValue(*cell) && !isEvaluable(*shared)) {
+        if (holdsValue(*cell) && !isEvaluable(*shared, sheet, names)) {
             keptCells.insert(std::move(key));
             continue;
         }
@@ -156,9 +157,19 @@ void Engine::registerShared(const CellKey& key, FormulaTemplate& shared, const m
     if (isVolatile) volatileCells.insert(key);
 }
 
-bool Engine::isEvaluable(FormulaTemplate& shared) const {
-    if (!shared.evaluable) shared.evaluable = isEvaluableFormula(shared.tree, registry());
-    return *shared.evaluable;
+bool Engine::isEvaluable(FormulaTemplate& shared, const model::Sheet& sheet,
+                         std::optional<NameEvaluability>& names) const {
+    if (!shared.evaluability) shared.evaluability = treeEvaluability(shared.tree, registry());
+    switch (*shared.evaluability) {
+        case TreeEvaluability::Evaluable: break;
+        case TreeEvaluability::UnknownFunction: return false;
+        case TreeEvaluability::SheetsToCheck:
+            if (!namesOnlySheetsOf(shared.tree, *workbook)) return false;
+            break;
+    }
+    if (!shared.usesNames) return true;
+    if (!names) names.emplace(*workbook, sheet, registry());
+    return names->reachesOnlyEvaluable(shared.tree);
 }
 
 const FunctionRegistry& Engine::registry() const { return functions ? *functions : FunctionRegistry::instance(); }

@@ -14,6 +14,7 @@
 #include "formula/dependency_graph.h"
 #include "formula/formula_store.h"
 #include "formula/function_registry.h"
+#include "formula/name_evaluability.h"
 #include "model/cell.h"
 #include "model/numfmt/format_locale.h"
 
@@ -80,7 +81,8 @@ public:
     bool isVolatileCell(std::string_view sheetId, std::int32_t row, std::int32_t col) const;
     // Whether the cell keeps the value it was read with: its formula cannot
     // be evaluated here (it does not parse, calls a function outside the
-    // library or reads another workbook), so recalculation leaves it alone.
+    // library, reads another workbook or uses a name that cannot be
+    // evaluated), so recalculation leaves it alone.
     bool keepsStoredValue(std::string_view sheetId, std::int32_t row, std::int32_t col) const;
     // Throws std::invalid_argument for a text that is not an address.
     static model::CellAddress parseAddress(std::string_view text);
@@ -105,7 +107,8 @@ private:
     // Registers the key's cell, which holds the template's formula; the list is scratch space.
     void registerShared(const CellKey& key, FormulaTemplate& shared, const model::Sheet& sheet,
                         std::vector<SheetRange>& precedents);
-    bool isEvaluable(FormulaTemplate& shared) const;
+    // The names a sheet's formulas reach are read once per sheet, on the first that uses one.
+    bool isEvaluable(FormulaTemplate& shared, const model::Sheet& sheet, std::optional<NameEvaluability>& names) const;
     const FunctionRegistry& registry() const;
 
     model::Workbook* workbook;

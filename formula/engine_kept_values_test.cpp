@@ -44,6 +44,20 @@ protected:
         engine = std::make_unique<Engine>(book, testing::testRegistry());
         engine->recalculateAll();
     }
+    void expectRecalculated(const std::vector<KeptCase>& cases) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const auto row = static_cast<std::int32_t>(i + 1);
+            const KeptCase& c = cases[i];
+            EXPECT_EQ(engine->keepsStoredValue(sheet().id, row, 1), c.kept) << c.formula;
+            EXPECT_EQ(at(row, 1).kind, c.kind) << c.formula;
+            EXPECT_EQ(at(row, 1).value, c.value) << c.formula;
+            EXPECT_EQ(*at(row, 1).formula, c.formula);
+            if (const auto* number = std::get_if<double>(&c.value)) {
+                EXPECT_EQ(at(row, 2).value, CellValue(*number * 2)) << "dependent of " << c.formula;
+            }
+            EXPECT_FALSE(engine->keepsStoredValue(sheet().id, row, 2));
+        }
+    }
     model::Sheet& sheet() { return book.sheetAt(0); }
     const model::Cell& at(std::int32_t row, std::int32_t col) { return *sheet().findCell(row, col); }
 
@@ -72,18 +86,45 @@ TEST_F(KeptValuesTest, AFormulaThatCannotBeEvaluatedKeepsTheValueItWasReadWith) 
         {"=Hoja2!A1", CellKind::Number, 5.0, false, CellKind::Number, 0.0},
     };
     load(cases);
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const auto row = static_cast<std::int32_t>(i + 1);
-        const KeptCase& c = cases[i];
-        EXPECT_EQ(engine->keepsStoredValue(sheet().id, row, 1), c.kept) << c.formula;
-        EXPECT_EQ(at(row, 1).kind, c.kind) << c.formula;
-        EXPECT_EQ(at(row, 1).value, c.value) << c.formula;
-        EXPECT_EQ(*at(row, 1).formula, c.formula);
-        if (const auto* number = std::get_if<double>(&c.value)) {
-            EXPECT_EQ(at(row, 2).value, CellValue(*number * 2)) << "dependent of " << c.formula;
-        }
-        EXPECT_FALSE(engine->keepsStoredValue(sheet().id, row, 2));
-    }
+    expectRecalculated(cases);
+}
+
+TEST_F(KeptValuesTest, AFormulaThatReachesANameThatCannotBeEvaluatedKeepsItsValue) {
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"Total", "SUMA(tblIngresos[Importe])"},
+        {"Doble", "Total*2"},
+        {"Ida", "Vuelta+1"},
+        {"Vuelta", "Ida+Total"},
+        {"Bucle", "Bucle+1"},
+        {"Mia", "MIA(1)"},
+        {"Fuera", "'[1]Hoja1'!$A$1"},
+        {"Tasa", "0,5"},
+        {"Base", "Hoja2!$A$1"},
+        {"Bien", "Tasa*Base+Nadie"},
+        {"Precio", "2"},
+    };
+    for (const auto& [name, definition] : names) book.definedNames.set(name, core::Json(definition));
+    // Seen from Hoja1 its own name hides the workbook's.
+    sheet().definedNames.set("Precio", core::Json("MIA(3)"));
+    book.sheetAt(1).setCell(1, 1, storedFormula("=Precio*2", CellKind::Number, 9.0));
+    const std::vector<KeptCase> cases = {
+        {"=Total", CellKind::Number, 3750.0, true, CellKind::Number, 3750.0},
+        {"=Doble+1", CellKind::Number, 7501.0, true, CellKind::Number, 7501.0},
+        {"=Ida", CellKind::Number, 3.0, true, CellKind::Number, 3.0},
+        {"=Mia", CellKind::Number, 4.0, true, CellKind::Number, 4.0},
+        {"=SUMA(Fuera;1)", CellKind::Number, 5.0, true, CellKind::Number, 5.0},
+        {"=Precio", CellKind::Number, 6.0, true, CellKind::Number, 6.0},
+        // A name that does not resolve, or leads back to itself, gives its error here.
+        {"=Bien*4", CellKind::Number, 7.0, false, CellKind::Error, std::string("#NAME?")},
+        {"=Bucle", CellKind::Number, 8.0, false, CellKind::Error, std::string("#¡CIRCULAR!")},
+        {"=Tasa*4", CellKind::Number, 7.0, false, CellKind::Number, 2.0},
+        // The same text again shares the tree, and the answer.
+        {"=Total", CellKind::Number, 12.0, true, CellKind::Number, 12.0},
+    };
+    load(cases);
+    expectRecalculated(cases);
+    EXPECT_FALSE(engine->keepsStoredValue(book.sheetAt(1).id, 1, 1));
+    EXPECT_EQ(book.sheetAt(1).findCell(1, 1)->value, CellValue(4.0));
 }
 
 TEST_F(KeptValuesTest, AKeptCellIsAConstantToEditsAndCycles) {

@@ -10,6 +10,7 @@
 #include "core/text_map.h"
 #include "formula/cell_key.h"
 #include "formula/cell_runs.h"
+#include "formula/evaluable_formula.h"
 #include "formula/formula_store_index.h"
 #include "formula/node.h"
 #include "formula/reference_shift.h"
@@ -37,8 +38,9 @@ public:
     // Whether a call makes the tree volatile, once the engine has asked; only
     // for trees without names, since names resolve per sheet.
     std::optional<bool> volatileWithoutNames;
-    // Whether this library can evaluate the tree, once the engine has asked.
-    std::optional<bool> evaluable;
+    // What the tree alone tells of whether this library can evaluate it, once
+    // the engine has asked.
+    std::optional<TreeEvaluability> evaluability;
 
     ReferenceShift shiftAt(std::int32_t row, std::int32_t col) const { return {row - anchorRow, col - anchorCol}; }
 

@@ -198,31 +198,49 @@ private:
     }
 
     // A cell, optionally followed by ":" and a second complete cell.
-    std::size_t cellReference(std::size_t k) const {
+    Piece cellPieces(std::size_t k) const {
         Piece first = cellPiece(k);
-        if (!first.found()) return kNoMatch;
+        if (!first.found()) return {};
         if (at(first.end) == ':') {
             const Piece second = cellPiece(first.end + 1);
             if (second.found()) first = {second.end, first.inLimits && second.inLimits};
         }
-        return accepted(first).end;
+        return first;
     }
 
-    std::size_t columnRange(std::size_t k) const {
+    Piece columnPieces(std::size_t k) const {
         std::int64_t column = 0;
         const Piece first = columnPiece(k, column);
-        if (!first.found() || at(first.end) != ':') return kNoMatch;
+        if (!first.found() || at(first.end) != ':') return {};
         const Piece second = columnPiece(first.end + 1, column);
-        if (!second.found()) return kNoMatch;
-        return accepted({second.end, first.inLimits && second.inLimits}).end;
+        if (!second.found()) return {};
+        return {second.end, first.inLimits && second.inLimits};
     }
 
-    std::size_t rowRange(std::size_t k) const {
+    Piece rowPieces(std::size_t k) const {
         const Piece first = rowPiece(k);
-        if (!first.found() || at(first.end) != ':') return kNoMatch;
+        if (!first.found() || at(first.end) != ':') return {};
         const Piece second = rowPiece(first.end + 1);
-        if (!second.found()) return kNoMatch;
-        return accepted({second.end, first.inLimits && second.inLimits}).end;
+        if (!second.found()) return {};
+        return {second.end, first.inLimits && second.inLimits};
+    }
+
+    std::size_t cellReference(std::size_t k) const { return accepted(cellPieces(k)).end; }
+    std::size_t columnRange(std::size_t k) const { return accepted(columnPieces(k)).end; }
+    std::size_t rowRange(std::size_t k) const { return accepted(rowPieces(k)).end; }
+
+    // A range written past the sheet's edge ("A1:XFE1", "1:1048577") is
+    // refused with the edge it passes; a lone cell past it ("XFE1") is a name.
+    bool failPastTheSheet(std::size_t k) {
+        for (const Piece& piece : {cellPieces(k), columnPieces(k), rowPieces(k)}) {
+            if (!piece.found() || piece.inLimits || !boundaryOk(piece.end) || !containsColon(k, piece.end)) continue;
+            const auto range = model::parseRangeChecked(slice(k, piece.end));
+            if (const auto* message = std::get_if<std::string>(&range)) {
+                fail(*message, k);
+                return true;
+            }
+        }
+        return false;
     }
 
     std::size_t anyReference(std::size_t k) const {
@@ -251,6 +269,7 @@ private:
             push(containsColon(bang + 1, end) ? TokenKind::RANGE : TokenKind::CELLREF, start, end);
             return true;
         }
+        if (failPastTheSheet(bang + 1)) return true;
         if (const std::size_t end = refLiteralEnd(bang + 1); end != kNoMatch) {
             push(TokenKind::ERROR, start, end).errorCode = ErrorCode::Ref;
             return true;
@@ -270,12 +289,13 @@ private:
             lexQuotedSheet();
         } else if (c == '$') {
             const std::size_t end = anyReference(at_);
+            if (end == kNoMatch && failPastTheSheet(at_)) return;
             if (end == kNoMatch) return fail("Referencia inválida", at_);
             push(containsColon(at_, end) ? TokenKind::RANGE : TokenKind::CELLREF, at_, end);
         } else if (isDigit(c)) {
             if (const std::size_t end = rowRange(at_); end != kNoMatch) {
                 push(TokenKind::RANGE, at_, end);
-            } else {
+            } else if (at(digitsFrom(at_)) != ':' || !failPastTheSheet(at_)) {
                 lexNumber(at_, mark_);
             }
         } else if (c == mark_ && isDigit(at(at_ + 1))) {
@@ -410,6 +430,7 @@ private:
             push(TokenKind::RANGE, start, end);
             return;
         }
+        if (at(runEnd) == ':' && failPastTheSheet(start)) return;
         if (nextNonWhite(runEnd) == '(') {
             push(TokenKind::FUNC, start, runEnd);
             return;

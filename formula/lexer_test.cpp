@@ -100,9 +100,9 @@ TEST(Lexer, ErrorsWithPositions) {
         {"SUMA(1, 2)", "error: Carácter inesperado ',' en la posición 7"},
         {"1,", "error: Carácter inesperado ',' en la posición 2"},
         {"A1:B", "error: Carácter inesperado ':' en la posición 3"},
-        {"A:XFE", "error: Carácter inesperado ':' en la posición 2"},
+        {"A:XFE", "error: Columna fuera de límites: \"XFE\" (la última columna es XFD = 16384) en la posición 1"},
         {"A1:B2:C3", "error: Carácter inesperado ':' en la posición 6"},
-        {"0:3", "error: Carácter inesperado ':' en la posición 2"},
+        {"0:3", "error: Fila fuera de límites en el rango \"0:3\" (debe estar entre 1 y 1048576) en la posición 1"},
         {"'x'!#N/A", "error: Referencia de hoja inválida en la posición 1"},
         {"''!A1", "error: Referencia de hoja inválida en la posición 1"},
         {"'abc'", "error: Referencia de hoja inválida en la posición 1"},
@@ -120,6 +120,23 @@ TEST(Lexer, ErrorsWithPositions) {
         {"1 @", "error: Carácter inesperado '@' en la posición 3"},
     };
     for (const LexCase& c : cases) EXPECT_EQ(describe(c.text), c.expected) << c.text;
+}
+
+TEST(Lexer, ARangePastTheSheetsEdgeNamesTheEdge) {
+    const std::string column = "Columna fuera de límites: \"XFE\" (la última columna es XFD = 16384)";
+    const std::pair<std::string, std::string> cases[] = {
+        {"SUMA(A1:XFE1)", "error: " + column + " en la posición 6"},
+        {"$A$1:$XFE$1", "error: " + column + " en la posición 1"},
+        {"1+Hoja1!A1:XFE9", "error: " + column + " en la posición 9"},
+        {"'Mi hoja'!XFE:XFE", "error: " + column + " en la posición 11"},
+        {"A1:A1048577", "error: Fila fuera de límites en \"A1048577\" (debe estar entre 1 y 1048576) en la posición 1"},
+        {"1:1048577",
+         "error: Fila fuera de límites en el rango \"1:1048577\" (debe estar entre 1 y 1048576) en la posición 1"},
+        // A lone cell past the edge is a name, and a range to it ends where it does.
+        {"XFE1+A1:XFD1", "NAME XFE1 | OP + | RANGE A1:XFD1"},
+        {"A1:XFE1x", "error: Carácter inesperado ':' en la posición 3"},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(describe(text), expected) << text;
 }
 
 TEST(Lexer, StringContentAndSpan) {

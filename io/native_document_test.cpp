@@ -270,6 +270,19 @@ TEST(NativeDocument, MembersNotKeptReadAsTheirDefault) {
     EXPECT_EQ(workbook.activeSheetId, "s1");
     EXPECT_EQ(workbook.extra.size(), 0u);
     EXPECT_EQ(workbook.ownedSheets[0]->cells.size(), 1u);
+
+    const auto wrong = workbookFromText(
+        R"({"sheets": [{"id": "s1", "name": "a", "cells": {}, "zoom": "1.5", "gridlines": 0, "freeze": [1], )"
+        R"("tabColor": 5, "merged": {"A1:B2": 1}, "styles": {"font": 1}, "hiddenRows": "3", "comments": [1]}]})");
+    const model::Sheet& defaults = *workbookOf(wrong).ownedSheets[0];
+    EXPECT_EQ(defaults.zoom, 1.0);
+    EXPECT_TRUE(defaults.gridlines);
+    EXPECT_EQ(defaults.freezeRows, 0);
+    EXPECT_FALSE(defaults.tabColor);
+    EXPECT_TRUE(defaults.merged.items().empty());
+    EXPECT_TRUE(defaults.hiddenRows.empty());
+    EXPECT_EQ(defaults.comments.dump(-1), "{}");
+    EXPECT_EQ(defaults.extra.size(), 0u);
     for (const std::string version : {R"("1")", R"({"v": 1})", "[1]", "true"})
         EXPECT_EQ(messageOf(workbookFromText(R"({"version": )" + version + ", " + sheet + "}")),
                   "Falta \"version\" numérica")

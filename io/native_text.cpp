@@ -1,6 +1,8 @@
 #include "io/native_text.h"
 
 #include <array>
+#include <span>
+#include <string_view>
 
 #include "core/json_reader.h"
 #include "io/native_cells_reader.h"
@@ -9,6 +11,57 @@
 
 namespace lumicel::io {
 namespace {
+
+// The first bytes of the only values the workbook takes from these members:
+// any other value falls back to the member's default, as null does.
+struct KeptMember {
+    std::string_view key;
+    std::string_view firstBytes;  // empty: never kept
+};
+
+constexpr std::string_view kNumberStart = "-0123456789";
+
+constexpr std::array<KeptMember, 9> kDocumentMembers{{
+    {"version", kNumberStart},  // anything else is refused by the check, as null is
+    {"app", ""},
+    {"locale", "\""},
+    {"name", "\""},
+    {"createdAt", "\""},
+    {"modifiedAt", "\""},
+    {"charts", "["},
+    {"definedNames", "{"},
+    {"activeSheetId", "\""},
+}};
+
+// "id", "name" and "cells" are checked by their type, and "pageSetup" and the
+// autofilter kept in more than one: they are read whatever they hold.
+constexpr std::array<KeptMember, 19> kSheetMembers{{
+    {"tabColor", "\""},
+    {"state", "\""},
+    {"activeCell", "\""},
+    {"selections", "["},
+    {"freeze", "{"},
+    {"zoom", kNumberStart},
+    {"gridlines", "tf"},
+    {"defaults", "{"},
+    {"colWidths", "{"},
+    {"rowHeights", "{"},
+    {"hiddenCols", "["},
+    {"hiddenRows", "["},
+    {"merged", "["},
+    {"styles", "["},
+    {"conditionalFormatting", "["},
+    {"dataValidations", "["},
+    {"tables", "["},
+    {"definedNames", "{"},
+    {"comments", "{"},
+}};
+
+bool isDropped(std::span<const KeptMember> members, std::string_view key, char first) {
+    for (const KeptMember& member : members)
+        if (member.key == key) return member.firstBytes.find(first) == std::string_view::npos;
+    return false;
+}
 
 // Each entry is completed into the table as it is read, so that a million
 // of them never stand as Json together.
@@ -29,9 +82,9 @@ bool readStyles(core::JsonReader& reader, std::unique_ptr<model::StyleTable>& st
 bool readSheet(core::JsonReader& reader, core::Json& sheet, SheetReadAside& aside, bool& textsCut) {
     if (reader.peek() != '{') return reader.readValue(sheet);
     return reader.readObject(sheet, [&](const std::string& key, core::Json& value) {
+        if (key == "styles") aside.styles.reset();
+        if (isDropped(kSheetMembers, key, reader.peek())) return reader.skipValue();
         if (key == "styles") {
-            aside.styles.reset();
-            if (reader.peek() != '[') return reader.readValue(value);
             value = core::Json(core::Json::Type::Array);
             return readStyles(reader, aside.styles);
         }
@@ -64,37 +117,12 @@ bool readSheets(core::JsonReader& reader, core::Json& sheets, NativeText& text) 
     });
 }
 
-// The first byte of the only values the workbook takes from these members:
-// any other value falls back to the member's default, as null does.
-struct KeptMember {
-    std::string_view key;
-    std::string_view firstBytes;  // empty: never kept
-};
-
-constexpr std::array<KeptMember, 9> kKeptMembers{{
-    {"version", "-0123456789"},  // anything else is refused by the check, as null is
-    {"app", ""},
-    {"locale", "\""},
-    {"name", "\""},
-    {"createdAt", "\""},
-    {"modifiedAt", "\""},
-    {"charts", "["},
-    {"definedNames", "{"},
-    {"activeSheetId", "\""},
-}};
-
-bool isDropped(std::string_view key, char first) {
-    for (const KeptMember& member : kKeptMembers)
-        if (member.key == key) return member.firstBytes.find(first) == std::string_view::npos;
-    return false;
-}
-
 // A document that is not an object, or whose "sheets" is not an array, is
 // refused once it is read: it is only checked, so that its size costs nothing.
 bool readDocument(core::JsonReader& reader, NativeText& text) {
     if (reader.peek() != '{') return reader.skipValue();
     return reader.readObject(text.document, [&](const std::string& key, core::Json& value) {
-        if (isDropped(key, reader.peek())) return reader.skipValue();
+        if (isDropped(kDocumentMembers, key, reader.peek())) return reader.skipValue();
         if (key != "sheets") return reader.readValue(value);
         text.sheets.clear();
         if (reader.peek() != '[') return reader.skipValue();

@@ -220,8 +220,9 @@ TEST(NativeText, StylesAreReadAsideAndLeaveAnEmptyArray) {
                                R"({"id":"s2","name":"b","cells":{},"styles":[]},{"id":"s3","name":"c","cells":{},"styles":7}]})");
     ASSERT_EQ(read.index(), 0u);
     const NativeText& text = std::get<NativeText>(read);
+    // Styles that are no array are not kept: skipped, they read as null.
     EXPECT_EQ(text.document.dump(-1), R"({"sheets":[{"id":"s1","name":"a","cells":{},"styles":[]},)"
-                                      R"({"id":"s2","name":"b","cells":{},"styles":[]},{"id":"s3","name":"c","cells":{},"styles":7}]})");
+                                      R"({"id":"s2","name":"b","cells":{},"styles":[]},{"id":"s3","name":"c","cells":{},"styles":null}]})");
     ASSERT_EQ(text.sheets.size(), 3u);
     ASSERT_TRUE(text.sheets[0].styles);
     EXPECT_EQ(text.sheets[0].styles->size(), 3u);

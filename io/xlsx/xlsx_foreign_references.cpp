@@ -1,6 +1,8 @@
 #include "io/xlsx/xlsx_foreign_references.h"
 
+#include <array>
 #include <cstddef>
+#include <string>
 
 namespace lumicel::io::xlsx {
 
@@ -41,13 +43,47 @@ std::size_t nameEnd(std::string_view text, std::size_t at) {
     return at;
 }
 
+bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// A space between two operands is the intersection operator; a name before
+// "(" is a call's, spaced as some writers do.
+bool intersects(std::string_view text, std::size_t spaceAt, std::size_t next) {
+    if (spaceAt == 0 || next >= text.size()) return false;
+    const char before = text[spaceAt - 1];
+    const char after = text[next];
+    const bool operandEnds = isNameByte(before) || before == ')';
+    const bool operandStarts = isNameByte(after) || after == '$' || after == '\'' || after == '(';
+    return operandEnds && operandStarts && !(isNameByte(before) && after == '(');
+}
+
+// The bytes the scan stops at; names, numbers and operators run past.
+constexpr std::array<bool, 256> kStartsSomething = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view("\"'[:(),{ \n\r\t")) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+// Past the brace that closes the array constant opened at `at`.
+std::size_t braceEnd(std::string_view text, std::size_t at) {
+    for (std::size_t k = at + 1; k < text.size(); ++k) {
+        if (text[k] == '"') k = quotedEnd(text, k) - 1;
+        else if (text[k] == '}') return k + 1;
+    }
+    return text.size();
+}
+
 }  // namespace
 
 ForeignReferences foreignReferences(std::string_view text) {
     ForeignReferences found;
+    // Per open parenthesis, whether it opens a call's arguments ('c') or a
+    // group ('g'), where a comma joins references.
+    std::string parentheses;
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
-        if (c == '"') {
+        if (!kStartsSomething[static_cast<unsigned char>(c)]) {
+            ++i;
+        } else if (c == '"') {
             i = quotedEnd(text, i);
         } else if (c == '\'') {
             const std::size_t end = quotedEnd(text, i);
@@ -69,11 +105,28 @@ ForeignReferences foreignReferences(std::string_view text) {
             (afterName || !beforeSheet ? found.table : found.external) = true;
             i = end;
         } else if (c == ':') {
-            const std::size_t end = nameEnd(text, i + 1);
+            std::size_t end = nameEnd(text, i + 1);
             if (end > i + 1 && end < text.size() && text[end] == '!') found.sheetSpan = true;
+            if (end == i + 1) end = nameEnd(text, i + 1 + (i + 1 < text.size() && text[i + 1] == '$'));
+            const bool callAfter = end > i + 1 && end < text.size() && text[end] == '(';
+            if (callAfter || (i > 0 && text[i - 1] == ')')) found.functionInRange = true;
             i = end;
-        } else {
+        } else if (c == '(') {
+            parentheses.push_back(i > 0 && isNameByte(text[i - 1]) ? 'c' : 'g');
             ++i;
+        } else if (c == ')') {
+            if (!parentheses.empty()) parentheses.pop_back();
+            ++i;
+        } else if (c == ',') {
+            if (parentheses.empty() || parentheses.back() == 'g') found.rangeUnion = true;
+            ++i;
+        } else if (c == '{') {
+            i = braceEnd(text, i);
+        } else {  // white space
+            std::size_t next = i + 1;
+            while (next < text.size() && isSpace(text[next])) ++next;
+            if (intersects(text, i, next)) found.intersection = true;
+            i = next;
         }
     }
     return found;

@@ -1,16 +1,20 @@
 #pragma once
 
-// The references of an .xlsx formula that no sheet of the workbook answers,
-// found in its text as written.
+// What an .xlsx formula holds that this library cannot evaluate: references
+// that no sheet of the workbook answers and reference operators it does not
+// have, found in its text as written.
 
 #include <string_view>
 
 namespace lumicel::io::xlsx {
 
 struct ForeignReferences {
-    bool table = false;      // Tabla1[Importe], Tabla1[[#This Row],[Importe]]
-    bool external = false;   // [1]Hoja1!A1, '[1]Hoja 1'!A1, [1]!Nombre
-    bool sheetSpan = false;  // Ene:Mar!B2, 'Ene 1:Mar 1'!B2
+    bool table = false;          // Tabla1[Importe], Tabla1[[#This Row],[Importe]]
+    bool external = false;       // [1]Hoja1!A1, '[1]Hoja 1'!A1, [1]!Nombre
+    bool sheetSpan = false;      // Ene:Mar!B2, 'Ene 1:Mar 1'!B2
+    bool rangeUnion = false;     // SUM((A1,B1)), A1:A2,C1:C2
+    bool intersection = false;   // A1:B1 B1:B2
+    bool functionInRange = false;  // A1:OFFSET(A1,4,0), INDEX(A:A,2):A9
 };
 
 ForeignReferences foreignReferences(std::string_view formula);

@@ -63,6 +63,9 @@ std::string importCellFormula(std::string_view text, WarningList& warnings, cons
     if (foreign.table) warnKept(warnings, "Referencia a una tabla no admitida");
     if (foreign.external) warnKept(warnings, "Referencia a otro libro no admitida");
     if (foreign.sheetSpan) warnKept(warnings, "Referencia a varias hojas no admitida");
+    if (foreign.rangeUnion) warnKept(warnings, "Unión de rangos no admitida");
+    if (foreign.intersection) warnKept(warnings, "Intersección de rangos no admitida");
+    if (foreign.functionInRange) warnKept(warnings, "Rango con una función como extremo no admitido");
     return convertedPerFormula(text, warnings, renames, kKeepsStoredValue);
 }
 

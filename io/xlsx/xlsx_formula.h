@@ -24,9 +24,10 @@ std::string importFormula(std::string_view text, std::vector<std::string>& warni
 // The same, its warnings added straight to the import's list.
 std::string importFormula(std::string_view text, WarningList& warnings, const SheetRenames* renames);
 
-// A cell's formula: what cannot be evaluated here (an unknown function, a
-// table, another workbook, a span of sheets) is said to keep the value the
-// file stored for it.
+// A cell's formula, or a name's: what cannot be evaluated here (an unknown
+// function, a table, another workbook, a span of sheets, a union or an
+// intersection of ranges, a function at a range's end) is said to keep the
+// value the file stored for the cell, or for the cells that use the name.
 std::string importCellFormula(std::string_view text, WarningList& warnings, const SheetRenames* renames);
 // An array formula as a cell holds it: "{=...}", which is not evaluated
 // here, so that the cell keeps its stored value.

@@ -360,7 +360,8 @@ void WorkbookReader::importDefinedNames(const xml::Node& workbookElement, model:
             if (sheet != nullptr) applyPrintNames(*sheet, name, text);
             continue;
         }
-        std::string converted = importFormula(text, warnings_, &renames_);
+        // The formulas that reach a name it cannot evaluate keep their stored values.
+        std::string converted = importCellFormula(text, warnings_, &renames_);
         if (local && sheet == nullptr) continue;
         core::Json& target = sheet != nullptr ? sheet->definedNames : workbook.definedNames;
         std::unique_ptr<KeyedObject>& keyed = targets[&target];
