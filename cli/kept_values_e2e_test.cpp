@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/program_test_support.h"
+#include "io/package/zip_archive.h"
 #include "io/test_files.h"
 #include "io/xlsx/xlsx_test_support.h"
 
@@ -157,6 +158,13 @@ TEST_F(KeptValues, ASheetOfThisWorkbookIsReadWhateverItsNameHolds) {
         {{"convert", "q.xlsx", "back.csv"}, "q.xlsx -> back.csv\n", external + oneSheet + kAsValues, 0},
     });
     for (const char* file : {"q.csv", "back.csv"}) EXPECT_EQ(readFile(directory / file), csv) << file;
+    // The package holds the values computed here, not the stale ones read.
+    const auto package = lumicel::io::zip::openArchive(readFile(directory / "q.xlsx"), {1 << 24, 1 << 24, 0, 0});
+    ASSERT_NE(package, nullptr);
+    EXPECT_NE(package->readText("xl/worksheets/sheet1.xml")
+                  .value_or("")
+                  .find(R"(<c r="A1"><f>Q1_Q2!A1+1</f><v>6</v></c><c r="B1"><f>A1*2</f><v>12</v></c>)"),
+              std::string::npos);
 }
 
 TEST_F(KeptValues, AFormulaTypedOnTheCommandLineIsEvaluated) {
