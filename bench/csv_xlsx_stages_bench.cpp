@@ -1,10 +1,12 @@
 // A CSV converted to XLSX stage by stage, on the table of the end-to-end
-// conversion: fields cut from the text, the sheet built from them, the
-// worksheet markup written, the parts deflated into the archive, and the
-// whole archive written from the sheet.
+// conversion ("mixed") and on one of short distinct texts ("texts"): fields
+// cut from the text, the sheet built from them, the worksheet markup
+// written, the parts deflated into the archive, and the whole archive
+// written from the sheet.
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,12 +19,17 @@
 namespace {
 
 using lumicel::bench::benchmarkCsv;
+using lumicel::bench::textHeavyCsv;
 using lumicel::io::DelimitedImport;
 using lumicel::io::xlsx::PackageEntry;
+using CsvTable = const std::string& (*)();
 
-const DelimitedImport& importedTable() {
-    static const DelimitedImport imported = std::get<DelimitedImport>(lumicel::io::readCsv(benchmarkCsv(), "t.csv", {}));
-    return imported;
+const DelimitedImport& importedTable(CsvTable csv) {
+    static std::map<CsvTable, DelimitedImport> tables;
+    auto found = tables.find(csv);
+    if (found == tables.end())
+        found = tables.emplace(csv, std::get<DelimitedImport>(lumicel::io::readCsv(csv(), "t.csv", {}))).first;
+    return found->second;
 }
 
 lumicel::io::XlsxExportOptions fixedTime() {
@@ -32,8 +39,8 @@ lumicel::io::XlsxExportOptions fixedTime() {
 }
 
 // Every part with its whole text, as the archive's producers would make it.
-std::vector<PackageEntry> producedParts() {
-    auto package = lumicel::io::xlsx::writeXlsxPackage(importedTable().workbook, nullptr, fixedTime());
+std::vector<PackageEntry> producedParts(CsvTable csv) {
+    auto package = lumicel::io::xlsx::writeXlsxPackage(importedTable(csv).workbook, nullptr, fixedTime());
     std::vector<PackageEntry> parts = std::move(std::get<0>(package));
     for (PackageEntry& part : parts) {
         while (part.produce && part.produce(part.text)) {
@@ -43,8 +50,8 @@ std::vector<PackageEntry> producedParts() {
     return parts;
 }
 
-void BM_CsvToXlsxCutFields(benchmark::State& state) {
-    const std::string& csv = benchmarkCsv();
+void BM_CsvToXlsxCutFields(benchmark::State& state, CsvTable table) {
+    const std::string& csv = table();
     std::size_t records = 0;
     for (auto _ : state) {
         lumicel::io::DelimitedSplitter splitter(',');
@@ -60,21 +67,23 @@ void BM_CsvToXlsxCutFields(benchmark::State& state) {
     state.counters["records"] = static_cast<double>(records);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(csv.size()));
 }
-BENCHMARK(BM_CsvToXlsxCutFields)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CsvToXlsxCutFields, mixed, &benchmarkCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CsvToXlsxCutFields, texts, &textHeavyCsv)->Unit(benchmark::kMillisecond);
 
 // Cutting, typing and storing the cells: the whole read.
-void BM_CsvToXlsxBuildSheet(benchmark::State& state) {
-    const std::string& csv = benchmarkCsv();
+void BM_CsvToXlsxBuildSheet(benchmark::State& state, CsvTable table) {
+    const std::string& csv = table();
     for (auto _ : state) {
         auto read = lumicel::io::readCsv(csv, "t.csv", {});
         benchmark::DoNotOptimize(read);
     }
     state.counters["ru_maxrss_MB"] = lumicel::bench::peakResidentMegabytes();
 }
-BENCHMARK(BM_CsvToXlsxBuildSheet)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CsvToXlsxBuildSheet, mixed, &benchmarkCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CsvToXlsxBuildSheet, texts, &textHeavyCsv)->Unit(benchmark::kMillisecond);
 
-void BM_CsvToXlsxWriteMarkup(benchmark::State& state) {
-    const lumicel::model::Workbook& workbook = importedTable().workbook;
+void BM_CsvToXlsxWriteMarkup(benchmark::State& state, CsvTable table) {
+    const lumicel::model::Workbook& workbook = importedTable(table).workbook;
     std::size_t bytes = 0;
     for (auto _ : state) {
         auto package = lumicel::io::xlsx::writeXlsxPackage(workbook, nullptr, fixedTime());
@@ -90,12 +99,15 @@ void BM_CsvToXlsxWriteMarkup(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
-BENCHMARK(BM_CsvToXlsxWriteMarkup)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CsvToXlsxWriteMarkup, mixed, &benchmarkCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CsvToXlsxWriteMarkup, texts, &textHeavyCsv)->Unit(benchmark::kMillisecond);
 
 // The parts' texts deflated into the archive; the argument is the threads
 // allowed, 0 for the process's cores.
-void BM_CsvToXlsxDeflate(benchmark::State& state) {
-    static const std::vector<PackageEntry> parts = producedParts();
+void BM_CsvToXlsxDeflate(benchmark::State& state, CsvTable table) {
+    static std::map<CsvTable, std::vector<PackageEntry>> produced;
+    if (!produced.contains(table)) produced.emplace(table, producedParts(table));
+    const std::vector<PackageEntry>& parts = produced.at(table);
     lumicel::io::xlsx::ArchiveOptions options;
     options.threads = static_cast<unsigned>(state.range(0));
     std::size_t bytes = 0;
@@ -113,14 +125,15 @@ void BM_CsvToXlsxDeflate(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text));
 }
 // Process CPU time: with one thread, the one-core cost; with all, the work they share.
-BENCHMARK(BM_CsvToXlsxDeflate)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CsvToXlsxDeflate)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CsvToXlsxDeflate, mixed, &benchmarkCsv)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CsvToXlsxDeflate, mixed, &benchmarkCsv)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CsvToXlsxDeflate, texts, &textHeavyCsv)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The whole archive from the built workbook: the parts made, their chunks
 // written and deflated; the argument is the threads allowed, 0 for the
 // process's cores.
-void BM_CsvToXlsxWriteArchive(benchmark::State& state) {
-    const lumicel::model::Workbook& workbook = importedTable().workbook;
+void BM_CsvToXlsxWriteArchive(benchmark::State& state, CsvTable table) {
+    const lumicel::model::Workbook& workbook = importedTable(table).workbook;
     lumicel::io::xlsx::ArchiveOptions options;
     options.threads = static_cast<unsigned>(state.range(0));
     std::size_t bytes = 0;
@@ -132,7 +145,8 @@ void BM_CsvToXlsxWriteArchive(benchmark::State& state) {
     }
     state.counters["archive_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_CsvToXlsxWriteArchive)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CsvToXlsxWriteArchive)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CsvToXlsxWriteArchive, mixed, &benchmarkCsv)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CsvToXlsxWriteArchive, mixed, &benchmarkCsv)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CsvToXlsxWriteArchive, texts, &textHeavyCsv)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -75,7 +75,7 @@ std::string formatCellValue(edit::Session& session, const model::Sheet& sheet, i
     if (!cell) return {};
     if (const auto* flag = std::get_if<bool>(&cell->value)) return *flag ? "TRUE" : "FALSE";
     if (const auto* number = std::get_if<double>(&cell->value)) return core::numberToString(*number);
-    if (const auto* text = std::get_if<std::string>(&cell->value)) return *text;
+    if (const auto* text = std::get_if<model::Text>(&cell->value)) return text->str();
     return {};
 }
 

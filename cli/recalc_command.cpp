@@ -88,9 +88,9 @@ RecalcReport collectRecalcReport(const model::Workbook& workbook, const formula:
             }
             ++report.formulas;
             if (cell->kind != model::CellKind::Error) continue;
-            const auto* text = std::get_if<std::string>(&cell->value);
+            const auto* text = std::get_if<model::Text>(&cell->value);
             report.errors.push_back({sheet->name, model::columnLetters(key.col) + std::to_string(key.row),
-                                     text ? *text : std::string(), *cell->formula});
+                                     text ? text->str() : std::string(), *cell->formula});
             if (report.errors.back().value == circular) ++report.circular;
         }
     }

@@ -189,7 +189,7 @@ std::optional<std::string> cfValueKey(const model::Cell* cell) {
     if (!cell || cell->kind == model::CellKind::Error) return std::nullopt;
     if (const auto* number = std::get_if<double>(&cell->value)) return "n:" + core::numberToString(*number);
     if (const auto* flag = std::get_if<bool>(&cell->value)) return std::string(*flag ? "b:true" : "b:false");
-    if (const auto* text = std::get_if<std::string>(&cell->value)) {
+    if (const auto* text = std::get_if<model::Text>(&cell->value)) {
         if (text->empty()) return std::nullopt;
         return "s:" + lowerText(*text);
     }

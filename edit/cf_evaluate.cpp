@@ -24,7 +24,7 @@ std::optional<double> numberOf(const model::Cell* cell) {
 }
 
 std::string valueText(const model::CellValue& value) {
-    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    if (const auto* text = std::get_if<model::Text>(&value)) return text->str();
     if (const auto* number = std::get_if<double>(&value)) return core::numberToString(*number);
     if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
     return {};

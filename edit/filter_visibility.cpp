@@ -25,7 +25,7 @@ bool insideSheet(std::int64_t row, std::int64_t column) {
 std::string_view filterTextOf(const model::Sheet& sheet, int row, int column, const model::Cell* cell,
                               const formula::Engine* engine, std::string& storage) {
     if (!cell) return {};
-    const auto* text = std::get_if<std::string>(&cell->value);
+    const auto* text = std::get_if<model::Text>(&cell->value);
     const bool formatted = cell->kind == model::CellKind::Number || cell->kind == model::CellKind::Date ||
                            cell->kind == model::CellKind::Boolean;
     if (text && (!engine || !formatted)) return *text;

@@ -138,7 +138,7 @@ bool Selection::isFilled(std::int32_t row, std::int32_t col) const {
     if (!sheet_) return false;
     const CellPosition at = mergeAnchor(row, col);
     const model::CellValue value = sheet_->valueAt(at.row, at.col);
-    if (const auto* text = std::get_if<std::string>(&value)) return !text->empty();
+    if (const auto* text = std::get_if<model::Text>(&value)) return !text->empty();
     return !std::holds_alternative<std::monostate>(value);
 }
 

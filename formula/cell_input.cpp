@@ -120,7 +120,7 @@ ParsedInput parseCellInput(std::string_view text, const model::Clock& clock) {
 }
 
 ParsedInput typeInputValue(const model::CellValue& input, const model::Clock& clock) {
-    if (const auto* text = std::get_if<std::string>(&input)) return parseCellInput(*text, clock);
+    if (const auto* text = std::get_if<model::Text>(&input)) return parseCellInput(*text, clock);
     if (const auto* d = std::get_if<double>(&input)) return valueInput(model::CellKind::Number, *d);
     if (const auto* b = std::get_if<bool>(&input)) return valueInput(model::CellKind::Boolean, *b);
     return {};

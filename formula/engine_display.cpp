@@ -12,7 +12,7 @@ namespace {
 bool booleanShown(const model::CellValue& value) {
     if (const auto* b = std::get_if<bool>(&value)) return *b;
     if (const auto* d = std::get_if<double>(&value)) return *d != 0 && !std::isnan(*d);
-    if (const auto* t = std::get_if<std::string>(&value)) return !t->empty();
+    if (const auto* t = std::get_if<model::Text>(&value)) return !t->empty();
     return false;
 }
 
@@ -20,7 +20,7 @@ bool booleanShown(const model::CellValue& value) {
 
 std::string cellValueText(const model::CellValue& value) {
     if (const auto* d = std::get_if<double>(&value)) return core::numberToString(*d);
-    if (const auto* t = std::get_if<std::string>(&value)) return *t;
+    if (const auto* t = std::get_if<model::Text>(&value)) return t->str();
     if (const auto* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
     return "null";
 }

@@ -37,14 +37,14 @@ std::optional<Value> FunctionContext::columnAggregate(ColumnAggregate, std::stri
 Value valueFromCell(const model::Cell* cell) {
     if (!cell || std::holds_alternative<std::monostate>(cell->value)) return Blank{};
     if (cell->kind == model::CellKind::Error) {
-        const auto* text = std::get_if<std::string>(&cell->value);
+        const auto* text = std::get_if<model::Text>(&cell->value);
         if (text) {
             if (const auto code = parseErrorCode(*text)) return *code;
         }
         return ErrorCode::Value;
     }
     if (const auto* d = std::get_if<double>(&cell->value)) return *d;
-    if (const auto* text = std::get_if<std::string>(&cell->value)) return *text;
+    if (const auto* text = std::get_if<model::Text>(&cell->value)) return text->str();
     return std::get<bool>(cell->value);
 }
 

@@ -92,7 +92,7 @@ public:
 private:
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-    static std::size_t textSlot(const std::string& text) {
+    static std::size_t textSlot(std::string_view text) {
         if (text.empty()) return 0;
         const auto first = static_cast<unsigned char>(text.front());
         const auto last = static_cast<unsigned char>(text.back());
@@ -100,12 +100,12 @@ private:
     }
 
     std::uint32_t indexOf(const model::Cell& cell) {
-        const auto* text = cell.kind != model::CellKind::Error ? std::get_if<std::string>(&cell.value) : nullptr;
+        const auto* text = cell.kind != model::CellKind::Error ? std::get_if<model::Text>(&cell.value) : nullptr;
         if (text) {
             std::uint32_t& recent = recentTexts[textSlot(*text)];
             if (recent == kNone || std::get<std::string>(cells.values[recent]) != *text) {
                 recent = nextIndex();
-                cells.values.emplace_back(*text);
+                cells.values.emplace_back(text->str());
             }
             return recent;
         }

@@ -66,9 +66,9 @@ bool readCellMembers(core::JsonReader& reader, model::CellMap& cells, bool& cut)
         if (!address || !spellings.takes(key, *address, cells)) return reader.skipValue();
         if (!reader.readValue(value)) return false;
         model::Cell cell = model::cellFromJson(value);
-        if (auto* text = std::get_if<std::string>(&cell.value))
+        if (const auto* text = std::get_if<model::Text>(&cell.value))
             if (std::optional<std::string> shorter = cutToCellText(*text)) {
-                *text = std::move(*shorter);
+                cell.value = model::Text(*shorter);
                 cut = true;
             }
         cells.insert_or_assign(model::CellKey{address->row, address->col}, std::move(cell));

@@ -107,7 +107,7 @@ TEST(NativeSheet, CellsByAddress) {
         R"({"cells": {"A1": {"t": "n", "v": 1}, "zz": {"v": 2}, "$B$2": {"t": "s", "v": "x"},)"
         R"( "B2": {"t": "s", "v": "later"}, "XFD1048576": {"s": 3}, "A0": {"v": 1}}})");
     ASSERT_EQ(sheet.cells.size(), 3u);
-    EXPECT_EQ(std::get<std::string>(sheet.findCell(2, 2)->value), "later");
+    EXPECT_EQ(std::get<model::Text>(sheet.findCell(2, 2)->value), "later");
     const core::Json cells = sheetToJson(sheet).get("cells");
     EXPECT_EQ(keysOf(cells), (std::vector<std::string>{"A1", "B2", "XFD1048576"}));
     EXPECT_EQ(cells.get("XFD1048576").dump(-1), R"({"t":null,"v":null,"f":null,"s":3})");

@@ -15,8 +15,8 @@ formula::CellDisplay rawDisplay(const model::Cell* cell) {
     if (!cell) return display;
     if (const auto* number = std::get_if<double>(&cell->value)) {
         display.text = core::numberToString(*number);
-    } else if (const auto* text = std::get_if<std::string>(&cell->value)) {
-        display.text = *text;
+    } else if (const auto* text = std::get_if<model::Text>(&cell->value)) {
+        display.text = text->str();
     } else if (const auto* flag = std::get_if<bool>(&cell->value)) {
         display.text = *flag ? "true" : "false";
     }
@@ -27,7 +27,7 @@ formula::CellDisplay rawDisplay(const model::Cell* cell) {
 // The cell's stored text itself when it prints as stored: a long text is
 // held once, by the sheet.
 std::string_view printedText(const model::Cell* cell, std::string shown, PrintTextStore& texts) {
-    if (const auto* stored = cell ? std::get_if<std::string>(&cell->value) : nullptr; stored && *stored == shown)
+    if (const auto* stored = cell ? std::get_if<model::Text>(&cell->value) : nullptr; stored && *stored == shown)
         return *stored;
     return texts.keep(std::move(shown));
 }

@@ -154,7 +154,7 @@ TEST(PrintCellLayout, TextsPrintedAsStoredAreTheSheetsOwn) {
         if (column == 3) return formula::CellDisplay{"otro", std::nullopt, "left"};
         return printedDisplay(s, {}, row, column);
     };
-    const auto stored = [&](int column) { return std::get<std::string>(sheet.findCell(1, column)->value).data(); };
+    const auto stored = [&](int column) { return std::get<model::Text>(sheet.findCell(1, column)->value).data(); };
 
     Layout layout(sheet, {1, 1, 1, 4}, text);
     std::vector<PrintRow> rows = layout.rows({1});

@@ -112,7 +112,7 @@ void markSpilledPages(const model::Sheet& sheet, const SpillColumns& columns, co
     const std::size_t lastIndex = columns.columns.size() - 1;
     const auto reachSpan = static_cast<std::size_t>(kMaxSpillColumns);
     for (const auto& [key, cell] : sheet.cells) {
-        if (!std::holds_alternative<std::string>(cell.value)) continue;
+        if (!std::holds_alternative<model::Text>(cell.value)) continue;
         const std::optional<std::size_t> index = columnBands.indexOf(key.col);
         if (!index) continue;
         std::size_t rowBand = 0;

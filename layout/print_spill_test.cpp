@@ -18,10 +18,10 @@ using testing::json;
 TextReachFunction tenPixelTexts(const model::Sheet& sheet) {
     return [&sheet](std::int32_t row, std::int32_t column, double width, double) -> std::optional<TextReach> {
         const model::Cell* cell = sheet.findCell(row, column);
-        const auto* text = cell ? std::get_if<std::string>(&cell->value) : nullptr;
+        const auto* text = cell ? std::get_if<model::Text>(&cell->value) : nullptr;
         if (!text) return std::nullopt;
         const double length = 10.0 * static_cast<double>(text->size());
-        if (text->starts_with("»")) return TextReach{width - 3 - length, width - 3};
+        if (text->view().starts_with("»")) return TextReach{width - 3 - length, width - 3};
         return TextReach{3, 3 + length};
     };
 }

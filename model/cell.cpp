@@ -40,10 +40,10 @@ std::int32_t styleFromJson(const core::Json& s) {
 
 }  // namespace
 
-Cell Cell::makeString(std::string text, int style) { return makeCell(CellKind::String, std::move(text), style); }
+Cell Cell::makeString(Text text, int style) { return makeCell(CellKind::String, std::move(text), style); }
 Cell Cell::makeNumber(double number, int style) { return makeCell(CellKind::Number, number, style); }
 Cell Cell::makeBoolean(bool flag, int style) { return makeCell(CellKind::Boolean, flag, style); }
-Cell Cell::makeError(std::string errorText, int style) { return makeCell(CellKind::Error, std::move(errorText), style); }
+Cell Cell::makeError(Text errorText, int style) { return makeCell(CellKind::Error, std::move(errorText), style); }
 Cell Cell::makeDate(double serial, int style) { return makeCell(CellKind::Date, serial, style); }
 Cell Cell::makeEmpty(int style) { return makeCell(CellKind::Empty, {}, style); }
 
@@ -74,7 +74,7 @@ core::Json cellValueToJson(const CellValue& value) {
     switch (value.index()) {
         case 1: return core::Json(std::get<bool>(value));
         case 2: return core::Json(std::get<double>(value));
-        case 3: return core::Json(std::get<std::string>(value));
+        case 3: return core::Json(std::get<Text>(value).view());
         default: return {};
     }
 }
@@ -109,7 +109,7 @@ Cell cellFromJson(const core::Json& json) {
 bool isBlankCell(const Cell* cell) {
     if (!cell) return true;
     bool noValue = cell->value.index() == 0 ||
-                   (cell->value.index() == 3 && std::get<std::string>(cell->value).empty());
+                   (cell->value.index() == 3 && std::get<Text>(cell->value).empty());
     return noValue && (!cell->formula || cell->formula->empty());
 }
 

@@ -12,25 +12,26 @@
 
 #include "core/json.h"
 #include "model/cell_formula.h"
+#include "model/text.h"
 
 namespace lumicel::model {
 
 enum class CellKind : std::int32_t { Empty = 0, String = 1, Number = 2, Boolean = 3, Error = 4, Date = 5 };
 
-using CellValue = std::variant<std::monostate, bool, double, std::string>;
+using CellValue = std::variant<std::monostate, bool, double, Text>;
 
 // Kind and value are independent: nothing here makes them agree. Style
-// sits beside kind so that the cell packs into 56 bytes.
+// sits beside kind so that the cell packs into 32 bytes.
 struct Cell {
     CellKind kind = CellKind::Empty;
     std::int32_t style = 0;
     CellValue value;
     CellFormula formula;
 
-    static Cell makeString(std::string text, int style);
+    static Cell makeString(Text text, int style);
     static Cell makeNumber(double number, int style);
     static Cell makeBoolean(bool flag, int style);
-    static Cell makeError(std::string errorText, int style);
+    static Cell makeError(Text errorText, int style);
     static Cell makeDate(double serial, int style);
     static Cell makeEmpty(int style);
 };

@@ -40,7 +40,7 @@ TEST(CellMap, BehavesLikeAnUnorderedMap) {
     EXPECT_TRUE(cells.insert({CellKey{1, 7}, Cell()}).second);
     EXPECT_EQ(cells.size(), 3u);
     EXPECT_EQ(std::get<double>(cells.at({2, 3}).value), 9);
-    EXPECT_EQ(std::get<std::string>(cells.find({5, 1})->second.value), "x");
+    EXPECT_EQ(std::get<Text>(cells.find({5, 1})->second.value), "x");
     EXPECT_TRUE(cells.contains({1, 7}));
     EXPECT_EQ(cells.count({1, 8}), 0u);
     EXPECT_EQ(cells.bounds(), (CellRange{1, 1, 5, 7}));
@@ -134,7 +134,7 @@ TEST(CellMap, KeepsReferencesAcrossGrowthAndErasure) {
     for (int i = 2; i <= 5000; ++i) cells[{i, 1}] = Cell::makeNumber(i, 0);
     for (int i = 2; i <= 5000; i += 2) cells.erase({i, 1});
     for (int i = 1; i <= 3000; ++i) cells[{i, 2}] = Cell::makeNumber(i, 0);
-    EXPECT_EQ(std::get<std::string>(first.value), "kept");
+    EXPECT_EQ(std::get<Text>(first.value), "kept");
     EXPECT_EQ(&cells.at({1, 1}), &first);
     EXPECT_EQ(cells.size(), 2500u + 3000u);
     EXPECT_THROW(cells.at({2, 1}), std::out_of_range);

@@ -13,7 +13,7 @@ Json parse(std::string_view text) { return std::get<Json>(Json::parse(text)); }
 
 TEST(CellMakers, SetKindValueAndStyle) {
     EXPECT_EQ(Cell::makeString("x", 2).kind, CellKind::String);
-    EXPECT_EQ(std::get<std::string>(Cell::makeString("x", 2).value), "x");
+    EXPECT_EQ(std::get<Text>(Cell::makeString("x", 2).value), "x");
     EXPECT_EQ(Cell::makeString("x", 2).style, 2);
     EXPECT_EQ(std::get<double>(Cell::makeNumber(4.5, 0).value), 4.5);
     EXPECT_EQ(std::get<bool>(Cell::makeBoolean(true, 0).value), true);

@@ -67,7 +67,7 @@ TEST_F(TableStyleApply, KeepsValuesAndOtherStyleMembers) {
     EXPECT_EQ(std::get<double>(number->value), 0.5);
     EXPECT_EQ(styleOf(2, 1).get("numFmt"), Json("0%"));
     EXPECT_EQ(styleOf(2, 1).get("fill").get("color"), Json("#D9E2F3"));
-    EXPECT_EQ(std::get<std::string>(sheet.findCell(4, 1)->value), "x");
+    EXPECT_EQ(std::get<Text>(sheet.findCell(4, 1)->value), "x");
     EXPECT_EQ(styleOf(4, 1).get("border").get("bottom").get("style"), Json("thin"));
 }
 

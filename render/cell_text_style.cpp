@@ -21,14 +21,14 @@ bool isExplicitAlignment(const core::Json& h) {
 bool isTruthyValue(const model::CellValue& value) {
     if (const bool* flag = std::get_if<bool>(&value)) return *flag;
     if (const double* number = std::get_if<double>(&value)) return *number != 0 && !std::isnan(*number);
-    if (const std::string* text = std::get_if<std::string>(&value)) return !text->empty();
+    if (const model::Text* text = std::get_if<model::Text>(&value)) return !text->empty();
     return false;
 }
 
 model::numfmt::DisplayValue displayValueOf(const model::CellValue& value) {
     if (const bool* flag = std::get_if<bool>(&value)) return *flag;
     if (const double* number = std::get_if<double>(&value)) return *number;
-    if (const std::string* text = std::get_if<std::string>(&value)) return *text;
+    if (const model::Text* text = std::get_if<model::Text>(&value)) return text->str();
     return std::monostate{};
 }
 
@@ -60,7 +60,7 @@ std::string cellValueText(const model::CellValue& value) {
     if (const bool* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
     if (const double* number = std::get_if<double>(&value))
         return model::numfmt::formatNumber(*number, "General", model::numfmt::esES()).text;
-    if (const std::string* text = std::get_if<std::string>(&value)) return *text;
+    if (const model::Text* text = std::get_if<model::Text>(&value)) return text->str();
     return {};
 }
 
@@ -98,7 +98,7 @@ CellText cellDisplayText(const model::Cell& cell, const core::Json& style, const
 void markValueKind(CellText& text, const model::Cell& cell, const core::Json& style) {
     const bool numeric = cell.kind == model::CellKind::Number || cell.kind == model::CellKind::Date;
     text.isNumber = numeric && std::holds_alternative<double>(cell.value);
-    text.isText = std::holds_alternative<std::string>(cell.value);
+    text.isText = std::holds_alternative<model::Text>(cell.value);
     text.isLogicalOrError = cell.kind == model::CellKind::Boolean || cell.kind == model::CellKind::Error;
     const core::Json& code = style.get("numFmt");
     if (text.isNumber && cell.kind == model::CellKind::Number &&

@@ -20,14 +20,14 @@ bool isNumberCell(const model::CellValue& value) {
 }
 
 bool isLabelLike(const model::CellValue& value) {
-    if (const auto* text = std::get_if<std::string>(&value)) return !text->empty();
+    if (const auto* text = std::get_if<model::Text>(&value)) return !text->empty();
     if (std::holds_alternative<bool>(value)) return true;
     if (const auto* number = std::get_if<double>(&value)) return !std::isfinite(*number);
     return false;
 }
 
 bool isBlank(const model::CellValue& value) {
-    if (const auto* text = std::get_if<std::string>(&value)) return text->empty();
+    if (const auto* text = std::get_if<model::Text>(&value)) return text->empty();
     return std::holds_alternative<std::monostate>(value);
 }
 
@@ -178,7 +178,7 @@ ChartData chartDataOf(const RangeView& grid, const formula::Engine* engine, cons
 }  // namespace
 
 std::string chartCellValueText(const model::CellValue& value) {
-    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    if (const auto* text = std::get_if<model::Text>(&value)) return text->str();
     if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
     if (const auto* number = std::get_if<double>(&value)) return core::numberToString(*number);
     return "null";

@@ -33,7 +33,7 @@ layout::TextReachFunction printTextReach(FontCache& fonts, const model::Sheet& s
                                                      double farthestPx) -> std::optional<layout::TextReach> {
         // Only texts spill: a number or a date never costs a display text or a style.
         const model::Cell* stored = sheet.findCell(row, column);
-        if (!stored || !std::holds_alternative<std::string>(stored->value)) return std::nullopt;
+        if (!stored || !std::holds_alternative<model::Text>(stored->value)) return std::nullopt;
         formula::CellDisplay display = layout::printedDisplay(sheet, text, row, column);
         const core::Json& styleJson = sheet.styleAt(row, column);
         const TextStyle style = printTextStyle(layout::readPrintCellStyle(styleJson, display), std::nullopt);

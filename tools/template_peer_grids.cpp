@@ -17,7 +17,7 @@ namespace {
 
 using namespace lumicel;
 
-std::string quoted(const std::string& text) {
+std::string quoted(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
         if (c == '"') out += '"';
@@ -35,7 +35,7 @@ std::string field(const model::Cell* cell) {
     }
     if (const auto* number = std::get_if<double>(&cell->value)) return core::numberToPrecision(*number, 17);
     if (const auto* flag = std::get_if<bool>(&cell->value)) return *flag ? "TRUE" : "FALSE";
-    if (const auto* text = std::get_if<std::string>(&cell->value)) return quoted(*text);
+    if (const auto* text = std::get_if<model::Text>(&cell->value)) return quoted(*text);
     return "";
 }
 

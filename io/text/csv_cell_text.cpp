@@ -14,13 +14,13 @@ constexpr int kGeneralDigits = 15;
 bool isTrueValue(const model::CellValue& value) {
     if (const auto* flag = std::get_if<bool>(&value)) return *flag;
     if (const auto* number = std::get_if<double>(&value)) return *number != 0;
-    if (const auto* text = std::get_if<std::string>(&value)) return !text->empty();
+    if (const auto* text = std::get_if<model::Text>(&value)) return !text->empty();
     return false;
 }
 
 void appendPlainValue(std::string& out, const model::CellValue& value) {
-    if (const auto* text = std::get_if<std::string>(&value)) {
-        out += *text;
+    if (const auto* text = std::get_if<model::Text>(&value)) {
+        out += text->view();
     } else if (const auto* number = std::get_if<double>(&value)) {
         out += core::numberToString(*number);
     } else if (const auto* flag = std::get_if<bool>(&value)) {
@@ -93,7 +93,7 @@ void CsvCellTexts::appendRaw(std::string& out, const model::Cell& cell) const {
         appendDecimal(out, core::numberToString(*number));
         return;
     }
-    if (const auto* text = std::get_if<std::string>(&cell.value)) out += *text;
+    if (const auto* text = std::get_if<model::Text>(&cell.value)) out += text->view();
 }
 
 void CsvCellTexts::appendDecimal(std::string& out, std::string text) const {

@@ -202,7 +202,7 @@ TEST(WriteCsv, RawExportReadsBackToTheSameValues) {
         sheet.setCell(row, 1, Cell::makeNumber(static_cast<double>(i), 0));
         if (const auto* number = std::get_if<double>(&values[i])) sheet.setCell(row, 2, Cell::makeNumber(*number, 0));
         if (const auto* flag = std::get_if<bool>(&values[i])) sheet.setCell(row, 2, Cell::makeBoolean(*flag, 0));
-        if (const auto* text = std::get_if<std::string>(&values[i])) sheet.setCell(row, 2, Cell::makeString(*text, 0));
+        if (const auto* text = std::get_if<model::Text>(&values[i])) sheet.setCell(row, 2, Cell::makeString(*text, 0));
     }
     for (char delimiter : {';', ',', '\t'}) {
         CsvExportOptions options;

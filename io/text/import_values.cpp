@@ -171,13 +171,13 @@ std::optional<model::Cell> inferCellValue(std::string_view text) {
         return model::Cell::makeDate(date->serial, date->hasTime ? kImportDateTimeStyle : kImportDateStyle);
     }
     if (std::optional<model::Cell> number = plainNumberCell(text)) return number;
-    return model::Cell::makeString(std::string(text), 0);
+    return model::Cell::makeString(model::makeArenaText(text), 0);
 }
 
 std::optional<model::Cell> headerCell(std::string_view text) {
     text = trimBlanks(text);
     if (text.empty()) return std::nullopt;
-    return model::Cell::makeString(std::string(text), kImportHeaderStyle);
+    return model::Cell::makeString(model::makeArenaText(text), kImportHeaderStyle);
 }
 
 }  // namespace lumicel::io

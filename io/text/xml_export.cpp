@@ -118,14 +118,14 @@ std::string_view cellText(const model::Cell& cell, DateStyles& dates, std::strin
     if (const bool* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
     if (cell.kind == model::CellKind::Boolean) {
         if (const double* number = std::get_if<double>(&value)) return *number != 0 ? "true" : "false";
-        const std::string& text = std::get<std::string>(value);
+        const std::string_view text = std::get<model::Text>(value);
         return text.empty() || text == "0" ? "false" : "true";
     }
     if (cell.kind == model::CellKind::Error) return scratch = xmlValueText(value);
     const bool asDate = cell.kind == model::CellKind::Date || dates.isDate(cell.style);
     if (const double* number = std::get_if<double>(&value))
         return scratch = asDate ? serialText(*number) : xmlValueText(value);
-    const std::string& text = std::get<std::string>(value);
+    const std::string_view text = std::get<model::Text>(value);
     if (asDate)
         if (std::optional<double> number = numberInText(text)) return scratch = serialText(*number);
     return text;
@@ -163,7 +163,7 @@ std::vector<PlacedCell> valueCells(const model::Sheet& sheet) {
     for (const auto& [key, cell] : sheet.cells) {
         if (key.row < 1 || key.row > kMaxRow || key.col < 1 || key.col > kMaxColumn) continue;
         if (std::holds_alternative<std::monostate>(cell.value)) continue;
-        if (const auto* text = std::get_if<std::string>(&cell.value); text && text->empty()) continue;
+        if (const auto* text = std::get_if<model::Text>(&cell.value); text && text->empty()) continue;
         cells.emplace_back(key, &cell);
     }
     // Readers store cells row by row, so this is usually sorted already.
@@ -285,7 +285,7 @@ std::string xmlElementName(std::string_view text, std::string_view fallback, boo
 }
 
 std::string xmlValueText(const model::CellValue& value) {
-    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    if (const auto* text = std::get_if<model::Text>(&value)) return text->str();
     if (const auto* number = std::get_if<double>(&value)) return std::isfinite(*number) ? core::numberToString(*number) : "";
     return {};
 }

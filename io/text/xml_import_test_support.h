@@ -29,7 +29,7 @@ inline XmlDataImport importOf(XmlDataResult result) {
 }
 
 inline std::string valueText(const model::CellValue& value) {
-    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    if (const auto* text = std::get_if<model::Text>(&value)) return text->str();
     if (const auto* number = std::get_if<double>(&value)) return core::numberToString(*number);
     if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "TRUE" : "FALSE";
     return "";

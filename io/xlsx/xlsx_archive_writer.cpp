@@ -145,14 +145,37 @@ bool deflateStreamed(const PartProducer& produce, const ArchiveOptions& options,
 // ends the stream, so the bytes do not depend on the threads. A part of one
 // chunk, as most are, is deflated as a whole text on this thread, without
 // deflaters of its own to make.
-bool deflateChunked(const ChunkedPartWriter& chunks, const ArchiveOptions& options, int level, BlockDeflater& whole,
-                    Entry& entry, std::vector<std::uint8_t>& out) {
+// The part's cheaper level where its first chunk deflated at it grows by at
+// most 2 % over the archive's level: the first chunk stands for the rest, so
+// the choice, like the bytes, does not depend on the threads.
+int chosenLevel(const ChunkedPartWriter& chunks, int archiveLevel) {
+    const std::optional<int> cheaper = chunks.cheaperLevel();
+    if (!cheaper || *cheaper >= archiveLevel) return archiveLevel;
+    std::string first;
+    chunks.writeChunk(0, first);
+    const auto deflatedBytes = [&first](int level) {
+        BlockDeflater deflater(level);
+        std::string deflated;
+        deflater.deflateBlock(first, true, deflated);
+        return deflated.size();
+    };
+    return deflatedBytes(*cheaper) * 100 <= deflatedBytes(archiveLevel) * 102 ? *cheaper : archiveLevel;
+}
+
+bool deflateChunked(const ChunkedPartWriter& chunks, const ArchiveOptions& options, int archiveLevel,
+                    BlockDeflater& whole, Entry& entry, std::vector<std::uint8_t>& out) {
     const std::size_t count = chunks.chunkCount();
+    const int level = chosenLevel(chunks, archiveLevel);
     if (count == 1) {
         std::string text;
         chunks.writeChunk(0, text);
         if (text.size() >= kMaxField) return false;
-        deflateText(text, options, level, whole, entry, out);
+        if (level == archiveLevel) {
+            deflateText(text, options, level, whole, entry, out);
+        } else {
+            BlockDeflater own(level);
+            deflateText(text, options, level, own, entry, out);
+        }
         return true;
     }
     struct Scratch {

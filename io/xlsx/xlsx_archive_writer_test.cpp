@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <optional>
+#include <random>
 
 #include "io/test_files.h"
+#include "io/xlsx/xlsx_chunked_part_writer.h"
 #include "io/xlsx/xlsx_writer_test_support.h"
 
 namespace lumicel::io::xlsx {
@@ -135,6 +137,58 @@ TEST(XlsxArchiveWriterTest, ChunkedPartsGiveTheSameBytesOnAnyNumberOfThreads) {
                                    text.string() + "'"),
                   0)
             << part.name;
+    }
+}
+
+// Short distinct texts as a row of names gives them, which the fastest level
+// deflates about as well as level 5, and numbered codes, whose runs only a
+// longer search finds.
+std::string distinctTexts(std::size_t bytes) {
+    static constexpr const char* kSyllables[] = {"ka", "lo", "mi", "ne", "su", "ta", "ri", "po", "an", "el",
+                                                 "ñu", "çe", "ür", "ão", "be", "do", "fi", "gu", "ja", "ve"};
+    std::string text;
+    std::mt19937 random(7);
+    const auto word = [&] {
+        for (unsigned s = 2 + random() % 3; s > 0; --s) text += kSyllables[random() % 20];
+    };
+    for (std::size_t i = 0; text.size() < bytes; ++i) {
+        text += "<si><t>";
+        word();
+        text += ' ';
+        word();
+        text += std::to_string(i / 10 % 997) + "</t></si>";
+    }
+    return text;
+}
+
+std::string numberedCodes(std::size_t bytes) {
+    std::string text;
+    for (std::size_t i = 0; text.size() < bytes; ++i) text += "<si><t>C" + std::to_string(i * 7) + "</t></si>";
+    return text;
+}
+
+// A part offering a cheaper level is deflated at it where its first chunk
+// grows by at most 2 % at it, else at the archive's level; in one chunk as in
+// many, and never above the archive's level.
+TEST(XlsxArchiveWriterTest, ChunkedPartsTakeTheirCheaperLevelWhereItCostsLittle) {
+    const auto archiveOf = [](const std::string& text, std::size_t chunks, std::optional<int> cheaper, int level) {
+        const std::size_t each = (text.size() + chunks - 1) / chunks;
+        ArchiveOptions options;
+        options.level = level;
+        options.parallelFromBytes = 1 << 20;
+        ChunkedPartWriter writer(
+            chunks, [&text, each](std::size_t i, std::string& out) { out += text.substr(i * each, each); }, cheaper);
+        const auto archive = writeArchive({{"xl/sharedStrings.xml", std::string(), std::move(writer)}}, options);
+        EXPECT_TRUE(archive);
+        return archive.value_or(std::vector<std::uint8_t>());
+    };
+    const std::string distinct = distinctTexts(3 << 20);
+    const std::string codes = numberedCodes(3 << 20);
+    for (std::size_t chunks : {1u, 4u}) {
+        EXPECT_EQ(archiveOf(distinct, chunks, 1, 5), archiveOf(distinct, chunks, std::nullopt, 1)) << chunks;
+        EXPECT_NE(archiveOf(distinct, chunks, 1, 5), archiveOf(distinct, chunks, std::nullopt, 5)) << chunks;
+        EXPECT_EQ(archiveOf(codes, chunks, 1, 5), archiveOf(codes, chunks, std::nullopt, 5)) << chunks;
+        EXPECT_EQ(archiveOf(distinct, chunks, 3, 0), archiveOf(distinct, chunks, std::nullopt, 0)) << chunks;
     }
 }
 

@@ -132,7 +132,7 @@ std::optional<std::string> CellReader::readCell(const CellMarkup& cell) {
     stored.style = styleId(formatIndex);
     if (bare && stored.style == 0) return std::nullopt;
     std::uint64_t bytes = stored.formula ? stored.formula->size() : 0;
-    if (const auto* text = std::get_if<std::string>(&stored.value)) bytes += text->size();
+    if (const auto* text = std::get_if<model::Text>(&stored.value)) bytes += text->size();
     totals_.textBytes += bytes;
     if (totals_.textBytes > totals_.maxTextBytes)
         return textBudgetError();
@@ -244,7 +244,7 @@ model::Cell CellReader::readValue(const CellMarkup& cell, int formatIndex) {
         const SharedStringPool& strings = *context_.sharedStrings;
         const int index = parseIntAttribute(value);
         if (index >= 0 && static_cast<std::size_t>(index) < strings.size())
-            return model::Cell::makeString(std::string(strings.at(static_cast<std::size_t>(index))), 0);
+            return model::Cell::makeString(strings.at(static_cast<std::size_t>(index)), 0);
         if (context_.sharedStringsRead) warnings_.add("Celdas con un texto compartido inexistente: se importan vacías");
         return model::Cell::makeString("", 0);
     }

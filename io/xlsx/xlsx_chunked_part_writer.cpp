@@ -5,8 +5,8 @@
 
 namespace lumicel::io::xlsx {
 
-ChunkedPartWriter::ChunkedPartWriter(std::size_t count, WriteChunk write)
-    : count(std::max<std::size_t>(count, 1)), write(std::move(write)) {}
+ChunkedPartWriter::ChunkedPartWriter(std::size_t count, WriteChunk write, std::optional<int> cheaperLevel)
+    : count(std::max<std::size_t>(count, 1)), write(std::move(write)), cheaper(cheaperLevel) {}
 
 bool ChunkedPartWriter::operator()(std::string& out) {
     if (next < count) write(next++, out);

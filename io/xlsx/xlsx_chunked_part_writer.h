@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace lumicel::io::xlsx {
@@ -17,10 +18,12 @@ public:
     // several threads at once.
     using WriteChunk = std::function<void(std::size_t index, std::string& out)>;
 
-    // At least one chunk.
-    ChunkedPartWriter(std::size_t count, WriteChunk write);
+    // At least one chunk. `cheaperLevel`, when given, is a faster deflate
+    // level to use instead of the archive's where it costs little in size.
+    ChunkedPartWriter(std::size_t count, WriteChunk write, std::optional<int> cheaperLevel = std::nullopt);
 
     std::size_t chunkCount() const noexcept { return count; }
+    std::optional<int> cheaperLevel() const noexcept { return cheaper; }
     void writeChunk(std::size_t index, std::string& out) const { write(index, out); }
 
     // The next chunk; false once the last is given.
@@ -29,6 +32,7 @@ public:
 private:
     std::size_t count;
     WriteChunk write;
+    std::optional<int> cheaper;
     std::size_t next = 0;
 };
 

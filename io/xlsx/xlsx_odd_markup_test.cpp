@@ -29,7 +29,7 @@ std::string summary(const ImportResult& result) {
         std::visit([&](const auto& value) {
             using Value = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<Value, double>) text += core::numberToString(value);
-            else if constexpr (std::is_same_v<Value, std::string>) text += value;
+            else if constexpr (std::is_same_v<Value, model::Text>) text += value.view();
         }, sheet.findCell(key.row, key.col)->value);
     }
     for (const std::string& warning : book.warnings) text += "\nwarning: " + warning;

@@ -320,7 +320,7 @@ TEST(XlsxReaderTest, PartsInManyPiecesAndInUtf16ReadWhole) {
     const model::Sheet& sheet = book.workbook.sheetAt(0);
     const model::Cell* first = sheet.findCell(1, 1);
     ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(std::get<std::string>(first->value).ends_with("aañ"));
+    EXPECT_TRUE(std::get<model::Text>(first->value).view().ends_with("aañ"));
     EXPECT_EQ(sheet.cells.size(), 3000u);
     EXPECT_EQ(cellJson(sheet, "A3000"), R"({"t":"n","v":3000,"f":null,"s":0})");
     EXPECT_EQ(cellJson(book.workbook.sheetAt(1), "A1"), R"({"t":"n","v":42,"f":null,"s":0})");
@@ -532,8 +532,8 @@ TEST(XlsxReaderTest, LongTextsAreCutOnceWithAWarning) {
     parts.emplace_back("xl/sharedStrings.xml", "<sst><si><t>" + longText + "</t></si></sst>");
     const ImportResult result = importParts(parts);
     const ImportedWorkbook& book = imported(result);
-    EXPECT_EQ(std::get<std::string>(book.workbook.sheetAt(0).findCell(1, 1)->value).size(), 32767u);
-    EXPECT_EQ(std::get<std::string>(book.workbook.sheetAt(0).findCell(1, 2)->value).size(), 32767u);
+    EXPECT_EQ(std::get<model::Text>(book.workbook.sheetAt(0).findCell(1, 1)->value).size(), 32767u);
+    EXPECT_EQ(std::get<model::Text>(book.workbook.sheetAt(0).findCell(1, 2)->value).size(), 32767u);
     EXPECT_EQ(book.warnings, (std::vector<std::string>{"Textos de más de 32.767 caracteres recortados"}));
 }
 

@@ -1,32 +1,26 @@
 #pragma once
 
-// The shared strings of a package in one block of text: an item costs its
-// bytes and one offset, so a table of millions of short items stays small.
+// The shared strings of a package, made in shared blocks of memory: an item
+// costs its bytes and a small head, and every cell that takes it shares it.
 
 #include <cstddef>
-#include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
+
+#include "model/text.h"
 
 namespace lumicel::io::xlsx {
 
 class SharedStringPool {
 public:
-    void add(std::string_view text) {
-        pool_.append(text);
-        ends_.push_back(pool_.size());
-    }
-    std::size_t size() const { return ends_.size(); }
-    // The item at `index`, which must be below size(); valid while the table lives unchanged.
-    std::string_view at(std::size_t index) const {
-        const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
-        return std::string_view(pool_).substr(begin, ends_[index] - begin);
-    }
+    void add(std::string_view text) { items_.push_back(arena_.make(text)); }
+    std::size_t size() const { return items_.size(); }
+    // The item at `index`, which must be below size().
+    const model::Text& at(std::size_t index) const { return items_[index]; }
 
 private:
-    std::string pool_;
-    std::vector<std::uint64_t> ends_;
+    model::TextArena arena_;
+    std::vector<model::Text> items_;
 };
 
 }  // namespace lumicel::io::xlsx

@@ -3,24 +3,35 @@
 // The texts of every text cell of one export, each stored once.
 
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <memory>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "io/xlsx/xlsx_export_types.h"
+#include "model/text.h"
 
 namespace lumicel::io::xlsx {
 
-struct SharedStringTable {
-    // A deque keeps each text in place, so the index can refer to it.
-    std::deque<std::string> texts;
-    std::unordered_map<std::string_view, std::size_t> index;
-    std::size_t count = 0;
+// The texts in the order first added, found again through a flat table of
+// open addressing whose slots hold each text's hash beside its position, so
+// a probe reads the text's bytes only when the hashes agree.
+class SharedStringTable {
+public:
+    // The position of `text`, added when new; the table shares the cell's text.
+    std::size_t add(const model::Text& text);
+    std::size_t size() const { return texts_.size(); }
+    bool empty() const { return texts_.empty(); }
+    const model::Text& at(std::size_t position) const { return texts_[position]; }
+    // How many times add was called: the cells that take a shared string.
+    std::size_t uses() const { return uses_; }
 
-    std::size_t add(std::string_view text);
+private:
+    void grow();
+
+    std::vector<model::Text> texts_;
+    // (hash << 32) | (position + 1); 0 is a free slot.
+    std::vector<std::uint64_t> slots_;
+    std::size_t uses_ = 0;
 };
 
 // The shared-strings part in chunks of 16,384 texts, written on any thread,

@@ -17,7 +17,7 @@ bool flag(const core::Json& table, std::string_view key, bool fallback) {
 std::string headerCellText(const model::Sheet& sheet, int row, int col) {
     const model::Cell* cell = sheet.findCell(row, col);
     if (!cell) return {};
-    if (const std::string* text = std::get_if<std::string>(&cell->value)) return *text;
+    if (const model::Text* text = std::get_if<model::Text>(&cell->value)) return text->str();
     if (const double* number = std::get_if<double>(&cell->value)) return core::numberToString(*number);
     if (const bool* value = std::get_if<bool>(&cell->value)) return *value ? "VERDADERO" : "FALSO";
     return {};

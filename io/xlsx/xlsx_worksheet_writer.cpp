@@ -88,16 +88,16 @@ char* put(char* at, std::string_view text) {
 char* putInt(char* at, std::uint64_t value) { return std::to_chars(at, at + 20, value).ptr; }
 
 // The text a cell is written with as a shared string, or null when it is not.
-const std::string* sharedText(const model::Cell& cell) {
+const model::Text* sharedText(const model::Cell& cell) {
     if (cell.kind == model::CellKind::Boolean || cell.kind == model::CellKind::Error) return nullptr;
     if (cell.formula && !cell.formula->empty()) return nullptr;
-    const std::string* text = std::get_if<std::string>(&cell.value);
+    const model::Text* text = std::get_if<model::Text>(&cell.value);
     return text && !text->empty() ? text : nullptr;
 }
 
 // A header cell without a text of its own shows its column's name.
 const model::Cell& shownHeader(const model::Cell& cell, const std::string& name, model::Cell& scratch) {
-    const std::string* text = std::get_if<std::string>(&cell.value);
+    const model::Text* text = std::get_if<model::Text>(&cell.value);
     // Its text stays even where the name had to differ from it, as for a repeated text.
     const bool showsText = text && (!text->empty() || *text == name) &&
                            (cell.kind == model::CellKind::String || cell.kind == model::CellKind::Number ||
@@ -122,7 +122,7 @@ void registerCell(WorksheetWriteContext& context, std::vector<std::uint32_t>& st
         context.styleCache.emplace(
             key, styleIndex(*context.styles, context.sheet->styles.style(static_cast<std::size_t>(key.first)), key.second));
     }
-    if (const std::string* text = sharedText(cell)) {
+    if (const model::Text* text = sharedText(cell)) {
         stringIds.push_back(static_cast<std::uint32_t>(context.strings->add(*text)));
     }
 }
@@ -167,12 +167,12 @@ public:
         }
         out.append(buffer, at);
         const std::string formula = formulaElement(col, cell);
-        const std::string* text = std::get_if<std::string>(&cell.value);
+        const model::Text* text = std::get_if<model::Text>(&cell.value);
         switch (cell.kind) {
             case model::CellKind::Boolean:
                 return closed(out, "b", formula, booleanText(cell.value));
             case model::CellKind::Error:
-                return writeError(out, formula, text ? *text : std::string());
+                return writeError(out, formula, text ? text->view() : std::string_view());
             case model::CellKind::String:
                 return writeText(out, formula, cell.value);
             default:
@@ -214,7 +214,7 @@ private:
     static std::string_view booleanText(const model::CellValue& value) {
         if (const bool* flag = std::get_if<bool>(&value)) return *flag ? "1" : "0";
         if (const double* number = std::get_if<double>(&value)) return *number == 0 || std::isnan(*number) ? "0" : "1";
-        if (const std::string* text = std::get_if<std::string>(&value)) return text->empty() || *text == "0" ? "0" : "1";
+        if (const model::Text* text = std::get_if<model::Text>(&value)) return text->empty() || *text == "0" ? "0" : "1";
         return "0";
     }
 
@@ -235,7 +235,7 @@ private:
         out += "</v></c>";
     }
 
-    void writeError(std::string& out, const std::string& formula, const std::string& stored) {
+    void writeError(std::string& out, const std::string& formula, std::string_view stored) {
         std::string literal = stored.empty() ? std::string("#VALUE!") : escapeCellText(stored);
         if (std::optional<formula::ErrorCode> code = formula::parseErrorCode(stored)) {
             if (*code == formula::ErrorCode::Circular) {
@@ -259,7 +259,7 @@ private:
             return;
         }
         std::string text;
-        if (const std::string* stored = std::get_if<std::string>(&value)) text = escapeCellText(*stored);
+        if (const model::Text* stored = std::get_if<model::Text>(&value)) text = escapeCellText(*stored);
         else if (const double* number = std::get_if<double>(&value)) text = cellNumberText(*number);
         else if (const bool* flag = std::get_if<bool>(&value)) text = *flag ? "1" : "";
         closed(out, "str", formula, text);

@@ -83,7 +83,7 @@ std::variant<std::vector<PackageEntry>, std::string> writeXlsxPackage(const mode
         warnings->insert(warnings->end(), texts.begin() + static_cast<std::ptrdiff_t>(given), texts.end());
     }
 
-    const bool hasStrings = !shared->strings.texts.empty();
+    const bool hasStrings = !shared->strings.empty();
     std::vector<PackageEntry> parts;
     parts.emplace_back("[Content_Types].xml", writeContentTypes(sheetCount, hasStrings, records));
     parts.emplace_back("_rels/.rels", writeRootRels());

@@ -14,14 +14,14 @@ namespace {
 bool countsAsTrue(const CellValue& value) {
     if (const auto* flag = std::get_if<bool>(&value)) return *flag;
     if (const auto* number = std::get_if<double>(&value)) return *number != 0 && !std::isnan(*number);
-    if (const auto* text = std::get_if<std::string>(&value)) return !text->empty();
+    if (const auto* text = std::get_if<Text>(&value)) return !text->empty();
     return false;
 }
 
 numfmt::DisplayValue toDisplayValue(const CellValue& value) {
     if (const auto* flag = std::get_if<bool>(&value)) return *flag;
     if (const auto* number = std::get_if<double>(&value)) return *number;
-    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    if (const auto* text = std::get_if<Text>(&value)) return text->str();
     return {};
 }
 
@@ -40,7 +40,7 @@ std::string headerText(const Sheet& sheet, const Cell& cell, int row, int col) {
                 .text;
         default: break;
     }
-    if (const auto* text = std::get_if<std::string>(&cell.value)) return *text;
+    if (const auto* text = std::get_if<Text>(&cell.value)) return text->str();
     if (const auto* number = std::get_if<double>(&cell.value))
         return numfmt::formatNumber(*number, "General", locale).text;
     if (const auto* flag = std::get_if<bool>(&cell.value)) return *flag ? "true" : "false";
