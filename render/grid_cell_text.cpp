@@ -1,6 +1,7 @@
 #include "render/grid_painter.h"
 
 #include "render/grid_cell_item.h"
+#include "render/font_fallback.h"
 #include "render/grid_icons.h"
 
 #include "model/numfmt/format_locale.h"
@@ -92,8 +93,8 @@ GridPainter::TextDraw GridPainter::drawCellText(const TextRequest& request, juce
         for (const TextLine& line : entry->layout.lines) {
             juce::GlyphArrangement glyphs;
             if (line.text.isNotEmpty())
-                glyphs.addLineOfText(entry->layout.font, line.text, static_cast<float>(juce::roundToInt(line.x)),
-                                     static_cast<float>(juce::roundToInt(line.baseline)));
+                addLineOfText(glyphs, entry->layout.font, line.text, static_cast<float>(juce::roundToInt(line.x)),
+                              static_cast<float>(juce::roundToInt(line.baseline)));
             entry->glyphs.push_back(std::move(glyphs));
         }
         found = textCache.emplace(std::move(key), std::move(entry)).first;

@@ -1,6 +1,7 @@
 #include "render/text_layout.h"
 
 #include "core/unicode.h"
+#include "render/font_fallback.h"
 #include "render/pixel_rect.h"
 #include "render/text_measure.h"
 #include "render/text_visible.h"
@@ -242,8 +243,10 @@ void drawTextLayout(juce::Graphics& g, const TextLayout& layout) {
     const float thickness = std::max(1.0f, layout.font.getHeight() * 0.0625f);
     for (const auto& line : layout.lines) {
         if (line.text.isEmpty()) continue;
-        g.drawSingleLineText(line.text, juce::roundToInt(line.x), juce::roundToInt(line.baseline),
-                             juce::Justification::left);
+        juce::GlyphArrangement glyphs;
+        addLineOfText(glyphs, layout.font, line.text, static_cast<float>(juce::roundToInt(line.x)),
+                      static_cast<float>(juce::roundToInt(line.baseline)));
+        glyphs.draw(g);
         if (layout.underline)
             g.fillRect(line.x, line.baseline + 0.4f * layout.font.getDescent(), line.width, thickness);
         if (layout.strike) g.fillRect(line.x, line.baseline - 0.3f * layout.font.getAscent(), line.width, thickness);
