@@ -51,6 +51,10 @@ constexpr Substitution kSubstitutions[] = {
     {"Cambria", "Caladea"},                  {"Courier New", "Liberation Mono"}, {"Courier", "Liberation Mono"},
     {"Arial", "Liberation Sans"},            {"Helvetica", "Liberation Sans"}, {"Calibri", "Carlito"},
     {"Aptos", "Carlito"},
+    // Families of no listed stand-in print in the default sans, a code page's suffix aside.
+    {"Arial CE", "Liberation Sans"},         {"Times New Roman CE", "Liberation Serif"},
+    {"Verdana", "Liberation Sans"},          {"Tahoma", "Liberation Sans"},   {"Segoe UI", "Liberation Sans"},
+    {"MS Sans Serif", "Liberation Sans"},
 };
 constexpr int kRowHeight = 20;
 

@@ -1,5 +1,6 @@
 #include "render/drawing_surface.h"
 
+#include "render/font_fallback.h"
 #include "render/pdf/pdf_canvas.h"
 
 #include <algorithm>
@@ -51,9 +52,10 @@ void GraphicsSurface::drawTextLayout(const TextLayout& layout) { render::drawTex
 
 void GraphicsSurface::drawText(const juce::String& text, const juce::Font& font, juce::Colour colour, float x,
                                float baseline) {
-    graphics.setFont(font);
     graphics.setColour(colour);
-    graphics.drawSingleLineText(text, juce::roundToInt(x), juce::roundToInt(baseline), juce::Justification::left);
+    juce::GlyphArrangement glyphs;
+    addLineOfText(glyphs, font, text, static_cast<float>(juce::roundToInt(x)), static_cast<float>(juce::roundToInt(baseline)));
+    glyphs.draw(graphics);
 }
 
 void GraphicsSurface::drawImage(const juce::Image& image, juce::Rectangle<float> target) {
@@ -109,7 +111,9 @@ void PdfSurface::drawTextLayout(const TextLayout& layout) {
     const float thickness = underlineThickness(layout.font);
     for (const auto& line : layout.lines) {
         if (line.text.isEmpty()) continue;
-        canvas.drawText(utf8Of(line.text), layout.font, argb, line.x, line.baseline);
+        forEachFontRun(layout.font, line.text, line.x, [&](const juce::String& run, const juce::Font& font, float x) {
+            canvas.drawText(utf8Of(run), font, argb, x, line.baseline);
+        });
         if (layout.underline)
             canvas.fillRect({line.x, line.baseline + 0.4f * layout.font.getDescent(), line.width, thickness}, argb);
         if (layout.strike)
@@ -120,7 +124,9 @@ void PdfSurface::drawTextLayout(const TextLayout& layout) {
 
 void PdfSurface::drawText(const juce::String& text, const juce::Font& font, juce::Colour colour, float x,
                           float baseline) {
-    canvas.drawText(utf8Of(text), font, colour.getARGB(), x, baseline);
+    forEachFontRun(font, text, x, [&](const juce::String& run, const juce::Font& runFont, float left) {
+        canvas.drawText(utf8Of(run), runFont, colour.getARGB(), left, baseline);
+    });
 }
 
 void PdfSurface::drawImage(const juce::Image& image, juce::Rectangle<float> target) {

@@ -1,9 +1,11 @@
 #include "render/font_cache.h"
+#include "render/font_face_metrics.h"
 #include "render/juce_named_colours.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 namespace lumicel::render {
@@ -149,15 +151,29 @@ TEST(FontCacheFonts, MissingFamiliesTakeTheirInstalledStandIn) {
     const struct {
         const char* requested;
         const char* face;
+        const char* file;
     } cases[] = {
-        {"Calibri", "Carlito"},
-        {"Times New Roman", "Liberation Serif"},
-        {"Courier New", "Liberation Mono"},
+        {"Calibri", "Carlito", "Carlito-Regular.ttf"},
+        {"Aptos", "Carlito", "Carlito-Regular.ttf"},
+        {"Times New Roman", "Liberation Serif", "LiberationSerif-Regular.ttf"},
+        {"Courier New", "Liberation Mono", "LiberationMono-Regular.ttf"},
         // Nothing of its kind is installed: the default UI face.
-        {"Brush Script MT", "Liberation Sans"},
+        {"Brush Script MT", "Liberation Sans", "LiberationSans-Regular.ttf"},
+        {"Verdana", "Liberation Sans", "LiberationSans-Regular.ttf"},
+        {"Segoe UI", "Liberation Sans", "LiberationSans-Regular.ttf"},
+        {"MS Sans Serif", "Liberation Sans", "LiberationSans-Regular.ttf"},
+        {"Arial CE", "Liberation Sans", "LiberationSans-Regular.ttf"},
+        {"Times New Roman CE", "Liberation Serif", "LiberationSerif-Regular.ttf"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(cache.getFont(c.requested, false, false, 11).getTypefaceName(), c.face) << c.requested;
+    for (const auto& c : cases) {
+        const juce::Font font = cache.getFont(c.requested, false, false, 11);
+        EXPECT_EQ(font.getTypefaceName(), c.face) << c.requested;
+        const juce::Typeface::Ptr typeface = font.getTypefacePtr();
+        ASSERT_NE(typeface, nullptr) << c.requested;
+        const auto file = installedFaceFile(typeface->getName().toStdString(), typeface->getStyle().toStdString());
+        ASSERT_TRUE(file.has_value()) << c.requested;
+        EXPECT_EQ(std::filesystem::path(*file).filename(), c.file) << c.requested;
+    }
 }
 
 TEST(FontCacheFonts, PlaceholderFamilyUsesTheRealFacesEm) {

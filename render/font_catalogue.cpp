@@ -155,19 +155,37 @@ const ThemeFontPair* findThemeFontPair(std::string_view id) {
     return nullptr;
 }
 
+std::string_view withoutCodePageSuffix(std::string_view family) {
+    for (std::string_view suffix : {" ce", " cyr", " greek", " tur", " baltic"}) {
+        if (family.size() <= suffix.size()) continue;
+        const std::string_view tail = family.substr(family.size() - suffix.size());
+        if (std::equal(tail.begin(), tail.end(), suffix.begin(),
+                       [](char a, char b) { return foldedByte(a) == static_cast<signed char>(b); }))
+            return family.substr(0, family.size() - suffix.size());
+    }
+    return family;
+}
+
 std::vector<std::string> fontFallbackChain(std::string_view requested, std::string_view documentDefault) {
     std::string name = trimFamilyName(requested);
     if (name.empty()) name = std::string(documentDefault);
     const FontFamilyInfo* row = findFontFamily(name);
     std::vector<std::string> raw{row ? std::string(row->name) : name};
+    // Old documents name a family with the code page of its Windows font file.
+    if (const std::string_view base = withoutCodePageSuffix(name); !row && base.size() < name.size())
+        if ((row = findFontFamily(base))) raw.emplace_back(row->name);
     if (row) raw.insert(raw.end(), row->substitutes.begin(), row->substitutes.end());
-    // Each generic family brings its own stand-ins, so that a serif or
-    // monospaced family without one of its own still finds an installed face
-    // of its kind before the sans default.
-    for (std::string_view generic : genericFallbackFamilies(row ? row->category : FontCategory::Sans)) {
+    // A serif, monospaced or script family without a stand-in of its own
+    // takes those of its generic families, so that it keeps its kind; a sans
+    // one does not, so that only Calibri and Aptos print in Carlito and the
+    // rest in the default sans.
+    const FontCategory category = row ? row->category : FontCategory::Sans;
+    const bool keepsKind =
+        category == FontCategory::Serif || category == FontCategory::Mono || category == FontCategory::Script;
+    for (std::string_view generic : genericFallbackFamilies(category)) {
         raw.emplace_back(generic);
-        if (const FontFamilyInfo* genericRow = findFontFamily(generic))
-            raw.insert(raw.end(), genericRow->substitutes.begin(), genericRow->substitutes.end());
+        const FontFamilyInfo* genericRow = keepsKind ? findFontFamily(generic) : nullptr;
+        if (genericRow) raw.insert(raw.end(), genericRow->substitutes.begin(), genericRow->substitutes.end());
     }
 
     std::vector<std::string> chain;

@@ -46,6 +46,8 @@ const std::vector<std::string_view>& genericFallbackFamilies(FontCategory catego
 bool isGenericFamilyKeyword(std::string_view name);
 const ThemeFontPair* findThemeFontPair(std::string_view id);
 
+// "Arial CE" is "Arial": a Windows code-page suffix (" CE", " Cyr", " Greek", " Tur", " Baltic", in any case) dropped.
+std::string_view withoutCodePageSuffix(std::string_view family);
 // Candidates for painting a requested family, most wanted first.
 std::vector<std::string> fontFallbackChain(std::string_view requested, std::string_view documentDefault);
 std::string quoteCssFamily(std::string_view name);

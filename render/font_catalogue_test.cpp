@@ -93,12 +93,12 @@ TEST(FontCatalogue, SmallTablesLookUp) {
 }
 
 TEST(FontCatalogue, FallbackChains) {
-    const Chain sans{"Aptos", "Carlito", "Calibri", "Segoe UI", "Open Sans", "sans-serif"};
+    const Chain sans{"Aptos", "Carlito", "Calibri", "Segoe UI", "sans-serif"};
     const struct {
         const char* requested;
         Chain chain;
     } cases[] = {
-        {"Calibri", {"Calibri", "Carlito", "Aptos", "Segoe UI", "Open Sans", "sans-serif"}},
+        {"Calibri", {"Calibri", "Carlito", "Aptos", "Segoe UI", "sans-serif"}},
         {"Consolas",
          {"Consolas", "Inconsolata", "Courier New", "Liberation Mono", "Cousine", "DejaVu Sans Mono", "monospace"}},
         {"Times New Roman",
@@ -117,16 +117,30 @@ TEST(FontCatalogue, FallbackChains) {
         {"Aptos", sans},
         {"", sans},
         {" \t ", sans},
-        {"sans-serif", {"sans-serif", "Aptos", "Carlito", "Calibri", "Segoe UI", "Open Sans"}},
-        {" My Font ", {"My Font", "Aptos", "Carlito", "Calibri", "Segoe UI", "Open Sans", "sans-serif"}},
-        {"arial", {"Arial", "Liberation Sans", "Arimo", "Aptos", "Carlito", "Calibri", "Segoe UI", "Open Sans",
-                   "sans-serif"}},
+        {"sans-serif", {"sans-serif", "Aptos", "Calibri", "Segoe UI"}},
+        {" My Font ", {"My Font", "Aptos", "Calibri", "Segoe UI", "sans-serif"}},
+        {"Verdana", {"Verdana", "Aptos", "Calibri", "Segoe UI", "sans-serif"}},
+        {"arial", {"Arial", "Liberation Sans", "Arimo", "Aptos", "Calibri", "Segoe UI", "sans-serif"}},
+        {"Arial CE", {"Arial CE", "Arial", "Liberation Sans", "Arimo", "Aptos", "Calibri", "Segoe UI", "sans-serif"}},
+        {"Times New Roman cyr",
+         {"Times New Roman cyr", "Times New Roman", "Liberation Serif", "Tinos", "DejaVu Serif", "Cambria", "Caladea",
+          "Georgia", "Gelasio", "serif"}},
+        {"Courier New Baltic",
+         {"Courier New Baltic", "Courier New", "Liberation Mono", "Cousine", "DejaVu Sans Mono", "Consolas",
+          "Inconsolata", "monospace"}},
+        {"Arial Greek", {"Arial Greek", "Arial", "Liberation Sans", "Arimo", "Aptos", "Calibri", "Segoe UI",
+                         "sans-serif"}},
+        {"Tahoma Tur", {"Tahoma Tur", "Tahoma", "Aptos", "Calibri", "Segoe UI", "sans-serif"}},
+        // Only a whole word at the end is a code page, and only once.
+        {"Arial Cyr CE", {"Arial Cyr CE", "Aptos", "Calibri", "Segoe UI", "sans-serif"}},
+        {"Arialce", {"Arialce", "Aptos", "Calibri", "Segoe UI", "sans-serif"}},
+        {" CE", {"CE", "Aptos", "Calibri", "Segoe UI", "sans-serif"}},
     };
     for (const auto& c : cases) EXPECT_EQ(fontFallbackChain(c.requested, "Aptos"), c.chain) << c.requested;
 }
 
 TEST(FontCatalogue, WritesChainsAsCss) {
-    EXPECT_EQ(cssFontFamilyList("Calibri", "Aptos"), "Calibri, Carlito, Aptos, \"Segoe UI\", \"Open Sans\", sans-serif");
+    EXPECT_EQ(cssFontFamilyList("Calibri", "Aptos"), "Calibri, Carlito, Aptos, \"Segoe UI\", sans-serif");
     EXPECT_EQ(quoteCssFamily("Open Sans"), "\"Open Sans\"");
     EXPECT_EQ(quoteCssFamily("Exo 2"), "\"Exo 2\"");
     EXPECT_EQ(quoteCssFamily("Carlito"), "Carlito");
@@ -140,8 +154,9 @@ TEST(FontCatalog, ResolvesThroughTheChainIgnoringCase) {
     FontCatalog catalog({"ARIAL", "Carlito", "sans-serif"}, "Fallback");
     EXPECT_EQ(catalog.resolveForPainting("arial"), "Arial");
     EXPECT_EQ(catalog.resolveForPainting("Calibri"), "Carlito");
-    EXPECT_EQ(catalog.resolveForPainting("sans-serif"), "Carlito");
-    EXPECT_EQ(catalog.resolveForPainting("Wingdings"), "Carlito");
+    EXPECT_EQ(catalog.resolveForPainting("sans-serif"), "Fallback");
+    EXPECT_EQ(catalog.resolveForPainting("Wingdings"), "Fallback");
+    EXPECT_EQ(catalog.resolveForPainting("Arial CE"), "Arial");
     EXPECT_EQ(catalog.resolveForPainting("Courier New"), "Fallback");
     EXPECT_TRUE(catalog.isInstalled("arial"));
     EXPECT_FALSE(catalog.isInstalled(" arial"));
@@ -181,7 +196,14 @@ TEST(FontCatalog, ResolvesToTheFacesLinuxShips) {
         {"Calibri", "Carlito", "DejaVu Sans"},
         {"Aptos", "Carlito", "DejaVu Sans"},
         {"", "Carlito", "DejaVu Sans"},
-        {"My Font", "Carlito", "DejaVu Sans"},
+        {"My Font", "Liberation Sans", "DejaVu Sans"},
+        {"Verdana", "Liberation Sans", "DejaVu Sans"},
+        {"Tahoma", "Liberation Sans", "DejaVu Sans"},
+        {"Segoe UI", "Liberation Sans", "DejaVu Sans"},
+        {"MS Sans Serif", "Liberation Sans", "DejaVu Sans"},
+        {"Arial CE", "Liberation Sans", "DejaVu Sans"},
+        {"Times New Roman CE", "Liberation Serif", "DejaVu Serif"},
+        {"Courier New Cyr", "Liberation Mono", "DejaVu Sans Mono"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(shipped.resolveForPainting(c.requested), c.shipped) << c.requested;

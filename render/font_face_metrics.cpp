@@ -10,9 +10,7 @@
 
 namespace lumicel::render {
 
-namespace {
-
-std::optional<std::string> fontFileOf(const std::string& family, const std::string& style) {
+std::optional<std::string> installedFaceFile(const std::string& family, const std::string& style) {
     const auto* familyText = reinterpret_cast<const FcChar8*>(family.c_str());
     const auto* styleText = reinterpret_cast<const FcChar8*>(style.c_str());
     std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(
@@ -33,22 +31,23 @@ std::optional<std::string> fontFileOf(const std::string& family, const std::stri
     return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<double> faceHeightPerEm(const std::string& family, const std::string& style) {
-    const auto path = fontFileOf(family, style);
-    if (!path) return std::nullopt;
+std::optional<double> fileFaceHeightPerEm(const std::string& path, int faceIndex) {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) return std::nullopt;
     std::optional<double> ratio;
     FT_Face face = nullptr;
-    if (FT_New_Face(library, path->c_str(), 0, &face) == 0) {
+    if (FT_New_Face(library, path.c_str(), faceIndex, &face) == 0) {
         if (face->units_per_EM > 0 && face->ascender - face->descender > 0)
             ratio = static_cast<double>(face->ascender - face->descender) / face->units_per_EM;
         FT_Done_Face(face);
     }
     FT_Done_FreeType(library);
     return ratio;
+}
+
+std::optional<double> faceHeightPerEm(const std::string& family, const std::string& style) {
+    const auto path = installedFaceFile(family, style);
+    return path ? fileFaceHeightPerEm(*path, 0) : std::nullopt;
 }
 
 }  // namespace lumicel::render

@@ -5,9 +5,15 @@
 
 namespace lumicel::render {
 
-// (ascender - descender) / unitsPerEm of the installed face of a family and
-// style, read with FreeType from the file fontconfig lists for it; none when
-// no file JUCE would load (.ttf, .otf, .pfb, .pcf) is found or it cannot be read.
+// The file fontconfig lists for an installed face of a family and style,
+// among those JUCE loads (.ttf, .otf, .pfb, .pcf); none when there is none.
+std::optional<std::string> installedFaceFile(const std::string& family, const std::string& style);
+
+// (ascender - descender) / unitsPerEm of a face of a font file, read with
+// FreeType; none when the file cannot be read.
+std::optional<double> fileFaceHeightPerEm(const std::string& path, int faceIndex);
+
+// The same ratio for the installed face of a family and style.
 std::optional<double> faceHeightPerEm(const std::string& family, const std::string& style);
 
 }  // namespace lumicel::render

@@ -1,6 +1,8 @@
 #include "render/grid_painter.h"
 
 #include "render/grid_cell_item.h"
+#include "render/font_fallback.h"
+#include "render/grid_icons.h"
 
 #include "model/numfmt/format_locale.h"
 #include "model/style_table.h"
@@ -91,8 +93,8 @@ GridPainter::TextDraw GridPainter::drawCellText(const TextRequest& request, juce
         for (const TextLine& line : entry->layout.lines) {
             juce::GlyphArrangement glyphs;
             if (line.text.isNotEmpty())
-                glyphs.addLineOfText(entry->layout.font, line.text, static_cast<float>(juce::roundToInt(line.x)),
-                                     static_cast<float>(juce::roundToInt(line.baseline)));
+                addLineOfText(glyphs, entry->layout.font, line.text, static_cast<float>(juce::roundToInt(line.x)),
+                              static_cast<float>(juce::roundToInt(line.baseline)));
             entry->glyphs.push_back(std::move(glyphs));
         }
         found = textCache.emplace(std::move(key), std::move(entry)).first;
@@ -179,7 +181,9 @@ void GridPainter::paintCellText(juce::Graphics& g, const PaneContext& context, c
 
     const TextStyle textStyle = readTextStyle(*style, text);
     const float zoom = static_cast<float>(context.zoom);
-    TextRequest request = makeTextRequest(text, textStyle, juce::Colour(kGridTextColour), item.rect, zoom);
+    // An icon keeps the value off it.
+    const juce::Rectangle<float> box = item.cf && item.cf->icon ? besideIcon(item.rect, zoom) : item.rect;
+    TextRequest request = makeTextRequest(text, textStyle, juce::Colour(kGridTextColour), box, zoom);
     if (canOverflow(text, textStyle, item.merged)) {
         const int row = item.row;
         const auto isFree = [&](int c) {

@@ -1,5 +1,7 @@
 #include "render/text_measure.h"
 
+#include "render/font_fallback.h"
+
 #include <algorithm>
 #include <string>
 #include <unordered_map>
@@ -34,9 +36,8 @@ std::vector<CodePoints> paragraphsOf(const juce::String& text) {
 class ParagraphWidths {
 public:
     ParagraphWidths(const juce::Font& font, const CodePoints& text) : font(font), text(text) {
-        juce::Array<int> glyphs;
         juce::Array<float> xOffsets;
-        font.getGlyphPositions(toJuce(text, 0, text.size()), glyphs, xOffsets);
+        lineGlyphOffsets(font, toJuce(text, 0, text.size()), xOffsets);
         offsets.assign(xOffsets.begin(), xOffsets.end());
         offsets.resize(text.size() + 1, offsets.empty() ? 0.0f : offsets.back());
         trimmedEnds.resize(text.size() + 1, 0);
@@ -58,10 +59,8 @@ private:
     float advanceAlone(char32_t c) {
         const auto [slot, added] = advances.try_emplace(c, 0.0f);
         if (added) {
-            juce::Array<int> glyphs;
             juce::Array<float> xOffsets;
-            font.getGlyphPositions(toJuce(text, 0, 0) + juce::String::charToString(static_cast<juce::juce_wchar>(c)),
-                                   glyphs, xOffsets);
+            lineGlyphOffsets(font, juce::String::charToString(static_cast<juce::juce_wchar>(c)), xOffsets);
             slot->second = xOffsets.size() > 1 ? xOffsets[1] - xOffsets[0] : 0.0f;
         }
         return slot->second;
@@ -125,7 +124,7 @@ void wrapParagraph(const CodePoints& text, const juce::Font& font, float maxWidt
 
 float textWidth(const juce::Font& font, const juce::String& text) {
     juce::GlyphArrangement arrangement;
-    arrangement.addLineOfText(font, text, 0, 0);
+    addLineOfText(arrangement, font, text, 0, 0);
     return arrangement.getBoundingBox(0, -1, true).getWidth();
 }
 

@@ -9,6 +9,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(cmake g++ make zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libfontconfig-dev
           fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-croscore
+          fonts-wqy-microhei
           libexpat1-dev libisal-dev libdeflate-dev nasm xz-utils)
 if [ "${1:-}" = "--tests" ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev unzip python3 python3-png python3-openpyxl qpdf poppler-utils

@@ -128,7 +128,9 @@ PdfGlyphProc PdfResources::makeGlyphProc(const PdfGlyph& glyph, double h, std::s
                               outlineBox.getWidth() * pixelsPerUnit, outlineBox.getHeight() * pixelsPerUnit});
 
     juce::Rectangle<float> box = outlineBox;
-    *colourImage = colourGlyphImage(glyph, h, area);
+    // An outline draws in the one colour it is filled with: only a glyph
+    // without one may be a colour image, and testing each costs a raster.
+    if (!hasOutline) *colourImage = colourGlyphImage(glyph, h, area);
     if (colourImage->isValid()) {
         *colourImageName = "Cg" + std::to_string(nextGlyphImageNumber++);
         const juce::Rectangle<float> imageBox(area.getX() * k, -area.getBottom() * k, area.getWidth() * k,

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Prints a 700 KB CSV of fields in eleven scripts (Latin, Cyrillic, Greek,
+# Hebrew, Arabic, Devanagari, CJK, kana, Hangul, Thai, Georgian) to PDF,
+# pinned to one core, and reports each run's CPU time (user + sys)
+# and peak memory. Run by hand:
+#   bench/mixed_scripts_print.sh [path/to/lumicel-cli] [runs]
+# The median PDF run must stay within 2 s of CPU and 100 MB.
+set -euo pipefail
+
+cli="${1:-build/test/bin/lumicel-cli}"
+runs="${2:-5}"
+[[ -x "$cli" ]] || { echo "no lumicel-cli at '$cli' (pass its path)" >&2; exit 2; }
+cli="$(cd "$(dirname "$cli")" && pwd)/$(basename "$cli")"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+python3 - "$work/mixed.csv" <<'PY'
+import random, sys
+random.seed(7)
+blocks = [(0x41, 0x5a), (0x400, 0x4ff), (0x370, 0x3ff), (0x5d0, 0x5ea), (0x620, 0x64a), (0x900, 0x97f),
+          (0x4e00, 0x9fff), (0x3040, 0x30ff), (0xac00, 0xd7a3), (0xe00, 0xe5b), (0x10a0, 0x10ff)]
+def field():
+    low, high = random.choice(blocks)
+    return "".join(chr(random.randint(low, high)) for _ in range(random.randint(5, 40)))
+lines, size = [], 0
+while size < 700000:
+    lines.append(",".join(field() for _ in range(4)))
+    size += len(lines[-1].encode()) + 1
+open(sys.argv[1], "w", encoding="utf-8").write("\n".join(lines) + "\n")
+PY
+
+cd "$work"
+status=0
+for out in mixed.pdf; do
+  : > times.txt
+  for _ in $(seq "$runs"); do
+    /usr/bin/time -f "%U %S %M" -a -o times.txt taskset -c 0 "$cli" render mixed.csv "$out" >/dev/null
+  done
+  read -r cpu rss < <(python3 -c 'import statistics, sys
+rows = [line.split() for line in open(sys.argv[1]) if line.strip()]
+print("%.2f %d" % (statistics.median(float(u) + float(s) for u, s, _ in rows),
+                   statistics.median(int(m) for _, _, m in rows) // 1024))' times.txt)
+  printf '%-10s median CPU %5ss  median peak %4s MB  (%s runs)\n' "$out" "$cpu" "$rss" "$runs"
+  if awk -v c="$cpu" -v m="$rss" 'BEGIN { exit !(c > 2 || m > 100) }'; then
+    echo "  FAILED: over 2 s or 100 MB"
+    status=1
+  fi
+done
+exit $status

@@ -1,0 +1,87 @@
+#include "render/font_fallback.h"
+
+#include "render/font_cache.h"
+
+#include <gtest/gtest.h>
+
+namespace lumicel::render {
+namespace {
+
+juce::String text(const char* utf8) { return juce::String::fromUTF8(utf8); }
+
+bool hasOutline(const juce::Font& font, juce::juce_wchar c) {
+    juce::Path path;
+    return font.getTypefacePtr()->getOutlineForGlyph(static_cast<int>(c), path) && !path.isEmpty();
+}
+
+class FontFallback : public testing::Test {
+protected:
+    FontCache cache = FontCache::loadSystemFamilies();
+    juce::Font carlito = cache.getFont("Calibri", false, false, 11);
+};
+
+TEST_F(FontFallback, CutsALineWhereItsFaceLacksACharacter) {
+    const struct {
+        const char* line;
+        std::vector<std::pair<int, int>> runs;
+        std::vector<bool> ownFace;
+    } cases[] = {
+        {"Hola, ¿qué tal?", {{0, 15}}, {true}},
+        {"\u2713 hecho", {{0, 1}, {1, 7}}, {false, true}},
+        {"a\u2717b", {{0, 1}, {1, 2}, {2, 3}}, {true, false, true}},
+        {"\u05E9\u05DC\u05D5\u05DD", {{0, 4}}, {false}},
+        {"x\u65E5\u672C\u8A9E", {{0, 1}, {1, 4}}, {true, false}},
+        // No installed face has it: the font's own missing-glyph box.
+        {"\U0010FFFD\U0010FFFD", {{0, 2}}, {true}},
+        {"", {}, {}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<FontRun> runs = fontRuns(carlito, text(c.line));
+        ASSERT_EQ(runs.size(), c.runs.size()) << c.line;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(std::make_pair(runs[i].begin, runs[i].end), c.runs[i]) << c.line << " run " << i;
+            EXPECT_EQ(runs[i].font == carlito, c.ownFace[i]) << c.line << " run " << i;
+            const juce::juce_wchar first = text(c.line)[runs[i].begin];
+            if (!c.ownFace[i]) {
+                EXPECT_TRUE(hasOutline(runs[i].font, first)) << c.line << " run " << i;
+            }
+        }
+    }
+}
+
+TEST_F(FontFallback, AStandInKeepsTheEmSizeAndTheStyle) {
+    const juce::Font large = cache.getFont("Calibri", true, false, 22);
+    const FontRun small = fontRuns(carlito, text("\u2713")).front();
+    const FontRun big = fontRuns(large, text("\u2713")).front();
+    EXPECT_NEAR(big.font.getStringWidthFloat(text("\u2713")), 2 * small.font.getStringWidthFloat(text("\u2713")),
+                0.3f * small.font.getStringWidthFloat(text("\u2713")));
+    EXPECT_NE(big.font.getTypefacePtr()->getStyle(), small.font.getTypefacePtr()->getStyle());
+}
+
+TEST_F(FontFallback, OffsetsAndGlyphsFollowTheRuns) {
+    const juce::String line = text("ab \u65E5\u672C c");
+    juce::Array<float> offsets;
+    lineGlyphOffsets(carlito, line, offsets);
+    ASSERT_EQ(offsets.size(), line.length() + 1);
+    for (int i = 1; i < offsets.size(); ++i) EXPECT_GT(offsets[i], offsets[i - 1]) << i;
+    float width = 0;
+    forEachFontRun(carlito, line, 0, [&](const juce::String& run, const juce::Font& font, float x) {
+        EXPECT_FLOAT_EQ(x, width);
+        width += font.getStringWidthFloat(run);
+    });
+    EXPECT_NEAR(offsets.getLast(), width, 0.01f);
+
+    juce::GlyphArrangement glyphs;
+    addLineOfText(glyphs, carlito, line, 10, 20);
+    ASSERT_EQ(glyphs.getNumGlyphs(), line.length());
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i) {
+        EXPECT_NEAR(glyphs.getGlyph(i).getLeft(), 10 + offsets[i], 0.01f) << i;
+        EXPECT_EQ(glyphs.getGlyph(i).getCharacter(), line[i]);
+    }
+    juce::Path kanji;
+    glyphs.getGlyph(3).createPath(kanji);
+    EXPECT_FALSE(kanji.isEmpty());
+}
+
+}  // namespace
+}  // namespace lumicel::render
