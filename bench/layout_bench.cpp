@@ -135,7 +135,7 @@ void BM_CountPrintPagesOfAFullPrintArea(benchmark::State& state) {
     const lumicel::model::Sheet sheet = fullPrintArea();
     const Json options = Json::object({});
     std::int64_t pages = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(pages = countPrintPages(sheet, options));
+    for (auto _ : state) benchmark::DoNotOptimize(pages = countPrintPages(sheet, options).pages);
     state.counters["pages"] = static_cast<double>(pages);
 }
 BENCHMARK(BM_CountPrintPagesOfAFullPrintArea)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 // The print renderer with the PDF writer: a 2,000 x 8 sheet of texts,
 // formatted numbers and sums printed onto some forty A4 pages, alone and as
 // the command line's whole render step, and a 50 x 20 range painted to PNG;
-// then sheets of very long and mixed-script texts printed end to end.
+// then sheets of very long and mixed-script texts, and sheets reaching past
+// the print limits, printed end to end.
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -134,6 +135,23 @@ void BM_PrintLongTexts(benchmark::State& state) {
     renderToFile(state, std::move(book), ".pdf");
 }
 BENCHMARK(BM_PrintLongTexts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Sheets whose cells past the print limits leave one page to print.
+// 0: A1, KA1 and A10005. 1: A1 and XFD1048576, with 100 cm margins.
+void BM_PrintPastTheLimits(benchmark::State& state) {
+    lumicel::model::Workbook book = lumicel::model::Workbook::createDefault("Libro");
+    lumicel::model::Sheet& sheet = book.sheetAt(0);
+    sheet.setCell(1, 1, Cell::makeNumber(1, 0));
+    if (state.range(0) == 0) {
+        sheet.setCell(1, 287, Cell::makeNumber(2, 0));
+        sheet.setCell(10005, 1, Cell::makeNumber(3, 0));
+    } else {
+        sheet.setCell(1048576, 16384, Cell::makeNumber(2, 0));
+        sheet.pageSetup = std::get<Json>(Json::parse(R"({"margins":{"top":100,"right":100,"bottom":100,"left":100}})"));
+    }
+    renderToFile(state, std::move(book), ".pdf");
+}
+BENCHMARK(BM_PrintPastTheLimits)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Code points first to last of the Basic Multilingual Plane, surrogates and controls left out.
 std::string multilingualPlane(char32_t first, char32_t last) {

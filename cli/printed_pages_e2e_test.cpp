@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -450,6 +451,220 @@ TEST_F(PrintedPages, SpilledTextsPrintWholeAndPagesShowingNothingAreLeftOut) {
     ASSERT_EQ(image.out.rfind("titulo.png: A1:", 0), 0u) << image.out;
     const char lastColumn = image.out[std::string("titulo.png: A1:").size()];
     EXPECT_GE(lastColumn, 'C') << image.out;
+}
+
+// The pages of a sheet, split at pdftotext's form feeds.
+std::vector<std::string> pagesOf(const std::string& text) {
+    std::vector<std::string> pages;
+    for (std::size_t from = 0, next; from < text.size(); from = next + 1) {
+        next = text.find('\f', from);
+        if (next == std::string::npos) next = text.size();
+        pages.push_back(text.substr(from, next - from));
+    }
+    return pages;
+}
+
+TEST_F(PrintedPages, NothingThatShowsNothingMakesAPage) {
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(runProgram(directory, {"new", "libro.lumicel"}).code, 0);
+    write("dos.lumicel", R"({"version":1,"name":"Dos.xlsx","sheets":[{"id":"s1","name":"Vacia","cells":{}},)"
+                         R"({"id":"s2","name":"Datos","cells":{"A1":{"t":"s","v":"hola"}}},)"
+                         R"({"id":"s3","name":"Blanca","styles":[{},{"fill":{"type":"solid","color":"#FFFFFF"}}],)"
+                         R"("cells":{"B2":{"s":1}}}]})");
+    // 59 body rows of text under a title row, white and colourless fills below them down to row 253.
+    std::string cells = R"("A1":{"t":"s","v":"Titulo"})";
+    for (int row = 2; row <= 60; ++row)
+        cells += ",\"A" + std::to_string(row) + "\":{\"t\":\"s\",\"v\":\"fila" + std::to_string(row) + "\"}";
+    for (int row = 61; row <= 253; ++row) {
+        const std::string r = std::to_string(row);
+        cells += ",\"A" + r + "\":{\"s\":1},\"B" + r + "\":{\"s\":1},\"C" + r + "\":{\"s\":2}";
+    }
+    write("blanco.lumicel",
+          book(R"("pageSetup":{"titleRows":"1:1","headerFooter":{"footer":"page"}},)"
+               R"("styles":[{},{"fill":{"type":"solid","color":"#FFFFFF"}},{"fill":{"type":"solid"}}],"cells":{)" +
+               cells + "}"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        // Three empty sheets print one page, so that the file is a PDF.
+        {{"render", "libro.lumicel", "libro.pdf"}, "libro.pdf: 1 page\n"},
+        {{"render", "dos.lumicel", "dos.pdf"}, "dos.pdf: 1 page\n"},
+        {{"render", "dos.lumicel", "vacia.pdf", "--sheet", "Vacia"}, "vacia.pdf: 1 page\n"},
+        {{"render", "dos.lumicel", "blanca.pdf", "--sheet", "Blanca"}, "blanca.pdf: 1 page\n"},
+        {{"render", "blanco.lumicel", "blanco.pdf"}, "blanco.pdf: 2 pages\n"},
+        {{"render", "blanco.lumicel", "blanco.png"}, "blanco.png: A1:A60, 64x1200 px\n"},
+    };
+    for (const Case& c : cases) {
+        const auto result = runProgram(directory, c.args);
+        EXPECT_EQ(result.out, c.out) << c.args[2];
+        EXPECT_EQ(result.err, "") << c.args[2];
+        if (!c.args[2].ends_with(".pdf")) continue;
+        const std::size_t space = c.out.find(' ');
+        EXPECT_EQ(pdfPages(c.args[2]), "Pages:           " + c.out.substr(space + 1, c.out.find(' ', space + 1) - space - 1))
+            << c.args[2];
+    }
+    EXPECT_NE(pdfText("dos.pdf").find("hola"), std::string::npos);
+    // The page numbers count the two pages printed.
+    const std::vector<std::string> pages = pagesOf(pdfText("blanco.pdf"));
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_NE(pages[0].find("Página 1"), std::string::npos) << pages[0];
+    EXPECT_NE(pages[1].find("Página 2"), std::string::npos) << pages[1];
+    EXPECT_NE(pages[1].find("fila60"), std::string::npos) << pages[1];
+}
+
+// Ten 100 px columns: six fit a page, 75 pt each from the left margin at 50.5 pt.
+TEST_F(PrintedPages, MergedAreasAreNotCutByAColumnBreak) {
+    lumicel::render::test::requireTools({"pdftoppm"});
+    if (HasFatalFailure()) return;
+    std::string widths, values;
+    for (char column = 'A'; column <= 'J'; ++column) {
+        const std::string c(1, column);
+        widths += std::string(widths.empty() ? "" : ",") + "\"" + c + "\":100";
+        values += ",\"" + c + "2\":{\"t\":\"s\",\"v\":\"v" + c + "\"}";
+    }
+    write("precio.lumicel", book(R"("merged":["F1:G1"],"colWidths":{)" + widths + R"(},"cells":{"F1":{"t":"s","v":"Precio unitario"})" +
+                                 values + "}"));
+    write("ancho.lumicel",
+          book(R"("merged":["A1:J1"],"colWidths":{)" + widths +
+               R"(},"styles":[{},{"align":{"h":"center"}}],"cells":{"A1":{"t":"s","v":"Resumen anual de ventas por región y producto","s":1})" +
+               values + "}"));
+    for (const char* name : {"precio", "ancho"}) {
+        const auto result = runProgram(directory, {"render", std::string(name) + ".lumicel", std::string(name) + ".pdf"});
+        EXPECT_EQ(result.out, std::string(name) + ".pdf: 2 pages\n");
+    }
+    // The area fits one page: page 1 ends at E, page 2 holds F:J and the whole title.
+    const std::vector<std::string> pages = pagesOf(pdfText("precio.pdf"));
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_NE(pages[0].find("vE"), std::string::npos) << pages[0];
+    EXPECT_EQ(pages[0].find("vF"), std::string::npos) << pages[0];
+    EXPECT_EQ(pages[0].find("Precio"), std::string::npos) << pages[0];
+    EXPECT_NE(pages[1].find("Precio unitario"), std::string::npos) << pages[1];
+    EXPECT_NE(pages[1].find("vF"), std::string::npos) << pages[1];
+    EXPECT_NE(pages[1].find("vJ"), std::string::npos) << pages[1];
+    const Pixels first = pageImage("precio.pdf", 1), second = pageImage("precio.pdf", 2);
+    EXPECT_EQ(lumicel::render::inkIn(first, 40, 52, 460, 16), 0);
+    EXPECT_GT(lumicel::render::inkIn(second, 50, 52, 150, 16), 10);
+
+    // Wider than a page, the centred title over A:J is one run, cut where the page ends: its part
+    // left of x = 600 px ends page 1, the rest starts page 2.
+    const Pixels left = pageImage("ancho.pdf", 1), right = pageImage("ancho.pdf", 2);
+    EXPECT_GT(lumicel::render::inkIn(left, 450, 52, 50, 16), 10);
+    EXPECT_GT(lumicel::render::inkIn(right, 50, 52, 20, 16), 10);
+    EXPECT_EQ(lumicel::render::inkIn(right, 150, 52, 300, 16), 0);
+}
+
+// A picture of a range boxed in thick lines: each cell's four sides, 3 px wide.
+TEST_F(PrintedPages, APictureOfARangeKeepsItsEdgeLinesWhole) {
+    if (HasFatalFailure()) return;
+    const auto side = [](const char* style) { return std::string(R"({"style":")") + style + R"(","color":"#000000"})"; };
+    const auto box = [&](const char* style) {
+        return R"({"border":{"top":)" + side(style) + R"(,"bottom":)" + side(style) + R"(,"left":)" + side(style) +
+               R"(,"right":)" + side(style) + "}}";
+    };
+    write("caja.lumicel", book(R"("styles":[{},)" + box("thick") + "," + box("thin") +
+                               R"(],"cells":{"B2":{"s":1},"C2":{"s":1},"B3":{"s":1},"C3":{"s":1},"A1":{"s":2}})"));
+    struct Case {
+        const char* range;
+        std::string out;
+        int line;  // px, inside and at each edge
+    };
+    const Case cases[] = {
+        {"B2:C3", "caja.png: B2:C3, 131x43 px\n", 3},
+        {"A1:A1", "caja.png: A1, 65x21 px\n", 1},
+    };
+    for (const Case& c : cases) {
+        const auto result = runProgram(directory, {"render", "caja.lumicel", "caja.png", "--range", c.range});
+        ASSERT_EQ(result.out, c.out) << c.range;
+        const Pixels pixels =
+            lumicel::render::pixelsOf(juce::ImageFileFormat::loadFrom(juce::File((directory / "caja.png").string())));
+        ASSERT_GT(pixels.width, 0) << c.range;
+        // The dark runs down a column and across a row through the middle of the first cell.
+        const auto runs = [&](bool down) {
+            std::vector<int> lengths;
+            const int length = down ? pixels.height : pixels.width;
+            for (int i = 0, run = 0; i <= length; ++i) {
+                const bool dark = i < length && inked(down ? pixels.at(pixels.width / 4, i) : pixels.at(i, pixels.height / 4));
+                if (dark) ++run;
+                if (!dark && run > 0) lengths.push_back(std::exchange(run, 0));
+            }
+            return lengths;
+        };
+        for (const bool down : {true, false}) {
+            const std::vector<int> lengths = runs(down);
+            ASSERT_FALSE(lengths.empty()) << c.range;
+            for (const int length : lengths) EXPECT_EQ(length, c.line) << c.range << (down ? " down" : " across");
+            EXPECT_TRUE(inked(down ? pixels.at(pixels.width / 4, 0) : pixels.at(0, pixels.height / 4))) << c.range;
+            EXPECT_TRUE(inked(down ? pixels.at(pixels.width / 4, pixels.height - 1) : pixels.at(pixels.width - 1, pixels.height / 4)))
+                << c.range;
+        }
+    }
+}
+
+// An 80 pt row of stacked text, and icons in a tall row and in a narrow column.
+TEST_F(PrintedPages, StackedTextFitsItsRowAndIconsKeepBesideTheirValues) {
+    lumicel::render::test::requireTools({"pdftoppm"});
+    if (HasFatalFailure()) return;
+    write("apilado.lumicel",
+          R"({"version":1,"name":"Libro.xlsx","sheets":[{"id":"s1","name":"Apilado","rowHeights":{"1":106.67},)"
+          R"("styles":[{},{"align":{"rotate":255}}],"cells":{"A1":{"t":"s","v":"Apilado","s":1}}},)"
+          R"({"id":"s2","name":"Iconos","rowHeights":{"1":60},"colWidths":{"B":44},)"
+          R"("conditionalFormatting":[{"type":"iconSet","ranges":["A1:B2"],"icons":{"set":"traffic"}}],)"
+          R"("cells":{"A1":{"t":"n","v":5},"B2":{"t":"n","v":123456}}}]})");
+    const auto picture = [&](const std::string& sheet, const std::string& out) {
+        const auto result = runProgram(directory, {"render", "apilado.lumicel", out, "--sheet", sheet});
+        EXPECT_EQ(result.code, 0) << out << ": " << result.err;
+        if (out.ends_with(".png"))
+            return lumicel::render::pixelsOf(juce::ImageFileFormat::loadFrom(juce::File((directory / out).string())));
+        // 96 dpi: a pixel per CSS pixel; the cells start at the margins, 67.3 px left and 72.2 px down.
+        const std::string base = (directory / out).string();
+        lumicel::render::test::runTool("pdftoppm -r 96 -f 1 -l 1 -x 67 -y 72 -W 200 -H 200 -singlefile '" + base + "' '" +
+                                       base + "'");
+        return lumicel::render::readPpm(base + ".ppm");
+    };
+    const auto colourful = [](std::uint32_t rgb) {
+        const int r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
+        return std::max({r, g, b}) - std::min({r, g, b}) > 80;
+    };
+    // Dark and grey: the text, not the shaded rim of an icon.
+    const auto black = [](std::uint32_t rgb) {
+        const int r = (rgb >> 16) & 0xff, g = (rgb >> 8) & 0xff, b = rgb & 0xff;
+        return r + g + b < 3 * 90 && std::max({r, g, b}) - std::min({r, g, b}) < 30;
+    };
+    for (const char* kind : {".pdf", ".png"}) {
+        // All seven letters inside the row, none cut at its top or bottom.
+        const Pixels stacked = picture("Apilado", std::string("apilado") + kind);
+        ASSERT_GT(stacked.width, 0) << kind;
+        const Box letters = boundsOf(stacked, inked);
+        EXPECT_GE(letters.top, 2) << kind;
+        EXPECT_LE(letters.bottom, 104) << kind;
+        EXPECT_GT(letters.height(), 85) << kind;
+
+        const Pixels icons = picture("Iconos", std::string("iconos") + kind);
+        ASSERT_GT(icons.width, 0) << kind;
+        // In the 60 px row the icon sits at the bottom, with its value.
+        Pixels tall = icons;
+        tall.height = 60;
+        const Box icon = boundsOf(tall, colourful);
+        EXPECT_GT(icon.top, 38) << kind;
+        EXPECT_GE(icon.bottom, 50) << kind;
+        // In the 44 px column of B the value starts right of the icon.
+        const auto acrossB2 = [&](const auto& test) {
+            Box box{icons.width, icons.height, -1, -1};
+            for (int y = 61; y < 80 && y < icons.height; ++y)
+                for (int x = 64; x < 108 && x < icons.width; ++x)
+                    if (test(icons.at(x, y))) {
+                        box.left = std::min(box.left, x);
+                        box.right = std::max(box.right, x);
+                    }
+            return box;
+        };
+        const Box narrowIcon = acrossB2(colourful), narrowValue = acrossB2(black);
+        ASSERT_GE(narrowIcon.right, 0) << kind;
+        ASSERT_GE(narrowValue.right, 0) << kind;
+        EXPECT_GT(narrowValue.left, narrowIcon.right) << kind;
+    }
 }
 
 // Each run of the program maps its memory elsewhere: charts printed as images

@@ -111,7 +111,7 @@ TEST_F(Program, EntryPointAnswersHelpVersionAndUnknownWords) {
         {{"inf"}, "", "error: unknown command 'inf'\n" + kHint, 2},
         {{""}, "", "error: unknown command ''\n" + kHint, 2},
         {{"recalc", "--help"}, "", "error: unknown option '--help'\n" + kHint, 2},
-        {{"render", "book.lumicel", "x.pdf"}, "x.pdf: 3 pages\n", "", 0},
+        {{"render", "book.lumicel", "x.pdf"}, "x.pdf: 2 pages\n", "", 0},
     });
 }
 
@@ -777,7 +777,8 @@ TEST_F(Program, NewFromATemplateTakesTheDateTheNameAndTheOutputRules) {
          invalidDate("--date", "2024-13-01"), 2},
         {{"new", "otro.doc", "--template", "factura"}, "",
          kUnwritable, 1},
-        {{"new", "otro.png", "--template", "factura"}, "otro.png: A1:F23, 710x478 px\n", "", 0},
+        // One more pixel column for the outer half of the box's left line.
+        {{"new", "otro.png", "--template", "factura"}, "otro.png: A1:F23, 711x478 px\n", "", 0},
     });
     EXPECT_NE(run({"info", "factura.lumicel"}).out.find("\n  Compra  [visible]"), std::string::npos);
     EXPECT_FALSE(fs::exists(directory / "otro.json"));
@@ -798,17 +799,18 @@ TEST_F(Program, RenderPrintsTheVisibleSheetsToPdf) {
         wide += std::string(column ? "," : "") + "\"" + (column < 26 ? "" : "A") + char('A' + column % 26) + "1\":{\"t\":\"n\",\"v\":1}";
     writeBook(directory / "ancho.lumicel", "Ancho.xlsx", wide + "}");
     // Hoja1's chart lies right of its cells: the printed range grows to cover it, over two pages.
+    // The empty sheet Vacia prints no page beside it; a new workbook's empty sheets print one.
     const std::string usage = "error: usage: lumicel-cli render <file> <out.pdf|out.png>\n" + kHint;
     expectAll({
-        {{"render", "book.lumicel", "todo.pdf"}, "todo.pdf: 3 pages\n", "", 0},
+        {{"render", "book.lumicel", "todo.pdf"}, "todo.pdf: 2 pages\n", "", 0},
         {{"render", "book.lumicel", "oculta.Pdf", "--sheet", " ventas 2024 ", "--headers"}, "oculta.Pdf: 1 page\n", "",
          0},
-        {{"render", "--now", "2024-03-05", "book.lumicel", "fecha.pdf"}, "fecha.pdf: 3 pages\n", "", 0},
+        {{"render", "--now", "2024-03-05", "book.lumicel", "fecha.pdf"}, "fecha.pdf: 2 pages\n", "", 0},
         {{"render", "ancho.lumicel", "ancho.pdf"}, "ancho.pdf: 3 pages\n", "", 0},
         {{"render", "ancho.lumicel", "ajustado.pdf", "--fit", "--range", "A1:B2", "--scale", "3"},
          "ajustado.pdf: 1 page\n", "", 0},
-        {{"convert", "book.lumicel", "convertido.pdf"}, "convertido.pdf: 3 pages\n", "", 0},
-        {{"new", "nuevo.PDF"}, "nuevo.PDF: 3 pages\n", "", 0},
+        {{"convert", "book.lumicel", "convertido.pdf"}, "convertido.pdf: 2 pages\n", "", 0},
+        {{"new", "nuevo.PDF"}, "nuevo.PDF: 1 page\n", "", 0},
         {{"new", "factura.pdf", "--template", "factura", "--name", "Factura 7"}, "factura.pdf: 1 page\n", "", 0},
         {{"render", "book.lumicel", "x.pdf", "--sheet", "Nope"}, "", "error: no sheet called 'Nope'\n", 1},
         {{"render", "nada.lumicel", "b.xlsx"}, "", "error: render writes .pdf or .png\n" + kHint, 2},

@@ -71,12 +71,24 @@ int renderPdf(edit::Session& session, const std::filesystem::path& path, const P
     render::FontCache fonts = render::FontCache::loadSystemFamilies();
     // What each sheet prints besides its cells: its charts, and its texts as far as they spill.
     std::vector<layout::PrintExtras> extras;
+    std::vector<layout::PrintPageCount> counts;
     extras.reserve(sheets->size());
-    std::int64_t expectedPages = 0;
+    counts.reserve(sheets->size());
     for (const model::Sheet* sheet : *sheets) {
         extras.push_back({render::chartCellAreas(workbook, *sheet),
                           render::printTextReach(fonts, *sheet, layout::engineCellText(&engine))});
-        expectedPages += std::max<std::int64_t>(1, layout::countPrintPages(*sheet, settings, extras.back()));
+        counts.push_back(layout::countPrintPages(*sheet, settings, extras.back()));
+    }
+    // A sheet showing nothing prints no page beside sheets that show
+    // something; when none does, the first prints its one page.
+    const bool anyShows = std::any_of(counts.begin(), counts.end(),
+                                      [](const layout::PrintPageCount& count) { return count.showsSomething; });
+    std::vector<std::size_t> printed;
+    std::int64_t expectedPages = 0;
+    for (std::size_t i = 0; i < sheets->size(); ++i) {
+        if (!counts[i].showsSomething && (anyShows || !printed.empty())) continue;
+        printed.push_back(i);
+        expectedPages += std::max<std::int64_t>(1, counts[i].pages);
     }
     if (expectedPages > layout::kMaxPrintPages) {
         printError(layout::printPageLimitText(expectedPages));
@@ -88,7 +100,7 @@ int renderPdf(edit::Session& session, const std::filesystem::path& path, const P
     std::int64_t pageCount = 0;
     render::ChartBudget chartBudget;  // the pixel and cell caps hold for the whole document, not per sheet
     std::vector<std::string> warnings;
-    for (std::size_t i = 0; i < sheets->size(); ++i) {
+    for (const std::size_t i : printed) {
         const model::Sheet* sheet = (*sheets)[i];
         // One sheet's model and renderer at a time.
         const layout::PrintModel model = layout::buildPrintModel(*sheet, &engine, settings, extras[i]);

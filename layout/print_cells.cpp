@@ -53,6 +53,12 @@ formula::CellDisplay printedDisplay(const model::Sheet& sheet, const CellTextFun
 }
 
 std::vector<PrintRow> layoutPrintCells(const PrintLayoutContext& context, const std::vector<std::int32_t>& rows) {
+    const ColumnSpans every{{0, context.columns.size()}};
+    return layoutPrintCells(context, rows, [&every](std::size_t) -> const ColumnSpans& { return every; });
+}
+
+std::vector<PrintRow> layoutPrintCells(const PrintLayoutContext& context, const std::vector<std::int32_t>& rows,
+                                       const RowColumnsFunction& columnsOf) {
     const model::Sheet& sheet = *context.sheet;
     const std::vector<std::int32_t>& columns = context.columns;
     static const CellTextFunction none;
@@ -91,24 +97,29 @@ std::vector<PrintRow> layoutPrintCells(const PrintLayoutContext& context, const 
         PrintRow printRow;
         printRow.row = r;
         printRow.heightPx = context.rowHeights->rawSize(r);
-        printRow.cells.reserve(columns.size());
+        const ColumnSpans& spans = columnsOf(i);
+        std::size_t count = 0;
+        for (const auto& [first, end] : spans) count += end - first;
+        printRow.cells.reserve(count);
         const std::string rowText = std::to_string(r);
-        for (std::size_t j = 0; j < columns.size(); ++j) {
-            const std::int32_t c = columns[j];
-            const Span span = spanAt(i, j);
-            if (span.skip) continue;
-            PrintCell cell;
-            cell.address = model::columnLetters(c) + rowText;
-            cell.row = r;
-            cell.column = c;
-            cell.columnIndex = j;
-            formula::CellDisplay display = printedDisplay(sheet, text, r, c);
-            cell.styleJson = context.styles->styleJson(sheet.styleAt(r, c));
-            cell.style = context.styles->printStyle(cell.styleJson, display);
-            cell.text = printedText(sheet.findCell(r, c), std::move(display.text), *context.texts);
-            cell.columnSpan = span.columns;
-            cell.rowSpan = span.rows;
-            printRow.cells.push_back(std::move(cell));
+        for (const auto& [first, end] : spans) {
+            for (std::size_t j = first; j < end && j < columns.size(); ++j) {
+                const std::int32_t c = columns[j];
+                const Span span = spanAt(i, j);
+                if (span.skip) continue;
+                PrintCell cell;
+                cell.address = model::columnLetters(c) + rowText;
+                cell.row = r;
+                cell.column = c;
+                cell.columnIndex = j;
+                formula::CellDisplay display = printedDisplay(sheet, text, r, c);
+                cell.styleJson = context.styles->styleJson(sheet.styleAt(r, c));
+                cell.style = context.styles->printStyle(cell.styleJson, display);
+                cell.text = printedText(sheet.findCell(r, c), std::move(display.text), *context.texts);
+                cell.columnSpan = span.columns;
+                cell.rowSpan = span.rows;
+                printRow.cells.push_back(std::move(cell));
+            }
         }
         result.push_back(std::move(printRow));
     }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/json.h"
@@ -62,7 +63,16 @@ struct PrintRow {
 formula::CellDisplay printedDisplay(const model::Sheet& sheet, const CellTextFunction& text, std::int32_t row,
                                     std::int32_t column);
 
-// One PrintRow per entry of `rows` (ascending), in the same order.
+// Spans [first, end) of indexes into the context's columns, ascending and apart.
+using ColumnSpans = std::vector<std::pair<std::size_t, std::size_t>>;
+// The spans whose cells the row at an index of `rows` lays out.
+using RowColumnsFunction = std::function<const ColumnSpans&(std::size_t rowIndex)>;
+
+// One PrintRow per entry of `rows` (ascending), in the same order, with a
+// cell for every column.
 std::vector<PrintRow> layoutPrintCells(const PrintLayoutContext& context, const std::vector<std::int32_t>& rows);
+// The same with cells only in each row's spans.
+std::vector<PrintRow> layoutPrintCells(const PrintLayoutContext& context, const std::vector<std::int32_t>& rows,
+                                       const RowColumnsFunction& columnsOf);
 
 }  // namespace lumicel::layout

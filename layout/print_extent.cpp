@@ -1,6 +1,7 @@
 #include "layout/print_extent.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "layout/print_cell_style.h"
 #include "model/cell_range.h"
@@ -8,6 +9,15 @@
 namespace lumicel::layout {
 
 namespace {
+
+// White paper: a fill in white shows nothing on it.
+bool isPaperColour(std::string_view colour) {
+    const auto is = [&](std::string_view white) {
+        return std::equal(colour.begin(), colour.end(), white.begin(), white.end(),
+                          [](char a, char b) { return (a | 0x20) == b; });
+    };
+    return is("#ffffff") || is("#fff");
+}
 
 bool contains(const model::CellRange& range, std::int32_t row, std::int32_t col) {
     return row >= range.row1 && row <= range.row2 && col >= range.col1 && col <= range.col2;
@@ -26,7 +36,7 @@ bool ShowingCells::shows(const model::Cell& cell) {
 
 bool styleDrawsMark(const core::Json& style) {
     const PrintCellStyle print = readPrintCellStyle(style, formula::CellDisplay{});
-    return print.fillColor || print.borderTop || print.borderRight || print.borderBottom || print.borderLeft;
+    return (print.fillColor && !isPaperColour(*print.fillColor)) || print.borderTop || print.borderRight || print.borderBottom || print.borderLeft;
 }
 
 std::optional<model::CellRange> shownExtent(const model::Sheet& sheet) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The part of a sheet that prints or paints by default: the cells that show
-// something (a value, a formula, a border or a fill), widened to the merged
+// something (a value, a formula, a border or a fill not in the paper's
+// white), widened to the merged
 // areas that start inside them. Styled blanks that a writer spreads over
 // whole rows and columns, column and row styles and sizes add nothing.
 
@@ -33,7 +34,8 @@ private:
 // style is read once.
 std::optional<model::CellRange> shownExtent(const model::Sheet& sheet);
 
-// Whether cells of this style draw a mark of their own without any value.
+// Whether cells of this style draw a mark of their own without any value: a
+// white fill draws none.
 bool styleDrawsMark(const core::Json& style);
 
 }  // namespace lumicel::layout

@@ -50,6 +50,9 @@ struct PrintModel {
     std::vector<PageBand> columnBands;
     // Which column band by row band pages show something and print.
     PageMarks shownPages;
+    // False when no page shows anything: printed beside other sheets, the
+    // sheet prints no page.
+    bool showsSomething = false;
     PageSetup pageSetup;
     double marginTopCm = 1.91;
     double marginRightCm = 1.78;
@@ -88,9 +91,15 @@ PrintModel buildPrintModel(const model::Sheet& sheet, const formula::Engine* eng
                            const PrintExtras& extras = {});
 PrintModel buildPrintModelWith(const model::Sheet& sheet, const CellTextFunction& text, const core::Json& options,
                                const PrintExtras& extras = {});
-// The page count buildPrintModel gives, from the sizes, title rows, page
-// setup and stored cells alone: no cell is laid out.
-std::int64_t countPrintPages(const model::Sheet& sheet, const core::Json& options, const PrintExtras& extras = {});
+struct PrintPageCount {
+    std::int64_t pages = 0;
+    bool showsSomething = false;
+};
+
+// The page count buildPrintModel gives, and whether the pages show anything,
+// from the sizes, title rows, page setup and stored cells alone: no cell is
+// laid out.
+PrintPageCount countPrintPages(const model::Sheet& sheet, const core::Json& options, const PrintExtras& extras = {});
 // The display texts the engine gives; empty without an engine.
 CellTextFunction engineCellText(const formula::Engine* engine);
 

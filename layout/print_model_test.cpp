@@ -145,7 +145,7 @@ TEST(PrintModel, AnExtraRangeWidensThePrintedRangeUnlessAPrintAreaHolds) {
         const model::Sheet sheet = sheetWithCells(c.cells);
         const PrintModel model = buildPrintModel(sheet, nullptr, json(c.options), {{c.extra}, {}});
         EXPECT_EQ(model.range, c.range) << c.name;
-        EXPECT_EQ(countPrintPages(sheet, json(c.options), {{c.extra}, {}}), model.pageCount) << c.name;
+        EXPECT_EQ(countPrintPages(sheet, json(c.options), {{c.extra}, {}}).pages, model.pageCount) << c.name;
     }
 }
 
@@ -182,7 +182,7 @@ TEST(PrintModel, StyledBlanksMakeNoPagesAndMergedAreasPrintWhole) {
         const PrintModel model = buildPrintModel(sheet, nullptr, json(c.options));
         EXPECT_EQ(model.range, c.range) << c.name;
         EXPECT_EQ(model.pageCount, c.pages) << c.name;
-        EXPECT_EQ(countPrintPages(sheet, json(c.options)), c.pages) << c.name;
+        EXPECT_EQ(countPrintPages(sheet, json(c.options)).pages, c.pages) << c.name;
     }
     const PrintModel whole = buildPrintModel(sheet, nullptr, json("{}"));
     ASSERT_EQ(whole.bodyRows.size(), 12u);
@@ -200,7 +200,7 @@ TEST(PrintModel, AnEmptySheetHasNoPages) {
     EXPECT_EQ(model.scale, 1);
     EXPECT_EQ(model.bodyHeightPt, model.printableHeightPt);
     EXPECT_EQ(model.pageCount, 0);
-    EXPECT_EQ(countPrintPages(sheet, json("{}")), 0);
+    EXPECT_EQ(countPrintPages(sheet, json("{}")).pages, 0);
 }
 
 TEST(PrintModel, TitleRowsRepeatAndNeverPrintAgainAsBody) {
@@ -294,7 +294,7 @@ TEST(PrintModel, PageCountAgreesWithTheModel) {
         c.prepare(sheet);
         const core::Json options = json(c.options);
         const PrintModel model = buildPrintModel(sheet, nullptr, options);
-        EXPECT_EQ(countPrintPages(sheet, options), model.pageCount) << c.name;
+        EXPECT_EQ(countPrintPages(sheet, options).pages, model.pageCount) << c.name;
     }
 }
 
@@ -302,12 +302,92 @@ TEST(PrintModel, PageCountOfAHugeSheetIsKnownWithoutLayingItOut) {
     // A merged area over the whole sheet reaches every page.
     model::Sheet sheet = sheetWithCells({{1, 1}});
     sheet.merged.push_back("A1:XFD1048576");
-    EXPECT_EQ(countPrintPages(sheet, json(R"({"margins": {"top": 100, "right": 100, "bottom": 100, "left": 100}})")),
+    EXPECT_EQ(countPrintPages(sheet, json(R"({"margins": {"top": 100, "right": 100, "bottom": 100, "left": 100}})")).pages,
               2'560'000);
-    EXPECT_GT(countPrintPages(sheet, json(R"({"scale": 400})")), kMaxPrintPages);
+    EXPECT_GT(countPrintPages(sheet, json(R"({"scale": 400})")).pages, kMaxPrintPages);
     EXPECT_EQ(printPageLimitText(2560000),
               "El documento tendría 2560000 páginas; el máximo es 10000. Reduzca el área de impresión, la escala o "
               "los márgenes.");
+}
+
+}  // namespace
+}  // namespace lumicel::layout
+
+namespace lumicel::layout {
+namespace {
+
+TEST(PrintModel, FillsInThePapersWhiteShowNothing) {
+    struct Case {
+        const char* fill;
+        CellRange range;
+        std::int32_t pages;
+    };
+    const Case cases[] = {
+        {R"({"type": "solid", "color": "#FFFFFF"})", CellRange{1, 1, 1, 1}, 1},
+        {R"({"type": "solid", "color": "#fff"})", CellRange{1, 1, 1, 1}, 1},
+        {R"({"type": "solid"})", CellRange{1, 1, 1, 1}, 1},
+        {R"({"type": "solid", "color": "#FFFFFE"})", CellRange{1, 1, 300, 3}, 7},
+    };
+    for (const Case& c : cases) {
+        model::Sheet sheet = sheetWithCells({{1, 1}});
+        const int filled = static_cast<int>(sheet.styles.intern(json(std::string(R"({"fill": )") + c.fill + "}")));
+        for (int row = 2; row <= 300; ++row)
+            for (int column = 1; column <= 3; ++column) sheet.setCell(row, column, Cell::makeEmpty(filled));
+        const PrintModel model = buildPrintModel(sheet, nullptr, json(R"({"titleRows": "1:1"})"));
+        EXPECT_EQ(model.range, c.range) << c.fill;
+        EXPECT_EQ(model.pageCount, c.pages) << c.fill;
+        EXPECT_EQ(countPrintPages(sheet, json(R"({"titleRows": "1:1"})")).pages, c.pages) << c.fill;
+    }
+}
+
+TEST(PrintModel, RepeatedTitleRowsPrintOnlyPagesWhereTheyAreThePagesOwnRows) {
+    // A title in A1 and Z1, a body value in A5: Z is on the third column band.
+    const model::Sheet sheet = sheetWithCells({{1, 1}, {1, 26}, {5, 1}});
+    struct Case {
+        const char* options;
+        std::int32_t pages;
+        bool shows;
+    };
+    const Case cases[] = {
+        {R"({"titleRows": "1:1"})", 2, true},
+        // Above the print area the title rows are on every page and the own rows of none.
+        {R"({"titleRows": "1:1", "printArea": "A5:Z10"})", 1, true},
+        {R"({"titleRows": "1:1", "printArea": "B6:Z10"})", 1, false},
+    };
+    for (const Case& c : cases) {
+        const PrintModel model = buildPrintModel(sheet, nullptr, json(c.options));
+        EXPECT_EQ(model.pageCount, c.pages) << c.options;
+        EXPECT_EQ(model.showsSomething, c.shows) << c.options;
+        const PrintPageCount count = countPrintPages(sheet, json(c.options));
+        EXPECT_EQ(count.pages, c.pages) << c.options;
+        EXPECT_EQ(count.showsSomething, c.shows) << c.options;
+    }
+}
+
+TEST(PrintModel, OnlyTheCellsOfPrintedPagesAreLaidOut) {
+    // The limits keep A1:IV10000, of which only the first page shows anything.
+    const model::Sheet sheet = sheetWithCells({{1, 1}, {1, 287}, {10005, 1}});
+    const PrintModel model = buildPrintModel(sheet, nullptr, json(R"({"titleRows": "1:1"})"));
+    ASSERT_EQ(model.pageCount, 1);
+    EXPECT_EQ(model.bodyRows.size(), 9999u);
+    std::size_t cells = 0;
+    for (const PrintRow& row : model.bodyRows) cells += row.cells.size();
+    EXPECT_EQ(cells, model.rowBands[0].count * model.columnBands[0].count);
+    ASSERT_EQ(model.titleRows.size(), 1u);
+    EXPECT_EQ(model.titleRows[0].cells.size(), model.columnBands[0].count);
+}
+
+TEST(PrintModel, ColumnBandsEndBeforeAMergedAreaThatFitsAPage) {
+    // The area's anchor F1 holds a value; row 2 reaches J.
+    model::Sheet sheet = sheetWithCells({{1, 6}, {2, 1}, {2, 10}});
+    for (char column = 'A'; column <= 'J'; ++column) sheet.colWidths[std::string(1, column)] = 100;
+    sheet.merged.push_back("F1:G1");
+    const PrintModel model = buildPrintModel(sheet, nullptr, json("{}"));
+    EXPECT_EQ(model.columnBands, (std::vector<PageBand>{{0, 5}, {5, 5}}));
+    EXPECT_EQ(countPrintPages(sheet, json("{}")).pages, 2);
+    // On a hidden row the area prints nowhere and moves no break.
+    sheet.hiddenRows.insert(1);
+    EXPECT_EQ(buildPrintModel(sheet, nullptr, json("{}")).columnBands, (std::vector<PageBand>{{0, 6}, {6, 4}}));
 }
 
 }  // namespace

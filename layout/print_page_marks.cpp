@@ -33,6 +33,11 @@ std::pair<std::size_t, std::size_t> BandAxis::indexesWithin(std::int32_t low, st
 
 std::size_t BandAxis::bandOf(std::size_t index) const { return index < bandAt.size() ? bandAt[index] : 0; }
 
+std::optional<std::size_t> TitleRows::bandOf(std::int32_t row) const {
+    if (!ownBand || !std::binary_search(rows.begin(), rows.end(), row)) return std::nullopt;
+    return ownBand;
+}
+
 void PageMarks::mark(std::size_t columnBand, std::size_t rowBand) {
     if (columnBand >= columnBands || rowBand >= rowBands) return;
     const std::size_t at = columnBand * rowBands + rowBand;
@@ -63,7 +68,7 @@ std::size_t PageMarks::printedCount(std::size_t pages) const {
 }
 
 PageMarks markShownPages(const model::Sheet& sheet, const BandAxis& columns, const BandAxis& bodyRows,
-                         const std::vector<std::int32_t>& titleRows, const std::vector<model::CellRange>& areas) {
+                         const TitleRows& titleRows, const std::vector<model::CellRange>& areas) {
     PageMarks marks(std::max<std::size_t>(columns.bandCount(), 1), std::max<std::size_t>(bodyRows.bandCount(), 1));
     ShowingCells showing(sheet.styles);
     for (const auto& [key, cell] : sheet.cells) {
@@ -71,8 +76,8 @@ PageMarks markShownPages(const model::Sheet& sheet, const BandAxis& columns, con
         if (!column || !showing.shows(cell)) continue;
         if (const std::optional<std::size_t> row = bodyRows.indexOf(key.row)) {
             marks.mark(columns.bandOf(*column), bodyRows.bandOf(*row));
-        } else if (std::binary_search(titleRows.begin(), titleRows.end(), key.row)) {
-            marks.mark(columns.bandOf(*column), 0);
+        } else if (const std::optional<std::size_t> band = titleRows.bandOf(key.row)) {
+            marks.mark(columns.bandOf(*column), *band);
         }
     }
     const auto markArea = [&](const model::CellRange& area) {

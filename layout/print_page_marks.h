@@ -1,10 +1,10 @@
 #pragma once
 
 // Which pages of a print show something. A page prints when a cell on it
-// has a value, a border or a fill, or when a merged area, one of the given
-// areas (the cells under a chart) or a text spilling from a neighbour
-// reaches it; the others are left out. Found from the sheet's stored cells,
-// never by visiting every position of every page.
+// has a value, a border or a fill that is not white, or when a merged area,
+// one of the given areas (the cells under a chart) or a text spilling from a
+// neighbour reaches it; the others are left out. Found from the sheet's
+// stored cells, never by visiting every position of every page.
 
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +44,18 @@ private:
     std::vector<std::size_t> bandAt;    // by index
 };
 
+// The repeated title rows, ascending, and the row band whose pages hold them
+// among their own rows: the band of the place where they fall in sheet
+// order, none when they lie outside the printed rows. Repeated on other
+// pages, they make no page print.
+struct TitleRows {
+    const std::vector<std::int32_t>& rows;
+    std::optional<std::size_t> ownBand;
+
+    // The band a cell of the row marks; none for a row that is no title row.
+    std::optional<std::size_t> bandOf(std::int32_t row) const;
+};
+
 class PageMarks {
 public:
     PageMarks() = default;
@@ -63,6 +75,8 @@ public:
     bool holds(std::size_t columnBand, std::size_t rowBand) const;
     // How many of `pages` print.
     std::size_t printedCount(std::size_t pages) const;
+    // Whether any page shows something.
+    bool anyMarked() const { return markedCount > 0; }
 
 private:
     std::size_t rowBands = 0;
@@ -72,8 +86,7 @@ private:
     std::size_t markedCount = 0;
 };
 
-// The bands of the title rows are the top pages': their cells mark row band 0.
 PageMarks markShownPages(const model::Sheet& sheet, const BandAxis& columns, const BandAxis& bodyRows,
-                         const std::vector<std::int32_t>& titleRows, const std::vector<model::CellRange>& areas);
+                         const TitleRows& titleRows, const std::vector<model::CellRange>& areas);
 
 }  // namespace lumicel::layout

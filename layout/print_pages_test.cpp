@@ -130,8 +130,8 @@ TEST(PrintPages, PagesThatShowNothingAreLeftOut) {
         {"values", corners, "{}", {}, {{0, 0}, {0, 2}, {1, 0}}},
         {"a border", corners, "{}", {}, {{0, 0}, {0, 2}, {1, 0}, {1, 2}}},
         {"a bold blank", corners, "{}", {}, {{0, 0}, {0, 2}, {1, 0}}},
-        {"a merged area across four pages", corners, "{}", {},
-         {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}}},
+        // J:K move whole to the second column band.
+        {"a merged area across a row break", corners, "{}", {}, {{0, 0}, {0, 2}, {1, 0}, {1, 1}}},
         {"a chart", corners, "{}", {{60, 14, 70, 18}}, {{0, 0}, {0, 2}, {1, 0}, {1, 1}}},
         {"a print area showing nothing", {}, R"({"printArea": "A1:Z300"})", {}, {{0, 0}}},
         {"title rows are the top pages'", corners, R"({"titleRows": "1:1"})", {}, {{0, 0}, {0, 2}, {1, 0}}},
@@ -147,7 +147,7 @@ TEST(PrintPages, PagesThatShowNothingAreLeftOut) {
                                                    : R"({"font": {"bold": true}})";
             sheet.setCell(120, 16, Cell::makeEmpty(static_cast<int>(sheet.styles.intern(json(style)))));
         }
-        if (name == "a merged area across four pages") sheet.merged.push_back("J40:K60");
+        if (name == "a merged area across a row break") sheet.merged.push_back("J40:K60");
         if (name == "a hidden row") sheet.hiddenRows.insert(120);
 
         const PrintModel model = buildPrintModel(sheet, nullptr, json(c.options), {c.areas, {}});
@@ -162,7 +162,7 @@ TEST(PrintPages, PagesThatShowNothingAreLeftOut) {
         std::iota(inOrder.begin(), inOrder.end(), 1);
         EXPECT_EQ(numbers, inOrder) << c.name;
         EXPECT_EQ(model.pageCount, static_cast<std::int32_t>(c.pages.size())) << c.name;
-        EXPECT_EQ(countPrintPages(sheet, json(c.options), {c.areas, {}}), model.pageCount) << c.name;
+        EXPECT_EQ(countPrintPages(sheet, json(c.options), {c.areas, {}}).pages, model.pageCount) << c.name;
     }
 }
 

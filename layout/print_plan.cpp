@@ -99,7 +99,7 @@ double effectiveScale(const PageSetup& setup, double totalWidthPx, double printa
 }
 
 std::vector<PageBand> splitSizes(const std::vector<double>& sizesPx, double availablePt, double scale,
-                                 double tolerancePt) {
+                                 double tolerancePt, const std::vector<std::size_t>& starts) {
     std::vector<PageBand> bands;
     PageBand open;
     double running = 0;
@@ -109,9 +109,11 @@ std::vector<PageBand> splitSizes(const std::vector<double>& sizesPx, double avai
         if (open.count == 0) {
             open = {i, 1};
         } else if (running > availablePt + tolerancePt) {
-            bands.push_back(open);
-            open = {i, 1};
+            const std::size_t start = i < starts.size() && starts[i] > open.first ? starts[i] : i;
+            bands.push_back({open.first, start - open.first});
+            open = {start, i - start + 1};
             running = item;
+            for (std::size_t k = start; k < i; ++k) running += 0.75 * sizesPx[k] * scale;
         } else {
             ++open.count;
         }

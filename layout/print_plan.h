@@ -43,8 +43,10 @@ PrintPlan planPrint(const model::Sheet& sheet, const SheetAxes& axes, const core
 double effectiveScale(const PageSetup& setup, double totalWidthPx, double printableWidthPt);
 
 // Consecutive items that fit `availablePt` (plus the tolerance) at 0.75 pt
-// per px times the scale; every band holds at least one item.
+// per px times the scale; every band holds at least one item. A band that
+// would end before item i ends before item starts[i] instead when that lies
+// inside it (starts, when given, has an entry per item, none above its index).
 std::vector<PageBand> splitSizes(const std::vector<double>& sizesPx, double availablePt, double scale,
-                                 double tolerancePt);
+                                 double tolerancePt, const std::vector<std::size_t>& starts = {});
 
 }  // namespace lumicel::layout

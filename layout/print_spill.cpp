@@ -106,7 +106,7 @@ model::CellRange widenForSpill(const model::Sheet& sheet, const model::AxisMetri
 }
 
 void markSpilledPages(const model::Sheet& sheet, const SpillColumns& columns, const BandAxis& columnBands,
-                      const BandAxis& bodyRows, const std::vector<std::int32_t>& titleRows,
+                      const BandAxis& bodyRows, const TitleRows& titleRows,
                       const TextReachFunction& reach, PageMarks& marks) {
     if (!reach || columns.columns.empty()) return;
     const std::size_t lastIndex = columns.columns.size() - 1;
@@ -118,7 +118,9 @@ void markSpilledPages(const model::Sheet& sheet, const SpillColumns& columns, co
         std::size_t rowBand = 0;
         if (const std::optional<std::size_t> row = bodyRows.indexOf(key.row)) {
             rowBand = bodyRows.bandOf(*row);
-        } else if (!std::binary_search(titleRows.begin(), titleRows.end(), key.row)) {
+        } else if (const std::optional<std::size_t> band = titleRows.bandOf(key.row)) {
+            rowBand = *band;
+        } else {
             continue;
         }
         if (marks.rowFull(rowBand)) continue;

@@ -49,7 +49,7 @@ model::CellRange widenForSpill(const model::Sheet& sheet, const model::AxisMetri
 // Marks the pages that texts spill into from a neighbouring page; `columns`
 // are the printed ones, the same as the band axis's.
 void markSpilledPages(const model::Sheet& sheet, const SpillColumns& columns, const BandAxis& columnBands,
-                      const BandAxis& bodyRows, const std::vector<std::int32_t>& titleRows,
+                      const BandAxis& bodyRows, const TitleRows& titleRows,
                       const TextReachFunction& reach, PageMarks& marks);
 
 }  // namespace lumicel::layout

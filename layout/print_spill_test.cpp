@@ -81,7 +81,7 @@ TEST(PrintSpill, APageOnlyASpilledTextReachesStillPrints) {
     const PrintModel model = buildPrintModel(sheet, nullptr, json("{}"), extras);
     ASSERT_EQ(model.columnBandCount, 3);
     EXPECT_EQ(model.pageCount, 3);
-    EXPECT_EQ(countPrintPages(sheet, json("{}"), extras), 3);
+    EXPECT_EQ(countPrintPages(sheet, json("{}"), extras).pages, 3);
 
     // Page 2 holds no cell with a text, but draws A1's and AD1's beside it.
     const std::vector<PrintPage> pages = buildPageList(model);

@@ -56,6 +56,11 @@ HAlign parseHAlign(std::string_view text) {
     return HAlign::Left;
 }
 
+VAlign readVAlign(const core::Json& style) {
+    const std::string& v = style.get("align").get("v").asString();
+    return v == "top" ? VAlign::Top : (v == "middle" || v == "center") ? VAlign::Middle : VAlign::Bottom;
+}
+
 std::string cellValueText(const model::CellValue& value) {
     if (const bool* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
     if (const double* number = std::get_if<double>(&value))
@@ -122,8 +127,7 @@ TextStyle readTextStyle(const core::Json& style, const CellText& text) {
     const core::Json& align = style.get("align");
     const core::Json& h = align.get("h");
     result.hAlign = isExplicitAlignment(h) ? parseHAlign(h.asString()) : text.hAlign;
-    const std::string& v = align.get("v").asString();
-    result.vAlign = v == "top" ? VAlign::Top : (v == "middle" || v == "center") ? VAlign::Middle : VAlign::Bottom;
+    result.vAlign = readVAlign(style);
     readBool(align.get("wrap"), result.wrap);
     result.indent = layout::readIndent(align);
     result.rotation = layout::readRotation(align);

@@ -48,6 +48,8 @@ struct CellText {
 
 std::optional<juce::Colour> parseHexColour(std::string_view text);
 HAlign parseHAlign(std::string_view text);
+// The "v" of a style's "align": bottom unless top, middle or center.
+VAlign readVAlign(const core::Json& style);
 std::string cellValueText(const model::CellValue& value);
 CellText cellDisplayText(const model::Cell& cell, const core::Json& style, const model::numfmt::FormatLocale& locale);
 // The flags the value gives a cell's text: a number shown through its format (dates and times too), in

@@ -15,6 +15,16 @@
 
 namespace lumicel::render {
 
+// How far lines drawn along the edges of an area reach out of it, in whole pixels.
+struct EdgeLines {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+
+    bool operator==(const EdgeLines&) const = default;
+};
+
 std::int32_t borderPixelWidth(BorderStyle style, float scale);
 // On, off, ... lengths in line widths; empty for a solid line.
 std::vector<std::int32_t> borderDashPattern(BorderStyle style);

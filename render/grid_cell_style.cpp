@@ -135,7 +135,7 @@ CellDecoration makeCellDecoration(const core::Json& style, const edit::CfResult*
             decoration.dataBar =
                 CellDataBar{bar.length, bar.color, bar.gradient, bar.isNegative, bar.centerAxis, bar.negColor};
         }
-        if (cf->icon) decoration.icon = CellIcon{cf->icon->set, cf->icon->index, cf->icon->count};
+        if (cf->icon) decoration.icon = CellIcon{cf->icon->set, cf->icon->index, cf->icon->count, readVAlign(style)};
     }
     if (!decoration.fill) decoration.fill = readSolidFill(style);
     return decoration;

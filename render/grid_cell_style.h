@@ -6,6 +6,7 @@
 
 #include "core/json.h"
 #include "edit/cf_evaluate.h"
+#include "render/cell_text_style.h"
 
 #include "render/juce_graphics_lean.h"
 
@@ -63,6 +64,7 @@ struct CellIcon {
     std::string set;
     std::int32_t index = 0;
     std::int32_t count = 0;
+    VAlign vAlign = VAlign::Bottom;  // the cell's, which the icon follows
 };
 
 struct CellDecoration {

@@ -2,6 +2,7 @@
 
 #include "render/grid_cell_item.h"
 #include "render/font_fallback.h"
+#include "render/grid_icons.h"
 
 #include "model/numfmt/format_locale.h"
 #include "model/style_table.h"
@@ -180,7 +181,9 @@ void GridPainter::paintCellText(juce::Graphics& g, const PaneContext& context, c
 
     const TextStyle textStyle = readTextStyle(*style, text);
     const float zoom = static_cast<float>(context.zoom);
-    TextRequest request = makeTextRequest(text, textStyle, juce::Colour(kGridTextColour), item.rect, zoom);
+    // An icon keeps the value off it.
+    const juce::Rectangle<float> box = item.cf && item.cf->icon ? besideIcon(item.rect, zoom) : item.rect;
+    TextRequest request = makeTextRequest(text, textStyle, juce::Colour(kGridTextColour), box, zoom);
     if (canOverflow(text, textStyle, item.merged)) {
         const int row = item.row;
         const auto isFree = [&](int c) {

@@ -91,7 +91,7 @@ void paintCellDecoration(DrawingSurface& surface, const CellDecoration& decorati
         // Icons leave translucent colours behind them, which would tint what is drawn next.
         surface.saveState();
         drawIcon(surface, iconFamilyFromName(decoration.icon->set, decoration.icon->count), decoration.icon->index,
-                 iconBox(cell, scale));
+                 iconBox(cell, scale, decoration.icon->vAlign));
         surface.restoreState();
     }
 }

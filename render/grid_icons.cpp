@@ -102,10 +102,20 @@ juce::Colour iconColour(IconFamily family, int index) {
     return juce::Colour(index == count - 1 ? kRed : kAmber);
 }
 
-juce::Rectangle<float> iconBox(juce::Rectangle<float> cell, float scale) {
+juce::Rectangle<float> iconBox(juce::Rectangle<float> cell, float scale, VAlign vAlign) {
     const float s = scale > 0 ? scale : 1.0f;
     const float side = std::clamp(cell.getHeight() / s - 2.0f, 8.0f, 16.0f) * s;
-    return {cell.getX() + 2 * s, cell.getY() + (cell.getHeight() - side) * 0.5f, side, side};
+    const float middle = (cell.getHeight() - side) * 0.5f;
+    // As far from the aligned edge as a full-height icon in a default row.
+    const float inset = std::min(middle, 2 * s);
+    const float y = vAlign == VAlign::Top      ? cell.getY() + inset
+                    : vAlign == VAlign::Bottom ? cell.getBottom() - side - inset
+                                               : cell.getY() + middle;
+    return {cell.getX() + 2 * s, y, side, side};
+}
+
+juce::Rectangle<float> besideIcon(juce::Rectangle<float> cell, float scale) {
+    return cell.withLeft(std::min(cell.getRight(), iconBox(cell, scale).getRight()));
 }
 
 void drawIcon(DrawingSurface& surface, IconFamily family, int index, juce::Rectangle<float> box) {

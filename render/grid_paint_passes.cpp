@@ -108,8 +108,16 @@ void GridPainter::paintPane(juce::Graphics& g, const model::Sheet& sheet, const 
     context.visibleRows = visibleIndices(viewport.rows, pane.firstRow, pane.lastRow);
     context.visibleColumns = visibleIndices(viewport.columns, pane.firstColumn, pane.lastColumn);
 
+    const EdgeLines& reach = options.edgeLines;
+    const bool linesPastPane = reach != EdgeLines{};
     g.saveState();
-    g.reduceClipRegion(area);
+    // The lines of the edge cells may reach past the pane; paintCells keeps the rest within it.
+    g.reduceClipRegion({area.getX() - reach.left, area.getY() - reach.top, area.getWidth() + reach.left + reach.right,
+                        area.getHeight() + reach.top + reach.bottom});
+    if (linesPastPane) {
+        g.saveState();
+        g.reduceClipRegion(area);
+    }
     g.setColour(juce::Colours::white);
     g.fillRect(context.rect);
     if (options.gridlines.value_or(sheet.gridlines)) {
@@ -119,7 +127,9 @@ void GridPainter::paintPane(juce::Graphics& g, const model::Sheet& sheet, const 
         for (int r : context.visibleRows)
             g.fillRect(juce::Rectangle<float>{context.rect.getX(), context.bottom(r) - 1, context.rect.getWidth(), 1});
     }
+    if (linesPastPane) g.restoreState();
     paintCells(g, context, stats);
+    if (linesPastPane) g.reduceClipRegion(area);
     if (options.selection) paintSelection(g, context, *options.selection);
     if (options.commentMarks) paintCommentMarks(g, context, stats);
     if (options.filterButtons) paintFilterButtons(g, context, stats);
@@ -139,6 +149,13 @@ void GridPainter::paintCells(juce::Graphics& g, PaneContext& context, GridPaintS
     };
 
     GraphicsSurface surface(g);
+    // Only the borders may draw past the pane.
+    const bool linesPastPane = context.options->edgeLines != EdgeLines{};
+    const juce::Rectangle<int> pane = context.rect.getSmallestIntegerContainer();
+    if (linesPastPane) {
+        g.saveState();
+        g.reduceClipRegion(pane);
+    }
     // Pass 1: cell backgrounds and decorations. Storage for at most the stored cells.
     std::vector<CellItem> items;
     const std::size_t positions = context.visibleRows.size() * context.visibleColumns.size();
@@ -175,7 +192,9 @@ void GridPainter::paintCells(juce::Graphics& g, PaneContext& context, GridPaintS
         mergedItems.push_back({range.row1, range.col1, cell, &style, std::move(cf), rect, true});
     }
 
-    // Pass 3: borders, each shared edge once.
+    if (linesPastPane) g.restoreState();
+
+    // Pass 3: borders, each shared edge once, those along the pane's edges whole.
     if (!context.visibleRows.empty() && !context.visibleColumns.empty()) {
         std::unordered_map<const core::Json*, CellBorders> paneBorders;
         const bool banded = context.options->band.has_value();
@@ -218,6 +237,7 @@ void GridPainter::paintCells(juce::Graphics& g, PaneContext& context, GridPaintS
     }
 
     // Pass 4: texts of cells, then of merged areas with an anchor cell.
+    if (linesPastPane) g.reduceClipRegion(pane);
     for (const CellItem& item : items) paintCellText(g, context, item, stats);
     for (const CellItem& item : mergedItems)
         if (item.cell) paintCellText(g, context, item, stats);

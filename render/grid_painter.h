@@ -11,6 +11,7 @@
 #include "model/cell.h"
 #include "model/workbook.h"
 #include "render/font_cache.h"
+#include "render/grid_borders.h"
 #include "render/grid_cell_style.h"
 #include "render/text_layout.h"
 
@@ -57,6 +58,9 @@ struct GridPaintOptions {
     // earlier band drew is drawn again as it was then. Texts are then drawn
     // in the order of one whole painting as long as no merged area has one.
     std::optional<ViewBand> band;
+    // How far past the pane the lines of its edge cells may draw; all else
+    // keeps within the pane.
+    EdgeLines edgeLines;
 };
 
 struct GridPaintStats {

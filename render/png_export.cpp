@@ -9,6 +9,7 @@
 #include "model/cell_range.h"
 #include "render/grid_painter.h"
 #include "render/png_band_image.h"
+#include "render/png_edge_lines.h"
 #include "render/png_encode.h"
 #include "render/print_text_reach.h"
 #include "render/juce_named_colours.h"
@@ -86,22 +87,37 @@ double imageScale(double scale) {
 }
 
 RangeImageGeometry rangeImageGeometry(layout::GridViewport& viewport, const model::CellRange& range, bool headers,
-                                      double scale) {
+                                      double scale, EdgeLines edgeLines) {
     RangeImageGeometry g;
     g.contentWidth = viewport.columns.end(range.col2) - viewport.columns.start(range.col1);
     g.contentHeight = viewport.rows.end(range.row2) - viewport.rows.start(range.row1);
     g.headerWidth = headers ? 46 * scale : 0;
     g.headerHeight = headers ? 21 * scale : 0;
-    g.pixelWidth = std::round(g.headerWidth + g.contentWidth * scale);
-    g.pixelHeight = std::round(g.contentHeight * scale + g.headerHeight);
+    if (headers) edgeLines.top = edgeLines.left = 0;
+    g.edgeLines = edgeLines;
+    g.pixelWidth = std::round(g.headerWidth + g.contentWidth * scale) + edgeLines.left + edgeLines.right;
+    g.pixelHeight = std::round(g.contentHeight * scale + g.headerHeight) + edgeLines.top + edgeLines.bottom;
     return g;
 }
+
+namespace {
+
+// The geometry with room for the edge lines, once the image without it is
+// known to be within the limits: finding the lines visits the edge cells.
+RangeImageGeometry withEdgeLines(const model::Sheet& sheet, layout::GridViewport& viewport,
+                                 const model::CellRange& range, bool headers, double scale) {
+    const RangeImageGeometry plain = rangeImageGeometry(viewport, range, headers, scale);
+    if (imageSizeRefusal(range, plain)) return plain;
+    return rangeImageGeometry(viewport, range, headers, scale, edgeLineReach(sheet, viewport, range, scale));
+}
+
+}  // namespace
 
 std::pair<double, double> rangeImageSize(const model::Sheet& sheet, const model::CellRange& range, bool headers,
                                          double scale) {
     layout::GridViewport viewport;
     viewport.loadSheet(sheet);
-    const RangeImageGeometry g = rangeImageGeometry(viewport, model::clampRange(range), headers, imageScale(scale));
+    const RangeImageGeometry g = withEdgeLines(sheet, viewport, model::clampRange(range), headers, imageScale(scale));
     return {g.pixelWidth, g.pixelHeight};
 }
 
@@ -126,6 +142,8 @@ std::variant<RangeImagePlan, std::string> planRangeImage(const model::Sheet& she
     plan.geometry = rangeImageGeometry(plan.viewport, plan.range, options.headers, plan.scale);
     if (auto refusal = imageSizeRefusal(plan.range, plan.geometry)) return *refusal;
     if (auto refusal = positionRefusal(plan.viewport, plan.range)) return *refusal;
+    plan.geometry = withEdgeLines(sheet, plan.viewport, plan.range, options.headers, plan.scale);
+    if (auto refusal = imageSizeRefusal(plan.range, plan.geometry)) return *refusal;
     return plan;
 }
 
@@ -143,18 +161,21 @@ void paintRows(GridPainter& painter, juce::Image& target, juce::Rectangle<int> h
                std::optional<juce::Rectangle<int>> band, const model::Sheet& sheet, const RangeImagePlan& plan,
                const PngExportOptions& options) {
     const double zoom = plan.viewport.zoom;
-    const double headerShift = options.headers ? 0 : 21 * zoom;
+    const EdgeLines& edges = plan.geometry.edgeLines;
+    // From image rows to view rows.
+    const double shift = (options.headers ? 0 : 21 * zoom) - edges.top;
     juce::Graphics graphics(target);
     graphics.reduceClipRegion(held);
     graphics.fillAll(juce::Colours::white);
     if (!options.headers)
-        graphics.addTransform(
-            juce::AffineTransform::translation(static_cast<float>(-46 * zoom), static_cast<float>(-headerShift)));
+        graphics.addTransform(juce::AffineTransform::translation(static_cast<float>(edges.left - 46 * zoom),
+                                                                 static_cast<float>(-shift)));
     GridPaintOptions paintOptions;
     paintOptions.headers = options.headers;
     paintOptions.gridlines = options.gridlines;
     paintOptions.conditionalFormats = true;
-    if (band) paintOptions.band = ViewBand{band->getY() + headerShift, band->getBottom() + headerShift};
+    paintOptions.edgeLines = edges;
+    if (band) paintOptions.band = ViewBand{band->getY() + shift, band->getBottom() + shift};
     painter.paint(graphics, sheet, plan.viewport, paintOptions);
 }
 

@@ -10,6 +10,7 @@
 #include "model/cell_address.h"
 #include "model/sheet.h"
 #include "render/font_cache.h"
+#include "render/grid_borders.h"
 #include "render/png_encode.h"
 
 #include "render/juce_graphics_lean.h"
@@ -45,6 +46,9 @@ struct RangeImageGeometry {
     double contentHeight = 0;
     double headerWidth = 0;
     double headerHeight = 0;
+    // Room past the cells for the outer part of their edge lines; none on
+    // the sides the headers take.
+    EdgeLines edgeLines;
     double pixelWidth = 0;
     double pixelHeight = 0;
 };
@@ -62,7 +66,7 @@ model::CellRange effectiveImageRange(const model::Sheet& sheet, const std::optio
 // Finite and non-zero scales clamped to 0.1..4; anything else is 1.
 double imageScale(double scale);
 RangeImageGeometry rangeImageGeometry(layout::GridViewport& viewport, const model::CellRange& range, bool headers,
-                                      double scale);
+                                      double scale, EdgeLines edgeLines = {});
 // The message for a range without visible extent or an image past the size limits.
 std::optional<std::string> imageSizeRefusal(const model::CellRange& range, const RangeImageGeometry& geometry);
 std::pair<double, double> rangeImageSize(const model::Sheet& sheet, const model::CellRange& range, bool headers,

@@ -2,6 +2,7 @@
 
 #include "core/paths.h"
 #include "io/test_files.h"
+#include "model/cell_range.h"
 #include "render/grid_test_support.h"
 #include "render/png_test_support.h"
 
@@ -94,6 +95,37 @@ TEST_F(PngExportTest, SizesOfAnEmptySheet) {
     EXPECT_EQ(info.height, 41);
     EXPECT_EQ(info.range, (model::CellRange{1, 1, 1, 1}));
     EXPECT_EQ(std::get<juce::Image>(image).getFormat(), juce::Image::RGB);
+}
+
+TEST_F(PngExportTest, ImagesGrowByWhatTheirEdgeLinesReachOut) {
+    // B2 boxed in thick lines (3 px: 2 before the edge, 1 after), C2 in a thin top line (1 px before).
+    const auto side = [](const char* style) { return core::Json::object({{"style", core::Json(style)}}); };
+    const auto thick = side("thick");
+    const int box = static_cast<int>(sheet.styles.intern(core::Json::object(
+        {{"border", core::Json::object({{"top", thick}, {"right", thick}, {"bottom", thick}, {"left", thick}})}})));
+    const int top = static_cast<int>(
+        sheet.styles.intern(core::Json::object({{"border", core::Json::object({{"top", side("thin")}})}})));
+    sheet.setCell(2, 2, model::Cell::makeEmpty(box));
+    sheet.setCell(2, 3, model::Cell::makeEmpty(top));
+    struct Case {
+        model::CellRange range;
+        bool headers;
+        double scale;
+        std::pair<double, double> size;
+    };
+    const Case cases[] = {
+        {{2, 2, 2, 2}, false, 1, {64 + 3, 20 + 3}},
+        {{2, 3, 2, 3}, false, 1, {64, 20 + 1}},
+        {{2, 2, 2, 3}, false, 1, {128 + 2, 20 + 3}},
+        // The headings take the top and left sides.
+        {{2, 2, 2, 2}, true, 1, {110 + 1, 41 + 1}},
+        {{2, 2, 2, 2}, false, 2, {128 + 6, 40 + 6}},
+        // Inside the range the lines need no room.
+        {{1, 1, 3, 4}, false, 1, {256, 60}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rangeImageSize(sheet, c.range, c.headers, c.scale), c.size)
+            << model::describeRange(c.range) << " " << c.headers << " " << c.scale;
 }
 
 TEST_F(PngExportTest, SizeLimits) {

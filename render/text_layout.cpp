@@ -44,8 +44,10 @@ struct Placement {
 
 juce::String toJuce(std::string_view text, TextSpan span) { return toJuceString(spanText(text, span)); }
 
-// Stacked text: one character a line, the text's line breaks left out.
-void layoutVertical(TextLayout& layout, std::string_view text, const Placement& place, float lineHeight,
+// Stacked text: one character a line, the text's line breaks left out. The
+// characters step by the em, in boxes a line high: the first and the last
+// sit where a one-line text would, and a row fits as many as it has ems.
+void layoutVertical(TextLayout& layout, std::string_view text, const Placement& place, float lineHeight, float em,
                     float baselineOffset, juce::Rectangle<float> box) {
     layout.vertical = true;
     const std::vector<TextSpan> lines = explicitLineSpans(text);
@@ -53,10 +55,10 @@ void layoutVertical(TextLayout& layout, std::string_view text, const Placement& 
     lengths.reserve(lines.size());
     std::size_t count = 0;
     for (const TextSpan& line : lines) count += lengths.emplace_back(core::utf8Length(spanText(text, line)));
-    const float total = static_cast<float>(count) * lineHeight;
+    const float total = count > 0 ? static_cast<float>(count - 1) * em + lineHeight : 0;
     const float y = place.y(total);
     // Only the characters reaching into the box are decoded, measured and kept.
-    const TextSpan shown = visibleLines(count, y, lineHeight, box.getY(), box.getBottom());
+    const TextSpan shown = visibleLines(count, y, em, box.getY(), box.getBottom());
     std::vector<juce::String> characters;
     for (std::size_t i = 0, first = 0; i < lines.size() && first < shown.end; first += lengths[i++]) {
         if (first + lengths[i] <= shown.begin) continue;
@@ -72,7 +74,7 @@ void layoutVertical(TextLayout& layout, std::string_view text, const Placement& 
     const float x = place.x(maxWidth);
     layout.bounds = {x, y, maxWidth, total};
     for (std::size_t k = 0; k < characters.size(); ++k) {
-        const float top = y + static_cast<float>(shown.begin + k) * lineHeight;
+        const float top = y + static_cast<float>(shown.begin + k) * em;
         const float w = widths[k];
         layout.lines.push_back({characters[k], x + (maxWidth - w) * 0.5f, top, w, lineHeight, top + baselineOffset});
     }
@@ -214,7 +216,8 @@ TextLayout TextRenderer::layoutText(const TextRequest& request) const {
 
     const std::string_view text = request.text;
     if (request.rotation == verticalText)
-        layoutVertical(layout, text, place, lineHeight, baselineOffset, box);
+        layoutVertical(layout, text, place, lineHeight, static_cast<float>(pointsToPixels(request.fontSize * s)),
+                       baselineOffset, box);
     else if (request.rotation != 0)
         layoutRotated(layout, toJuceString(text), place, static_cast<float>(request.rotation), lineHeight,
                       baselineOffset);

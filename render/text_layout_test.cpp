@@ -159,10 +159,13 @@ TEST_F(TextLayoutTest, RotatedAndStackedText) {
     ASSERT_EQ(texts(stacked), juce::StringArray("i", "W", "m"));
     const float widest = std::max(textWidth(font, "W"), textWidth(font, "m"));
     EXPECT_FLOAT_EQ(stacked.bounds.getWidth(), widest);
-    EXPECT_FLOAT_EQ(stacked.bounds.getHeight(), 3 * lineHeight);
+    // Characters step by the em, the last one a whole line high.
+    const float em = lineHeight / 1.25f;
+    EXPECT_FLOAT_EQ(stacked.bounds.getHeight(), 2 * em + lineHeight);
     const auto& i = stacked.lines[0];
     EXPECT_FLOAT_EQ(i.x + i.width * 0.5f, stacked.bounds.getCentreX());
-    EXPECT_FLOAT_EQ(stacked.lines[2].y, 2 * lineHeight);
+    EXPECT_FLOAT_EQ(stacked.lines[2].y, 2 * em);
+    EXPECT_FLOAT_EQ(stacked.lines[2].height, lineHeight);
 
     r.text = "\n\r\n";
     const TextLayout breaksOnly = renderer.layoutText(r);

@@ -172,7 +172,9 @@ TEST_F(LongTextLayout, WrappedAndStackedTextsKeepToTheLinesTheirBoxHolds) {
     // Bottom aligned: the last characters are the ones shown, placed as in the whole column.
     EXPECT_EQ(column.lines.back().text, "b");
     EXPECT_NEAR(column.lines.back().y + column.lines.back().height, 60, 0.5);
-    EXPECT_NEAR(column.bounds.getHeight(), 160000 * column.lines.back().height, 1);
+    // Characters step by the em, a line being 1.25 em.
+    const float em = column.lines.back().height / 1.25f;
+    EXPECT_NEAR(column.bounds.getHeight(), 159999 * em + column.lines.back().height, 1);
 
     // Line breaks are left out and a character is one whatever its bytes.
     stacked.text = repeated("a\xC3\xB1\r\n", 50000);
@@ -181,7 +183,7 @@ TEST_F(LongTextLayout, WrappedAndStackedTextsKeepToTheLinesTheirBoxHolds) {
     EXPECT_LE(accented.lines.size(), 5u);
     EXPECT_EQ(accented.lines.back().text, juce::String::fromUTF8("\xC3\xB1"));
     EXPECT_EQ(accented.lines[accented.lines.size() - 2].text, "a");
-    EXPECT_NEAR(accented.bounds.getHeight(), 100000 * accented.lines.back().height, 1);
+    EXPECT_NEAR(accented.bounds.getHeight(), 99999 * em + accented.lines.back().height, 1);
 }
 
 }  // namespace
