@@ -118,7 +118,8 @@ TEST_F(PrintedCharacters, ACharacterNoFaceHasStaysABox) {
 // A Czech form in small type, label beside answer, as offices send them.
 TEST_F(PrintedCharacters, TheTextLayerKeepsTheWordsOfADenseForm) {
     if (HasFatalFailure()) return;
-    const std::vector<std::string> labels{"jméno a příjmení:", "datum a místo narození:", "č. j. 12/2024 ze dne",
+    // A wide first glyph ("W") once made extraction take the font for twice its size.
+    const std::vector<std::string> labels{"WWW — MĚSTSKÝ ÚŘAD", "jméno a příjmení:", "datum a místo narození:", "č. j. 12/2024 ze dne",
                                           "Vyplní úřad — podpis a razítko"};
     std::string cells;
     for (std::size_t i = 0; i < labels.size(); ++i) {

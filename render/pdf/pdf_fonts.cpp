@@ -50,6 +50,18 @@ std::string unicodeMap(const PdfFont& font) {
     return map;
 }
 
+// Code 0 of every font, never drawn: half the text size wide. Text
+// extraction guesses a Type3 font's size from the width of its first code,
+// as if it were an average character of half the size; a wide first glyph
+// made it guess twice the size, and take the spaces between words for
+// letter spacing.
+PdfGlyphProc sizingGlyph() {
+    PdfGlyphProc glyph;
+    glyph.advance = 500.0;
+    glyph.procedure = "500 0 0 0 0 0 d1\n";
+    return glyph;
+}
+
 }  // namespace
 
 PdfResources::TypefaceFonts& PdfResources::typefaceEntry(const juce::Font& font) {
@@ -151,7 +163,7 @@ int PdfResources::fontForNewGlyph(TypefaceFonts& entry) {
     if (entry.fontIndices.empty() ||
         fonts[static_cast<std::size_t>(entry.fontIndices.back())].glyphs.size() >= kGlyphsPerFont) {
         entry.fontIndices.push_back(static_cast<int>(fonts.size()));
-        fonts.push_back({"F" + std::to_string(fonts.size() + 1), {}, {}});
+        fonts.push_back({"F" + std::to_string(fonts.size() + 1), {sizingGlyph()}, {}});
     }
     return entry.fontIndices.back();
 }

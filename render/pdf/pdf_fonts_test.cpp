@@ -45,34 +45,35 @@ TEST_F(PdfFonts, OneProcedurePerGlyphWhateverTheSize) {
     const PdfGlyphRef large = resources.glyphFor(glyph(dejaVu(30), 'A', 50, 9, 21));
     EXPECT_EQ(small.fontName, "F1");
     EXPECT_EQ(large.fontName, "F1");
-    EXPECT_EQ(small.code, 0);
-    EXPECT_EQ(large.code, 0);
+    // Code 0 is the font's sizing glyph.
+    EXPECT_EQ(small.code, 1);
+    EXPECT_EQ(large.code, 1);
     EXPECT_DOUBLE_EQ(small.advance, 700.0);
     EXPECT_DOUBLE_EQ(large.advance, 700.0);  // the first registration's advance stands
 
     const PdfGlyphRef wide = resources.glyphFor(glyph(dejaVu(10).withHorizontalScale(1.5f), 'A', 0, 0, 10));
-    EXPECT_EQ(wide.code, 1);
-    EXPECT_EQ(resources.glyphFor(glyph(dejaVu(10), 'B', 0, 0, 7)).code, 2);
+    EXPECT_EQ(wide.code, 2);
+    EXPECT_EQ(resources.glyphFor(glyph(dejaVu(10), 'B', 0, 0, 7)).code, 3);
     ASSERT_EQ(resources.fontList().size(), 1u);
-    EXPECT_EQ(resources.fontList()[0].glyphs.size(), 3u);
+    EXPECT_EQ(resources.fontList()[0].glyphs.size(), 4u);
 }
 
 TEST_F(PdfFonts, SpacesHaveAnAdvanceAndNoOutline) {
     const PdfGlyphRef space = resources.glyphFor(glyph(dejaVu(16), ' ', 3, 4, 4));
     EXPECT_DOUBLE_EQ(space.advance, 250.0);
-    const PdfGlyphProc& proc = resources.fontList()[0].glyphs[0];
+    const PdfGlyphProc& proc = resources.fontList()[0].glyphs[1];
     EXPECT_EQ(proc.procedure, "250 0 0 0 0 0 d1\n");
 
     const std::string file = written();
     const std::string font = fontDictionary(file, "F1");
     EXPECT_NE(font.find("/FontBBox [0 0 1000 1000]"), std::string::npos) << font;
-    EXPECT_NE(font.find("/Widths [250 ]"), std::string::npos);
-    EXPECT_NE(unicodeMapOf(file, font).find("1 beginbfchar\n<00> <0020>\nendbfchar\n"), std::string::npos);
+    EXPECT_NE(font.find("/Widths [500 250 ]"), std::string::npos);
+    EXPECT_NE(unicodeMapOf(file, font).find("1 beginbfchar\n<01> <0020>\nendbfchar\n"), std::string::npos);
 }
 
 TEST_F(PdfFonts, OutlinesAreFilledInGlyphSpaceWithTheirBoxRoundedOutwards) {
     resources.glyphFor(glyph(dejaVu(16), 'H', 0, 0, 11));
-    const PdfGlyphProc& proc = resources.fontList()[0].glyphs[0];
+    const PdfGlyphProc& proc = resources.fontList()[0].glyphs[1];
     EXPECT_EQ(proc.procedure.rfind(pdfNumber(11 * 1000.0 / 16) + " 0 ", 0), 0u) << proc.procedure;
     EXPECT_NE(proc.procedure.find(" d1\n"), std::string::npos);
     EXPECT_EQ(proc.procedure.substr(proc.procedure.size() - 2), "f\n");
@@ -84,29 +85,29 @@ TEST_F(PdfFonts, OutlinesAreFilledInGlyphSpaceWithTheirBoxRoundedOutwards) {
 
     const std::string font = fontDictionary(written(), "F1");
     EXPECT_NE(font.find("/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /g0 "), std::string::npos);
-    EXPECT_NE(font.find("/Encoding << /Type /Encoding /Differences [0 /g0] >> /FirstChar 0 /LastChar 0"),
+    EXPECT_NE(font.find("/Encoding << /Type /Encoding /Differences [0 /g0 /g1] >> /FirstChar 0 /LastChar 1"),
               std::string::npos);
     EXPECT_NE(font.find("/Resources << >> >>"), std::string::npos);
 }
 
-TEST_F(PdfFonts, TheTwoHundredFiftySeventhGlyphStartsANewFont) {
+TEST_F(PdfFonts, TheTwoHundredFiftySixthGlyphStartsANewFont) {
     for (int i = 0; i < 300; ++i) {
         const PdfGlyphRef ref = resources.glyphFor(glyph(dejaVu(), 0x100 + i, 0, 0, 5));
-        EXPECT_EQ(ref.fontName, i < 256 ? "F1" : "F2");
-        EXPECT_EQ(ref.code, i % 256);
+        EXPECT_EQ(ref.fontName, i < 255 ? "F1" : "F2");
+        EXPECT_EQ(ref.code, i % 255 + 1);
     }
     // Another typeface gets the next name; its first font, and then the first
     // typeface's third, continue the one sequence.
     EXPECT_EQ(resources.glyphFor(glyph(liberation(), 'a', 0, 0, 5)).fontName, "F3");
-    for (int i = 300; i < 512; ++i) resources.glyphFor(glyph(dejaVu(), 0x100 + i, 0, 0, 5));
-    EXPECT_EQ(resources.glyphFor(glyph(dejaVu(), 0x100 + 512, 0, 0, 5)).fontName, "F4");
+    for (int i = 300; i < 510; ++i) resources.glyphFor(glyph(dejaVu(), 0x100 + i, 0, 0, 5));
+    EXPECT_EQ(resources.glyphFor(glyph(dejaVu(), 0x100 + 510, 0, 0, 5)).fontName, "F4");
     EXPECT_EQ(resources.glyphFor(glyph(dejaVu(), 0x100 + 3, 0, 0, 5)).fontName, "F1");
 
     const std::string file = written();
     EXPECT_NE(fontDictionary(file, "F1").find("/LastChar 255 "), std::string::npos);
     EXPECT_NE(fontDictionary(file, "F2").find("/LastChar 255 "), std::string::npos);
-    EXPECT_NE(fontDictionary(file, "F3").find("/LastChar 0 "), std::string::npos);
-    EXPECT_NE(fontDictionary(file, "F4").find("/LastChar 0 "), std::string::npos);
+    EXPECT_NE(fontDictionary(file, "F3").find("/LastChar 1 "), std::string::npos);
+    EXPECT_NE(fontDictionary(file, "F4").find("/LastChar 1 "), std::string::npos);
     EXPECT_NE(objectBody(file, dictionary).find("/Font << /F1 "), std::string::npos);
 }
 
@@ -114,13 +115,13 @@ TEST_F(PdfFonts, UnicodeMapsComeInBlocksOfAHundredAndSkipUnmappableCharacters) {
     for (int i = 0; i < 150; ++i) resources.glyphFor(glyph(dejaVu(), 'A' + i, 0, 0, 5));
     const std::string file = written();
     const std::string map = unicodeMapOf(file, fontDictionary(file, "F1"));
-    const std::size_t first = map.find("100 beginbfchar\n<00> <0041>\n");
-    const std::size_t second = map.find("endbfchar\n50 beginbfchar\n<64> <00A5>\n");
+    const std::size_t first = map.find("100 beginbfchar\n<01> <0041>\n");
+    const std::size_t second = map.find("endbfchar\n50 beginbfchar\n<65> <00A5>\n");
     ASSERT_NE(first, std::string::npos) << map;
     ASSERT_NE(second, std::string::npos);
     EXPECT_LT(first, second);
     EXPECT_EQ(map.rfind("/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n", 0), 0u);
-    EXPECT_NE(map.find("<95> <00D6>\nendbfchar\nendcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n"),
+    EXPECT_NE(map.find("<96> <00D6>\nendbfchar\nendcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n"),
               std::string::npos);
 
     PdfObjectTable table(false);
@@ -136,7 +137,7 @@ TEST_F(PdfFonts, UnicodeMapsComeInBlocksOfAHundredAndSkipUnmappableCharacters) {
     for (int n = 1; n <= table.size(); ++n) {
         const std::string text = streamText(objectBody(otherFile, n));
         if (text.find("begincmap") == std::string::npos) continue;
-        EXPECT_NE(text.find("1 beginbfchar\n<04> <D83DDE00>\nendbfchar\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("1 beginbfchar\n<05> <D83DDE00>\nendbfchar\n"), std::string::npos) << text;
     }
 
     PdfObjectTable lone(false);

@@ -37,7 +37,8 @@ struct PdfGlyphProc {
     float bboxHeight = 0.0f;
 };
 
-// A Type3 font of at most 256 glyphs; a glyph's code is its index.
+// A Type3 font of at most 256 glyphs, the first an empty one that sizes the
+// font for text extraction; a glyph's code is its index.
 struct PdfFont {
     std::string name;
     std::vector<PdfGlyphProc> glyphs;

@@ -28,14 +28,14 @@ TEST_F(PdfTextRuns, GlyphsStayWhereTheLayoutPutThem) {
         float secondBaseline;
         const char* text;
     } cases[] = {
-        {"on the pen", 16, 20, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<0001>] TJ\n"},
-        {"half a pixel on", 16.5f, 20, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<00>-50<01>] TJ\n"},
-        {"left of the pen", 15, 20, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<00>100<01>] TJ\n"},
-        {"within the tolerance", 16.0009f, 20, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<0001>] TJ\n"},
-        {"beyond the tolerance", 16.0011f, 20, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<00>-0.1101<01>] TJ\n"},
-        {"baseline nearly equal", 16, 20.0004f, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<0001>] TJ\n"},
+        {"on the pen", 16, 20, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<0102>] TJ\n"},
+        {"half a pixel on", 16.5f, 20, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<01>-50<02>] TJ\n"},
+        {"left of the pen", 15, 20, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<01>100<02>] TJ\n"},
+        {"within the tolerance", 16.0009f, 20, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<0102>] TJ\n"},
+        {"beyond the tolerance", 16.0011f, 20, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<01>-0.1101<02>] TJ\n"},
+        {"baseline nearly equal", 16, 20.0004f, "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<0102>] TJ\n"},
         {"baseline moved", 16, 20.0006f,
-         "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<00>] TJ\n1 0 0 -1 16 20.0006 Tm\n[<01>] TJ\n"},
+         "1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<01>] TJ\n1 0 0 -1 16 20.0006 Tm\n[<02>] TJ\n"},
     };
     for (const auto& c : cases) {
         PdfCanvas page(resources, 100);
@@ -50,20 +50,20 @@ TEST_F(PdfTextRuns, EveryRunStartsItsOwnFontAndTextObject) {
     canvas.drawGlyphs({glyph(font, 'A', 10, 20, 6)}, kBlack);
     canvas.drawGlyphs({glyph(font, 'A', 10, 40, 6)}, 0xFF336699);
     EXPECT_EQ(drawn(),
-              "BT\n0 0 0 rg\n1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<00>] TJ\nET\n"
-              "BT\n0.2 0.4 0.6 rg\n1 0 0 -1 10 40 Tm\n/F1 10 Tf\n[<00>] TJ\nET\n");
+              "BT\n0 0 0 rg\n1 0 0 -1 10 20 Tm\n/F1 10 Tf\n[<01>] TJ\nET\n"
+              "BT\n0.2 0.4 0.6 rg\n1 0 0 -1 10 40 Tm\n/F1 10 Tf\n[<01>] TJ\nET\n");
 }
 
 TEST_F(PdfTextRuns, ANewSizeOrFontOnTheBaselineChangesFontWithoutATextMatrix) {
     const juce::Font small = dejaVu(10);
-    for (int i = 0; i < 256; ++i) resources.glyphFor(glyph(small, 0x100 + i, 0, 0, 6));
-    // 0x10A is code 10 of F1, 0x1FF code 255; 'Z' is new and lands in F2.
-    canvas.drawGlyphs({glyph(small, 0x10A, 0, 20, 6), glyph(small, 0x1FF, 6, 20, 6), glyph(small, 'Z', 12, 20, 6),
+    for (int i = 0; i < 255; ++i) resources.glyphFor(glyph(small, 0x100 + i, 0, 0, 6));
+    // 0x10A is code 11 of F1, 0x1FE code 255; 'Z' is new and lands in F2.
+    canvas.drawGlyphs({glyph(small, 0x10A, 0, 20, 6), glyph(small, 0x1FE, 6, 20, 6), glyph(small, 'Z', 12, 20, 6),
                        glyph(dejaVu(20), 'Z', 19, 20, 12)},
                       kBlack);
     EXPECT_EQ(drawn(),
-              "BT\n0 0 0 rg\n1 0 0 -1 0 20 Tm\n/F1 10 Tf\n[<0AFF>] TJ\n/F2 10 Tf\n[<00>] TJ\n/F2 20 Tf\n"
-              "[-50<00>] TJ\nET\n");
+              "BT\n0 0 0 rg\n1 0 0 -1 0 20 Tm\n/F1 10 Tf\n[<0BFF>] TJ\n/F2 10 Tf\n[<01>] TJ\n/F2 20 Tf\n"
+              "[-50<01>] TJ\nET\n");
 }
 
 TEST_F(PdfTextRuns, InvisibleOrEmptyTextWritesNothingAndTranslucentTextIsWrapped) {
@@ -72,7 +72,7 @@ TEST_F(PdfTextRuns, InvisibleOrEmptyTextWritesNothingAndTranslucentTextIsWrapped
     canvas.drawGlyphs({}, kBlack);
     EXPECT_EQ(drawn(), "");
     canvas.drawText("H", dejaVu(), 0x80000000, 0, 10);
-    EXPECT_EQ(drawn(), "q /GA502 gs\nBT\n0 0 0 rg\n1 0 0 -1 0 10 Tm\n/F1 16 Tf\n[<00>] TJ\nET\nQ\n");
+    EXPECT_EQ(drawn(), "q /GA502 gs\nBT\n0 0 0 rg\n1 0 0 -1 0 10 Tm\n/F1 16 Tf\n[<01>] TJ\nET\nQ\n");
 }
 
 TEST_F(PdfTextRuns, ArrangesOneGlyphPerCodePointAlongTheLine) {
@@ -111,7 +111,7 @@ TEST_F(PdfTextRuns, RepairsInvalidUtf8BeforeLayingItOut) {
         EXPECT_EQ(characters, c.characters);
     }
     canvas.drawText("\xC3", dejaVu(), kBlack, 0, 10);
-    EXPECT_TRUE(std::regex_search(drawn(), std::regex("\\[<00>\\] TJ\nET\n$")));
+    EXPECT_TRUE(std::regex_search(drawn(), std::regex("\\[<01>\\] TJ\nET\n$")));
 }
 
 TEST_F(PdfTextRuns, DrawTextWritesWhatItsGlyphRunWouldAndRegistersTheSameGlyphs) {
