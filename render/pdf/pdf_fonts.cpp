@@ -175,7 +175,7 @@ int PdfResources::writeFont(const PdfFont& font) {
     juce::Rectangle<float> fontBox;
     for (std::size_t code = 0; code < font.glyphs.size(); ++code) {
         const PdfGlyphProc& glyph = font.glyphs[code];
-        const int procedure = objects->addStream({}, glyph.procedure, {});
+        const int procedure = objects->addShortStream(glyph.procedure);
         const std::string name = "/g" + std::to_string(code);
         charProcs += name + " " + std::to_string(procedure) + " 0 R ";
         differences += " " + name;

@@ -158,13 +158,20 @@ TEST(PathOperators, RaisesQuadraticsToCubicsAndClosesSubpaths) {
     path.lineTo(11, 10);
     EXPECT_EQ(pathOperators(path), "0 0 m\n2 2 4 2 6 0 c\n7 1 8 2 9 3.5 c\n0.25 0 l\nh\n10 10 m\n11 10 l\n");
     EXPECT_EQ(pathOperators(juce::Path()), "");
+    // Whole units round each point, control points included, half away from zero.
+    EXPECT_EQ(pathOperators(path, PathPrecision::wholeUnits),
+              "0 0 m\n2 2 4 2 6 0 c\n7 1 8 2 9 4 c\n0 0 l\nh\n10 10 m\n11 10 l\n");
+    juce::Path negative;
+    negative.startNewSubPath(-0.5f, -2.49f);
+    negative.lineTo(-1.51f, 0.49f);
+    EXPECT_EQ(pathOperators(negative, PathPrecision::wholeUnits), "-1 -2 m\n-2 0 l\n");
 }
 
 TEST(GlyphProcedures, WriteTheirAdvanceBoxAndPaintingOperator) {
     juce::Path square;
     square.addRectangle(-0.5f, 0.2f, 500, 699.6f);
     EXPECT_EQ(outlineGlyphProcedure(556.25, square),
-              "556.25 0 -1 0 500 700 d1\n-0.5 699.8 m\n-0.5 0.2 l\n499.5 0.2 l\n499.5 699.8 l\nh\nf\n");
+              "556.25 0 -1 0 500 700 d1\n-1 700 m\n-1 0 l\n500 0 l\n500 700 l\nh\nf\n");
     square.setUsingNonZeroWinding(false);
     EXPECT_EQ(outlineGlyphProcedure(1, square).substr(outlineGlyphProcedure(1, square).size() - 3), "f*\n");
     EXPECT_EQ(outlineGlyphProcedure(250, juce::Path()), "250 0 0 0 0 0 d1\n");

@@ -22,7 +22,9 @@ std::string outlineGlyphProcedure(double advance, const juce::Path& outline) {
     if (outline.isEmpty()) return procedure + "0 0 0 0 d1\n";
     appendRoundedOutwards(procedure, outline.getBounds());
     procedure += " d1\n";
-    appendPathOperators(procedure, outline);
+    // A glyph unit is a thousandth of the text size, far below a device
+    // pixel; whole units stay inside the box rounded outwards above.
+    appendPathOperators(procedure, outline, PathPrecision::wholeUnits);
     procedure += outline.isUsingNonZeroWinding() ? "f\n" : "f*\n";
     return procedure;
 }

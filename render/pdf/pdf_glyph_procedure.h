@@ -10,7 +10,7 @@ namespace lumicel::render {
 void appendRoundedOutwards(std::string& out, juce::Rectangle<float> box);
 
 // The procedure of an outline glyph in glyph space: its advance and box
-// rounded outwards ("d1"), then the outline filled by its winding rule. An
+// rounded outwards ("d1"), then the outline in whole glyph units filled by its winding rule. An
 // empty outline gives the advance and an empty box.
 std::string outlineGlyphProcedure(double advance, const juce::Path& outline);
 

@@ -13,6 +13,9 @@ constexpr std::size_t kLargestPlainStream = 32;
 // Page content comes out of libdeflate's level 8 about as small as out of
 // zlib's level 9 in half the time; its higher levels cost many times more.
 constexpr int kFlateLevel = 8;
+// Glyph procedures are many and short: the fastest level leaves them within a
+// few bytes of level 8's size.
+constexpr int kShortStreamFlateLevel = 1;
 constexpr int kPixelFlateLevel = 1;
 constexpr std::string_view kRunLengthFlate = "[/FlateDecode /RunLengthDecode]";
 
@@ -104,6 +107,14 @@ int PdfObjectTable::addStream(const std::string& dictionaryExtras, std::string_v
     return number;
 }
 
+int PdfObjectTable::addShortStream(std::string_view data) {
+    if (!compressStreams || data.size() <= kLargestPlainStream) return addStream({}, data, {});
+    if (!shortDeflater) shortDeflater = std::make_unique<io::ZlibDeflater>(kShortStreamFlateLevel);
+    std::string compressed;
+    shortDeflater->deflate(data, compressed);
+    return addStream({}, compressed, "/FlateDecode");
+}
+
 int PdfObjectTable::addPixelStream(const std::string& dictionaryExtras, std::string_view data, std::string_view runs) {
     if (!compressStreams || data.size() <= kLargestPlainStream) return addStream(dictionaryExtras, data, {});
     if (!pixelDeflater) pixelDeflater = std::make_unique<io::ZlibDeflater>(kPixelFlateLevel);
@@ -132,38 +143,49 @@ int PdfObjectTable::addCompressedStream(std::string_view data, const std::string
 std::vector<std::uint8_t> PdfObjectTable::serialise(int rootNumber, int infoNumber) const {
     std::size_t total = 64;
     for (const std::string& body : bodies) total += body.size() + 48;
-    std::string text;
-    text.reserve(total + 160);
+    // Written straight into the bytes returned: a text copied out at the end
+    // would hold the whole file twice.
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(total + 160);
+    const auto put = [&bytes](std::string_view text) {
+        const auto* first = reinterpret_cast<const std::uint8_t*>(text.data());
+        bytes.insert(bytes.end(), first, first + text.size());
+    };
+    std::string line;
+    const auto putDecimal = [&](std::uint64_t value) {
+        line.clear();
+        appendDecimal(line, value);
+        put(line);
+    };
 
-    text += "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
-    std::vector<std::uint64_t> offsets;
-    offsets.reserve(bodies.size());
+    put("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
+    std::string crossReference = "xref\n0 ";
+    appendDecimal(crossReference, bodies.size() + 1);
+    crossReference += "\n0000000000 65535 f \n";
     for (std::size_t i = 0; i < bodies.size(); ++i) {
-        offsets.push_back(text.size());
-        appendDecimal(text, i + 1);
-        text += " 0 obj\n";
-        text += bodies[i].empty() ? std::string_view("null") : std::string_view(bodies[i]);
-        text += "\nendobj\n";
+        appendCrossReferenceRow(crossReference, bytes.size());
+        putDecimal(i + 1);
+        put(" 0 obj\n");
+        put(bodies[i].empty() ? std::string_view("null") : std::string_view(bodies[i]));
+        put("\nendobj\n");
     }
 
-    const std::uint64_t crossReferenceOffset = text.size();
-    text += "xref\n0 ";
-    appendDecimal(text, bodies.size() + 1);
-    text += "\n0000000000 65535 f \n";
-    for (const std::uint64_t offset : offsets) appendCrossReferenceRow(text, offset);
-
-    const std::string identifier = fileIdentifier(text);
-    text += "trailer\n<< /Size ";
-    appendDecimal(text, bodies.size() + 1);
-    text += " /Root ";
-    appendDecimal(text, static_cast<std::uint64_t>(rootNumber));
-    text += " 0 R /Info ";
-    appendDecimal(text, static_cast<std::uint64_t>(infoNumber));
-    text += " 0 R /ID [<" + identifier + "> <" + identifier + ">] >>\n";
-    text += "startxref\n";
-    appendDecimal(text, crossReferenceOffset);
-    text += "\n%%EOF\n";
-    return std::vector<std::uint8_t>(text.begin(), text.end());
+    const std::uint64_t crossReferenceOffset = bytes.size();
+    put(crossReference);
+    const std::string identifier =
+        fileIdentifier(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    std::string trailer = "trailer\n<< /Size ";
+    appendDecimal(trailer, bodies.size() + 1);
+    trailer += " /Root ";
+    appendDecimal(trailer, static_cast<std::uint64_t>(rootNumber));
+    trailer += " 0 R /Info ";
+    appendDecimal(trailer, static_cast<std::uint64_t>(infoNumber));
+    trailer += " 0 R /ID [<" + identifier + "> <" + identifier + ">] >>\n";
+    trailer += "startxref\n";
+    appendDecimal(trailer, crossReferenceOffset);
+    trailer += "\n%%EOF\n";
+    put(trailer);
+    return bytes;
 }
 
 }  // namespace lumicel::render

@@ -26,6 +26,9 @@ public:
     // and it is longer than 32 bytes; `filter` is a name with its slash.
     void setStream(int number, const std::string& dictionaryExtras, std::string_view data, std::string_view filter);
     int addStream(const std::string& dictionaryExtras, std::string_view data, std::string_view filter);
+    // As addStream({}, data, {}), at the fastest Flate level: for the many short
+    // streams, glyph procedures, where a high level saves a few bytes at a high cost.
+    int addShortStream(std::string_view data);
     // Image data, Flate-compressed at the fastest level when compression is on:
     // it is large and flat, where a high level costs many times as much for little.
     // `runs`, when not empty, is the data's run-length form, deflated in its place.
@@ -47,6 +50,7 @@ private:
     std::vector<std::string> bodies;
     // Made at the first stream compressed one by one, then reused by all.
     std::unique_ptr<io::ZlibDeflater> deflater;
+    std::unique_ptr<io::ZlibDeflater> shortDeflater;
     std::unique_ptr<io::ZlibDeflater> pixelDeflater;
 };
 

@@ -57,6 +57,23 @@ TEST(PdfObjectTable, CompressesOnlyStreamsLongerThanThirtyTwoBytesWithoutFilter)
     }
 }
 
+TEST(PdfObjectTable, ShortStreamsAreDeflatedAtTheFastestLevel) {
+    const std::string longer(33, 'b');
+    PdfObjectTable table(true);
+    const std::string& body = table.body(table.addShortStream(longer));
+    const std::string stored = test::streamData(body);
+    EXPECT_NE(body.find("/Length " + std::to_string(stored.size()) + " /Filter /FlateDecode >>"), std::string::npos);
+    EXPECT_EQ(stored.substr(0, 2), "\x78\x01");
+    EXPECT_EQ(inflateZlib(stored), longer);
+
+    for (const bool compress : {true, false}) {
+        PdfObjectTable plain(compress);
+        const std::string data = compress ? std::string(32, 'a') : longer;
+        const std::string shortBody = plain.body(plain.addShortStream(data));
+        EXPECT_EQ(shortBody, plain.body(plain.addStream({}, data, {}))) << compress;
+    }
+}
+
 TEST(PdfObjectTable, PixelStreamsDeflateTheirRunLengthFormWhenGivenOne) {
     const std::string flat(6000, '\xff');
     const std::string runs = halvingRunLength(flat);
