@@ -150,7 +150,11 @@ PdfGlyphProc PdfResources::makeGlyphProc(const PdfGlyph& glyph, double h, std::s
         box = hasOutline ? imageBox.getUnion(outlineBox) : imageBox;
         proc.procedure = colourGlyphProcedure(proc.advance, imageBox, *colourImageName);
     } else {
-        proc.procedure = outlineGlyphProcedure(proc.advance, outline);
+        // Made in one buffer kept from glyph to glyph, then copied once at
+        // its size: a text grown in place reallocates at every doubling.
+        procedureBuffer.clear();
+        appendOutlineGlyphProcedure(procedureBuffer, proc.advance, outline);
+        proc.procedure = procedureBuffer;
     }
     proc.bboxX = box.getX();
     proc.bboxY = box.getY();

@@ -17,15 +17,24 @@ void appendRoundedOutwards(std::string& out, juce::Rectangle<float> box) {
     appendPdfNumber(out, std::ceil(box.getBottom()));
 }
 
-std::string outlineGlyphProcedure(double advance, const juce::Path& outline) {
-    std::string procedure = pdfNumber(advance) + " 0 ";
-    if (outline.isEmpty()) return procedure + "0 0 0 0 d1\n";
-    appendRoundedOutwards(procedure, outline.getBounds());
-    procedure += " d1\n";
+void appendOutlineGlyphProcedure(std::string& out, double advance, const juce::Path& outline) {
+    appendPdfNumber(out, advance);
+    out += " 0 ";
+    if (outline.isEmpty()) {
+        out += "0 0 0 0 d1\n";
+        return;
+    }
+    appendRoundedOutwards(out, outline.getBounds());
+    out += " d1\n";
     // A glyph unit is a thousandth of the text size, far below a device
     // pixel; whole units stay inside the box rounded outwards above.
-    appendPathOperators(procedure, outline, PathPrecision::wholeUnits);
-    procedure += outline.isUsingNonZeroWinding() ? "f\n" : "f*\n";
+    appendPathOperators(out, outline, PathPrecision::wholeUnits);
+    out += outline.isUsingNonZeroWinding() ? "f\n" : "f*\n";
+}
+
+std::string outlineGlyphProcedure(double advance, const juce::Path& outline) {
+    std::string procedure;
+    appendOutlineGlyphProcedure(procedure, advance, outline);
     return procedure;
 }
 

@@ -13,6 +13,7 @@ void appendRoundedOutwards(std::string& out, juce::Rectangle<float> box);
 // rounded outwards ("d1"), then the outline in whole glyph units filled by its winding rule. An
 // empty outline gives the advance and an empty box.
 std::string outlineGlyphProcedure(double advance, const juce::Path& outline);
+void appendOutlineGlyphProcedure(std::string& out, double advance, const juce::Path& outline);
 
 // The procedure of a colour glyph: "d0" (it sets its own colours), then the
 // named image scaled onto `imageBox` in glyph space.

@@ -97,6 +97,7 @@ private:
     std::vector<NamedObject> shadings;
     int nextImageNumber = 1;
     int nextGlyphImageNumber = 1;
+    std::string procedureBuffer;
 };
 
 }  // namespace lumicel::render
