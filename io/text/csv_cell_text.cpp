@@ -1,6 +1,7 @@
 #include "io/text/csv_cell_text.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/number_text.h"
 #include "model/numfmt/format_locale.h"
@@ -28,8 +29,12 @@ void appendPlainValue(std::string& out, const model::CellValue& value) {
     }
 }
 
-// The exponent as General shows it: "5e-11" is "5E-11", "1e-7" is "1E-07".
-std::string shownExponent(std::string text) {
+// Fifteen significant digits, with the exponent as General shows it: "5E-11", "1E-07", not "5e-11", "1e-7".
+std::string generalText(double number) {
+    std::string text = core::numberToSignificant(number, kGeneralDigits);
+    // Only magnitudes below 1e-6 or from 1e21 on are written with an exponent.
+    const double magnitude = std::fabs(number);
+    if (magnitude >= 1e-6 && magnitude < 1e20) return text;
     const std::size_t e = text.find('e');
     if (e == std::string::npos) return text;
     text[e] = 'E';
@@ -71,7 +76,7 @@ void CsvCellTexts::appendFormatted(std::string& out, const model::Cell& cell) {
         if (format.general) {
             // Not the 11 digits General shows but the 15 a double holds for sure: 0.1 + 0.2 is written
             // "0,3", as other programs write it, and 123456789012 keeps every digit.
-            appendDecimal(out, shownExponent(core::numberToSignificant(*number, kGeneralDigits)));
+            appendDecimal(out, generalText(*number));
         } else {
             out += model::numfmt::formatNumber(*number, *format.parsed, model::numfmt::esES()).text;
         }
