@@ -85,7 +85,7 @@ std::vector<std::uint8_t> PdfDocument::finish(const PdfDocumentInfo& info) {
     std::vector<std::string_view> contents;
     contents.reserve(pages.size());
     for (const Page& page : pages) contents.emplace_back(page.canvas->contentText());
-    // Level-9 Flate of the pages is most of the work; the pages compress independently.
+    // Flate of the pages is most of the work; the pages compress independently.
     const std::vector<std::string> compressed = objects->compressAll(contents);
 
     std::string kids;
