@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/iso_date_time.h"
+#include "io/text/import_sheet.h"
 #include "io/text/text_decoding.h"
 #include "model/cell_address.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
-constexpr std::string_view kCutWarning = "Textos de más de 32.767 caracteres recortados";
 // Counted as kept formulas are: " (N fórmulas)" after the kind.
 constexpr std::string_view kDataTableDropped =
     "Fórmula de tabla de datos descartada: sus celdas conservan el valor guardado en el archivo";
@@ -34,7 +34,7 @@ std::optional<std::string_view> written(const char* value) {
 }
 
 std::string cellText(std::string text, bool cut, WarningList& warnings) {
-    if (cutCellText(text) || cut) warnings.add(std::string(kCutWarning));
+    if (cutCellText(text) || cut) warnings.add(std::string(kCutTextsWarning));
     return text;
 }
 

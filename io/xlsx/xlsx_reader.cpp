@@ -201,7 +201,7 @@ std::optional<std::string> WorkbookReader::readSharedStringTable(const Relations
         case SharedStrings::Outcome::Read: break;
     }
     sharedStrings_ = std::move(read.strings);
-    if (read.cut) warnings_.add("Textos de más de 32.767 caracteres recortados");
+    if (read.cut) warnings_.add(std::string(kCutTextsWarning));
     return std::nullopt;
 }
 

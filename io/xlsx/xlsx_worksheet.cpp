@@ -122,8 +122,9 @@ std::string workbookCellLimitError(std::int64_t maxCells) {
 }
 
 bool cutCellText(std::string& text) {
-    if (text.size() <= kMaxCellTextUnits || utf16Units(text) <= kMaxCellTextUnits) return false;
-    text = core::utf32ToUtf8(truncateToUtf16Units(core::utf8ToUtf32(text), kMaxCellTextUnits));
+    std::optional<std::string> cut = cutToCellText(text);
+    if (!cut) return false;
+    text = std::move(*cut);
     return true;
 }
 
