@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "core/parallel_tasks.h"
 #include "core/reserve.h"
 
 namespace lumicel::model {
@@ -37,8 +38,6 @@ std::uint32_t slotPart(std::uint64_t entry) { return static_cast<std::uint32_t>(
 // and the table of a million cells stays at 16 MB.
 bool tableCanHold(std::size_t cells, std::size_t tableSize) { return cells * 4 < tableSize * 3; }
 std::size_t tableSizeFor(std::size_t cells) { return std::bit_ceil(std::max(kMinTableSize, cells * 4 / 3 + 1)); }
-
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 }  // namespace
 
@@ -226,7 +225,6 @@ std::uint32_t CellMap::takeFreeSlot() {
 std::unique_ptr<CellMap::Slab> CellMap::makeSlab(const SlotPlace& place) {
     const std::uint32_t full = place.slab - std::min(place.slab, kSmallSlabs);
     if (place.slabSize < kSlabSize || full < kSlabsPerGroup) return std::make_unique<Slab>(place.slabSize);
-    constexpr std::size_t kSlabBytes = kSlabSize * sizeof(value_type);
     constexpr std::size_t kGroupBytes = (kSlabsPerGroup * kSlabBytes + kHugePage - 1) / kHugePage * kHugePage;
     const std::uint32_t inGroup = (full - kSlabsPerGroup) % kSlabsPerGroup;
     if (inGroup == 0) {
@@ -412,6 +410,22 @@ void CellMap::reserve(size_type cells) {
     }
     std::size_t wanted = tableSizeFor(cells);
     if (wanted > table.size()) rebuildTable(wanted);
+}
+
+void CellMap::prepareStorage(size_type cells) {
+    reserve(cells);
+    const std::size_t groupsBefore = groups.size();
+    const auto slots = static_cast<std::uint32_t>(std::min<size_type>(cells, UINT32_MAX));
+    for (std::uint32_t first = firstSlotOf(static_cast<std::uint32_t>(slabs.size())); first < slots;
+         first += placeOf(first).slabSize)
+        slabs.push_back(makeSlab(placeOf(first)));
+    // One store per small page: with huge pages the first of each clears the whole.
+    constexpr std::size_t kPage = 4096;
+    constexpr std::size_t kGroupBytes = (kSlabsPerGroup * kSlabBytes + kHugePage - 1) / kHugePage * kHugePage;
+    core::runInParallel(groups.size() - groupsBefore, [&](std::size_t index) {
+        auto* block = reinterpret_cast<volatile std::byte*>(groups[groupsBefore + index].get());
+        for (std::size_t at = 0; at < kGroupBytes; at += kPage) block[at] = std::byte{0};
+    });
 }
 
 void CellMap::swap(CellMap& other) noexcept {

@@ -170,6 +170,11 @@ public:
     void clear() noexcept;
     // Room for this many cells without growing the lookup table, once there is one.
     void reserve(size_type cells);
+    // Makes the storage of this many cells now, its fresh pages touched on
+    // every core: a reader storing millions of cells on one thread otherwise
+    // waits on the kernel clearing each page it reaches. The memory is taken
+    // whether the cells come or not, so the count must be a close bound.
+    void prepareStorage(size_type cells);
     void swap(CellMap& other) noexcept;
 
     // Puts the column back in row order first if its cells changed since it
@@ -199,10 +204,12 @@ private:
         std::byte* storage;
         std::array<std::uint64_t, kSlabSize / 64> live{};
     };
-    // Past this many full slabs, slabs are cut from blocks of this many that
-    // the kernel is asked to back with huge pages: a sheet of millions of
-    // cells otherwise takes a page fault every 64 cells.
-    static constexpr std::uint32_t kSlabsPerGroup = 128;
+    // Past this many full slabs, slabs are cut from blocks of as many as a
+    // huge page holds, which the kernel is asked to back with one: a sheet
+    // of millions of cells otherwise takes a page fault every 64 cells.
+    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    static constexpr std::size_t kSlabBytes = kSlabSize * sizeof(value_type);
+    static constexpr auto kSlabsPerGroup = static_cast<std::uint32_t>(kHugePage / kSlabBytes);
     struct FreeGroup {
         void operator()(std::byte* group) const noexcept;
     };
@@ -218,6 +225,11 @@ private:
         if (slot < (1u << kFirstSlabShift)) return {0, slot, 1u << kFirstSlabShift};
         const auto width = static_cast<std::uint32_t>(std::bit_width(slot)) - 1;
         return {width - kFirstSlabShift + 1, slot - (1u << width), 1u << width};
+    }
+
+    static std::uint32_t firstSlotOf(std::uint32_t slab) noexcept {
+        if (slab >= kSmallSlabs) return (slab - kSmallSlabs + 1) << kSlabShift;
+        return slab == 0 ? 0 : 1u << (slab - 1 + kFirstSlabShift);
     }
 
     value_type& entry(std::uint32_t slot) const {

@@ -367,7 +367,7 @@ TEST(CellMap, AgreesWithAStandardMapWhileFilledRowByRow) {
 // A map of more cells than its first slabs hold keeps the rest in blocks of
 // many slabs: their cells survive copies, moves, erasure and clearing.
 TEST(CellMap, CellsInBlocksOfSlabsSurviveCopiesMovesAndClearing) {
-    constexpr int kRows = 30000;  // three blocks and some
+    constexpr int kRows = 55000;  // three blocks and some, past the slabs made one by one
     CellMap cells;
     for (int row = 1; row <= kRows; ++row)
         for (int col = 1; col <= 4; ++col) cells.insert_or_assign({row, col}, Cell::makeNumber(row * 10 + col, 0));
@@ -395,6 +395,44 @@ TEST(CellMap, CellsInBlocksOfSlabsSurviveCopiesMovesAndClearing) {
     for (int row = 1; row <= kRows; ++row) moved.insert_or_assign({row, 1}, Cell::makeNumber(row * 10 + 1, 0));
     EXPECT_EQ(moved.size(), static_cast<std::size_t>(kRows));
     EXPECT_EQ(std::get<double>(moved.at({kRows, 1}).value), kRows * 10 + 1);
+}
+
+// Storage made ahead holds no cells: the map shows only what was stored,
+// whether fewer, as many or more cells come than were prepared for, in
+// order or not.
+TEST(CellMap, PreparedStorageHoldsOnlyTheCellsStored) {
+    const struct {
+        std::size_t prepared;
+        int rows;
+        bool outOfOrder;
+    } cases[] = {
+        {0, 10, false},       {1, 3, false},         {300, 20, false},     {60000, 15000, false},
+        {250000, 62500, false}, {250000, 1000, false}, {1000, 62500, false}, {250000, 62500, true},
+    };
+    for (const auto& c : cases) {
+        CellMap cells;
+        cells.prepareStorage(c.prepared);
+        EXPECT_TRUE(cells.empty()) << c.prepared;
+        EXPECT_EQ(cells.begin(), cells.end());
+        for (int row = 1; row <= c.rows; ++row)
+            for (int col = 1; col <= 4; ++col) cells.insert_or_assign({row, col}, Cell::makeNumber(row * 10 + col, 0));
+        if (c.outOfOrder) cells.insert_or_assign({1, 9}, Cell::makeNumber(19, 0));
+        const std::size_t stored = c.rows * 4u + (c.outOfOrder ? 1 : 0);
+        ASSERT_EQ(cells.size(), stored) << c.prepared << " " << c.rows;
+        std::size_t seen = 0;
+        for (const auto& [key, cell] : cells) {
+            ASSERT_EQ(std::get<double>(cell.value), key.row * 10 + key.col);
+            ++seen;
+        }
+        EXPECT_EQ(seen, stored);
+        EXPECT_EQ(cells.inKeyOrder(), !c.outOfOrder);
+        EXPECT_FALSE(cells.contains({c.rows + 1, 1}));
+        EXPECT_EQ(std::get<double>(cells.at({c.rows, 4}).value), c.rows * 10 + 4);
+        EXPECT_EQ(cells.erase({c.rows, 4}), 1u);
+        EXPECT_EQ(cells.size(), stored - 1);
+        cells.clear();
+        EXPECT_TRUE(cells.empty());
+    }
 }
 
 // Cells stored in ascending (row, column) order need no lookup table; the

@@ -20,7 +20,7 @@ constexpr std::size_t kEndRecordSize = 22;
 constexpr std::size_t kEndRecordWindow = 65557;  // end record plus the longest comment
 constexpr std::size_t kReadStep = 16384;
 // A streamed entry larger than its ring is inflated on a second thread.
-constexpr RingShape kStreamRing{4, 262144};
+constexpr RingShape kStreamRing{4, kStreamBlockBytes};
 constexpr std::uint64_t kMaxArchiveSize = std::uint64_t{1} << 32;  // JUCE 7 reads 32-bit offsets
 
 bool hasEndRecordSignature(std::string_view bytes) {

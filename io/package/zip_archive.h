@@ -20,6 +20,9 @@ struct RingShape;
 
 namespace lumicel::io::zip {
 
+// The most bytes of one block readStreamed hands over.
+inline constexpr std::size_t kStreamBlockBytes = 262144;
+
 struct Limits {
     std::uint64_t maxEntryBytes = 0;
     std::uint64_t maxTotalBytes = 0;
@@ -49,9 +52,10 @@ public:
     std::uint64_t remainingBudget() const;
     std::optional<std::vector<std::uint8_t>> readBytes(std::string_view name);
     std::optional<std::string> readText(std::string_view name);
-    // The entry inflated block by block into `sink`, under readText's rules; false when it breaks
-    // them or the sink returns false. Blocks already handed over stay handed over. The sink
-    // always runs on the calling thread; an exception from it ends the read and is rethrown.
+    // The entry inflated block by block, of at most kStreamBlockBytes each, into `sink`, under
+    // readText's rules; false when it breaks them or the sink returns false. Blocks already handed
+    // over stay handed over. The sink always runs on the calling thread; an exception from it ends
+    // the read and is rethrown.
     bool readStreamed(std::string_view name, const std::function<bool(std::string_view)>& sink);
     void setInflateRoad(InflateRoad road) { road_ = road; }
     // A read of the entry met data that fails its CRC-32 or its size, or does not inflate.

@@ -542,9 +542,12 @@ ImportResult readXlsx(const std::filesystem::path& path, xlsx::XlsxReadOptions o
         return std::string("El archivo es demasiado grande para un .xlsx (4 GiB o más)");
     std::ifstream file(path, std::ios::binary);
     if (!file) return openFailureText(fileName, errno);
-    std::string bytes;
-    if (!error) bytes.reserve(static_cast<std::size_t>(size));
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    // Read in place at its size: assigning from stream iterators grows a copy by doubling.
+    std::string bytes(error ? 0 : static_cast<std::size_t>(size), '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(file.gcount()));
+    // A file without a size, or one that grew since, is read on to its end.
+    if (file) bytes.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     if (options.name == "Importado.xlsx") options.name = fileName;
     return importArchive(zip::openArchive(std::move(bytes), kPackageLimits), options);
 }

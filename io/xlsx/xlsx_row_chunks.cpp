@@ -21,13 +21,6 @@ bool isRowStart(std::string_view run, std::size_t at) {
     return next == ' ' || next == '>' || next == '/' || next == '\t' || next == '\n' || next == '\r';
 }
 
-// The first row start tag at or after `from`; npos when there is none.
-std::size_t nextRowStart(std::string_view run, std::size_t from) {
-    for (std::size_t at = run.find(kRowTag, from); at != std::string_view::npos; at = run.find(kRowTag, at + 1))
-        if (isRowStart(run, at)) return at;
-    return std::string_view::npos;
-}
-
 std::size_t lastRowStart(std::string_view run) {
     for (std::size_t at = run.rfind(kRowTag); at != std::string_view::npos && at > 0; at = run.rfind(kRowTag, at - 1))
         if (isRowStart(run, at)) return at;
@@ -35,6 +28,12 @@ std::size_t lastRowStart(std::string_view run) {
 }
 
 }  // namespace
+
+std::size_t nextRowStart(std::string_view run, std::size_t from) {
+    for (std::size_t at = run.find(kRowTag, from); at != std::string_view::npos; at = run.find(kRowTag, at + 1))
+        if (isRowStart(run, at)) return at;
+    return std::string_view::npos;
+}
 
 void ChunkCellSink::startRow(const char* number, const char* height, const char* hidden) {
     column_ = 0;
@@ -114,16 +113,28 @@ std::size_t readRowChunks(std::string_view run, const std::vector<std::size_t>& 
         states[index].store(state);
         states[index].notify_one();
     };
-    // One core is left for storing; one reader at least, so that the road is the same on any machine.
-    const std::size_t readers = std::max<std::size_t>(1, core::parallelThreads(count + 1) - 1);
+    std::atomic<std::size_t> next{0};
+    // Claims the next chunk no thread has taken and reads it; false once every chunk is taken.
+    const auto readNext = [&] {
+        const std::size_t index = next++;
+        if (index >= count) return false;
+        readChunk(index);
+        return true;
+    };
+    // One reader at least beside this thread, so that the road is the same on any machine.
+    const std::size_t readers = std::max<std::size_t>(1, core::parallelThreads(count) - 1);
     std::thread reading;
     try {
-        reading = std::thread([&] { core::runInParallel(count, readChunk, readers); });
+        reading = std::thread([&] {
+            core::runInParallel(readers, [&](std::size_t) { while (readNext()) {} }, readers);
+        });
     } catch (const std::system_error&) {
         return 0;
     }
     std::size_t stored = 0;
     for (; stored < count; ++stored) {
+        // Storing is far quicker than reading: while the chunk due is unread, this thread reads another.
+        while (states[stored].load() == kPending && readNext()) {}
         states[stored].wait(kPending);
         if (states[stored].load() != kRead || !store(chunks[stored])) break;
     }

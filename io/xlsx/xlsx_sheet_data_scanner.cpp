@@ -77,14 +77,27 @@ bool SheetDataScanner::scanWholeRows(std::string_view rows) {
 }
 
 SheetDataScanner::Scanned SheetDataScanner::scanUnits(std::string_view bytes) {
-    std::size_t chunkedBytes = 0;
-    if (chunked_ && !inRow_ && bytes.size() >= 2 * chunked_->context.rowChunkBytes) {
-        const std::optional<std::size_t> read = readChunks(bytes);
-        if (!read) return {Step::Abort, 0};
-        chunkedBytes = *read;
+    std::size_t done = 0;
+    const auto longEnough = [&] { return bytes.size() - done >= 2 * chunked_->context.rowChunkBytes; };
+    if (chunked_ && longEnough()) {
+        // A run cut short of a row's end, as most are, ends that row here first:
+        // the rows after it go to the cores.
+        if (inRow_) {
+            const std::size_t next = nextRowStart(bytes, 0);
+            if (next != std::string_view::npos) {
+                const Scanned lead = scanOneByOne(bytes.substr(0, next));
+                if (lead.step != Step::More) return lead;
+                done = lead.consumed;
+            }
+        }
+        if (!inRow_ && longEnough()) {
+            const std::optional<std::size_t> read = readChunks(bytes.substr(done));
+            if (!read) return {Step::Abort, 0};
+            done += *read;
+        }
     }
-    Scanned rest = scanOneByOne(bytes.substr(chunkedBytes));
-    if (rest.step == Step::More || rest.step == Step::End) rest.consumed += chunkedBytes;
+    Scanned rest = scanOneByOne(bytes.substr(done));
+    if (rest.step == Step::More || rest.step == Step::End) rest.consumed += done;
     return rest;
 }
 

@@ -139,7 +139,7 @@ private:
         } else if (local == "dimension" && !dimensionSeen_) {
             dimensionSeen_ = true;
             if (const std::int64_t cells = cellReservation(findAttribute(attributes, "ref"), context_.maxCells, partBytes_))
-                sheet_.cells.reserve(static_cast<std::size_t>(cells));
+                sheet_.cells.prepareStorage(static_cast<std::size_t>(cells));
         } else if (local == "sheetProtection") {
             // Other programs write the element for sheets they leave open; only "sheet" turns it on.
             const char* on = findAttribute(attributes, "sheet");
@@ -280,6 +280,8 @@ std::optional<StreamedWorksheet> readPart(zip::Archive& archive, std::string_vie
     const bool gather = scanned && context.rowChunkBytes > 0 && core::parallelThreads(2) > 1;
     const std::size_t runBytes = kChunksPerRun * context.rowChunkBytes;
     std::string run;
+    // Room for a whole run and the block that completes it, so that gathering never copies a run to grow it.
+    if (gather) run.reserve(runBytes + zip::kStreamBlockBytes);
     bool wanted = true;
     const auto feedScanned = [&](std::string_view bytes) { return wanted = scanned->feed(bytes) && !reader.error(); };
     // A part that stops parsing is still read to its end: an unreadable part is told apart from a malformed one.
