@@ -149,10 +149,16 @@ ShownSections shownSections(std::string_view text) {
     return sections;
 }
 
+// The page-number preset as other programs write it by default, in English.
+constexpr std::string_view kEnglishPagePreset = "Page &P";
+
 // True when the text shows something other than the preset the print puts in its place.
 bool differsFromPreset(std::string_view text, std::string_view preset) {
     const ShownSections shown = shownSections(text);
-    return !shown.left.empty() || !shown.right.empty() || shown.center != preset;
+    if (!shown.left.empty() || !shown.right.empty()) return true;
+    if (shown.center == kEnglishPagePreset)
+        return preset != layout::headerFooterPresetText(layout::HeaderFooterKind::Page);
+    return shown.center != preset;
 }
 
 }  // namespace

@@ -78,6 +78,12 @@ TEST(XlsxPageSetupImportTest, CustomHeadersAndFootersThatThePrintReplaces) {
         {R"(<headerFooter><oddHeader>&amp;C&amp;"Times New Roman,Regular"&amp;12&amp;A</oddHeader></headerFooter>)",
          false},
         {"<headerFooter><oddFooter>&amp;B&amp;KFF0000Página &amp;P</oddFooter></headerFooter>", false},
+        // The pair another program writes into every sheet, its page preset in English.
+        {R"(<headerFooter><oddHeader>&amp;C&amp;"Times New Roman,Regular"&amp;12&amp;A</oddHeader>)"
+         R"(<oddFooter>&amp;C&amp;"Times New Roman,Regular"&amp;12Page &amp;P</oddFooter></headerFooter>)",
+         false},
+        {"<headerFooter><oddHeader>&amp;CPage &amp;P</oddHeader></headerFooter>", false},
+        {"<headerFooter><oddFooter>&amp;CPage &amp;P of &amp;N</oddFooter></headerFooter>", true},
         {"<headerFooter><oddHeader>&amp;LImpreso &amp;D</oddHeader></headerFooter>", true},
         {"<headerFooter><oddFooter>&amp;RHoja &amp;P de &amp;N</oddFooter></headerFooter>", true},
         {"<headerFooter><oddFooter>&amp;CPágina &amp;P de &amp;N</oddFooter></headerFooter>", true},
