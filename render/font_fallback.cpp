@@ -5,6 +5,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <bitset>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -30,10 +31,15 @@ struct StandInFace {
     bool loadFailed = false;
 };
 
+constexpr std::size_t kCommonCodePoints = 0x800;  // all that UTF-8 writes in one or two bytes
+
 // What one drawing face covers and which face stands in for each character it lacks.
 struct FaceFallback {
     juce::Typeface::Ptr typeface;    // held so that its address is not reused
     const FcCharSet* coverage = nullptr;  // null: covers everything
+    // The coverage of the first code points, asked of fontconfig once: most texts
+    // are made of them, and asking per character costs more than laying them out.
+    std::bitset<kCommonCodePoints> commonCovered;
     double heightPerEm = 0;
     std::vector<int> order;          // stand-in faces, most wanted first
     std::unordered_map<char32_t, int> chosen;  // -1 when no face has it
@@ -49,7 +55,7 @@ public:
         int index = 0;
         for (auto p = line.getCharPointer(); !p.isEmpty(); ++index) {
             const auto c = static_cast<char32_t>(p.getAndAdvance());
-            const int wanted = face.coverage == nullptr || FcCharSetHasChar(face.coverage, c) ? -1 : standInFor(face, c);
+            const int wanted = covers(face, c) ? -1 : standInFor(face, c);
             if (result.empty() || wanted != current) {
                 result.push_back({index, index, wanted < 0 ? font : fontFor(wanted, face, font)});
                 current = wanted;
@@ -60,6 +66,11 @@ public:
     }
 
 private:
+    static bool covers(const FaceFallback& face, char32_t c) {
+        if (face.coverage == nullptr) return true;
+        return c < kCommonCodePoints ? face.commonCovered[c] : FcCharSetHasChar(face.coverage, c) != FcFalse;
+    }
+
     FaceFallback& fallbackOf(const juce::Font& font) {
         juce::Typeface::Ptr typeface = font.getTypefacePtr();
         FaceFallback& face = faces[typeface.get()];
@@ -106,6 +117,8 @@ private:
             else
                 face.order.push_back(standIn);
         }
+        if (face.coverage != nullptr)
+            for (char32_t c = 0; c < kCommonCodePoints; ++c) face.commonCovered[c] = FcCharSetHasChar(face.coverage, c);
     }
 
     int standInIndex(const std::string& path, int index, FcCharSet* coverage) {
