@@ -4,6 +4,7 @@
 #include <span>
 #include <utility>
 
+#include "core/parallel_tasks.h"
 #include "io/text/csv_cell_text.h"
 #include "io/text/export_warnings.h"
 #include "io/text/import_values.h"
@@ -60,6 +61,29 @@ std::pair<int32_t, int32_t> valueExtent(const model::Sheet& sheet) {
     return {lastRow, lastCol};
 }
 
+// Hands visit(row, cells) every row from `firstRow` to `lastRow` with its
+// cells that hold a value, in column order, taking the cells of a store in
+// key order from `cell` up to `end`, which must begin at `firstRow` or after.
+template <typename Visit>
+void forEachRowInOrder(model::CellMap::const_iterator cell, model::CellMap::const_iterator end, int32_t firstRow,
+                       int32_t lastRow, std::vector<PlacedCell>& cells, const Visit& visit) {
+    cells.clear();
+    int32_t row = firstRow;
+    for (; cell != end; ++cell) {
+        const auto& [key, value] = *cell;
+        if (model::hasNoValue(&value)) continue;
+        for (; row < key.row; ++row) {
+            visit(row, std::span<const PlacedCell>(cells));
+            cells.clear();
+        }
+        cells.push_back(PlacedCell{key.col, &value});
+    }
+    for (; row <= lastRow; ++row) {
+        visit(row, std::span<const PlacedCell>(cells));
+        cells.clear();
+    }
+}
+
 // Hands visit(row, cells) every row from 1 to `lastRow` with its cells that
 // hold a value, in column order. A store in key order is walked as it is;
 // any other is grouped by row first, by a counting sort over the rows.
@@ -67,19 +91,7 @@ template <typename Visit>
 void forEachRow(const model::Sheet& sheet, int32_t lastRow, const Visit& visit) {
     std::vector<PlacedCell> cells;
     if (sheet.cells.inKeyOrder()) {
-        int32_t row = 1;
-        for (const auto& [key, cell] : sheet.cells) {
-            if (model::hasNoValue(&cell)) continue;
-            for (; row < key.row; ++row) {
-                visit(row, std::span<const PlacedCell>(cells));
-                cells.clear();
-            }
-            cells.push_back(PlacedCell{key.col, &cell});
-        }
-        for (; row <= lastRow; ++row) {
-            visit(row, std::span<const PlacedCell>(cells));
-            cells.clear();
-        }
+        forEachRowInOrder(sheet.cells.begin(), sheet.cells.end(), 1, lastRow, cells, visit);
         return;
     }
     std::vector<std::size_t> rowStart(static_cast<std::size_t>(lastRow) + 2, 0);
@@ -99,6 +111,39 @@ void forEachRow(const model::Sheet& sheet, int32_t lastRow, const Visit& visit) 
         if (!std::is_sorted(first, last, byColumn)) std::sort(first, last, byColumn);
         visit(row, std::span<const PlacedCell>(first, last));
     }
+}
+
+// A store in key order cut into blocks of whole rows, about kBlockCells
+// cells or kBlockBytes of text each, which threads write apart.
+struct RowBlock {
+    int32_t firstRow;
+    model::CellMap::const_iterator begin;
+};
+constexpr std::size_t kBlockCells = 16384;
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+// A row holding more than this is written field by field into the pieces instead.
+constexpr std::size_t kMostBlockBytes = std::size_t{64} << 20;
+
+// The blocks, or none when a block would hold more than kMostBlockBytes.
+std::vector<RowBlock> rowBlocks(const model::CellMap& store) {
+    std::vector<RowBlock> blocks;
+    std::size_t cells = 0;
+    std::size_t bytes = 0;
+    int32_t previousRow = 0;
+    for (auto cell = store.begin(); cell != store.end(); ++cell) {
+        const auto& [key, value] = *cell;
+        if (key.row != previousRow && (blocks.empty() || cells >= kBlockCells || bytes >= kBlockBytes)) {
+            blocks.push_back({blocks.empty() ? 1 : key.row, cell});
+            cells = bytes = 0;
+        }
+        previousRow = key.row;
+        ++cells;
+        // A number or a boolean writes a few dozen bytes at most.
+        const auto* text = std::get_if<model::Text>(&value.value);
+        bytes += text != nullptr ? text->size() : 24;
+        if (bytes > kMostBlockBytes) return {};
+    }
+    return blocks;
 }
 
 bool startsWithSepLine(std::string_view text) {
@@ -181,30 +226,29 @@ std::string csvCellText(const model::Sheet& sheet, int row, int col, char delimi
     return text;
 }
 
-void csvBody(const model::Sheet& sheet, const CsvExportOptions& options, const TextSink& sink) {
-    const auto [lastRow, lastCol] = valueExtent(sheet);
-    if (lastRow == 0) return;
-    const bool skipHidden = options.skipHidden;
-    const char delimiter = options.delimiter;
-    const std::string_view lineEnd = options.crlf ? "\r\n" : "\n";
+namespace {
 
-    std::vector<int32_t> columns;  // the columns written, in order
-    for (int32_t col = 1; col <= lastCol; ++col) {
-        if (!skipHidden || !sheet.hiddenCols.contains(col)) columns.push_back(col);
+// Writes the lines of rows, each row at once; afterField(line) runs after each field.
+class RowLines {
+public:
+    RowLines(const model::Sheet& sheet, const CsvExportOptions& options, int32_t lastCol)
+        : sheet(sheet), skipHidden(options.skipHidden), delimiter(options.delimiter),
+          lineEnd(options.crlf ? "\r\n" : "\n") {
+        for (int32_t col = 1; col <= lastCol; ++col) {
+            if (!skipHidden || !sheet.hiddenCols.contains(col)) columns.push_back(col);
+        }
+        emptyLine.assign(columns.empty() ? 0 : columns.size() - 1, delimiter);
+        emptyLine += lineEnd;
+        // The first line written: a first field reading "sep=" there would name the delimiter when read back.
+        while (skipHidden && sheet.hiddenRows.contains(firstLineRow)) ++firstLineRow;
     }
-    std::string emptyLine(columns.empty() ? 0 : columns.size() - 1, delimiter);
-    emptyLine += lineEnd;
 
-    CsvCellTexts texts(sheet, options.valueMode != 0, delimiter);
-    PieceBuffer out(sink);
-    std::string& line = out.text;
-    bool firstLine = true;
-    forEachRow(sheet, lastRow, [&](int32_t row, std::span<const PlacedCell> cells) {
+    template <typename AfterField>
+    void write(std::string& line, CsvCellTexts& texts, int32_t row, std::span<const PlacedCell> cells,
+               const AfterField& afterField) const {
         if (skipHidden && sheet.hiddenRows.contains(row)) return;
         if (cells.empty()) {
             line += emptyLine;
-            firstLine = false;
-            out.handFull();
             return;
         }
         std::size_t next = 0;
@@ -218,14 +262,75 @@ void csvBody(const model::Sheet& sheet, const CsvExportOptions& options, const T
             if (cells[next].col != columns[index]) continue;
             const std::size_t from = line.size();
             texts.append(line, *cells[next].cell);
-            // A first field reading "sep=" would name the delimiter when read back.
-            const bool sepLine = firstLine && index == 0 && startsWithSepLine(std::string_view(line).substr(from));
+            const bool sepLine =
+                row == firstLineRow && index == 0 && startsWithSepLine(std::string_view(line).substr(from));
             finishField(line, from, delimiter, sepLine);
-            out.handFull();
+            afterField(line);
         }
         line += lineEnd;
+    }
+
+private:
+    const model::Sheet& sheet;
+    bool skipHidden;
+    char delimiter;
+    std::string_view lineEnd;
+    std::vector<int32_t> columns;  // the columns written, in order
+    std::string emptyLine;
+    int32_t firstLineRow = 1;
+};
+
+// The blocks written on every core a few at a time, and handed out in order.
+void writeBlocks(const model::Sheet& sheet, const CsvExportOptions& options, const RowLines& lines,
+                 const std::vector<RowBlock>& blocks, int32_t lastRow, PieceBuffer& out) {
+    const std::size_t wave = 4 * core::parallelThreads(blocks.size());
+    std::vector<std::string> texts(std::min(wave, blocks.size()));
+    struct Writer {
+        CsvCellTexts texts;
+        std::vector<PlacedCell> cells;
+    };
+    for (std::size_t first = 0; first < blocks.size(); first += wave) {
+        const std::size_t count = std::min(wave, blocks.size() - first);
+        core::runInParallelWithState(
+            count, [&] { return Writer{CsvCellTexts(sheet, options.valueMode != 0, options.delimiter), {}}; },
+            [&](std::size_t index, Writer& writer) {
+                const std::size_t block = first + index;
+                const bool last = block + 1 == blocks.size();
+                std::string& text = texts[index];
+                text.clear();
+                forEachRowInOrder(blocks[block].begin, last ? sheet.cells.end() : blocks[block + 1].begin,
+                                  blocks[block].firstRow, last ? lastRow : std::min(lastRow, blocks[block + 1].firstRow - 1),
+                                  writer.cells, [&](int32_t row, std::span<const PlacedCell> cells) {
+                                      lines.write(text, writer.texts, row, cells, [](std::string&) {});
+                                  });
+            });
+        for (std::size_t index = 0; index < count; ++index) {
+            out.text += texts[index];
+            out.handFull();
+        }
+    }
+}
+
+}  // namespace
+
+void csvBody(const model::Sheet& sheet, const CsvExportOptions& options, const TextSink& sink) {
+    const auto [lastRow, lastCol] = valueExtent(sheet);
+    if (lastRow == 0) return;
+    const RowLines lines(sheet, options, lastCol);
+    PieceBuffer out(sink);
+    // Large stores in key order are written on every core, a block of rows each.
+    if (sheet.cells.inKeyOrder() && sheet.cells.size() >= 2 * kBlockCells && core::parallelThreads(2) > 1) {
+        const std::vector<RowBlock> blocks = rowBlocks(sheet.cells);
+        if (blocks.size() > 1) {
+            writeBlocks(sheet, options, lines, blocks, lastRow, out);
+            out.flush();
+            return;
+        }
+    }
+    CsvCellTexts texts(sheet, options.valueMode != 0, options.delimiter);
+    forEachRow(sheet, lastRow, [&](int32_t row, std::span<const PlacedCell> cells) {
+        lines.write(out.text, texts, row, cells, [&](std::string&) { out.handFull(); });
         out.handFull();
-        firstLine = false;
     });
     out.flush();
 }

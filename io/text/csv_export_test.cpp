@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "io/save_document.h"
 #include "io/test_files.h"
 #include "io/text/csv_import.h"
@@ -297,6 +299,48 @@ TEST(CsvBody, CellsStoredInAnyOrderGiveTheSameText) {
         "\"sep=,\";;0,5\r\n;ab;\r\n;;\r\n\" con espacio\";\"di \"\"hola\"\"; adiós\";\r\n;;\r\n;;VERDADERO\r\n";
     EXPECT_EQ(csvBody(ascending.sheet(), {}), expected);
     EXPECT_EQ(csvBody(descending.sheet(), {}), expected);
+}
+
+// A large store in key order is written in blocks of rows on every core:
+// rows across block edges, a row far longer than a block, hidden rows and
+// columns, the "sep=" first line and styled cells past the last value give
+// the text the one-thread walk of the same cells gives.
+TEST(CsvBody, BlocksWrittenApartJoinIntoTheOneThreadText) {
+    struct Placed {
+        int row;
+        int col;
+        Cell cell;
+    };
+    std::vector<Placed> cells = {{1, 1, Cell::makeString("a", 0)}, {2, 2, Cell::makeString("Sep=,", 0)}};
+    for (int row = 3; row <= 30000; ++row) {
+        if (row % 7 == 0) continue;
+        cells.push_back({row, 1, Cell::makeNumber(row + 0.25, 0)});
+        cells.push_back({row, 3, Cell::makeString(row % 5 == 0 ? "x;\"y\"" : "t" + std::to_string(row), 0)});
+    }
+    cells.push_back({20001, 2, Cell::makeString(std::string(std::size_t{3} << 20, 'L'), 0)});
+    for (int row = 30001; row <= 30010; ++row) cells.push_back({row, 2, Cell::makeEmpty(0)});
+    std::sort(cells.begin(), cells.end(),
+              [](const Placed& a, const Placed& b) { return std::pair(a.row, a.col) < std::pair(b.row, b.col); });
+
+    Book ascending;
+    for (const Placed& placed : cells) ascending.sheet().setCell(placed.row, placed.col, placed.cell);
+    Book descending;
+    for (auto placed = cells.rbegin(); placed != cells.rend(); ++placed)
+        descending.sheet().setCell(placed->row, placed->col, placed->cell);
+    for (Book* book : {&ascending, &descending}) {
+        book->sheet().setRowHidden(1, true);
+        book->sheet().setRowHidden(15000, true);
+        book->sheet().setColumnHidden(1, true);
+    }
+    ASSERT_TRUE(ascending.sheet().cells.inKeyOrder());
+    ASSERT_FALSE(descending.sheet().cells.inKeyOrder());
+    for (const bool skipHidden : {false, true}) {
+        CsvExportOptions options;
+        options.skipHidden = skipHidden;
+        const std::string expected = csvBody(descending.sheet(), options);
+        EXPECT_EQ(expected.substr(0, 10), skipHidden ? "\"Sep=,\";\r\n" : "a;;\r\n;Sep=");
+        EXPECT_TRUE(csvBody(ascending.sheet(), options) == expected) << "skipHidden " << skipHidden;
+    }
 }
 
 TEST(CsvBody, PiecesAreWholeMebibytesButTheLast) {
