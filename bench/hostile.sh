@@ -196,21 +196,12 @@ write("shows/stacked.json", native([sheet(1, '{"A1":{"t":"s","v":"%s","s":1}}' %
 write("shows/wrapped.json", native([sheet(1, '{"A1":{"t":"s","v":"%s","s":1}}' % ("palabra " * 20000), tiny % '{"wrap":true}')]))
 plane = "".join(chr(c) for c in range(0x20, 0xfffe) if not (0x7f <= c < 0xa0 or 0xd800 <= c < 0xe000))
 write("shows/plane.json", native([sheet(1, json.dumps({"A1": {"t": "s", "v": plane}}))]))
-blocks = [(0x41, 0x5a), (0x400, 0x4ff), (0x370, 0x3ff), (0x5d0, 0x5ea), (0x620, 0x64a), (0x900, 0x97f),
-          (0x4e00, 0x9fff), (0x3040, 0x30ff), (0xac00, 0xd7a3), (0xe00, 0xe5b), (0x10a0, 0x10ff)]
-def field():
-    low, high = random.choice(blocks)
-    return "".join(chr(random.randint(low, high)) for _ in range(random.randint(5, 40)))
-lines, size = [], 0
-while size < 188000:
-    lines.append(",".join(field() for _ in range(4)))
-    size += len(lines[-1].encode()) + 1
-write("shows/mixed_scripts.csv", "\n".join(lines) + "\n")
 numbers = {"%s%d" % (chr(65 + c), r): {"v": r * 20 + c} for r in range(1, 201) for c in range(20)}
 rules = [{"type": "formula", "formula": "=MOD(A1;%d)=0" % k, "ranges": ["A1:T200"], "format": {"fill": "#FFC7CE"}}
          for k in range(2, 10002)]
 write("shows/expression_rules.json", native([sheet(1, json.dumps(numbers), ',"conditionalFormatting":' + json.dumps(rules))]))
 PY
+python3 "$here/bench/mixed_scripts_csv.py" 188000 "$work/shows/mixed_scripts.csv"
 
 failures=0
 run() {

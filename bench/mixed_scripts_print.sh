@@ -14,20 +14,7 @@ cli="$(cd "$(dirname "$cli")" && pwd)/$(basename "$cli")"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-python3 - "$work/mixed.csv" <<'PY'
-import random, sys
-random.seed(7)
-blocks = [(0x41, 0x5a), (0x400, 0x4ff), (0x370, 0x3ff), (0x5d0, 0x5ea), (0x620, 0x64a), (0x900, 0x97f),
-          (0x4e00, 0x9fff), (0x3040, 0x30ff), (0xac00, 0xd7a3), (0xe00, 0xe5b), (0x10a0, 0x10ff)]
-def field():
-    low, high = random.choice(blocks)
-    return "".join(chr(random.randint(low, high)) for _ in range(random.randint(5, 40)))
-lines, size = [], 0
-while size < 700000:
-    lines.append(",".join(field() for _ in range(4)))
-    size += len(lines[-1].encode()) + 1
-open(sys.argv[1], "w", encoding="utf-8").write("\n".join(lines) + "\n")
-PY
+python3 "$(dirname "$0")/mixed_scripts_csv.py" 700000 "$work/mixed.csv"
 
 cd "$work"
 status=0
