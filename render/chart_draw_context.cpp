@@ -4,6 +4,7 @@
 
 #include "render/chart_value_text.h"
 #include "render/font_cache.h"
+#include "render/font_fallback.h"
 #include "render/text_measure.h"
 
 namespace lumicel::render {
@@ -48,7 +49,7 @@ void ChartDrawContext::drawLabel(std::string_view text, juce::Colour colour, Cha
     if (align == ChartTextAlign::Centre) x -= width / 2;
     if (align == ChartTextAlign::Right) x -= width;
     juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText(font, line, chartCoordinate(x), chartCoordinate(baseline));
+    addLineOfText(glyphs, font, line, chartCoordinate(x), chartCoordinate(baseline));
     graphics.setColour(colour);
     glyphs.draw(graphics);
 }

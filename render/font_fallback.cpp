@@ -189,7 +189,8 @@ void lineGlyphOffsets(const juce::Font& font, const juce::String& line, juce::Ar
     juce::Array<int> glyphs;
     const std::vector<FontRun> runs = fontRuns(font, line);
     if (runs.size() <= 1) {
-        font.getGlyphPositions(line, glyphs, offsets);
+        // One run may be a stand-in face's: the line is laid out in the face that draws it.
+        (runs.empty() ? font : runs.front().font).getGlyphPositions(line, glyphs, offsets);
         return;
     }
     juce::Array<float> runOffsets;

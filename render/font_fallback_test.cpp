@@ -58,29 +58,32 @@ TEST_F(FontFallback, AStandInKeepsTheEmSizeAndTheStyle) {
     EXPECT_NE(big.font.getTypefacePtr()->getStyle(), small.font.getTypefacePtr()->getStyle());
 }
 
+// A mixed line, and lines drawn wholly in a stand-in face: each laid out in the faces that draw it.
 TEST_F(FontFallback, OffsetsAndGlyphsFollowTheRuns) {
-    const juce::String line = text("ab \u65E5\u672C c");
-    juce::Array<float> offsets;
-    lineGlyphOffsets(carlito, line, offsets);
-    ASSERT_EQ(offsets.size(), line.length() + 1);
-    for (int i = 1; i < offsets.size(); ++i) EXPECT_GT(offsets[i], offsets[i - 1]) << i;
-    float width = 0;
-    forEachFontRun(carlito, line, 0, [&](const juce::String& run, const juce::Font& font, float x) {
-        EXPECT_FLOAT_EQ(x, width);
-        width += font.getStringWidthFloat(run);
-    });
-    EXPECT_NEAR(offsets.getLast(), width, 0.01f);
+    for (const char* utf8 : {"ab \u65E5\u672C c", "\u05E9\u05DC\u05D5\u05DD", "\u65E5\u672C\u8A9E"}) {
+        const juce::String line = text(utf8);
+        juce::Array<float> offsets;
+        lineGlyphOffsets(carlito, line, offsets);
+        ASSERT_EQ(offsets.size(), line.length() + 1) << utf8;
+        for (int i = 1; i < offsets.size(); ++i) EXPECT_GT(offsets[i], offsets[i - 1]) << utf8 << " " << i;
+        float width = 0;
+        forEachFontRun(carlito, line, 0, [&](const juce::String& run, const juce::Font& font, float x) {
+            EXPECT_FLOAT_EQ(x, width) << utf8;
+            width += font.getStringWidthFloat(run);
+        });
+        EXPECT_NEAR(offsets.getLast(), width, 0.01f) << utf8;
 
-    juce::GlyphArrangement glyphs;
-    addLineOfText(glyphs, carlito, line, 10, 20);
-    ASSERT_EQ(glyphs.getNumGlyphs(), line.length());
-    for (int i = 0; i < glyphs.getNumGlyphs(); ++i) {
-        EXPECT_NEAR(glyphs.getGlyph(i).getLeft(), 10 + offsets[i], 0.01f) << i;
-        EXPECT_EQ(glyphs.getGlyph(i).getCharacter(), line[i]);
+        juce::GlyphArrangement glyphs;
+        addLineOfText(glyphs, carlito, line, 10, 20);
+        ASSERT_EQ(glyphs.getNumGlyphs(), line.length()) << utf8;
+        for (int i = 0; i < glyphs.getNumGlyphs(); ++i) {
+            EXPECT_NEAR(glyphs.getGlyph(i).getLeft(), 10 + offsets[i], 0.01f) << utf8 << " " << i;
+            EXPECT_EQ(glyphs.getGlyph(i).getCharacter(), line[i]) << utf8;
+        }
+        juce::Path stoodIn;
+        glyphs.getGlyph(line.length() > 4 ? 3 : 0).createPath(stoodIn);
+        EXPECT_FALSE(stoodIn.isEmpty()) << utf8;
     }
-    juce::Path kanji;
-    glyphs.getGlyph(3).createPath(kanji);
-    EXPECT_FALSE(kanji.isEmpty());
 }
 
 }  // namespace
