@@ -8,11 +8,11 @@
 
 #include "core/parallel_tasks.h"
 #include "io/xlsx/xlsx_sheet_data_scanner.h"
+#include "model/cell_address.h"
 
 namespace lumicel::io::xlsx {
 namespace {
 
-constexpr int kMaxColumns = 16384;
 constexpr std::string_view kRowTag = "<row";
 
 bool isRowStart(std::string_view run, std::size_t at) {
@@ -60,7 +60,7 @@ std::optional<std::string> ChunkCellSink::readCell(const CellMarkup& cell) {
         row = cell.address->row;
         column_ = cell.address->col;
     }
-    if (row == 0 || column_ > kMaxColumns) {
+    if (row == 0 || column_ > model::kMaxColumns) {
         declined_ = true;
         return std::nullopt;
     }
@@ -131,15 +131,24 @@ std::size_t readRowChunks(std::string_view run, const std::vector<std::size_t>& 
     } catch (const std::system_error&) {
         return 0;
     }
+    // The readers use the chunks and their states: they are joined however storing ends.
+    const auto joinReaders = [&] {
+        stop = true;
+        reading.join();
+    };
     std::size_t stored = 0;
-    for (; stored < count; ++stored) {
-        // Storing is far quicker than reading: while the chunk due is unread, this thread reads another.
-        while (states[stored].load() == kPending && readNext()) {}
-        states[stored].wait(kPending);
-        if (states[stored].load() != kRead || !store(chunks[stored])) break;
+    try {
+        for (; stored < count; ++stored) {
+            // Storing is far quicker than reading: while the chunk due is unread, this thread reads another.
+            while (states[stored].load() == kPending && readNext()) {}
+            states[stored].wait(kPending);
+            if (states[stored].load() != kRead || !store(chunks[stored])) break;
+        }
+    } catch (...) {
+        joinReaders();
+        throw;
     }
-    stop = true;
-    reading.join();
+    joinReaders();
     return stored;
 }
 
