@@ -86,7 +86,7 @@ int renderPdf(edit::Session& session, const std::filesystem::path& path, const P
     std::vector<std::size_t> printed;
     std::int64_t expectedPages = 0;
     for (std::size_t i = 0; i < sheets->size(); ++i) {
-        if (!counts[i].showsSomething && (anyShows || !printed.empty())) continue;
+        if (!counts[i].showsSomething && (anyShows || i > 0)) continue;
         printed.push_back(i);
         expectedPages += std::max<std::int64_t>(1, counts[i].pages);
     }

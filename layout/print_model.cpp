@@ -91,7 +91,7 @@ PageGrid planPageGrid(const model::Sheet& sheet, const SheetAxes& axes, const Pr
     grid.titleHeightPt = 0.75 * heightOf(plan.titleRows, axes.rows) * grid.scale;
     grid.bodyHeightPt = std::max(8.0, plan.printableHeightPt - grid.titleHeightPt);
     grid.rowBands = orSingleEmptyBand(splitSizes(bodyHeights, grid.bodyHeightPt, grid.scale, 0));
-    grid.columnBands = splitColumnsAroundAreas(plan.columnWidths, plan.printableWidthPt, grid.scale, {});
+    grid.columnBands = splitColumns(plan.columnWidths, plan.printableWidthPt, grid.scale);
     // Only a break can cut a merged area.
     if (grid.columnBands.size() > 1) {
         const std::vector<ColumnSpan> areas = mergedColumnSpans(sheet, plan);
@@ -236,7 +236,6 @@ PrintModel buildPrintModelWith(const model::Sheet& sheet, const CellTextFunction
     model.columnBands = std::move(grid.columnBands);
     model.rowBandCount = static_cast<std::int32_t>(model.rowBands.size());
     model.columnBandCount = static_cast<std::int32_t>(model.columnBands.size());
-    model.showsSomething = grid.shown.anyMarked();
     model.shownPages = std::move(grid.shown);
     model.pageCount = static_cast<std::int32_t>(
         model.shownPages.printedCount(model.rowBands.size() * model.columnBands.size()));

@@ -50,9 +50,6 @@ struct PrintModel {
     std::vector<PageBand> columnBands;
     // Which column band by row band pages show something and print.
     PageMarks shownPages;
-    // False when no page shows anything: printed beside other sheets, the
-    // sheet prints no page.
-    bool showsSomething = false;
     PageSetup pageSetup;
     double marginTopCm = 1.91;
     double marginRightCm = 1.78;

@@ -357,7 +357,7 @@ TEST(PrintModel, RepeatedTitleRowsPrintOnlyPagesWhereTheyAreThePagesOwnRows) {
     for (const Case& c : cases) {
         const PrintModel model = buildPrintModel(sheet, nullptr, json(c.options));
         EXPECT_EQ(model.pageCount, c.pages) << c.options;
-        EXPECT_EQ(model.showsSomething, c.shows) << c.options;
+        EXPECT_EQ(model.shownPages.anyMarked(), c.shows) << c.options;
         const PrintPageCount count = countPrintPages(sheet, json(c.options));
         EXPECT_EQ(count.pages, c.pages) << c.options;
         EXPECT_EQ(count.showsSomething, c.shows) << c.options;

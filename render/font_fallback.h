@@ -32,10 +32,15 @@ void addLineOfText(juce::GlyphArrangement& glyphs, const juce::Font& font, const
 // Calls draw(run text, run font, x) for each run of the line, x moving on by each run's width.
 template <typename Draw>
 void forEachFontRun(const juce::Font& font, const juce::String& line, float x, const Draw& draw) {
-    for (const FontRun& run : fontRuns(font, line)) {
-        const juce::String text = line.substring(run.begin, run.end);
-        draw(text, run.font, x);
-        x += run.font.getStringWidthFloat(text);
+    const std::vector<FontRun> runs = fontRuns(font, line);
+    if (runs.size() == 1) {
+        draw(line, runs.front().font, x);
+        return;
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const juce::String text = line.substring(runs[i].begin, runs[i].end);
+        draw(text, runs[i].font, x);
+        if (i + 1 < runs.size()) x += runs[i].font.getStringWidthFloat(text);
     }
 }
 

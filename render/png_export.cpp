@@ -142,7 +142,8 @@ std::variant<RangeImagePlan, std::string> planRangeImage(const model::Sheet& she
     plan.geometry = rangeImageGeometry(plan.viewport, plan.range, options.headers, plan.scale);
     if (auto refusal = imageSizeRefusal(plan.range, plan.geometry)) return *refusal;
     if (auto refusal = positionRefusal(plan.viewport, plan.range)) return *refusal;
-    plan.geometry = withEdgeLines(sheet, plan.viewport, plan.range, options.headers, plan.scale);
+    plan.geometry = rangeImageGeometry(plan.viewport, plan.range, options.headers, plan.scale,
+                                       edgeLineReach(sheet, plan.viewport, plan.range, plan.scale));
     if (auto refusal = imageSizeRefusal(plan.range, plan.geometry)) return *refusal;
     return plan;
 }
