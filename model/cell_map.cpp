@@ -225,7 +225,6 @@ std::uint32_t CellMap::takeFreeSlot() {
 std::unique_ptr<CellMap::Slab> CellMap::makeSlab(const SlotPlace& place) {
     const std::uint32_t full = place.slab - std::min(place.slab, kSmallSlabs);
     if (place.slabSize < kSlabSize || full < kSlabsPerGroup) return std::make_unique<Slab>(place.slabSize);
-    constexpr std::size_t kGroupBytes = (kSlabsPerGroup * kSlabBytes + kHugePage - 1) / kHugePage * kHugePage;
     const std::uint32_t inGroup = (full - kSlabsPerGroup) % kSlabsPerGroup;
     if (inGroup == 0) {
         core::reserveGrowing(groups, groups.size() + 1);
@@ -421,7 +420,6 @@ void CellMap::prepareStorage(size_type cells) {
         slabs.push_back(makeSlab(placeOf(first)));
     // One store per small page: with huge pages the first of each clears the whole.
     constexpr std::size_t kPage = 4096;
-    constexpr std::size_t kGroupBytes = (kSlabsPerGroup * kSlabBytes + kHugePage - 1) / kHugePage * kHugePage;
     core::runInParallel(groups.size() - groupsBefore, [&](std::size_t index) {
         auto* block = reinterpret_cast<volatile std::byte*>(groups[groupsBefore + index].get());
         for (std::size_t at = 0; at < kGroupBytes; at += kPage) block[at] = std::byte{0};

@@ -210,6 +210,8 @@ private:
     static constexpr std::size_t kHugePage = std::size_t{2} << 20;
     static constexpr std::size_t kSlabBytes = kSlabSize * sizeof(value_type);
     static constexpr auto kSlabsPerGroup = static_cast<std::uint32_t>(kHugePage / kSlabBytes);
+    // A group's block, in whole huge pages.
+    static constexpr std::size_t kGroupBytes = (kSlabsPerGroup * kSlabBytes + kHugePage - 1) / kHugePage * kHugePage;
     struct FreeGroup {
         void operator()(std::byte* group) const noexcept;
     };

@@ -228,7 +228,7 @@ std::string csvCellText(const model::Sheet& sheet, int row, int col, char delimi
 
 namespace {
 
-// Writes the lines of rows, each row at once; afterField(line) runs after each field.
+// Writes the lines of rows, each row at once; afterField() runs after each field.
 class RowLines {
 public:
     RowLines(const model::Sheet& sheet, const CsvExportOptions& options, int32_t lastCol)
@@ -265,7 +265,7 @@ public:
             const bool sepLine =
                 row == firstLineRow && index == 0 && startsWithSepLine(std::string_view(line).substr(from));
             finishField(line, from, delimiter, sepLine);
-            afterField(line);
+            afterField();
         }
         line += lineEnd;
     }
@@ -301,7 +301,7 @@ void writeBlocks(const model::Sheet& sheet, const CsvExportOptions& options, con
                 forEachRowInOrder(blocks[block].begin, last ? sheet.cells.end() : blocks[block + 1].begin,
                                   blocks[block].firstRow, last ? lastRow : std::min(lastRow, blocks[block + 1].firstRow - 1),
                                   writer.cells, [&](int32_t row, std::span<const PlacedCell> cells) {
-                                      lines.write(text, writer.texts, row, cells, [](std::string&) {});
+                                      lines.write(text, writer.texts, row, cells, [] {});
                                   });
             });
         for (std::size_t index = 0; index < count; ++index) {
@@ -329,7 +329,7 @@ void csvBody(const model::Sheet& sheet, const CsvExportOptions& options, const T
     }
     CsvCellTexts texts(sheet, options.valueMode != 0, options.delimiter);
     forEachRow(sheet, lastRow, [&](int32_t row, std::span<const PlacedCell> cells) {
-        lines.write(out.text, texts, row, cells, [&](std::string&) { out.handFull(); });
+        lines.write(out.text, texts, row, cells, [&] { out.handFull(); });
         out.handFull();
     });
     out.flush();

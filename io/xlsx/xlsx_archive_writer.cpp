@@ -141,10 +141,6 @@ bool deflateStreamed(const PartProducer& produce, const ArchiveOptions& options,
     }
 }
 
-// Each chunk written and deflated on its own, side by side; only the last
-// ends the stream, so the bytes do not depend on the threads. A part of one
-// chunk, as most are, is deflated as a whole text on this thread, without
-// deflaters of its own to make.
 // The part's cheaper level where its first chunk deflated at it grows by at
 // most 2 % over the archive's level: the first chunk stands for the rest, so
 // the choice, like the bytes, does not depend on the threads.
@@ -162,6 +158,10 @@ int chosenLevel(const ChunkedPartWriter& chunks, int archiveLevel) {
     return deflatedBytes(*cheaper) * 100 <= deflatedBytes(archiveLevel) * 102 ? *cheaper : archiveLevel;
 }
 
+// Each chunk written and deflated on its own, side by side; only the last
+// ends the stream, so the bytes do not depend on the threads. A part of one
+// chunk, as most are, is deflated as a whole text on this thread, without
+// deflaters of its own to make.
 bool deflateChunked(const ChunkedPartWriter& chunks, const ArchiveOptions& options, int archiveLevel,
                     BlockDeflater& whole, Entry& entry, std::vector<std::uint8_t>& out) {
     const std::size_t count = chunks.chunkCount();

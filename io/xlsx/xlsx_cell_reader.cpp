@@ -33,9 +33,11 @@ std::optional<std::string_view> written(const char* value) {
     return value != nullptr ? std::optional<std::string_view>(value) : std::nullopt;
 }
 
-std::string cellText(std::string text, bool cut, WarningList& warnings) {
-    if (cutCellText(text) || cut) warnings.add(std::string(kCutTextsWarning));
-    return text;
+// The cell's text made once, cut to what a cell holds.
+model::Text cellText(std::string_view text, bool cut, WarningList& warnings) {
+    std::optional<std::string> shorter = cutToCellText(text);
+    if (shorter || cut) warnings.add(std::string(kCutTextsWarning));
+    return shorter ? model::Text(*shorter) : model::Text(text);
 }
 
 }  // namespace
@@ -276,11 +278,11 @@ model::Cell readCellValue(const CellMarkup& cell, const WorksheetContext& contex
     }
     if (type == "str") return model::Cell::makeString(cellText(decodeEscapes(value), cell.textCut, warnings), 0);
     if (type == "b") return model::Cell::makeBoolean(value == "1" || value == "true", 0);
-    if (type == "e") return model::Cell::makeError(std::string(value), 0);
+    if (type == "e") return model::Cell::makeError(value, 0);
     if (type == "d") {
         if (const auto serial = core::parseIsoDateTime(value)) return model::Cell::makeDate(*serial, 0);
         if (const auto time = core::parseIsoTime(value)) return model::Cell::makeDate(*time, 0);
-        return model::Cell::makeString(cellText(std::string(value), cell.textCut, warnings), 0);
+        return model::Cell::makeString(cellText(value, cell.textCut, warnings), 0);
     }
     const int formatIndex = cell.formatIndex;
     const double number = parseNumberAttribute(value).value_or(leadingNumber(value));

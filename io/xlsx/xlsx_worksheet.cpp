@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "core/unicode.h"
 #include "model/cell_address.h"
 #include "io/text/import_sheet.h"
 #include "io/xlsx/xlsx_extras_import.h"
