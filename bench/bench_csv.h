@@ -35,8 +35,8 @@ inline const std::string& benchmarkCsv() {
     return text;
 }
 
-// Ten columns of short texts, nearly all distinct and one in three with
-// letters outside ASCII, as names and addresses are. About 17 MB.
+// Ten columns of short texts, nearly all distinct and two in three with
+// letters outside ASCII, as names and addresses are. About 16 MB.
 inline const std::string& textHeavyCsv() {
     static const std::string text = [] {
         static constexpr const char* kSyllables[] = {"ka", "lo", "mi", "ne", "su", "ta", "ri", "po", "an", "el",

@@ -106,8 +106,9 @@ BENCHMARK_CAPTURE(BM_CsvToXlsxWriteMarkup, texts, &textHeavyCsv)->Unit(benchmark
 // allowed, 0 for the process's cores.
 void BM_CsvToXlsxDeflate(benchmark::State& state, CsvTable table) {
     static std::map<CsvTable, std::vector<PackageEntry>> produced;
-    if (!produced.contains(table)) produced.emplace(table, producedParts(table));
-    const std::vector<PackageEntry>& parts = produced.at(table);
+    auto [slot, fresh] = produced.try_emplace(table);
+    if (fresh) slot->second = producedParts(table);
+    const std::vector<PackageEntry>& parts = slot->second;
     lumicel::io::xlsx::ArchiveOptions options;
     options.threads = static_cast<unsigned>(state.range(0));
     std::size_t bytes = 0;

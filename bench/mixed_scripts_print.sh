@@ -18,19 +18,18 @@ python3 "$(dirname "$0")/mixed_scripts_csv.py" 700000 "$work/mixed.csv"
 
 cd "$work"
 status=0
-for out in mixed.pdf; do
-  : > times.txt
-  for _ in $(seq "$runs"); do
-    /usr/bin/time -f "%U %S %M" -a -o times.txt taskset -c 0 "$cli" render mixed.csv "$out" >/dev/null
-  done
-  read -r cpu rss < <(python3 -c 'import statistics, sys
+out=mixed.pdf
+: > times.txt
+for _ in $(seq "$runs"); do
+  /usr/bin/time -f "%U %S %M" -a -o times.txt taskset -c 0 "$cli" render mixed.csv "$out" >/dev/null
+done
+read -r cpu rss < <(python3 -c 'import statistics, sys
 rows = [line.split() for line in open(sys.argv[1]) if line.strip()]
 print("%.2f %d" % (statistics.median(float(u) + float(s) for u, s, _ in rows),
-                   statistics.median(int(m) for _, _, m in rows) // 1024))' times.txt)
-  printf '%-10s median CPU %5ss  median peak %4s MB  (%s runs)\n' "$out" "$cpu" "$rss" "$runs"
-  if awk -v c="$cpu" -v m="$rss" 'BEGIN { exit !(c > 2 || m > 100) }'; then
-    echo "  FAILED: over 2 s or 100 MB"
-    status=1
-  fi
-done
+                 statistics.median(int(m) for _, _, m in rows) // 1024))' times.txt)
+printf '%-10s median CPU %5ss  median peak %4s MB  (%s runs)\n' "$out" "$cpu" "$rss" "$runs"
+if awk -v c="$cpu" -v m="$rss" 'BEGIN { exit !(c > 2 || m > 100) }'; then
+  echo "  FAILED: over 2 s or 100 MB"
+  status=1
+fi
 exit $status

@@ -2,6 +2,7 @@
 // their stored cells in order, and reads the PDF back with poppler's tools.
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -279,6 +280,17 @@ bool inked(std::uint32_t rgb) { return ((rgb >> 16) & 0xff) + ((rgb >> 8) & 0xff
 
 bool reddish(std::uint32_t rgb) { return ((rgb >> 16) & 0xff) > 200 && ((rgb >> 8) & 0xff) < 110 && (rgb & 0xff) < 110; }
 
+// The pages of a sheet, split at pdftotext's form feeds.
+std::vector<std::string> pagesOf(const std::string& text) {
+    std::vector<std::string> pages;
+    for (std::size_t from = 0, next; from < text.size(); from = next + 1) {
+        next = text.find('\f', from);
+        if (next == std::string::npos) next = text.size();
+        pages.push_back(text.substr(from, next - from));
+    }
+    return pages;
+}
+
 // Inclusive bounds of the pixels that pass; empty (right < left) when none does.
 struct Box {
     int left = 0, top = 0, right = -1, bottom = -1;
@@ -286,11 +298,12 @@ struct Box {
     int height() const { return bottom - top + 1; }
 };
 
+// Within columns [x0, x1) and rows [y0, y1) of the image, the whole image by default.
 template <typename Test>
-Box boundsOf(const Pixels& pixels, const Test& test) {
+Box boundsOf(const Pixels& pixels, const Test& test, int x0 = 0, int y0 = 0, int x1 = INT_MAX, int y1 = INT_MAX) {
     Box box{pixels.width, pixels.height, -1, -1};
-    for (int y = 0; y < pixels.height; ++y)
-        for (int x = 0; x < pixels.width; ++x)
+    for (int y = y0; y < std::min(y1, pixels.height); ++y)
+        for (int x = x0; x < std::min(x1, pixels.width); ++x)
             if (test(pixels.at(x, y))) {
                 box.left = std::min(box.left, x);
                 box.top = std::min(box.top, y);
@@ -432,13 +445,7 @@ TEST_F(PrintedPages, SpilledTextsPrintWholeAndPagesShowingNothingAreLeftOut) {
     }
 
     // Page numbers count the printed pages, down the first columns first.
-    const std::string sparse = pdfText("dispersa.pdf");
-    std::vector<std::string> pages;
-    for (std::size_t from = 0, next; from < sparse.size(); from = next + 1) {
-        next = sparse.find('\f', from);
-        if (next == std::string::npos) next = sparse.size();
-        pages.push_back(sparse.substr(from, next - from));
-    }
+    const std::vector<std::string> pages = pagesOf(pdfText("dispersa.pdf"));
     ASSERT_GE(pages.size(), 3u);
     const char* expected[3][2] = {{"uno", "Página 1"}, {"tres", "Página 2"}, {"dos", "Página 3"}};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -451,17 +458,6 @@ TEST_F(PrintedPages, SpilledTextsPrintWholeAndPagesShowingNothingAreLeftOut) {
     ASSERT_EQ(image.out.rfind("titulo.png: A1:", 0), 0u) << image.out;
     const char lastColumn = image.out[std::string("titulo.png: A1:").size()];
     EXPECT_GE(lastColumn, 'C') << image.out;
-}
-
-// The pages of a sheet, split at pdftotext's form feeds.
-std::vector<std::string> pagesOf(const std::string& text) {
-    std::vector<std::string> pages;
-    for (std::size_t from = 0, next; from < text.size(); from = next + 1) {
-        next = text.find('\f', from);
-        if (next == std::string::npos) next = text.size();
-        pages.push_back(text.substr(from, next - from));
-    }
-    return pages;
 }
 
 TEST_F(PrintedPages, NothingThatShowsNothingMakesAPage) {
@@ -644,23 +640,12 @@ TEST_F(PrintedPages, StackedTextFitsItsRowAndIconsKeepBesideTheirValues) {
         const Pixels icons = picture("Iconos", std::string("iconos") + kind);
         ASSERT_GT(icons.width, 0) << kind;
         // In the 60 px row the icon sits at the bottom, with its value.
-        Pixels tall = icons;
-        tall.height = 60;
-        const Box icon = boundsOf(tall, colourful);
+        const Box icon = boundsOf(icons, colourful, 0, 0, icons.width, 60);
         EXPECT_GT(icon.top, 38) << kind;
         EXPECT_GE(icon.bottom, 50) << kind;
         // In the 44 px column of B the value starts right of the icon.
-        const auto acrossB2 = [&](const auto& test) {
-            Box box{icons.width, icons.height, -1, -1};
-            for (int y = 61; y < 80 && y < icons.height; ++y)
-                for (int x = 64; x < 108 && x < icons.width; ++x)
-                    if (test(icons.at(x, y))) {
-                        box.left = std::min(box.left, x);
-                        box.right = std::max(box.right, x);
-                    }
-            return box;
-        };
-        const Box narrowIcon = acrossB2(colourful), narrowValue = acrossB2(black);
+        const Box narrowIcon = boundsOf(icons, colourful, 64, 61, 108, 80);
+        const Box narrowValue = boundsOf(icons, black, 64, 61, 108, 80);
         ASSERT_GE(narrowIcon.right, 0) << kind;
         ASSERT_GE(narrowValue.right, 0) << kind;
         EXPECT_GT(narrowValue.left, narrowIcon.right) << kind;
