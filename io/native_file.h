@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "io/whole_file.h"
 #include "model/workbook.h"
 
 namespace lumicel::io {
@@ -16,7 +17,7 @@ inline constexpr std::string_view kEmptyFileMessage = "El archivo está vacío";
 inline constexpr std::string_view kInvalidWorkbookPrefix = "El archivo no es un libro de Lumicel válido: ";
 
 std::string readErrorText(const std::filesystem::path& path);
-std::variant<std::string, std::string> readFileBytes(const std::filesystem::path& path);
+std::variant<WholeFile, std::string> readFileBytes(const std::filesystem::path& path);
 // The document text: the bytes themselves, or their gzip content checked against its trailer.
 std::variant<std::string, std::string> decodeNativeBytes(std::string_view bytes);
 // What the reading changed is said in `warnings`, when given.

@@ -76,7 +76,7 @@ TEST(NativeFile, ReadFileBytesKeepsEveryByte) {
     bytes += std::string(200000, '\xff');
     const auto read = readFileBytes(dir.write("bin", bytes));
     ASSERT_EQ(read.index(), 0u);
-    EXPECT_EQ(std::get<0>(read), bytes);
+    EXPECT_EQ(std::get<0>(read).view(), bytes);
 }
 
 }  // namespace

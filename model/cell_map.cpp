@@ -1,10 +1,7 @@
 #include "model/cell_map.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "core/parallel_tasks.h"
@@ -40,8 +37,6 @@ bool tableCanHold(std::size_t cells, std::size_t tableSize) { return cells * 4 <
 std::size_t tableSizeFor(std::size_t cells) { return std::bit_ceil(std::max(kMinTableSize, cells * 4 / 3 + 1)); }
 
 }  // namespace
-
-void CellMap::FreeGroup::operator()(std::byte* group) const noexcept { std::free(group); }
 
 CellMap::CellMap(const CellMap& other)
     : indexed(other.indexed),
@@ -228,11 +223,7 @@ std::unique_ptr<CellMap::Slab> CellMap::makeSlab(const SlotPlace& place) {
     const std::uint32_t inGroup = (full - kSlabsPerGroup) % kSlabsPerGroup;
     if (inGroup == 0) {
         core::reserveGrowing(groups, groups.size() + 1);
-        auto* block = static_cast<std::byte*>(std::aligned_alloc(kHugePage, kGroupBytes));
-        if (block == nullptr) throw std::bad_alloc();
-        groups.emplace_back(block);
-        // Only a hint: without huge pages the block serves all the same.
-        madvise(block, kGroupBytes, MADV_HUGEPAGE);
+        groups.push_back(core::allocateHugePageMemory(kGroupBytes));
     }
     return std::make_unique<Slab>(groups.back().get() + inGroup * kSlabBytes);
 }

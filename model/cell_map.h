@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/huge_page_memory.h"
 #include "model/axis_occupancy.h"
 #include "model/cell.h"
 #include "model/cell_address.h"
@@ -207,14 +208,10 @@ private:
     // Past this many full slabs, slabs are cut from blocks of as many as a
     // huge page holds, which the kernel is asked to back with one: a sheet
     // of millions of cells otherwise takes a page fault every 64 cells.
-    static constexpr std::size_t kHugePage = std::size_t{2} << 20;
     static constexpr std::size_t kSlabBytes = kSlabSize * sizeof(value_type);
-    static constexpr auto kSlabsPerGroup = static_cast<std::uint32_t>(kHugePage / kSlabBytes);
+    static constexpr auto kSlabsPerGroup = static_cast<std::uint32_t>(core::kHugePageBytes / kSlabBytes);
     // A group's block, in whole huge pages.
-    static constexpr std::size_t kGroupBytes = (kSlabsPerGroup * kSlabBytes + kHugePage - 1) / kHugePage * kHugePage;
-    struct FreeGroup {
-        void operator()(std::byte* group) const noexcept;
-    };
+    static constexpr std::size_t kGroupBytes = core::wholeHugePages(kSlabsPerGroup * kSlabBytes);
     static_assert(alignof(value_type) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
     struct SlotPlace {
@@ -261,7 +258,7 @@ private:
     void destroyAll() noexcept;
 
     std::vector<std::unique_ptr<Slab>> slabs;
-    std::vector<std::unique_ptr<std::byte, FreeGroup>> groups;
+    std::vector<core::HugePageMemory> groups;
     std::uint32_t slotsUsed = 0;
     std::vector<std::uint32_t> freeSlots;
     size_type liveCount = 0;

@@ -12,6 +12,7 @@
 #include "io/package/block_ring.h"
 #include "io/package/zip_directory.h"
 #include "io/package/zip_entry_source.h"
+#include "io/whole_file.h"
 
 namespace lumicel::io::zip {
 namespace {
@@ -59,8 +60,8 @@ std::uint64_t saturatingProduct(std::uint64_t a, std::uint64_t b) {
 }  // namespace
 
 struct Archive::Package {
-    explicit Package(std::string archiveBytes)
-        : bytes(std::move(archiveBytes)), stream(bytes.data(), bytes.size(), false), reader(stream) {}
+    explicit Package(std::string archiveBytes) : owned(std::move(archiveBytes)), bytes(owned) {}
+    explicit Package(WholeFile archiveFile) : file(std::move(archiveFile)), bytes(file.view()) {}
 
     // Pairs JUCE's entries with the central directory records; false when they disagree.
     bool indexEntries() {
@@ -82,9 +83,12 @@ struct Archive::Package {
         return true;
     }
 
-    std::string bytes;
-    juce::MemoryInputStream stream;
-    juce::ZipFile reader;
+    // The bytes are one of these two.
+    std::string owned;
+    WholeFile file;
+    std::string_view bytes;
+    juce::MemoryInputStream stream{bytes.data(), bytes.size(), false};
+    juce::ZipFile reader{stream};
     std::vector<DirectoryRecord> records;
     NameIndex exactNames;
     NameIndex foldedNames;
@@ -223,11 +227,25 @@ std::vector<std::string> Archive::entryNames() const {
     return names;
 }
 
-std::unique_ptr<Archive> openArchive(std::string package, const Limits& limits) {
-    if (package.size() >= kMaxArchiveSize || !hasEndRecordSignature(package)) return nullptr;
+namespace {
+
+template <class Bytes>
+std::unique_ptr<Archive> openArchiveOf(Bytes package, const Limits& limits) {
+    const std::string_view bytes = package;
+    if (bytes.size() >= kMaxArchiveSize || !hasEndRecordSignature(bytes)) return nullptr;
     auto holder = std::make_unique<Archive::Package>(std::move(package));
     if (!holder->indexEntries()) return nullptr;
     return std::make_unique<Archive>(std::move(holder), limits);
+}
+
+}  // namespace
+
+std::unique_ptr<Archive> openArchive(std::string package, const Limits& limits) {
+    return openArchiveOf(std::move(package), limits);
+}
+
+std::unique_ptr<Archive> openArchive(WholeFile package, const Limits& limits) {
+    return openArchiveOf(std::move(package), limits);
 }
 
 std::unique_ptr<Archive> openArchive(const void* data, std::size_t size, const Limits& limits) {

@@ -16,6 +16,7 @@
 
 namespace lumicel::io {
 struct RingShape;
+class WholeFile;
 }
 
 namespace lumicel::io::zip {
@@ -87,6 +88,7 @@ private:
 // record signature within the last 65557 bytes, 4 GiB or more, or a central
 // directory the ZIP reader sees differently.
 std::unique_ptr<Archive> openArchive(std::string package, const Limits& limits);
+std::unique_ptr<Archive> openArchive(WholeFile package, const Limits& limits);
 std::unique_ptr<Archive> openArchive(const void* data, std::size_t size, const Limits& limits);
 std::unique_ptr<Archive> openArchive(std::size_t size, const void* data, const Limits& limits);
 

@@ -1,8 +1,6 @@
 #include "io/xlsx/xlsx_reader.h"
 
 #include <array>
-#include <cerrno>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -12,6 +10,7 @@
 #include "io/file_format.h"
 #include "io/package/xml_prescan.h"
 #include "io/text/import_sheet.h"
+#include "io/whole_file.h"
 #include "io/xlsx/xlsx_colors.h"
 #include "io/xlsx/xlsx_formula.h"
 #include "io/xlsx/xlsx_keyed_object.h"
@@ -540,16 +539,10 @@ ImportResult readXlsx(const std::filesystem::path& path, xlsx::XlsxReadOptions o
     const auto size = std::filesystem::file_size(path, error);
     if (!error && size >= (std::uint64_t{1} << 32))
         return std::string("El archivo es demasiado grande para un .xlsx (4 GiB o más)");
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return openFailureText(fileName, errno);
-    // Read in place at its size: assigning from stream iterators grows a copy by doubling.
-    std::string bytes(error ? 0 : static_cast<std::size_t>(size), '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(file.gcount()));
-    // A file without a size, or one that grew since, is read on to its end.
-    if (file) bytes.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    auto read = readWholeFile(path);
+    if (const int* failure = std::get_if<int>(&read)) return openFailureText(fileName, *failure);
     if (options.name == "Importado.xlsx") options.name = fileName;
-    return importArchive(zip::openArchive(std::move(bytes), kPackageLimits), options);
+    return importArchive(zip::openArchive(std::move(std::get<WholeFile>(read)), kPackageLimits), options);
 }
 
 ImportResult readXlsxBytes(std::string_view bytes, const xlsx::XlsxReadOptions& options) {
