@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace lumicel::model {
 namespace {
@@ -178,6 +181,16 @@ TEST(Sheet, SizeKeysOrderShortFirst) {
     widths.insertHint(widths.end(), "A", 9);
     EXPECT_EQ(widths.at("ZZ"), 5);
     EXPECT_EQ(widths.at("A"), 1);
+}
+
+// In order, out of order and again: each key once, holding its last size.
+TEST(Sheet, SetSizeKeepsOneKeyInOrderHoldingItsLastSize) {
+    SizeMap heights;
+    const std::vector<std::pair<std::string, double>> given = {
+        {"9", 1}, {"10", 2}, {"100", 3}, {"11", 4}, {"10", 5}, {"100", 6}, {"2", 7}};
+    for (const auto& [key, size] : given) heights.setSize(key, size);
+    std::vector<std::pair<std::string, double>> held(heights.begin(), heights.end());
+    EXPECT_EQ(held, (std::vector<std::pair<std::string, double>>{{"2", 7}, {"9", 1}, {"10", 5}, {"11", 4}, {"100", 6}}));
 }
 
 TEST(Sheet, StylesAndMergedRangesAreLookedUpByCell) {

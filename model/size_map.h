@@ -4,6 +4,7 @@
 // "9", "10"): shorter keys first, then bytewise, so that both kinds of key
 // iterate in row and column order.
 
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -28,6 +29,12 @@ public:
         auto it = lower_bound(key);
         if (it == end() || key_comp()(key, it->first)) it = emplace_hint(it, std::string(key), 0.0);
         return it->second;
+    }
+
+    // Keys given in order, as readers meet rows and columns, go in at the end without a search.
+    void setSize(std::string_view key, double size) {
+        if (empty() || key_comp()(std::prev(end())->first, key)) emplace_hint(end(), std::string(key), size);
+        else findSize(key) = size;
     }
 
     // Inserts next to `hint` when the key is not yet present.

@@ -104,7 +104,11 @@ void CellReader::startRow(const char* number, const char* height, const char* hi
 }
 
 void CellReader::applyRow(const RowStart& row) {
-    if (row.height) sheet_.rowHeights[std::to_string(row.row)] = *row.height;
+    if (row.height) {
+        char number[16];
+        const auto written = std::to_chars(number, number + sizeof number, row.row);
+        sheet_.rowHeights.setSize(std::string_view(number, static_cast<std::size_t>(written.ptr - number)), *row.height);
+    }
     if (row.hidden) sheet_.hiddenRows.insert(row.row);
     previousRow_ = row.row;
 }
