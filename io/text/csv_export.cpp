@@ -49,18 +49,6 @@ struct PlacedCell {
     const model::Cell* cell;
 };
 
-// The last row and the last column holding a value.
-std::pair<int32_t, int32_t> valueExtent(const model::Sheet& sheet) {
-    int32_t lastRow = 0;
-    int32_t lastCol = 0;
-    for (const auto& [key, cell] : sheet.cells) {
-        if (model::hasNoValue(&cell)) continue;
-        lastRow = std::max(lastRow, key.row);
-        lastCol = std::max(lastCol, key.col);
-    }
-    return {lastRow, lastCol};
-}
-
 // Hands visit(row, cells) every row from `firstRow` to `lastRow` with its
 // cells that hold a value, in column order, taking the cells of a store in
 // key order from `cell` up to `end`, which must begin at `firstRow` or after.
@@ -124,16 +112,30 @@ constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 // A row holding more than this is written field by field into the pieces instead.
 constexpr std::size_t kMostBlockBytes = std::size_t{64} << 20;
 
-// The blocks, or none when a block would hold more than kMostBlockBytes.
-std::vector<RowBlock> rowBlocks(const model::CellMap& store) {
+// What writing a sheet needs to know of its cells, found in one walk over them.
+struct CsvLayout {
+    int32_t lastRow = 0;  // the last row and the last column holding a value
+    int32_t lastCol = 0;
+    bool formulas = false;  // some cell holds a formula, whose value is written
+    // For a store in key order, when asked: none when a block would hold more than kMostBlockBytes.
     std::vector<RowBlock> blocks;
+};
+
+CsvLayout layoutOf(const model::Sheet& sheet, bool inBlocks) {
+    CsvLayout layout;
     std::size_t cells = 0;
     std::size_t bytes = 0;
     int32_t previousRow = 0;
-    for (auto cell = store.begin(); cell != store.end(); ++cell) {
+    for (auto cell = sheet.cells.begin(); cell != sheet.cells.end(); ++cell) {
         const auto& [key, value] = *cell;
-        if (key.row != previousRow && (blocks.empty() || cells >= kBlockCells || bytes >= kBlockBytes)) {
-            blocks.push_back({blocks.empty() ? 1 : key.row, cell});
+        layout.formulas = layout.formulas || (value.formula && !value.formula->empty());
+        if (!model::hasNoValue(&value)) {
+            layout.lastRow = std::max(layout.lastRow, key.row);
+            layout.lastCol = std::max(layout.lastCol, key.col);
+        }
+        if (!inBlocks) continue;
+        if (key.row != previousRow && (layout.blocks.empty() || cells >= kBlockCells || bytes >= kBlockBytes)) {
+            layout.blocks.push_back({layout.blocks.empty() ? 1 : key.row, cell});
             cells = bytes = 0;
         }
         previousRow = key.row;
@@ -141,9 +143,12 @@ std::vector<RowBlock> rowBlocks(const model::CellMap& store) {
         // A number or a boolean writes a few dozen bytes at most.
         const auto* text = std::get_if<model::Text>(&value.value);
         bytes += text != nullptr ? text->size() : 24;
-        if (bytes > kMostBlockBytes) return {};
+        if (bytes > kMostBlockBytes) {
+            layout.blocks.clear();
+            inBlocks = false;
+        }
     }
-    return blocks;
+    return layout;
 }
 
 bool startsWithSepLine(std::string_view text) {
@@ -193,12 +198,12 @@ const model::Sheet* findExportSheet(const model::Workbook& workbook, const CsvEx
     return workbook.activeSheet();
 }
 
-std::vector<std::string> exportWarnings(const model::Workbook& workbook, const model::Sheet& written) {
+std::vector<std::string> exportWarnings(const model::Workbook& workbook, const model::Sheet& written, bool formulas) {
     std::vector<std::string> warnings;
     for (const model::Sheet* sheet : workbook.sheets()) {
         if (sheet != &written && !sheet->cells.empty()) addWarningOnce(warnings, kOtherSheetsWarning);
     }
-    if (hasFormulaCell(written)) addWarningOnce(warnings, formulasAsValuesWarning("CSV"));
+    if (formulas) addWarningOnce(warnings, formulasAsValuesWarning("CSV"));
     return warnings;
 }
 
@@ -313,26 +318,34 @@ void writeBlocks(const model::Sheet& sheet, const CsvExportOptions& options, con
 
 }  // namespace
 
-void csvBody(const model::Sheet& sheet, const CsvExportOptions& options, const TextSink& sink) {
-    const auto [lastRow, lastCol] = valueExtent(sheet);
-    if (lastRow == 0) return;
-    const RowLines lines(sheet, options, lastCol);
+namespace {
+
+// Large stores in key order are written on every core, a block of rows each.
+bool writtenInBlocks(const model::Sheet& sheet) {
+    return sheet.cells.inKeyOrder() && sheet.cells.size() >= 2 * kBlockCells && core::parallelThreads(2) > 1;
+}
+
+void writeBody(const model::Sheet& sheet, const CsvExportOptions& options, const CsvLayout& layout, const TextSink& sink) {
+    if (layout.lastRow == 0) return;
+    const RowLines lines(sheet, options, layout.lastCol);
     PieceBuffer out(sink);
-    // Large stores in key order are written on every core, a block of rows each.
-    if (sheet.cells.inKeyOrder() && sheet.cells.size() >= 2 * kBlockCells && core::parallelThreads(2) > 1) {
-        const std::vector<RowBlock> blocks = rowBlocks(sheet.cells);
-        if (blocks.size() > 1) {
-            writeBlocks(sheet, options, lines, blocks, lastRow, out);
-            out.flush();
-            return;
-        }
+    if (layout.blocks.size() > 1) {
+        writeBlocks(sheet, options, lines, layout.blocks, layout.lastRow, out);
+        out.flush();
+        return;
     }
     CsvCellTexts texts(sheet, options.valueMode != 0, options.delimiter);
-    forEachRow(sheet, lastRow, [&](int32_t row, std::span<const PlacedCell> cells) {
+    forEachRow(sheet, layout.lastRow, [&](int32_t row, std::span<const PlacedCell> cells) {
         lines.write(out.text, texts, row, cells, [&] { out.handFull(); });
         out.handFull();
     });
     out.flush();
+}
+
+}  // namespace
+
+void csvBody(const model::Sheet& sheet, const CsvExportOptions& options, const TextSink& sink) {
+    writeBody(sheet, options, layoutOf(sheet, writtenInBlocks(sheet)), sink);
 }
 
 std::string csvBody(const model::Sheet& sheet, const CsvExportOptions& options) {
@@ -347,8 +360,9 @@ std::variant<std::vector<std::string>, std::string> streamCsv(const model::Workb
     const model::Sheet* sheet = findExportSheet(workbook, options, message);
     if (sheet == nullptr) return std::variant<std::vector<std::string>, std::string>(std::in_place_index<1>, message);
     if (options.byteOrderMark) sink(kByteOrderMark);
-    csvBody(*sheet, options, sink);
-    return exportWarnings(workbook, *sheet);
+    const CsvLayout layout = layoutOf(*sheet, writtenInBlocks(*sheet));
+    writeBody(*sheet, options, layout, sink);
+    return exportWarnings(workbook, *sheet, layout.formulas);
 }
 
 std::variant<TextExport, std::string> writeCsv(const model::Workbook& workbook, const CsvExportOptions& options) {
