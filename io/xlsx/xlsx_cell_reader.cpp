@@ -131,6 +131,8 @@ std::optional<std::string> CellReader::countCell() {
 
 std::optional<std::string> CellReader::storeCell(PlacedCell&& placed) {
     if (auto error = countCell()) return error;
+    if (placed.sharedString >= 0)
+        placed.cell = model::Cell::makeString(context_.sharedStrings->at(static_cast<std::size_t>(placed.sharedString)), 0);
     return keep(placed.row, placed.col, placed.formatIndex, std::move(placed.cell));
 }
 
@@ -261,6 +263,13 @@ std::optional<std::string> CellReader::admitDependents(std::string_view range, c
     return std::nullopt;
 }
 
+std::optional<int> sharedStringIndex(const CellMarkup& cell, const WorksheetContext& context) {
+    if (cell.type != "s" || !cell.hasValue || cell.value.empty()) return std::nullopt;
+    const int index = parseIntAttribute(cell.value);
+    if (index < 0 || static_cast<std::size_t>(index) >= context.sharedStrings->size()) return std::nullopt;
+    return index;
+}
+
 model::Cell readCellValue(const CellMarkup& cell, const WorksheetContext& context, WarningList& warnings) {
     const std::string_view type = cell.type;
     if (type == "inlineStr") {
@@ -273,10 +282,8 @@ model::Cell readCellValue(const CellMarkup& cell, const WorksheetContext& contex
     if (!cell.hasValue || cell.value.empty()) return model::Cell::makeEmpty(0);
     const std::string_view value = cell.value;
     if (type == "s") {
-        const SharedStringPool& strings = *context.sharedStrings;
-        const int index = parseIntAttribute(value);
-        if (index >= 0 && static_cast<std::size_t>(index) < strings.size())
-            return model::Cell::makeString(strings.at(static_cast<std::size_t>(index)), 0);
+        if (const auto index = sharedStringIndex(cell, context))
+            return model::Cell::makeString(context.sharedStrings->at(static_cast<std::size_t>(*index)), 0);
         if (context.sharedStringsRead) warnings.add("Celdas con un texto compartido inexistente: se importan vacías");
         return model::Cell::makeString("", 0);
     }

@@ -55,12 +55,18 @@ struct PlacedCell {
     int row = 0;
     int col = 0;
     int formatIndex = 0;
+    // The shared string the cell takes, -1 for none, made its text only as
+    // it is stored: threads reading chunks would all count references on the
+    // few texts of a small table, and on the blocks that hold them.
+    int sharedString = -1;
     model::Cell cell;
 };
 
 // The value of a cell's markup, unstyled and without its formula; the
 // texts it cuts and the shared strings it misses are said in `warnings`.
 model::Cell readCellValue(const CellMarkup& cell, const WorksheetContext& context, WarningList& warnings);
+// The shared string a cell's markup takes, when it names one there is.
+std::optional<int> sharedStringIndex(const CellMarkup& cell, const WorksheetContext& context);
 
 // What the sheet-data scanner hands rows and cells to.
 class CellSink {

@@ -68,7 +68,8 @@ std::optional<std::string> ChunkCellSink::readCell(const CellMarkup& cell) {
     placed.row = row;
     placed.col = column_;
     placed.formatIndex = cell.formatIndex;
-    placed.cell = readCellValue(cell, context_, warnings_);
+    if (const auto index = sharedStringIndex(cell, context_)) placed.sharedString = *index;
+    else placed.cell = readCellValue(cell, context_, warnings_);
     declined_ = warnings_.size() != 0;
     return std::nullopt;
 }
