@@ -7,6 +7,8 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "core/huge_page_memory.h"
+
 namespace lumicel::model {
 
 namespace {
@@ -14,6 +16,9 @@ namespace {
 constexpr std::size_t kArenaBlockBytes = 64 * 1024;
 // Longer texts take a block of their own, so that a block wastes little at its end.
 constexpr std::size_t kLongestArenaText = kArenaBlockBytes / 16;
+// An arena that has made this much takes blocks of huge pages: a reader that
+// makes millions of texts would otherwise fault in each small page of them.
+constexpr std::size_t kBytesBeforeHugeBlocks = std::size_t{1} << 20;
 
 std::uint32_t hashOf(std::string_view text) noexcept {
     const std::size_t full = std::hash<std::string_view>{}(text);
@@ -39,8 +44,10 @@ Text::Text(std::string_view text) {
 
 void Text::releaseBlock(Block* block) noexcept {
     if (block->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    const bool hugePages = block->hugePages;
     block->~Block();
-    ::operator delete(block);
+    if (hugePages) core::FreeHugePageMemory()(reinterpret_cast<std::byte*>(block));
+    else ::operator delete(block);
 }
 
 void Text::release() noexcept {
@@ -68,10 +75,15 @@ Text TextArena::make(std::string_view text) {
     const std::size_t bytes = Text::repBytes(text.size());
     if (static_cast<std::size_t>(limit - next) < bytes) {
         if (block) Text::releaseBlock(block);
-        char* memory = static_cast<char*>(::operator new(kArenaBlockBytes));
+        const bool hugePages = blockBytes >= kBytesBeforeHugeBlocks;
+        const std::size_t size = hugePages ? core::kHugePageBytes : kArenaBlockBytes;
+        char* memory = hugePages ? reinterpret_cast<char*>(core::allocateHugePageMemory(size).release())
+                                 : static_cast<char*>(::operator new(size));
         block = new (memory) Text::Block{};
+        block->hugePages = hugePages;
+        blockBytes += size;
         next = memory + Text::kBlockHead;
-        limit = memory + kArenaBlockBytes;
+        limit = memory + size;
     }
     const Text::Rep* rep = Text::placeRep(next, block, text);
     next += bytes;

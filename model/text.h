@@ -57,6 +57,7 @@ private:
     // A block of memory holding one or more texts, freed with its last Text.
     struct Block {
         std::atomic<std::size_t> refs{1};
+        bool hugePages = false;  // taken from core::allocateHugePageMemory
     };
     struct Rep {
         Block* block;
@@ -104,11 +105,13 @@ private:
         std::swap(block, other.block);
         std::swap(next, other.next);
         std::swap(limit, other.limit);
+        std::swap(blockBytes, other.blockBytes);
     }
 
     Text::Block* block = nullptr;
     char* next = nullptr;
     char* limit = nullptr;
+    std::size_t blockBytes = 0;  // of the blocks taken so far
 };
 
 // A text made in this thread's own arena: for readers that make millions of

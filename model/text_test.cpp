@@ -58,12 +58,13 @@ TEST(Text, EqualTextsHashAlikeWhereverTheyAreMade) {
     EXPECT_NE(Text("a").hash(), Text("b").hash());
 }
 
+// Enough texts for the arena to go on from blocks of small pages to blocks of huge ones.
 TEST(Text, ArenaTextsOutliveTheArenaAndTheirNeighbours) {
     std::vector<Text> kept;
     std::vector<std::string> expected;
     {
         TextArena arena;
-        for (int i = 0; i < 20000; ++i) {
+        for (int i = 0; i < 150000; ++i) {
             std::string bytes = "celda " + std::to_string(i);
             // Some too long for a shared block.
             if (i % 997 == 0) bytes.append(5000, 'z');
