@@ -117,12 +117,18 @@ struct CsvLayout {
     int32_t lastRow = 0;  // the last row and the last column holding a value
     int32_t lastCol = 0;
     bool formulas = false;  // some cell holds a formula, whose value is written
-    // For a store in key order, when asked: none when a block would hold more than kMostBlockBytes.
+    // For a store written in blocks: none when a block would hold more than kMostBlockBytes.
     std::vector<RowBlock> blocks;
 };
 
-CsvLayout layoutOf(const model::Sheet& sheet, bool inBlocks) {
+// Large stores in key order are written on every core, a block of rows each.
+bool writtenInBlocks(const model::Sheet& sheet) {
+    return sheet.cells.inKeyOrder() && sheet.cells.size() >= 2 * kBlockCells && core::parallelThreads(2) > 1;
+}
+
+CsvLayout layoutOf(const model::Sheet& sheet) {
     CsvLayout layout;
+    bool inBlocks = writtenInBlocks(sheet);
     std::size_t cells = 0;
     std::size_t bytes = 0;
     int32_t previousRow = 0;
@@ -316,15 +322,6 @@ void writeBlocks(const model::Sheet& sheet, const CsvExportOptions& options, con
     }
 }
 
-}  // namespace
-
-namespace {
-
-// Large stores in key order are written on every core, a block of rows each.
-bool writtenInBlocks(const model::Sheet& sheet) {
-    return sheet.cells.inKeyOrder() && sheet.cells.size() >= 2 * kBlockCells && core::parallelThreads(2) > 1;
-}
-
 void writeBody(const model::Sheet& sheet, const CsvExportOptions& options, const CsvLayout& layout, const TextSink& sink) {
     if (layout.lastRow == 0) return;
     const RowLines lines(sheet, options, layout.lastCol);
@@ -345,7 +342,7 @@ void writeBody(const model::Sheet& sheet, const CsvExportOptions& options, const
 }  // namespace
 
 void csvBody(const model::Sheet& sheet, const CsvExportOptions& options, const TextSink& sink) {
-    writeBody(sheet, options, layoutOf(sheet, writtenInBlocks(sheet)), sink);
+    writeBody(sheet, options, layoutOf(sheet), sink);
 }
 
 std::string csvBody(const model::Sheet& sheet, const CsvExportOptions& options) {
@@ -360,7 +357,7 @@ std::variant<std::vector<std::string>, std::string> streamCsv(const model::Workb
     const model::Sheet* sheet = findExportSheet(workbook, options, message);
     if (sheet == nullptr) return std::variant<std::vector<std::string>, std::string>(std::in_place_index<1>, message);
     if (options.byteOrderMark) sink(kByteOrderMark);
-    const CsvLayout layout = layoutOf(*sheet, writtenInBlocks(*sheet));
+    const CsvLayout layout = layoutOf(*sheet);
     writeBody(*sheet, options, layout, sink);
     return exportWarnings(workbook, *sheet, layout.formulas);
 }
