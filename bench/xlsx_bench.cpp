@@ -13,6 +13,7 @@
 #include "io/package/zip_archive.h"
 #include "io/text/csv_export.h"
 #include "io/xlsx/xlsx_reader.h"
+#include "io/xlsx/xlsx_shared_strings.h"
 #include "io/xlsx/xlsx_test_support.h"
 
 namespace {
@@ -135,9 +136,30 @@ void BM_XlsxMillionCellsInflateWorksheet(benchmark::State& state) {
 }
 BENCHMARK(BM_XlsxMillionCellsInflateWorksheet)->Unit(benchmark::kMillisecond);
 
+// The shared strings of a text-heavy workbook, 400,000 distinct items as
+// LibreOffice writes them, read on one thread and on every core.
+void BM_XlsxReadSharedStrings(benchmark::State& state, std::size_t chunkBytes) {
+    static const std::string bytes = [] {
+        std::string strings = "<sst count=\"400000\" uniqueCount=\"400000\">";
+        for (int i = 0; i < 400000; ++i) strings += "<si><t>nombre " + std::to_string(i) + "</t></si>";
+        return package({{"xl/sharedStrings.xml", strings + "</sst>"}});
+    }();
+    const zip::Limits roomy{std::uint64_t{1} << 30, std::uint64_t{1} << 32, 0, 0};
+    const auto archive = zip::openArchive(bytes, roomy);
+    std::size_t items = 0;
+    for (auto _ : state) {
+        const xlsx::SharedStrings read =
+            xlsx::readSharedStrings(*archive, "xl/sharedStrings.xml", xlsx::kMaxSharedStrings, true, chunkBytes);
+        items = read.strings.size();
+    }
+    state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK_CAPTURE(BM_XlsxReadSharedStrings, one_thread, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_XlsxReadSharedStrings, every_core, xlsx::XlsxReadOptions{}.chunkBytes)->Unit(benchmark::kMillisecond);
+
 void BM_XlsxOpenMillionCellsOnOneThread(benchmark::State& state) {
     xlsx::XlsxReadOptions options;
-    options.rowChunkBytes = 0;
+    options.chunkBytes = 0;
     importEach(state, libreOfficePackage(), options);
 }
 BENCHMARK(BM_XlsxOpenMillionCellsOnOneThread)->Unit(benchmark::kMillisecond);

@@ -28,8 +28,8 @@ struct XlsxReadOptions {
     int64_t maxCells = 3000000;  // cell elements per worksheet
     std::string name = "Importado.xlsx";
     bool scanCells = true;  // false: expat reads every cell and shared string, the road the scanners are held to
-    // Scanned sheet data is read on every core in chunks of about this many bytes; 0: on one.
-    std::size_t rowChunkBytes = 512 * 1024;
+    // Scanned sheet data and shared strings are read on every core in chunks of about this many bytes; 0: on one.
+    std::size_t chunkBytes = 512 * 1024;
 };
 
 }  // namespace xlsx

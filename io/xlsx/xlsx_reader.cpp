@@ -180,7 +180,7 @@ private:
 std::optional<std::string> WorkbookReader::readSharedStringTable(const Relationships& relationships) {
     const std::string path = defaultPart(relationships.sharedStringsPath, "sharedStrings.xml");
     if (!archive_.hasEntry(path)) return std::nullopt;
-    SharedStrings read = readSharedStrings(archive_, path, kMaxSharedStrings, options_.scanCells);
+    SharedStrings read = readSharedStrings(archive_, path, kMaxSharedStrings, options_.scanCells, options_.chunkBytes);
     const auto unread = [&](const std::string& why) {
         warnings_.add("Los textos compartidos (" + path + ") " + why + ": las celdas de texto se importan vacías");
         incomplete_ = true;
@@ -292,7 +292,7 @@ std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, 
     context.maxCells = maxCells_;
     context.renames = &renames_;
     context.scanCells = options_.scanCells;
-    context.rowChunkBytes = options_.rowChunkBytes;
+    context.chunkBytes = options_.chunkBytes;
     // A sheet that is dropped leaves neither warnings nor counts behind.
     const ImportTotals before = totals_;
     const std::size_t warningsBefore = warnings_.size();

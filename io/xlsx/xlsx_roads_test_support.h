@@ -51,10 +51,10 @@ inline std::string roadsDiffer(const Roads& roads) {
 
 inline Roads readAllRoads(std::string_view package, XlsxReadOptions options = {}) {
     options.scanCells = true;
-    options.rowChunkBytes = 0;
+    options.chunkBytes = 0;
     Roads roads;
     roads.scanned = importedText(readXlsxBytes(package, options));
-    options.rowChunkBytes = 1;
+    options.chunkBytes = 1;
     roads.chunked = importedText(readXlsxBytes(package, options));
     options.scanCells = false;
     roads.expat = importedText(readXlsxBytes(package, options));

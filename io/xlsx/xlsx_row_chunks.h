@@ -49,14 +49,8 @@ private:
     bool declined_ = false;
 };
 
-// The first row start tag of `run` at or after `from`; npos when there is none.
-std::size_t nextRowStart(std::string_view run, std::size_t from);
-
-// Where a run of rows starting with a row start tag is cut into about
-// `chunks` pieces, each beginning with one: the offsets of the cuts after
-// the first, ascending. The last row start tag of the run begins what is
-// left to the caller, which may be an unfinished row: the last offset.
-std::vector<std::size_t> rowChunkCuts(std::string_view run, std::size_t chunks);
+// Chunks of rows are cut before these.
+inline constexpr std::string_view kRowStartTag = "<row";
 
 // The chunks of `run` before each cut read on every core, this thread's
 // among them, which hands each in turn to `store` as soon as it is read. Returns how

@@ -1,5 +1,6 @@
 #include "io/xlsx/xlsx_shared_strings.h"
 
+#include "io/xlsx/xlsx_block_runs.h"
 #include "io/xlsx/xlsx_helpers.h"
 #include "io/xlsx/xlsx_part_tree.h"
 #include "io/xlsx/xlsx_rich_text_stream.h"
@@ -55,6 +56,14 @@ public:
         return true;
     }
 
+    // A chunk of whole items; false past the budget, which the items taken one by one then meet.
+    bool takeChunk(ItemChunk& chunk) {
+        if (chunk.strings.size() > maxStrings_ - result_.strings.size()) return false;
+        result_.cut = result_.cut || chunk.cut;
+        result_.strings.append(chunk.strings);
+        return true;
+    }
+
     void startElement(const char* name, const char**, bool) override {
         runs_.startTag();
         ++depth_;
@@ -96,22 +105,28 @@ private:
 
 // Null when the scanned items must be read again by expat alone.
 std::optional<SharedStrings> readItems(zip::Archive& archive, std::string_view path, std::size_t maxStrings,
-                                       bool scanItems) {
+                                       bool scanItems, std::size_t chunkBytes) {
     SharedStringsStream reader(maxStrings);
     XmlStream stream(reader, kPartMaxDepth, 0);
     reader.attach(stream);
     std::optional<ScannedPartFeed> scanned;
     if (scanItems)
         scanned.emplace(stream, "", [&](const markup::Namespaces& namespaces) {
-            return std::make_unique<SharedStringsScanner>(
+            auto scanner = std::make_unique<SharedStringsScanner>(
                 namespaces, [&](std::string& text, bool cut) { return reader.takeItem(text, cut); });
+            scanner->readInChunks(chunkBytes, [&](ItemChunk& chunk) { return reader.takeChunk(chunk); });
+            return scanner;
         });
+    // With cores to share them, blocks are gathered into runs long enough to cut into several chunks of items.
+    BlockRuns runs(scanned ? runBytesFor(chunkBytes) : 0,
+                   [&](std::string_view bytes) { return scanned->feed(bytes) && !reader.tooMany(); });
     // A part that stops parsing is still read to its end: an unreadable part is told apart from a malformed one.
     const bool read = archive.readStreamed(path, [&](std::string_view block) {
-        if (!scanned) stream.feed(block);
-        else if (!scanned->feed(block)) return false;
+        if (scanned) return runs.add(block);
+        stream.feed(block);
         return !reader.tooMany();
     });
+    if (scanned) runs.finish();
     const auto verdict = scanned ? scanned->finish(read) : ScannedPartFeed::Verdict::Expat;
     if (verdict == ScannedPartFeed::Verdict::Declined) return std::nullopt;
     // The last items may reach the parser only as it finishes.
@@ -132,10 +147,11 @@ std::optional<SharedStrings> readItems(zip::Archive& archive, std::string_view p
 
 }  // namespace
 
-SharedStrings readSharedStrings(zip::Archive& archive, std::string_view path, std::size_t maxStrings, bool scanItems) {
+SharedStrings readSharedStrings(zip::Archive& archive, std::string_view path, std::size_t maxStrings, bool scanItems,
+                                std::size_t chunkBytes) {
     if (scanItems)
-        if (auto scanned = readItems(archive, path, maxStrings, true)) return std::move(*scanned);
-    return std::move(*readItems(archive, path, maxStrings, false));
+        if (auto scanned = readItems(archive, path, maxStrings, true, chunkBytes)) return std::move(*scanned);
+    return std::move(*readItems(archive, path, maxStrings, false, 0));
 }
 
 void readSheetViews(const xml::Node& root, model::Sheet& sheet) {

@@ -27,9 +27,11 @@ struct SharedStrings {
 // Streamed from the archive: nothing is kept of a part that cannot be read,
 // does not parse, holds a DOCTYPE, declares an encoding no reader takes or
 // lists more than `maxStrings` items.
-// `scanItems` false reads every item through expat.
+// `scanItems` false reads every item through expat; scanned items are read
+// on every core in chunks of about `chunkBytes`, 0 on one.
 SharedStrings readSharedStrings(zip::Archive& archive, std::string_view path,
-                                std::size_t maxStrings = kMaxSharedStrings, bool scanItems = true);
+                                std::size_t maxStrings = kMaxSharedStrings, bool scanItems = true,
+                                std::size_t chunkBytes = 0);
 
 void readSheetViews(const xml::Node& root, model::Sheet& sheet);
 

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "io/xlsx/xlsx_helpers.h"
+#include "io/xlsx/xlsx_ordered_chunks.h"
 #include "io/xlsx/xlsx_row_chunks.h"
 #include "model/cell_address.h"
 
@@ -68,7 +69,7 @@ SheetDataScanner::SheetDataScanner(CellSink& cells, const markup::Namespaces& na
     : reader_(cells), namespaces_(namespaces), elements_(namespaces) {}
 
 void SheetDataScanner::readInChunks(CellReader& reader, const WorksheetContext& context) {
-    if (context.rowChunkBytes > 0) chunked_.emplace(Chunked{reader, context, {}});
+    if (context.chunkBytes > 0) chunked_.emplace(Chunked{reader, context, {}});
 }
 
 bool SheetDataScanner::scanWholeRows(std::string_view rows) {
@@ -78,12 +79,12 @@ bool SheetDataScanner::scanWholeRows(std::string_view rows) {
 
 SheetDataScanner::Scanned SheetDataScanner::scanUnits(std::string_view bytes) {
     std::size_t done = 0;
-    const auto longEnough = [&] { return bytes.size() - done >= 2 * chunked_->context.rowChunkBytes; };
+    const auto longEnough = [&] { return bytes.size() - done >= 2 * chunked_->context.chunkBytes; };
     if (chunked_ && longEnough()) {
         // A run cut short of a row's end, as most are, ends that row here first:
         // the rows after it go to the cores.
         if (inRow_) {
-            const std::size_t next = nextRowStart(bytes, 0);
+            const std::size_t next = nextStartTag(bytes, kRowStartTag, 0);
             if (next != std::string_view::npos) {
                 const Scanned lead = scanOneByOne(bytes.substr(0, next));
                 if (lead.step != Step::More) return lead;
@@ -104,7 +105,7 @@ SheetDataScanner::Scanned SheetDataScanner::scanUnits(std::string_view bytes) {
 std::optional<std::size_t> SheetDataScanner::readChunks(std::string_view bytes) {
     const char* first = markup::pastBlanks(bytes.data(), bytes.data() + bytes.size());
     const std::string_view run = bytes.substr(static_cast<std::size_t>(first - bytes.data()));
-    const std::vector<std::size_t> cuts = rowChunkCuts(run, run.size() / chunked_->context.rowChunkBytes);
+    const std::vector<std::size_t> cuts = chunkCuts(run, kRowStartTag, run.size() / chunked_->context.chunkBytes);
     if (cuts.size() < 2) return 0;
     bool aborted = false;
     const std::size_t stored = readRowChunks(run, cuts, namespaces_, chunked_->context, chunked_->buffers, [&](ChunkRows& chunk) {

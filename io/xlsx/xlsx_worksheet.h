@@ -44,7 +44,7 @@ struct WorksheetContext {
     std::uint64_t maxOutsideElements = 1000000;  // gathered outside the cells, per worksheet
     bool scanCells = true;  // false: expat reads every cell
     // Scanned sheet data is read on every core in chunks of about this many bytes; 0: on one.
-    std::size_t rowChunkBytes = 512 * 1024;
+    std::size_t chunkBytes = 512 * 1024;
 };
 
 // What one import counts over all its worksheets.

@@ -4,8 +4,7 @@
 #include <array>
 #include <string>
 
-#include "core/parallel_tasks.h"
-
+#include "io/xlsx/xlsx_block_runs.h"
 #include "io/xlsx/xlsx_cell_reader.h"
 #include "io/xlsx/xlsx_gathered_tree.h"
 #include "io/xlsx/xlsx_part_tree.h"
@@ -26,8 +25,6 @@ constexpr std::array<std::string_view, 14> kGathered = {
 constexpr std::array<std::string_view, 3> kRowAttributes = {"r", "ht", "hidden"};
 constexpr std::array<std::string_view, 3> kFormulaAttributes = {"t", "si", "ref"};
 
-// A run gathered for the threads holds this many of their chunks.
-constexpr std::size_t kChunksPerRun = 8;
 
 // Depths from the root at 1.
 constexpr int kRootDepth = 1;
@@ -277,27 +274,15 @@ std::optional<StreamedWorksheet> readPart(zip::Archive& archive, std::string_vie
             return scanner;
         });
     // With cores to share them, blocks are gathered into runs long enough to cut into several chunks of rows.
-    const bool gather = scanned && context.rowChunkBytes > 0 && core::parallelThreads(2) > 1;
-    const std::size_t runBytes = kChunksPerRun * context.rowChunkBytes;
-    std::string run;
-    // Room for a whole run and the block that completes it, so that gathering never copies a run to grow it.
-    if (gather) run.reserve(runBytes + zip::kStreamBlockBytes);
-    bool wanted = true;
-    const auto feedScanned = [&](std::string_view bytes) { return wanted = scanned->feed(bytes) && !reader.error(); };
+    BlockRuns runs(scanned ? runBytesFor(context.chunkBytes) : 0,
+                   [&](std::string_view bytes) { return scanned->feed(bytes) && !reader.error(); });
     // A part that stops parsing is still read to its end: an unreadable part is told apart from a malformed one.
     const bool read = archive.readStreamed(path, [&](std::string_view block) {
-        if (!scanned) {
-            stream.feed(block);
-            return !reader.error();
-        }
-        if (!gather) return feedScanned(block);
-        run.append(block);
-        if (run.size() < runBytes) return true;
-        feedScanned(run);
-        run.clear();
-        return wanted;
+        if (scanned) return runs.add(block);
+        stream.feed(block);
+        return !reader.error();
     });
-    if (wanted && !run.empty()) feedScanned(run);
+    if (scanned) runs.finish();
     const auto verdict = scanned ? scanned->finish(read) : ScannedPartFeed::Verdict::Expat;
     if (verdict == ScannedPartFeed::Verdict::Declined) return std::nullopt;
     StreamedWorksheet result;
