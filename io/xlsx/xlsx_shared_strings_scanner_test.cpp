@@ -20,7 +20,7 @@ struct Road {
     bool scan;
     std::size_t chunkBytes;
 };
-constexpr Road kRoads[] = {
+const Road kRoads[] = {
     {"expat", false, 0}, {"one_thread", true, 0}, {"chunks_of_one_byte", true, 1},
     {"chunks_of_200_bytes", true, 200}, {"chunks_as_read", true, XlsxReadOptions{}.chunkBytes},
 };
