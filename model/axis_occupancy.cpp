@@ -46,6 +46,7 @@ AxisOccupancy& AxisOccupancy::operator=(AxisOccupancy&& other) noexcept {
         high = other.high;
         soleOnly = other.soleOnly;
         boundsStale = other.boundsStale;
+        repeatedCount = nullptr;  // it pointed into the pages just let go
         other.clear();
     }
     return *this;
@@ -81,9 +82,11 @@ void AxisOccupancy::store(std::int32_t index, std::uint32_t count) {
         page->occupied[slot / 64] |= std::uint64_t{1} << (slot % 64);
         if (page->occupiedCount++ == 0) occupiedPages[p / 64] |= std::uint64_t{1} << (p % 64);
     }
+    repeated = index;
+    repeatedCount = &page->counts[slot];
 }
 
-void AxisOccupancy::add(std::int32_t index) {
+void AxisOccupancy::addOnce(std::int32_t index) {
     if (used == 0) {
         sole = low = high = index;
         soleOnly = true;
@@ -108,6 +111,7 @@ void AxisOccupancy::add(std::int32_t index) {
 }
 
 void AxisOccupancy::remove(std::int32_t index) {
+    repeatedCount = nullptr;
     if (soleOnly) {
         if (--used == 0) soleOnly = false;
         return;
@@ -137,6 +141,7 @@ void AxisOccupancy::remove(std::int32_t index) {
 
 void AxisOccupancy::clear() noexcept {
     spread.reset();
+    repeatedCount = nullptr;
     used = 0;
     soleOnly = false;
     boundsStale = false;

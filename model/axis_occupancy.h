@@ -22,7 +22,15 @@ public:
     AxisOccupancy(AxisOccupancy&& other) noexcept;
     AxisOccupancy& operator=(AxisOccupancy&& other) noexcept;
 
-    void add(std::int32_t index);
+    void add(std::int32_t index) {
+        // Cells come row by row: the row axis meets one index many times running.
+        if (repeatedCount != nullptr && index == repeated) {
+            ++*repeatedCount;
+            ++used;
+            return;
+        }
+        addOnce(index);
+    }
     // The index must have been added before.
     void remove(std::int32_t index);
     void clear() noexcept;
@@ -44,6 +52,7 @@ private:
         std::int32_t occupiedCount = 0;
     };
 
+    void addOnce(std::int32_t index);
     bool inPages(std::int32_t index) const { return index >= 1 && index <= limit; }
     // Adds `count` uses of the index to the pages or the outliers.
     void store(std::int32_t index, std::uint32_t count);
@@ -71,6 +80,10 @@ private:
     mutable std::int32_t high = 0;
     bool soleOnly = false;
     mutable bool boundsStale = false;
+    // The count of the index last stored in the pages, while no removal can
+    // have emptied it: adding that index again only counts.
+    std::int32_t repeated = 0;
+    std::uint32_t* repeatedCount = nullptr;
 };
 
 }  // namespace lumicel::model

@@ -133,7 +133,7 @@ void CellMap::setLive(std::uint32_t slot, bool live) {
     word = live ? word | bit : word & ~bit;
 }
 
-std::uint32_t CellMap::nextLiveSlot(std::uint32_t slot) const noexcept {
+std::uint32_t CellMap::nextLiveSlotByBits(std::uint32_t slot) const noexcept {
     while (slot < slotsUsed) {
         const SlotPlace place = placeOf(slot);
         std::uint64_t word = slabs[place.slab]->live[place.offset / 64] >> (place.offset % 64);
@@ -249,7 +249,9 @@ std::pair<std::uint32_t, bool> CellMap::claimSlot(const CellKey& key) {
     } catch (...) {
         if (stepsDone > 1) rows.remove(key.row);
         if (stepsDone > 0 && columnIndex) columnIndex->undoAdd(key);
-        freeSlots.push_back(slot);
+        // Without a table every slot below slotsUsed is live, and the one taken was the last.
+        if (indexed) freeSlots.push_back(slot);
+        else slotsUsed = slot;
         throw;
     }
     if (aboveAll) highestKey = key;

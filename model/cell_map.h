@@ -11,6 +11,7 @@
 // also keeps the bounding range of its keys and, once asked for a column, per
 // column its cells in row order.
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -238,7 +239,12 @@ private:
     }
     void setLive(std::uint32_t slot, bool live);
 
-    std::uint32_t nextLiveSlot(std::uint32_t slot) const noexcept;
+    // The first live slot from `slot` on, or slotsUsed. Without a table every
+    // slot below slotsUsed is live, so iterating costs no look at the bits.
+    std::uint32_t nextLiveSlot(std::uint32_t slot) const noexcept {
+        return indexed ? nextLiveSlotByBits(slot) : std::min(slot, slotsUsed);
+    }
+    std::uint32_t nextLiveSlotByBits(std::uint32_t slot) const noexcept;
     std::optional<std::uint32_t> findSlot(const CellKey& key) const;
     std::optional<std::uint32_t> searchInKeyOrder(const CellKey& key) const;
     void addRowStart(const CellKey& key, std::uint32_t slot);

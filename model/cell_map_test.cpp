@@ -84,6 +84,8 @@ TEST(CellMap, BoundsWhileCellsShareOneRowOrColumn) {
         {{{0, 4}, true}, {{0, 4}, false}, {{-5, 4}, true}, {{2, 4}, true}, {{-5, 4}, false}, {{1048577, 4}, true}},
         {{{3, 3}, true}, {{3, 3}, false}, {{4, 4}, true}, {{9000, 70}, true}, {{4, 4}, false}, {{9000, 70}, false},
          {{6, 6}, true}},
+        // The row stored last is emptied, then stored again.
+        {{{2, 1}, true}, {{9, 1}, true}, {{9, 1}, false}, {{9, 1}, true}, {{9, 2}, true}},
     };
     for (const auto& script : scripts) {
         CellMap cells;
@@ -116,9 +118,16 @@ TEST(CellMap, CopiesAndMovesKeepBounds) {
     EXPECT_EQ(copy.bounds(), std::nullopt);
     copy[{3, 3}];
     EXPECT_EQ(copy.bounds(), (CellRange{3, 3, 3, 3}));
+    copy[{100, 7}];
 
     copy = cells;
     EXPECT_EQ(copy.bounds(), (CellRange{1, 1, 100, 100}));
+    // The row stored last before the assignment, stored again and let go, in the assigned map.
+    copy[{100, 50}];
+    copy.erase({100, 50});
+    copy.erase({100, 1});
+    EXPECT_EQ(copy.bounds(), (CellRange{1, 2, 99, 100}));
+    copy[{100, 1}];
     copy = std::move(moved);
     EXPECT_EQ(copy.bounds(), (CellRange{2, 1, 100, 99}));
     EXPECT_EQ(copy.size(), 99u);
@@ -530,6 +539,9 @@ TEST(CellMap, FailedStoreKeepsKeyOrder) {
     EXPECT_EQ(cells.size(), 2u);
     EXPECT_FALSE(cells.contains({5, 5}));
     EXPECT_EQ(cells.bounds(), (CellRange{1, 1, 1, 2}));
+    std::vector<CellKey> visited;
+    for (const auto& [key, cell] : cells) visited.push_back(key);
+    EXPECT_EQ(visited, (std::vector<CellKey>{{1, 1}, {1, 2}}));
     cells.insert_or_assign({3, 1}, Cell::makeNumber(3, 0));
     EXPECT_TRUE(cells.inKeyOrder());
     EXPECT_EQ(std::get<double>(cells.at({3, 1}).value), 3);
