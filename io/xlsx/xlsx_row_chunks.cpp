@@ -1,6 +1,5 @@
 #include "io/xlsx/xlsx_row_chunks.h"
 
-#include "io/xlsx/xlsx_ordered_chunks.h"
 #include "io/xlsx/xlsx_sheet_data_scanner.h"
 #include "model/cell_address.h"
 
@@ -45,21 +44,13 @@ std::optional<std::string> ChunkCellSink::readCell(const CellMarkup& cell) {
     return std::nullopt;
 }
 
-std::size_t readRowChunks(std::string_view run, const std::vector<std::size_t>& cuts,
-                          const markup::Namespaces& namespaces, const WorksheetContext& context,
-                          std::vector<ChunkRows>& buffers, const std::function<bool(ChunkRows&)>& store) {
-    if (buffers.size() < cuts.size()) buffers.resize(cuts.size());
-    for (std::size_t index = 0; index < cuts.size(); ++index) buffers[index].clear();
-    const auto read = [&](std::size_t index) {
-        const std::size_t begin = index == 0 ? 0 : cuts[index - 1];
-        ChunkRows& chunk = buffers[index];
-        ChunkCellSink sink(context, chunk);
-        SheetDataScanner scanner(sink, namespaces);
-        const bool whole = scanner.scanWholeRows(run.substr(begin, cuts[index] - begin));
-        chunk.nodes = scanner.nodes();
-        return whole && !sink.declined();
-    };
-    return readChunksInOrder(cuts.size(), read, [&](std::size_t index) { return store(buffers[index]); });
+bool readRowChunk(std::string_view rows, const markup::Namespaces& namespaces, const WorksheetContext& context,
+                  ChunkRows& chunk) {
+    ChunkCellSink sink(context, chunk);
+    SheetDataScanner scanner(sink, namespaces);
+    const bool whole = scanner.scanWholeRows(rows);
+    chunk.nodes = scanner.nodes();
+    return whole && !sink.declined();
 }
 
 }  // namespace lumicel::io::xlsx

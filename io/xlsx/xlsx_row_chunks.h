@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,13 +51,8 @@ private:
 // Chunks of rows are cut before these.
 inline constexpr std::string_view kRowStartTag = "<row";
 
-// The chunks of `run` before each cut read on every core, this thread's
-// among them, which hands each in turn to `store` as soon as it is read. Returns how
-// many were stored: fewer than the cuts once a chunk is declined or `store`
-// returns false. The chunks are read into `buffers`, which keep their room
-// from run to run, so that each run does not fault in fresh pages.
-std::size_t readRowChunks(std::string_view run, const std::vector<std::size_t>& cuts,
-                          const markup::Namespaces& namespaces, const WorksheetContext& context,
-                          std::vector<ChunkRows>& buffers, const std::function<bool(ChunkRows&)>& store);
+// Reads a chunk of whole rows into `chunk`: false when it is declined.
+bool readRowChunk(std::string_view rows, const markup::Namespaces& namespaces, const WorksheetContext& context,
+                  ChunkRows& chunk);
 
 }  // namespace lumicel::io::xlsx

@@ -22,34 +22,26 @@ SharedStringsScanner::Scanned SharedStringsScanner::scanUnits(std::string_view b
 }
 
 std::size_t SharedStringsScanner::readChunks(std::string_view bytes) {
-    const char* first = markup::pastBlanks(bytes.data(), bytes.data() + bytes.size());
-    const std::string_view run = bytes.substr(static_cast<std::size_t>(first - bytes.data()));
-    const std::vector<std::size_t> cuts = chunkCuts(run, kItemStartTag, run.size() / chunked_->chunkBytes);
-    if (cuts.size() < 2) return 0;
-    std::vector<ItemChunk>& chunks = chunked_->buffers;
-    if (chunks.size() < cuts.size()) chunks.resize(cuts.size());
-    for (std::size_t index = 0; index < cuts.size(); ++index) chunks[index].clear();
-    const auto read = [&](std::size_t index) {
-        const std::size_t begin = index == 0 ? 0 : cuts[index - 1];
-        const std::string_view piece = run.substr(begin, cuts[index] - begin);
-        ItemChunk& chunk = chunks[index];
-        RichTextScanner items(namespaces_);
-        std::string text;
-        const Scanned scanned = scanItems(piece, items, text, chunk.nodes, [&](std::string& item, bool cutWhileRead) {
-            chunk.cut = cutCellText(item) || cutWhileRead || chunk.cut;
-            chunk.strings.add(item);
+    const ChunkedRun run = readRunInChunks(
+        bytes, kItemStartTag, chunked_->chunkBytes, chunked_->buffers,
+        [&](std::string_view piece, ItemChunk& chunk) {
+            RichTextScanner items(namespaces_);
+            std::string text;
+            const Scanned scanned = scanItems(piece, items, text, chunk.nodes, [&](std::string& item, bool cutWhileRead) {
+                chunk.cut = cutCellText(item) || cutWhileRead || chunk.cut;
+                chunk.strings.add(item);
+                return true;
+            });
+            return scanned.step == Step::More && scanned.consumed == piece.size();
+        },
+        [&](ItemChunk& chunk) {
+            if (!chunked_->take(chunk)) return false;
+            nodes_ += chunk.nodes;
             return true;
         });
-        return scanned.step == Step::More && scanned.consumed == piece.size();
-    };
-    const std::size_t taken = readChunksInOrder(cuts.size(), read, [&](std::size_t index) {
-        if (!chunked_->take(chunks[index])) return false;
-        nodes_ += chunks[index].nodes;
-        return true;
-    });
     // Once a chunk is left, the rest of the part is read item by item without trying again.
-    if (taken < cuts.size()) chunked_.reset();
-    return taken == 0 ? 0 : bytes.size() - run.size() + cuts[taken - 1];
+    if (run.declined) chunked_.reset();
+    return run.consumed;
 }
 
 // A unit is a blank run or a whole item.

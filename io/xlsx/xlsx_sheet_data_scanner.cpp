@@ -103,27 +103,27 @@ SheetDataScanner::Scanned SheetDataScanner::scanUnits(std::string_view bytes) {
 }
 
 std::optional<std::size_t> SheetDataScanner::readChunks(std::string_view bytes) {
-    const char* first = markup::pastBlanks(bytes.data(), bytes.data() + bytes.size());
-    const std::string_view run = bytes.substr(static_cast<std::size_t>(first - bytes.data()));
-    const std::vector<std::size_t> cuts = chunkCuts(run, kRowStartTag, run.size() / chunked_->context.chunkBytes);
-    if (cuts.size() < 2) return 0;
+    const WorksheetContext& context = chunked_->context;
     bool aborted = false;
-    const std::size_t stored = readRowChunks(run, cuts, namespaces_, chunked_->context, chunked_->buffers, [&](ChunkRows& chunk) {
-        for (const RowStart& row : chunk.rows) chunked_->reader.applyRow(row);
-        for (PlacedCell& cell : chunk.cells) {
-            if (auto error = chunked_->reader.storeCell(std::move(cell))) {
-                error_ = std::move(*error);
-                aborted = true;
-                return false;
+    const ChunkedRun run = readRunInChunks(
+        bytes, kRowStartTag, context.chunkBytes, chunked_->buffers,
+        [&](std::string_view rows, ChunkRows& chunk) { return readRowChunk(rows, namespaces_, context, chunk); },
+        [&](ChunkRows& chunk) {
+            for (const RowStart& row : chunk.rows) chunked_->reader.applyRow(row);
+            for (PlacedCell& cell : chunk.cells) {
+                if (auto error = chunked_->reader.storeCell(std::move(cell))) {
+                    error_ = std::move(*error);
+                    aborted = true;
+                    return false;
+                }
             }
-        }
-        nodes_ += chunk.nodes;
-        return true;
-    });
+            nodes_ += chunk.nodes;
+            return true;
+        });
     if (aborted) return std::nullopt;
     // Once declined, the rest of the part goes on the one-thread road without trying again.
-    if (stored < cuts.size()) chunked_.reset();
-    return stored == 0 ? 0 : bytes.size() - run.size() + cuts[stored - 1];
+    if (run.declined) chunked_.reset();
+    return run.consumed;
 }
 
 // A unit is a blank run, a row's start or end tag, or a whole cell; its effects come once it is whole.
