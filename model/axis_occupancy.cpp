@@ -46,7 +46,7 @@ AxisOccupancy& AxisOccupancy::operator=(AxisOccupancy&& other) noexcept {
         high = other.high;
         soleOnly = other.soleOnly;
         boundsStale = other.boundsStale;
-        repeatedCount = nullptr;  // it pointed into the pages just let go
+        recentPage = nullptr;  // it pointed into the pages just let go
         other.clear();
     }
     return *this;
@@ -82,8 +82,8 @@ void AxisOccupancy::store(std::int32_t index, std::uint32_t count) {
         page->occupied[slot / 64] |= std::uint64_t{1} << (slot % 64);
         if (page->occupiedCount++ == 0) occupiedPages[p / 64] |= std::uint64_t{1} << (p % 64);
     }
-    repeated = index;
-    repeatedCount = &page->counts[slot];
+    recentPage = page.get();
+    recentFirst = index - static_cast<std::int32_t>(slot);
 }
 
 void AxisOccupancy::addOnce(std::int32_t index) {
@@ -111,7 +111,6 @@ void AxisOccupancy::addOnce(std::int32_t index) {
 }
 
 void AxisOccupancy::remove(std::int32_t index) {
-    repeatedCount = nullptr;
     if (soleOnly) {
         if (--used == 0) soleOnly = false;
         return;
@@ -141,7 +140,7 @@ void AxisOccupancy::remove(std::int32_t index) {
 
 void AxisOccupancy::clear() noexcept {
     spread.reset();
-    repeatedCount = nullptr;
+    recentPage = nullptr;
     used = 0;
     soleOnly = false;
     boundsStale = false;

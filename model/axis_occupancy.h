@@ -23,11 +23,15 @@ public:
     AxisOccupancy& operator=(AxisOccupancy&& other) noexcept;
 
     void add(std::int32_t index) {
-        // Cells come row by row: the row axis meets one index many times running.
-        if (repeatedCount != nullptr && index == repeated) {
-            ++*repeatedCount;
-            ++used;
-            return;
+        // Cells come row by row: the row axis meets one index many times
+        // running, and the column axis the same few columns row after row.
+        if (recentPage != nullptr) {
+            const std::uint32_t slot = static_cast<std::uint32_t>(index) - static_cast<std::uint32_t>(recentFirst);
+            if (slot < static_cast<std::uint32_t>(kPageSize) && recentPage->counts[slot] != 0) {
+                ++recentPage->counts[slot];
+                ++used;
+                return;
+            }
         }
         addOnce(index);
     }
@@ -80,10 +84,10 @@ private:
     mutable std::int32_t high = 0;
     bool soleOnly = false;
     mutable bool boundsStale = false;
-    // The count of the index last stored in the pages, while no removal can
-    // have emptied it: adding that index again only counts.
-    std::int32_t repeated = 0;
-    std::uint32_t* repeatedCount = nullptr;
+    // The page last stored in and the index of its first count: adding an
+    // index already used there only counts.
+    Page* recentPage = nullptr;
+    std::int32_t recentFirst = 0;
 };
 
 }  // namespace lumicel::model

@@ -230,36 +230,23 @@ std::unique_ptr<CellMap::Slab> CellMap::makeSlab(const SlotPlace& place) {
 
 std::pair<std::uint32_t, bool> CellMap::claimSlot(const CellKey& key) {
     const bool aboveAll = liveCount == 0 || highestKey < key;
+    if (aboveAll && !indexed) return {claimInKeyOrder(key), true};
     if (!aboveAll) {
         if (auto existing = findSlot(key)) return {*existing, false};
         if (!indexed) buildIndex();
     }
-    if (indexed && !tableCanHold(liveCount + 1, table.size())) rebuildTable(tableSizeFor(liveCount + 1));
-    const bool waits = indexed && aboveAll && table.size() >= kPendingTableSize;
+    if (!tableCanHold(liveCount + 1, table.size())) rebuildTable(tableSizeFor(liveCount + 1));
+    const bool waits = aboveAll && table.size() >= kPendingTableSize;
     if (waits && !pending) pending = std::make_unique<std::array<PendingKey, kPendingKeys>>();
     core::reserveGrowing(freeSlots, freeSlots.size() + 1);  // so that a rollback cannot fail
-    std::uint32_t slot = takeFreeSlot();
-    int stepsDone = 0;
+    const std::uint32_t slot = takeFreeSlot();
     try {
-        if (columnIndex) columnIndex->add(key, slot);
-        ++stepsDone;
-        rows.add(key.row);
-        ++stepsDone;
-        cols.add(key.col);
+        countKey(key, slot);
     } catch (...) {
-        if (stepsDone > 1) rows.remove(key.row);
-        if (stepsDone > 0 && columnIndex) columnIndex->undoAdd(key);
-        // Without a table every slot below slotsUsed is live, and the one taken was the last.
-        if (indexed) freeSlots.push_back(slot);
-        else slotsUsed = slot;
+        freeSlots.push_back(slot);
         throw;
     }
     if (aboveAll) highestKey = key;
-    if (!indexed) {
-        addRowStart(key, slot);
-        ++liveCount;
-        return {slot, true};
-    }
     const std::uint32_t hash = hashOf(key);
     if (waits) {
         if (pendingCount == kPendingKeys) placePending();
@@ -270,6 +257,36 @@ std::pair<std::uint32_t, bool> CellMap::claimSlot(const CellKey& key) {
     }
     ++liveCount;
     return {slot, true};
+}
+
+std::uint32_t CellMap::claimInKeyOrder(const CellKey& key) {
+    // Without a table no slot is free: the key takes the next one.
+    const std::uint32_t slot = takeFreeSlot();
+    try {
+        countKey(key, slot);
+    } catch (...) {
+        slotsUsed = slot;
+        throw;
+    }
+    highestKey = key;
+    addRowStart(key, slot);
+    ++liveCount;
+    return slot;
+}
+
+void CellMap::countKey(const CellKey& key, std::uint32_t slot) {
+    int stepsDone = 0;
+    try {
+        if (columnIndex) columnIndex->add(key, slot);
+        ++stepsDone;
+        rows.add(key.row);
+        ++stepsDone;
+        cols.add(key.col);
+    } catch (...) {
+        if (stepsDone > 1) rows.remove(key.row);
+        if (stepsDone > 0 && columnIndex) columnIndex->undoAdd(key);
+        throw;
+    }
 }
 
 void CellMap::placeInTable(std::uint32_t hash, std::uint32_t slot) noexcept {

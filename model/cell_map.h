@@ -253,6 +253,10 @@ private:
     // The slot of the key: an existing one, or a new one that is indexed and
     // counted but whose entry the caller still has to construct.
     std::pair<std::uint32_t, bool> claimSlot(const CellKey& key);
+    // claimSlot for a key above all, without a table.
+    std::uint32_t claimInKeyOrder(const CellKey& key);
+    // Counts the key in the axes and the column index; on failure nothing is counted.
+    void countKey(const CellKey& key, std::uint32_t slot);
     void releaseClaim(const CellKey& key, std::uint32_t slot) noexcept;
     std::uint32_t takeFreeSlot();
     std::unique_ptr<Slab> makeSlab(const SlotPlace& place);

@@ -86,6 +86,9 @@ TEST(CellMap, BoundsWhileCellsShareOneRowOrColumn) {
          {{6, 6}, true}},
         // The row stored last is emptied, then stored again.
         {{{2, 1}, true}, {{9, 1}, true}, {{9, 1}, false}, {{9, 1}, true}, {{9, 2}, true}},
+        // A column of the page last counted in is emptied, then stored again in a later row.
+        {{{1, 3}, true}, {{1, 5}, true}, {{2, 3}, true}, {{2, 5}, true}, {{2, 5}, false}, {{1, 5}, false},
+         {{4, 5}, true}, {{4, 6}, true}},
     };
     for (const auto& script : scripts) {
         CellMap cells;

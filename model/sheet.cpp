@@ -116,6 +116,13 @@ void Sheet::setCell(int row, int col, Cell cell) {
     notifyCellChanged(key);
 }
 
+void Sheet::setCells(std::span<std::pair<CellKey, Cell>> cells) {
+    for (const auto& [key, cell] : cells) cellKey(key.row, key.col);
+    for (auto& [key, cell] : cells) this->cells.insert_or_assign(key, std::move(cell));
+    if (cellChangesHeard())
+        for (const auto& [key, cell] : cells) notifyCellChanged(key);
+}
+
 void Sheet::patchCell(int row, int col, const CellPatch& patch) {
     CellKey key = cellKey(row, col);
     Cell& cell = cells[key];
@@ -182,9 +189,11 @@ void Sheet::notifyChanged() {
     if (bus) bus->emitSheetChanged(id);
 }
 
+bool Sheet::cellChangesHeard() const { return bus && bus->delivers("cell:changed"); }
+
 void Sheet::notifyCellChanged(CellKey key) {
-    // Recalculation writes every formula cell; most of the time nobody listens.
-    if (bus && bus->delivers("cell:changed")) bus->emitCellChanged(id, columnLetters(key.col) + std::to_string(key.row));
+    // Recalculation writes every formula cell.
+    if (cellChangesHeard()) bus->emitCellChanged(id, columnLetters(key.col) + std::to_string(key.row));
 }
 
 }  // namespace lumicel::model

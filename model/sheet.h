@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -58,6 +60,10 @@ public:
     std::optional<std::size_t> findTableIndex(std::string_view idOrName) const;
 
     void setCell(int row, int col, Cell cell);
+    // What setCell does for each in turn, the cells moved from; every key is
+    // checked first. Keys ascending above every stored one, as readers store
+    // them, cost no look-up.
+    void setCells(std::span<std::pair<CellKey, Cell>> cells);
     void patchCell(int row, int col, const CellPatch& patch);
     bool eraseCell(int row, int col);
     std::optional<std::string> setCellAt(std::string_view address, Cell cell);
@@ -70,6 +76,8 @@ public:
 
     void notifyChanged();
     void notifyCellChanged(CellKey key);
+    // Someone listens for each changed cell: most of the time nobody does.
+    bool cellChangesHeard() const;
 
     std::string id;
     std::string name;

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -103,6 +104,33 @@ TEST_F(SheetWithBus, SetsPatchesAndErasesCellsWithEvents) {
     EXPECT_FALSE(sheet.eraseCell(0, 0));
     EXPECT_EQ(events, (std::vector<std::string>{"cell:changed s1 AB10", "cell:changed s1 AB10",
                                                 "cell:changed s1 AB10", "cell:changed s1 AB10"}));
+}
+
+// Many cells at once are stored as one by one: in order or not, a key met
+// again keeps its last cell, and each is heard of once all are stored.
+TEST_F(SheetWithBus, SetsManyCellsAsOneByOne) {
+    sheet.setCell(2, 1, Cell::makeNumber(1, 0));
+    std::vector<std::pair<CellKey, Cell>> cells;
+    for (const auto& [row, col, number] : std::vector<std::tuple<int, int, double>>{
+             {2, 2, 2}, {2, 3, 3}, {5, 1, 4}, {3, 9, 5}, {5, 1, 6}, {2, 1, 7}})
+        cells.emplace_back(CellKey{row, col}, Cell::makeNumber(number, 0));
+    sheet.setCells(cells);
+    std::vector<std::pair<CellKey, double>> stored;
+    for (const CellKey key : sheet.sortedCellKeys()) stored.emplace_back(key, std::get<double>(sheet.valueAt(key.row, key.col)));
+    EXPECT_EQ(stored, (std::vector<std::pair<CellKey, double>>{
+                          {{2, 1}, 7}, {{2, 2}, 2}, {{2, 3}, 3}, {{3, 9}, 5}, {{5, 1}, 6}}));
+    EXPECT_EQ(sheet.usedRange(), (CellRange{2, 1, 5, 9}));
+    EXPECT_EQ(events, (std::vector<std::string>{"cell:changed s1 A2", "cell:changed s1 B2", "cell:changed s1 C2",
+                                                "cell:changed s1 A5", "cell:changed s1 I3", "cell:changed s1 A5",
+                                                "cell:changed s1 A2"}));
+    // A key outside the sheet stores none of them.
+    events.clear();
+    std::vector<std::pair<CellKey, Cell>> outside;
+    outside.emplace_back(CellKey{6, 1}, Cell::makeNumber(8, 0));
+    outside.emplace_back(CellKey{7, 16385}, Cell::makeNumber(9, 0));
+    EXPECT_THROW(sheet.setCells(outside), std::out_of_range);
+    EXPECT_EQ(sheet.findCell(6, 1), nullptr);
+    EXPECT_TRUE(events.empty());
 }
 
 TEST_F(SheetWithBus, EmptyPatchCreatesADefaultCell) {

@@ -29,6 +29,12 @@ double leadingNumber(std::string_view text) {
 
 std::string textBudgetError() { return "El libro supera el límite de 1 GiB de texto en celdas; importación abortada"; }
 
+std::uint64_t textBytesOf(const model::Cell& cell) {
+    std::uint64_t bytes = cell.formula ? cell.formula->size() : 0;
+    if (const auto* text = std::get_if<model::Text>(&cell.value)) bytes += text->size();
+    return bytes;
+}
+
 std::optional<std::string_view> written(const char* value) {
     return value != nullptr ? std::optional<std::string_view>(value) : std::nullopt;
 }
@@ -129,11 +135,41 @@ std::optional<std::string> CellReader::countCell() {
     return std::nullopt;
 }
 
-std::optional<std::string> CellReader::storeCell(PlacedCell&& placed) {
-    if (auto error = countCell()) return error;
-    if (placed.sharedString >= 0)
-        placed.cell = model::Cell::makeString(context_.sharedStrings->at(static_cast<std::size_t>(placed.sharedString)), 0);
-    return keep(placed.row, placed.col, placed.formatIndex, std::move(placed.cell));
+std::optional<std::string> CellReader::storeCells(PlacedCells& placed) {
+    const auto count = static_cast<std::int64_t>(placed.cells.size());
+    // Where a cap is reached, what is said is what the one-thread road says.
+    if (cellCount_ + count > context_.maxCells || totals_.cells + count > totals_.maxCells) return storeEach(placed);
+    cellCount_ += count;
+    totals_.cells += count;
+    std::uint64_t bytes = 0;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < placed.cells.size(); ++i) {
+        auto& [key, cell] = placed.cells[i];
+        const CellSource& source = placed.sources[i];
+        if (source.sharedString >= 0) cell = sharedCell(source.sharedString);
+        if (!styleKept(source.formatIndex, cell)) continue;
+        bytes += textBytesOf(cell);
+        if (kept != i) placed.cells[kept] = std::move(placed.cells[i]);
+        ++kept;
+    }
+    if (auto error = countTextBytes(bytes)) return error;
+    sheet_.setCells(std::span(placed.cells.data(), kept));
+    return std::nullopt;
+}
+
+std::optional<std::string> CellReader::storeEach(PlacedCells& placed) {
+    for (std::size_t i = 0; i < placed.cells.size(); ++i) {
+        if (auto error = countCell()) return error;
+        auto& [key, cell] = placed.cells[i];
+        const CellSource& source = placed.sources[i];
+        if (source.sharedString >= 0) cell = sharedCell(source.sharedString);
+        if (auto error = keep(key.row, key.col, source.formatIndex, std::move(cell))) return error;
+    }
+    return std::nullopt;
+}
+
+model::Cell CellReader::sharedCell(int index) const {
+    return model::Cell::makeString(context_.sharedStrings->at(static_cast<std::size_t>(index)), 0);
 }
 
 std::optional<std::string> CellReader::readCell(const CellMarkup& cell) {
@@ -165,17 +201,23 @@ std::optional<std::string> CellReader::readCell(const CellMarkup& cell) {
 }
 
 std::optional<std::string> CellReader::keep(int row, int column, int formatIndex, model::Cell&& stored) {
+    if (!styleKept(formatIndex, stored)) return std::nullopt;
+    if (auto error = countTextBytes(textBytesOf(stored))) return error;
+    sheet_.setCell(row, column, std::move(stored));
+    return std::nullopt;
+}
+
+bool CellReader::styleKept(int formatIndex, model::Cell& stored) {
     const bool bare = stored.kind == model::CellKind::Empty && !stored.formula;
     // Writers pad rows with bare cells of the default format: storing them would stretch the used range.
-    if (bare && formatIndex == 0) return std::nullopt;
+    if (bare && formatIndex == 0) return false;
     stored.style = styleId(formatIndex);
-    if (bare && stored.style == 0) return std::nullopt;
-    std::uint64_t bytes = stored.formula ? stored.formula->size() : 0;
-    if (const auto* text = std::get_if<model::Text>(&stored.value)) bytes += text->size();
+    return !bare || stored.style != 0;
+}
+
+std::optional<std::string> CellReader::countTextBytes(std::uint64_t bytes) {
     totals_.textBytes += bytes;
-    if (totals_.textBytes > totals_.maxTextBytes)
-        return textBudgetError();
-    sheet_.setCell(row, column, std::move(stored));
+    if (totals_.textBytes > totals_.maxTextBytes) return textBudgetError();
     return std::nullopt;
 }
 

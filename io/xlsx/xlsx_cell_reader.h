@@ -50,16 +50,25 @@ struct RowStart {
 // A null attribute is one not written; a row without a number follows `previousRow`.
 RowStart readRowStart(const char* number, const char* height, const char* hidden, int previousRow);
 
-// A cell read from its markup and placed, not yet counted, styled or stored.
-struct PlacedCell {
-    int row = 0;
-    int col = 0;
+// What a cell read from its markup and placed still needs from the reader
+// to be counted, styled and stored.
+struct CellSource {
     int formatIndex = 0;
     // The shared string the cell takes, -1 for none, made its text only as
     // it is stored: threads reading chunks would all count references on the
     // few texts of a small table, and on the blocks that hold them.
     int sharedString = -1;
-    model::Cell cell;
+};
+
+// Cells read apart from the sheet, in their order, each beside its source.
+struct PlacedCells {
+    std::vector<std::pair<model::CellKey, model::Cell>> cells;
+    std::vector<CellSource> sources;
+
+    void clear() {
+        cells.clear();
+        sources.clear();
+    }
 };
 
 // The value of a cell's markup, unstyled and without its formula; the
@@ -84,9 +93,10 @@ public:
 
     void startRow(const char* number, const char* height, const char* hidden) override;
     std::optional<std::string> readCell(const CellMarkup& cell) override;
-    // What startRow and readCell do with rows and cells read elsewhere, in their order.
+    // What startRow and readCell do with rows and cells read elsewhere, in
+    // their order. The cells are moved from.
     void applyRow(const RowStart& row);
-    std::optional<std::string> storeCell(PlacedCell&& placed);
+    std::optional<std::string> storeCells(PlacedCells& placed);
 
 private:
     struct SharedMaster {
@@ -105,6 +115,12 @@ private:
     // Counted against the caps before it is read; an engaged result is the error that ends the import.
     std::optional<std::string> countCell();
     std::optional<std::string> keep(int row, int column, int formatIndex, model::Cell&& stored);
+    // Styles the cell; false for a bare one of the default style, which is not stored.
+    bool styleKept(int formatIndex, model::Cell& stored);
+    std::optional<std::string> countTextBytes(std::uint64_t bytes);
+    // The cells one by one, as readCell stores them.
+    std::optional<std::string> storeEach(PlacedCells& placed);
+    model::Cell sharedCell(int index) const;
     std::string sheetLimitError() const;
     // Said once per sheet and kind, naming the first cell dropped.
     void warnDropped(bool& warned, const std::string& what);

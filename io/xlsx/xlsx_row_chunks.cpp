@@ -34,12 +34,11 @@ std::optional<std::string> ChunkCellSink::readCell(const CellMarkup& cell) {
         declined_ = true;
         return std::nullopt;
     }
-    PlacedCell& placed = rows_.cells.emplace_back();
-    placed.row = row;
-    placed.col = column_;
-    placed.formatIndex = cell.formatIndex;
-    if (const auto index = sharedStringIndex(cell, context_)) placed.sharedString = *index;
-    else placed.cell = readCellValue(cell, context_, warnings_);
+    auto& [key, placed] = rows_.cells.cells.emplace_back(model::CellKey{row, column_}, model::Cell{});
+    CellSource& source = rows_.cells.sources.emplace_back();
+    source.formatIndex = cell.formatIndex;
+    if (const auto index = sharedStringIndex(cell, context_)) source.sharedString = *index;
+    else placed = readCellValue(cell, context_, warnings_);
     declined_ = warnings_.size() != 0;
     return std::nullopt;
 }

@@ -21,8 +21,8 @@ namespace lumicel::io::xlsx {
 
 struct ChunkRows {
     std::vector<RowStart> rows;
-    std::vector<PlacedCell> cells;  // in their order in the chunk
-    std::uint64_t nodes = 0;        // as the scanner counts them
+    PlacedCells cells;
+    std::uint64_t nodes = 0;  // as the scanner counts them
 
     void clear() {
         rows.clear();

@@ -110,12 +110,10 @@ std::optional<std::size_t> SheetDataScanner::readChunks(std::string_view bytes) 
         [&](std::string_view rows, ChunkRows& chunk) { return readRowChunk(rows, namespaces_, context, chunk); },
         [&](ChunkRows& chunk) {
             for (const RowStart& row : chunk.rows) chunked_->reader.applyRow(row);
-            for (PlacedCell& cell : chunk.cells) {
-                if (auto error = chunked_->reader.storeCell(std::move(cell))) {
-                    error_ = std::move(*error);
-                    aborted = true;
-                    return false;
-                }
+            if (auto error = chunked_->reader.storeCells(chunk.cells)) {
+                error_ = std::move(*error);
+                aborted = true;
+                return false;
             }
             nodes_ += chunk.nodes;
             return true;

@@ -98,6 +98,12 @@ std::vector<RoadCase> roadCases() {
          sheetXml(R"(<sheetData><row r="1"><c r="A1" t="b"><v>1</v></c><c r="B1" t="e"><v>#DIV/0!</v></c>)"
                   R"(<c r="C1" t="d"><v>2024-02-29T12:00:00</v></c><c r="D1" t="d"><v>no es fecha</v></c><c r="E1" t="s"><v>99</v></c>)"
                   R"(<c r="F1"><v>abc</v></c><c r="G1" s="1"><v>1</v></c><c r="H1" s="9"><v>2</v></c></row></sheetData>)")},
+        {"bare_cells_among_kept",
+         sheetXml(R"(<sheetData><row r="1"><c r="A1" s="9"/><c r="B1" s="0"/><c r="C1" s="1"/><c r="D1"><v>1</v></c></row>)"
+                  R"(<row r="2"><c r="A2" s="9"/><c r="B2" t="s"><v>1</v></c></row><row r="3"><c r="A3"/></row></sheetData>)")},
+        {"cells_out_of_order_and_again",
+         sheetXml(R"(<sheetData><row r="2"><c r="C2"><v>1</v></c><c r="A2"><v>2</v></c><c r="C2" t="s"><v>0</v></c></row>)"
+                  R"(<row r="1"><c r="B1"><v>3</v></c></row><row r="5"><c r="A5"><v>4</v></c></row></sheetData>)")},
         {"addresses",
          sheetXml(R"(<sheetData><row r="2"><c r="a2"><v>1</v></c><c r="$C$2"><v>2</v></c><c r="ZZZZ2"><v>3</v></c><c><v>4</v></c>)"
                   R"(<c r="XFD1048576"><v>5</v></c><c r="A01"><v>6</v></c><c r=" B2"><v>7</v></c></row><row><c><v>8</v></c></row>)"
