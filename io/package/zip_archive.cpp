@@ -204,13 +204,16 @@ std::optional<Bytes> Archive::read(std::string_view name) {
     return bytes;
 }
 
-bool Archive::readStreamed(std::string_view name, const std::function<bool(std::string_view)>& sink) {
+bool Archive::readStreamed(std::string_view name, const std::function<bool(std::string_view)>& sink,
+                           std::size_t aheadBytes) {
     std::optional<OpenedEntry> entry = open(name);
     if (!entry) return false;
     const bool beside = road_ == InflateRoad::secondThread ||
                         (road_ == InflateRoad::automatic &&
                          entry->declared > kStreamRing.blocks * kStreamRing.blockBytes && secondCoreAllowed());
-    return inflate(*entry, sink, kStreamRing, beside);
+    RingShape ring = kStreamRing;
+    ring.blocks += (aheadBytes + ring.blockBytes - 1) / ring.blockBytes;
+    return inflate(*entry, sink, ring, beside);
 }
 
 std::optional<std::vector<std::uint8_t>> Archive::readBytes(std::string_view name) {

@@ -56,8 +56,11 @@ public:
     // The entry inflated block by block, of at most kStreamBlockBytes each, into `sink`, under
     // readText's rules; false when it breaks them or the sink returns false. Blocks already handed
     // over stay handed over. The sink always runs on the calling thread; an exception from it ends
-    // the read and is rethrown.
-    bool readStreamed(std::string_view name, const std::function<bool(std::string_view)>& sink);
+    // the read and is rethrown. On a second thread the inflater keeps a ring of blocks ahead of the
+    // sink, and `aheadBytes` more: a sink that takes runs of that length finds the next one inflated
+    // while it works on the last.
+    bool readStreamed(std::string_view name, const std::function<bool(std::string_view)>& sink,
+                      std::size_t aheadBytes = 0);
     void setInflateRoad(InflateRoad road) { road_ = road; }
     // A read of the entry met data that fails its CRC-32 or its size, or does not inflate.
     bool isDamaged(std::string_view name) const;

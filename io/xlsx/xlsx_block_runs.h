@@ -23,6 +23,7 @@ public:
     bool add(std::string_view block);
     // Hands on what is gathered: false when `feed` wants no more.
     bool finish();
+    std::size_t runBytes() const { return runBytes_; }
 
 private:
     std::size_t runBytes_;

@@ -125,7 +125,7 @@ std::optional<SharedStrings> readItems(zip::Archive& archive, std::string_view p
         if (scanned) return runs.add(block);
         stream.feed(block);
         return !reader.tooMany();
-    });
+    }, runs.runBytes());
     if (scanned) runs.finish();
     const auto verdict = scanned ? scanned->finish(read) : ScannedPartFeed::Verdict::Expat;
     if (verdict == ScannedPartFeed::Verdict::Declined) return std::nullopt;

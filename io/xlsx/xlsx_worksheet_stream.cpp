@@ -281,7 +281,7 @@ std::optional<StreamedWorksheet> readPart(zip::Archive& archive, std::string_vie
         if (scanned) return runs.add(block);
         stream.feed(block);
         return !reader.error();
-    });
+    }, runs.runBytes());
     if (scanned) runs.finish();
     const auto verdict = scanned ? scanned->finish(read) : ScannedPartFeed::Verdict::Expat;
     if (verdict == ScannedPartFeed::Verdict::Declined) return std::nullopt;
