@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace lumicel::core {
@@ -41,6 +43,39 @@ TEST(RunInParallel, AFailingTaskStopsNothingElseAndIsRethrown) {
                                }),
                  std::runtime_error);
     EXPECT_EQ(done.load(), 99);
+}
+
+// Helpers are kept from call to call: many calls start no more threads than one.
+TEST(RunInParallel, CallsReuseTheirHelperThreads) {
+    static thread_local bool counted = false;
+    std::atomic<int> threadsSeen{0};
+    for (int call = 0; call < 200; ++call) {
+        runInParallel(
+            16,
+            [&](std::size_t) {
+                if (!std::exchange(counted, true)) ++threadsSeen;
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+            },
+            4);
+    }
+    EXPECT_LE(threadsSeen.load(), 8);
+}
+
+// Calls made from tasks, and from several threads at once, all finish with every task run once.
+TEST(RunInParallel, NestedAndConcurrentCallsRunEveryTaskOnce) {
+    constexpr std::size_t kOuter = 12;
+    constexpr std::size_t kInner = 50;
+    std::vector<std::atomic<int>> runs(4 * kOuter * kInner);
+    std::vector<std::thread> callers;
+    for (std::size_t caller = 0; caller < 4; ++caller) {
+        callers.emplace_back([&, caller] {
+            runInParallel(kOuter, [&](std::size_t outer) {
+                runInParallel(kInner, [&](std::size_t inner) { ++runs[(caller * kOuter + outer) * kInner + inner]; });
+            });
+        });
+    }
+    for (std::thread& thread : callers) thread.join();
+    for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].load(), 1) << "task " << i;
 }
 
 TEST(RunInParallelWithState, EachThreadMakesOneStateForAllItsTasks) {

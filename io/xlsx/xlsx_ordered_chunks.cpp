@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
-#include <system_error>
-#include <thread>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <vector>
 
 #include "core/parallel_tasks.h"
 
@@ -22,6 +23,63 @@ std::size_t lastStartTag(std::string_view run, std::string_view tag) {
         if (isStartTag(run, tag, at)) return at;
     return 0;
 }
+
+// Chunks stored in their order by whichever thread reads the one due, so
+// that no thread waits on another to store: one thread at a time stores,
+// and a thread that finds another storing goes back to reading.
+class InOrderStores {
+public:
+    InOrderStores(std::size_t count, const std::function<bool(std::size_t)>& store)
+        : store_(store), states_(count, State::Pending) {}
+
+    bool stopped() const { return stopped_.load(std::memory_order_relaxed); }
+
+    void markRead(std::size_t index, bool good) {
+        std::unique_lock lock(mutex_);
+        states_[index] = good ? State::Read : State::Declined;
+        if (storing_ || index != stored_) return;
+        storing_ = true;
+        while (!stopped() && stored_ < states_.size() && states_[stored_] != State::Pending) {
+            const std::size_t due = stored_;
+            bool kept = states_[due] == State::Read;
+            if (kept) {
+                lock.unlock();
+                std::exception_ptr thrown;
+                try {
+                    kept = store_(due);
+                } catch (...) {
+                    kept = false;
+                    thrown = std::current_exception();
+                }
+                lock.lock();
+                if (thrown) failure_ = thrown;
+            }
+            if (!kept) {
+                stopped_ = true;
+                break;
+            }
+            ++stored_;
+        }
+        storing_ = false;
+    }
+
+    // Once every thread is done: how many were stored, or what a store threw.
+    std::size_t finish() {
+        if (failure_) std::rethrow_exception(failure_);
+        return stored_;
+    }
+
+private:
+    enum class State : std::uint8_t { Pending, Read, Declined };
+
+    const std::function<bool(std::size_t)>& store_;
+    std::mutex mutex_;
+    std::vector<State> states_;
+    std::size_t stored_ = 0;
+    bool storing_ = false;
+    std::atomic<bool> stopped_{false};
+    std::exception_ptr failure_;
+};
 
 }  // namespace
 
@@ -48,58 +106,27 @@ std::vector<std::size_t> chunkCuts(std::string_view run, std::string_view tag, s
 std::size_t readChunksInOrder(std::size_t count, const std::function<bool(std::size_t)>& read,
                               const std::function<bool(std::size_t)>& store) {
     if (count == 0) return 0;
-    enum : int { kPending, kRead, kDeclined };
-    const auto states = std::make_unique<std::atomic<int>[]>(count);
-    std::atomic<bool> stop{false};
-    const auto readChunk = [&](std::size_t index) {
-        int state = kDeclined;
-        if (!stop) {
+    InOrderStores stores(count, store);
+    std::atomic<std::size_t> next{0};
+    // Claims the next chunk no thread has taken, reads it and stores what is due; false once every chunk is taken.
+    const auto readNext = [&] {
+        const std::size_t index = next++;
+        if (index >= count) return false;
+        bool good = false;
+        if (!stores.stopped()) {
             try {
-                if (read(index)) state = kRead;
+                good = read(index);
             } catch (...) {
                 // Read again on the one-thread road, where what failed is reported.
             }
         }
-        states[index].store(state);
-        states[index].notify_one();
-    };
-    std::atomic<std::size_t> next{0};
-    // Claims the next chunk no thread has taken and reads it; false once every chunk is taken.
-    const auto readNext = [&] {
-        const std::size_t index = next++;
-        if (index >= count) return false;
-        readChunk(index);
+        stores.markRead(index, good);
         return true;
     };
     // One reader at least beside this thread, so that the road is the same on any machine.
-    const std::size_t readers = std::max<std::size_t>(1, core::parallelThreads(count) - 1);
-    std::thread reading;
-    try {
-        reading = std::thread([&] {
-            core::runInParallel(readers, [&](std::size_t) { while (readNext()) {} }, readers);
-        });
-    } catch (const std::system_error&) {
-        return 0;
-    }
-    // The readers use the chunks and their states: they are joined however storing ends.
-    const auto joinReaders = [&] {
-        stop = true;
-        reading.join();
-    };
-    std::size_t stored = 0;
-    try {
-        for (; stored < count; ++stored) {
-            // Storing is far quicker than reading: while the chunk due is unread, this thread reads another.
-            while (states[stored].load() == kPending && readNext()) {}
-            states[stored].wait(kPending);
-            if (states[stored].load() != kRead || !store(stored)) break;
-        }
-    } catch (...) {
-        joinReaders();
-        throw;
-    }
-    joinReaders();
-    return stored;
+    const std::size_t threads = std::max<std::size_t>(2, core::parallelThreads(count));
+    core::runInParallel(threads, [&](std::size_t) { while (readNext()) {} }, threads);
+    return stores.finish();
 }
 
 }  // namespace lumicel::io::xlsx

@@ -26,9 +26,11 @@ std::vector<std::size_t> chunkCuts(std::string_view run, std::string_view tag, s
 
 // Reads chunks 0 .. count - 1 on every core, this thread's among them, with
 // `read`, false for a chunk declined (as is one that throws), and hands each
-// in turn to `store` on this thread as soon as it is read. Returns how many
-// were stored: fewer than `count` once a chunk is declined or `store`
-// returns false. Reading a chunk may not touch what storing one does.
+// in turn to `store` as soon as it and those before it are read: on one
+// thread at a time, whichever read the chunk due. Returns how many were
+// stored, once every thread is done: fewer than `count` once a chunk is
+// declined or `store` returns false. What `store` throws ends the reading
+// and is thrown here. Reading a chunk may not touch what storing one does.
 std::size_t readChunksInOrder(std::size_t count, const std::function<bool(std::size_t)>& read,
                               const std::function<bool(std::size_t)>& store);
 

@@ -66,8 +66,13 @@ TEST(ReadChunksInOrderTest, StoresInOrderUpToTheFirstChunkNotTaken) {
             readValues[index] = static_cast<int>(index) + 1;
             return index != sample.declined;
         };
+        std::atomic<int> storing{0};
+        // Stores run on whichever thread read the chunk due, one at a time.
         const auto store = [&](std::size_t index) {
+            EXPECT_EQ(++storing, 1) << sample.name << " stores overlap";
             EXPECT_EQ(readValues[index], static_cast<int>(index) + 1) << sample.name << " stored before read";
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            --storing;
             if (index == sample.refused) return false;
             storeOrder.push_back(index);
             return true;
