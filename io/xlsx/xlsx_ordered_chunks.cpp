@@ -40,21 +40,7 @@ public:
         if (storing_ || index != stored_) return;
         storing_ = true;
         while (!stopped() && stored_ < states_.size() && states_[stored_] != State::Pending) {
-            const std::size_t due = stored_;
-            bool kept = states_[due] == State::Read;
-            if (kept) {
-                lock.unlock();
-                std::exception_ptr thrown;
-                try {
-                    kept = store_(due);
-                } catch (...) {
-                    kept = false;
-                    thrown = std::current_exception();
-                }
-                lock.lock();
-                if (thrown) failure_ = thrown;
-            }
-            if (!kept) {
+            if (states_[stored_] == State::Declined || !storeUnlocked(lock, stored_)) {
                 stopped_ = true;
                 break;
             }
@@ -71,6 +57,21 @@ public:
 
 private:
     enum class State : std::uint8_t { Pending, Read, Declined };
+
+    // Stores the chunk due with the lock let go meanwhile: false when it is refused or throws.
+    bool storeUnlocked(std::unique_lock<std::mutex>& lock, std::size_t due) {
+        lock.unlock();
+        bool kept = false;
+        std::exception_ptr thrown;
+        try {
+            kept = store_(due);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        lock.lock();
+        if (thrown) failure_ = thrown;
+        return kept;
+    }
 
     const std::function<bool(std::size_t)>& store_;
     std::mutex mutex_;

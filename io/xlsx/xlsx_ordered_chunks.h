@@ -1,8 +1,8 @@
 #pragma once
 
 // A run of inflated markup cut before its elements of one name into chunks
-// that are read on every core and stored on the calling thread in their
-// order: rows of a worksheet, items of the shared strings. A chunk that
+// that are read on every core and stored one at a time in their order: rows
+// of a worksheet, items of the shared strings. A chunk that
 // cannot be read apart is declined; storing stops there, and the caller
 // reads the rest of the run on its one-thread road.
 
