@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/huge_page_memory.h"
+
 namespace lumicel::io {
 namespace {
 
@@ -31,7 +33,7 @@ public:
     Ring(const BlockProducer& produce, const RingShape& shape)
         : produce_(produce),
           shape_(shape),
-          buffer_(std::make_unique_for_overwrite<char[]>(shape.blocks * shape.blockBytes)),
+          buffer_(core::allocateHugePageMemory(shape.blocks * shape.blockBytes)),
           sizes_(shape.blocks) {}
 
     void runProducer() {
@@ -83,7 +85,7 @@ public:
     std::exception_ptr failure() const { return failure_; }
 
 private:
-    char* block(std::size_t slot) const { return buffer_.get() + slot * shape_.blockBytes; }
+    char* block(std::size_t slot) const { return reinterpret_cast<char*>(buffer_.get()) + slot * shape_.blockBytes; }
 
     void produceAll() {
         for (;;) {
@@ -107,7 +109,8 @@ private:
 
     const BlockProducer& produce_;
     const RingShape shape_;
-    const std::unique_ptr<char[]> buffer_;
+    // Megabytes taken fresh for each entry: in small pages each would cost a fault.
+    const core::HugePageMemory buffer_;
     std::vector<std::size_t> sizes_;
     std::mutex mutex_;
     std::condition_variable filled_;

@@ -1,5 +1,7 @@
 #include "io/xlsx/xlsx_block_runs.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "core/parallel_tasks.h"
@@ -7,22 +9,37 @@
 
 namespace lumicel::io::xlsx {
 
-BlockRuns::BlockRuns(std::size_t runBytes, Feed feed) : runBytes_(runBytes), feed_(std::move(feed)) {
-    if (runBytes_ > 0) run_.reserve(runBytes_ + zip::kStreamBlockBytes);
+BlockRuns::BlockRuns(std::size_t runBytes, Feed feed)
+    : runBytes_(runBytes), nextRunBytes_(runBytes / 4), feed_(std::move(feed)) {
+    if (runBytes_ == 0) return;
+    capacity_ = runBytes_ + zip::kStreamBlockBytes;
+    run_ = core::allocateHugePageMemory(capacity_);
 }
 
 bool BlockRuns::add(std::string_view block) {
     if (runBytes_ == 0) return wanted_ = feed_(block);
-    run_.append(block);
-    if (run_.size() < runBytes_) return true;
-    wanted_ = feed_(run_);
-    run_.clear();
-    return wanted_;
+    if (size_ + block.size() > capacity_) {
+        // Longer than the stream's blocks: what is gathered goes on first.
+        if (size_ > 0 && !handOn()) return false;
+        if (block.size() > capacity_) return wanted_ = feed_(block);
+    }
+    std::memcpy(run_.get() + size_, block.data(), block.size());
+    size_ += block.size();
+    if (size_ < nextRunBytes_) return true;
+    // The first runs are shorter: the cores start on the part before much of it is inflated.
+    nextRunBytes_ = std::min(runBytes_, 2 * nextRunBytes_);
+    return handOn();
 }
 
 bool BlockRuns::finish() {
-    if (wanted_ && !run_.empty()) wanted_ = feed_(run_);
-    run_.clear();
+    if (wanted_ && size_ > 0) handOn();
+    size_ = 0;
+    return wanted_;
+}
+
+bool BlockRuns::handOn() {
+    wanted_ = feed_(std::string_view(reinterpret_cast<const char*>(run_.get()), size_));
+    size_ = 0;
     return wanted_;
 }
 

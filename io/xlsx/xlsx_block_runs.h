@@ -2,12 +2,14 @@
 
 // Inflated blocks handed on in runs long enough to be cut into chunks for
 // several threads. Room for a whole run and the block that completes it is
-// taken once, so that gathering never copies a run to grow it.
+// taken once, in huge pages, so that gathering never copies a run to grow
+// it nor faults in each small page of it.
 
 #include <cstddef>
 #include <functional>
-#include <string>
 #include <string_view>
+
+#include "core/huge_page_memory.h"
 
 namespace lumicel::io::xlsx {
 
@@ -16,7 +18,8 @@ public:
     // Takes bytes on; false once it wants no more.
     using Feed = std::function<bool(std::string_view bytes)>;
 
-    // Runs of at least `runBytes`; 0 hands each block on as it comes.
+    // Runs of at least `runBytes`, the first ones of a quarter and a half of
+    // it; 0 hands each block on as it comes.
     BlockRuns(std::size_t runBytes, Feed feed);
 
     // False once `feed` wants no more.
@@ -26,9 +29,14 @@ public:
     std::size_t runBytes() const { return runBytes_; }
 
 private:
+    bool handOn();
+
     std::size_t runBytes_;
+    std::size_t nextRunBytes_;
     Feed feed_;
-    std::string run_;
+    core::HugePageMemory run_;
+    std::size_t capacity_ = 0;
+    std::size_t size_ = 0;
     bool wanted_ = true;
 };
 
