@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "core/parallel_tasks.h"
@@ -9,11 +10,18 @@
 
 namespace lumicel::io::xlsx {
 
-BlockRuns::BlockRuns(std::size_t runBytes, Feed feed)
+BlockRuns::BlockRuns(std::size_t runBytes, std::uint64_t partBytes, Feed feed)
     : runBytes_(runBytes), nextRunBytes_(runBytes / 4), feed_(std::move(feed)) {
     if (runBytes_ == 0) return;
-    capacity_ = runBytes_ + zip::kStreamBlockBytes;
-    run_ = core::allocateHugePageMemory(capacity_);
+    capacity_ = static_cast<std::size_t>(std::min<std::uint64_t>(runBytes_ + zip::kStreamBlockBytes, partBytes));
+    // A small part's run is one small page or a few: a huge page would be cleared whole.
+    if (capacity_ >= core::kHugePageBytes) {
+        hugeRoom_ = core::allocateHugePageMemory(capacity_);
+        run_ = reinterpret_cast<char*>(hugeRoom_.get());
+    } else {
+        smallRoom_ = std::make_unique_for_overwrite<char[]>(capacity_);
+        run_ = smallRoom_.get();
+    }
 }
 
 bool BlockRuns::add(std::string_view block) {
@@ -23,7 +31,7 @@ bool BlockRuns::add(std::string_view block) {
         if (size_ > 0 && !handOn()) return false;
         if (block.size() > capacity_) return wanted_ = feed_(block);
     }
-    std::memcpy(run_.get() + size_, block.data(), block.size());
+    std::memcpy(run_ + size_, block.data(), block.size());
     size_ += block.size();
     if (size_ < nextRunBytes_) return true;
     // The first runs are shorter: the cores start on the part before much of it is inflated.
@@ -38,7 +46,7 @@ bool BlockRuns::finish() {
 }
 
 bool BlockRuns::handOn() {
-    wanted_ = feed_(std::string_view(reinterpret_cast<const char*>(run_.get()), size_));
+    wanted_ = feed_(std::string_view(run_, size_));
     size_ = 0;
     return wanted_;
 }

@@ -2,11 +2,13 @@
 
 // Inflated blocks handed on in runs long enough to be cut into chunks for
 // several threads. Room for a whole run and the block that completes it is
-// taken once, in huge pages, so that gathering never copies a run to grow
-// it nor faults in each small page of it.
+// taken once, in huge pages when it is megabytes, so that gathering never
+// copies a run to grow it nor faults in each small page of it.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include "core/huge_page_memory.h"
@@ -19,8 +21,8 @@ public:
     using Feed = std::function<bool(std::string_view bytes)>;
 
     // Runs of at least `runBytes`, the first ones of a quarter and a half of
-    // it; 0 hands each block on as it comes.
-    BlockRuns(std::size_t runBytes, Feed feed);
+    // it, from a part of at most `partBytes`; 0 hands each block on as it comes.
+    BlockRuns(std::size_t runBytes, std::uint64_t partBytes, Feed feed);
 
     // False once `feed` wants no more.
     bool add(std::string_view block);
@@ -34,7 +36,9 @@ private:
     std::size_t runBytes_;
     std::size_t nextRunBytes_;
     Feed feed_;
-    core::HugePageMemory run_;
+    core::HugePageMemory hugeRoom_;
+    std::unique_ptr<char[]> smallRoom_;
+    char* run_ = nullptr;  // in one of them
     std::size_t capacity_ = 0;
     std::size_t size_ = 0;
     bool wanted_ = true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 
 namespace lumicel::io::xlsx {
 namespace {
+
+constexpr std::uint64_t kPartBytes = std::uint64_t{1} << 30;
 
 struct Fed {
     std::vector<std::size_t> runs;  // the length of each run handed on
@@ -18,7 +21,7 @@ struct Fed {
 // Blocks of ten bytes, "0123456789" each time with its letter changed, so that order shows.
 Fed feedBlocks(std::size_t runBytes, std::size_t blocks, std::size_t wantedRuns = 1000) {
     Fed fed;
-    BlockRuns runs(runBytes, [&](std::string_view run) {
+    BlockRuns runs(runBytes, kPartBytes, [&](std::string_view run) {
         fed.runs.push_back(run.size());
         fed.bytes.append(run);
         return fed.runs.size() < wantedRuns;
@@ -59,7 +62,7 @@ TEST(BlockRunsTest, RunsGrowToTheirLengthAndKeepEveryByteInOrder) {
 // A block longer than the room for a run, which the stream never hands over, still goes on whole and in order.
 TEST(BlockRunsTest, ABlockLongerThanTheRoomGoesOnAfterTheRunBeforeIt) {
     std::vector<std::string> fed;
-    BlockRuns runs(400, [&](std::string_view run) {
+    BlockRuns runs(400, kPartBytes, [&](std::string_view run) {
         fed.emplace_back(run);
         return true;
     });

@@ -118,7 +118,7 @@ std::optional<SharedStrings> readItems(zip::Archive& archive, std::string_view p
             return scanner;
         });
     // With cores to share them, blocks are gathered into runs long enough to cut into several chunks of items.
-    BlockRuns runs(scanned ? runBytesFor(chunkBytes) : 0,
+    BlockRuns runs(scanned ? runBytesFor(chunkBytes) : 0, archive.entrySize(path).value_or(0),
                    [&](std::string_view bytes) { return scanned->feed(bytes) && !reader.tooMany(); });
     // A part that stops parsing is still read to its end: an unreadable part is told apart from a malformed one.
     const bool read = archive.readStreamed(path, [&](std::string_view block) {

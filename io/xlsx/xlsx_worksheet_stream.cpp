@@ -263,7 +263,8 @@ private:
 std::optional<StreamedWorksheet> readPart(zip::Archive& archive, std::string_view path, model::Sheet& sheet,
                                           const WorksheetContext& context, ImportTotals& totals, WarningList& warnings,
                                           std::uint64_t maxNodes, bool scanCells) {
-    WorksheetStream reader(sheet, context, totals, warnings, archive.entrySize(path).value_or(0));
+    const std::uint64_t partBytes = archive.entrySize(path).value_or(0);
+    WorksheetStream reader(sheet, context, totals, warnings, partBytes);
     XmlStream stream(reader, kPartMaxDepth, maxNodes);
     reader.attach(stream);
     std::optional<ScannedPartFeed> scanned;
@@ -274,7 +275,7 @@ std::optional<StreamedWorksheet> readPart(zip::Archive& archive, std::string_vie
             return scanner;
         });
     // With cores to share them, blocks are gathered into runs long enough to cut into several chunks of rows.
-    BlockRuns runs(scanned ? runBytesFor(context.chunkBytes) : 0,
+    BlockRuns runs(scanned ? runBytesFor(context.chunkBytes) : 0, partBytes,
                    [&](std::string_view bytes) { return scanned->feed(bytes) && !reader.error(); });
     // A part that stops parsing is still read to its end: an unreadable part is told apart from a malformed one.
     const bool read = archive.readStreamed(path, [&](std::string_view block) {
