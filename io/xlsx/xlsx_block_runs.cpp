@@ -11,7 +11,7 @@
 namespace lumicel::io::xlsx {
 
 BlockRuns::BlockRuns(std::size_t runBytes, std::uint64_t partBytes, Feed feed)
-    : runBytes_(runBytes), nextRunBytes_(runBytes / 4), feed_(std::move(feed)) {
+    : runBytes_(runBytes), nextRunBytes_(runBytes / 8 * 3), feed_(std::move(feed)) {
     if (runBytes_ == 0) return;
     capacity_ = static_cast<std::size_t>(std::min<std::uint64_t>(runBytes_ + zip::kStreamBlockBytes, partBytes));
     // A small part's run is one small page or a few: a huge page would be cleared whole.
@@ -34,7 +34,9 @@ bool BlockRuns::add(std::string_view block) {
     std::memcpy(run_ + size_, block.data(), block.size());
     size_ += block.size();
     if (size_ < nextRunBytes_) return true;
-    // The first runs are shorter: the cores start on the part before much of it is inflated.
+    // The first runs are shorter, yet of more than two chunks past what
+    // comes before the rows or items: the cores start on the part before
+    // much of it is inflated.
     nextRunBytes_ = std::min(runBytes_, 2 * nextRunBytes_);
     return handOn();
 }

@@ -20,8 +20,9 @@ public:
     // Takes bytes on; false once it wants no more.
     using Feed = std::function<bool(std::string_view bytes)>;
 
-    // Runs of at least `runBytes`, the first ones of a quarter and a half of
-    // it, from a part of at most `partBytes`; 0 hands each block on as it comes.
+    // Runs of at least `runBytes`, the first two of three eighths and three
+    // quarters of it, from a part of at most `partBytes`; 0 hands each block
+    // on as it comes.
     BlockRuns(std::size_t runBytes, std::uint64_t partBytes, Feed feed);
 
     // False once `feed` wants no more.

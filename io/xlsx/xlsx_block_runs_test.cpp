@@ -47,7 +47,7 @@ TEST(BlockRunsTest, RunsGrowToTheirLengthAndKeepEveryByteInOrder) {
     };
     const std::vector<RunCase> cases = {
         {"each_block_as_it_comes", 0, 3, {10, 10, 10}},
-        {"a_quarter_a_half_then_whole", 80, 20, {20, 40, 80, 60}},
+        {"three_eighths_three_quarters_then_whole", 80, 20, {30, 60, 80, 30}},
         {"blocks_longer_than_runs", 8, 3, {10, 10, 10}},
         {"fewer_bytes_than_a_run", 400, 4, {40}},
         {"no_block", 80, 0, {}},
@@ -76,8 +76,8 @@ TEST(BlockRunsTest, ABlockLongerThanTheRoomGoesOnAfterTheRunBeforeIt) {
 
 TEST(BlockRunsTest, AFeedThatWantsNoMoreStopsTheRuns) {
     const Fed fed = feedBlocks(40, 20, 2);
-    EXPECT_EQ(fed.runs, (std::vector<std::size_t>{10, 20}));
-    EXPECT_EQ(fed.bytes, blocksText(3));
+    EXPECT_EQ(fed.runs, (std::vector<std::size_t>{20, 30}));
+    EXPECT_EQ(fed.bytes, blocksText(5));
 }
 
 }  // namespace
