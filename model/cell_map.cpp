@@ -51,7 +51,7 @@ CellMap::CellMap(const CellMap& other)
         for (const auto& [key, cell] : other) {
             std::uint32_t slot = takeFreeSlot();
             ::new (static_cast<void*>(&entry(slot))) value_type(key, cell);
-            setLive(slot, true);
+            if (indexed) setLive(slot, true);
             ++liveCount;
             if (indexed) placeInTable(hashOf(key), slot);
         }
@@ -321,7 +321,10 @@ void CellMap::releaseClaim(const CellKey& key, std::uint32_t slot) noexcept {
 
 void CellMap::buildIndex() {
     rebuildTable(tableSizeFor(std::max<size_type>(liveCount + 1, reservedCells)));
-    for (std::uint32_t slot = 0; slot < slotsUsed; ++slot) placeInTable(hashOf(entry(slot).first), slot);
+    for (std::uint32_t slot = 0; slot < slotsUsed; ++slot) {
+        placeInTable(hashOf(entry(slot).first), slot);
+        setLive(slot, true);
+    }
     indexed = true;
     std::vector<std::uint32_t>().swap(rowStarts);
     rowsSparse = false;

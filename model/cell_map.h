@@ -155,7 +155,7 @@ public:
                 releaseClaim(key, slot);
                 throw;
             }
-            setLive(slot, true);
+            if (indexed) setLive(slot, true);
         }
         return {iterator(this, slot), inserted};
     }
@@ -204,6 +204,7 @@ private:
         explicit Slab(std::byte* inGroup) : storage(inGroup) {}
         std::unique_ptr<std::byte[]> owned;  // none for a slab of a group
         std::byte* storage;
+        // Kept only with a table: without one every slot below slotsUsed is live.
         std::array<std::uint64_t, kSlabSize / 64> live{};
     };
     // Past this many full slabs, slabs are cut from blocks of as many as a
