@@ -8,7 +8,6 @@
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -82,7 +81,7 @@ public:
             while (idle_ + starting_ < places_.size() && threads_.size() < kMaxThreads - 1) {
                 try {
                     threads_.emplace_back([this] { serve(); });
-                } catch (const std::system_error&) {
+                } catch (...) {
                     break;  // no more threads: the ones running, and the caller, take the rest
                 }
                 ++starting_;
