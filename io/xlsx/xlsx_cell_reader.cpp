@@ -110,14 +110,30 @@ void CellReader::startRow(const char* number, const char* height, const char* hi
     applyRow(start);
 }
 
+void setRowHeight(model::SizeMap& heights, const RowStart& row) {
+    char number[16];
+    const auto written = std::to_chars(number, number + sizeof number, row.row);
+    heights.setSize(std::string_view(number, static_cast<std::size_t>(written.ptr - number)), *row.height);
+}
+
 void CellReader::applyRow(const RowStart& row) {
-    if (row.height) {
-        char number[16];
-        const auto written = std::to_chars(number, number + sizeof number, row.row);
-        sheet_.rowHeights.setSize(std::string_view(number, static_cast<std::size_t>(written.ptr - number)), *row.height);
-    }
+    if (row.height) setRowHeight(sheet_.rowHeights, row);
     if (row.hidden) sheet_.hiddenRows.insert(row.row);
     previousRow_ = row.row;
+}
+
+void CellReader::applyRows(std::span<const RowStart> rows, model::SizeMap& heights) {
+    for (const RowStart& row : rows) {
+        if (row.hidden) sheet_.hiddenRows.insert(row.row);
+        previousRow_ = row.row;
+    }
+    model::SizeMap& sized = sheet_.rowHeights;
+    while (!heights.empty()) {
+        auto node = heights.extract(heights.begin());
+        const auto at = sized.insert(sized.end(), std::move(node));
+        // A row sized before: the later height holds, as it would row by row.
+        if (node) at->second = node.mapped();
+    }
 }
 
 void CellReader::warnDropped(bool& warned, const std::string& what) {

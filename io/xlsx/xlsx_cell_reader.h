@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 
 #include "io/xlsx/xlsx_worksheet.h"
 #include "model/cell_address.h"
+#include "model/size_map.h"
 
 namespace lumicel::io::xlsx {
 
@@ -50,6 +52,8 @@ struct RowStart {
 
 // A null attribute is one not written; a row without a number follows `previousRow`.
 RowStart readRowStart(const char* number, const char* height, const char* hidden, int previousRow);
+// The row's height under its number, as a sheet keys it; the row has one.
+void setRowHeight(model::SizeMap& heights, const RowStart& row);
 
 // What a cell read from its markup and placed still needs from the reader
 // to be counted, styled and stored.
@@ -95,8 +99,10 @@ public:
     void startRow(const char* number, const char* height, const char* hidden) override;
     std::optional<std::string> readCell(const CellMarkup& cell) override;
     // What startRow and readCell do with rows and cells read elsewhere, in
-    // their order. The cells are moved from.
-    void applyRow(const RowStart& row);
+    // their order. The rows' heights were put in `heights` as they were read,
+    // so that their map nodes were made there: the nodes move into the
+    // sheet's. The cells are moved from.
+    void applyRows(std::span<const RowStart> rows, model::SizeMap& heights);
     std::optional<std::string> storeCells(PlacedCells& placed);
 
 private:
@@ -106,6 +112,7 @@ private:
         int col = 0;
     };
 
+    void applyRow(const RowStart& row);
     int styleId(int index);
     std::string imported(std::string_view text);
     // Into `formula`; an engaged result is the error that ends the import.

@@ -16,6 +16,7 @@ void ChunkCellSink::startRow(const char* number, const char* height, const char*
     if (start.row == 0) declined_ = true;
     row_ = start.row;
     rows_.rows.push_back(start);
+    if (start.height && !declined_) setRowHeight(rows_.heights, start);
 }
 
 std::optional<std::string> ChunkCellSink::readCell(const CellMarkup& cell) {

@@ -21,11 +21,13 @@ namespace lumicel::io::xlsx {
 
 struct ChunkRows {
     std::vector<RowStart> rows;
+    model::SizeMap heights;  // of the rows, made on the thread that reads them
     PlacedCells cells;
     std::uint64_t nodes = 0;  // as the scanner counts them
 
     void clear() {
         rows.clear();
+        heights.clear();
         cells.clear();
         nodes = 0;
     }

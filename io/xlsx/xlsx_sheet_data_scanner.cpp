@@ -109,7 +109,7 @@ std::optional<std::size_t> SheetDataScanner::readChunks(std::string_view bytes) 
         bytes, kRowStartTag, context.chunkBytes, chunked_->buffers,
         [&](std::string_view rows, ChunkRows& chunk) { return readRowChunk(rows, namespaces_, context, chunk); },
         [&](ChunkRows& chunk) {
-            for (const RowStart& row : chunk.rows) chunked_->reader.applyRow(row);
+            chunked_->reader.applyRows(chunk.rows, chunk.heights);
             if (auto error = chunked_->reader.storeCells(chunk.cells)) {
                 error_ = std::move(*error);
                 aborted = true;

@@ -101,6 +101,10 @@ std::vector<RoadCase> roadCases() {
         {"bare_cells_among_kept",
          sheetXml(R"(<sheetData><row r="1"><c r="A1" s="9"/><c r="B1" s="0"/><c r="C1" s="1"/><c r="D1"><v>1</v></c></row>)"
                   R"(<row r="2"><c r="A2" s="9"/><c r="B2" t="s"><v>1</v></c></row><row r="3"><c r="A3"/></row></sheetData>)")},
+        {"rows_sized_again",
+         sheetXml(R"(<sheetData><row r="1" ht="20"><c r="A1"><v>1</v></c></row><row r="2" ht="25"><c r="A2"><v>2</v></c></row>)"
+                  R"(<row r="3" ht="30" hidden="1"><c r="A3"><v>3</v></c></row><row r="2" ht="40"><c r="B2"><v>4</v></c></row>)"
+                  R"(<row r="1" hidden="1"><c r="C1"><v>5</v></c></row></sheetData>)")},
         {"cells_out_of_order_and_again",
          sheetXml(R"(<sheetData><row r="2"><c r="C2"><v>1</v></c><c r="A2"><v>2</v></c><c r="C2" t="s"><v>0</v></c></row>)"
                   R"(<row r="1"><c r="B1"><v>3</v></c></row><row r="5"><c r="A5"><v>4</v></c></row></sheetData>)")},
