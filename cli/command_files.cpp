@@ -34,11 +34,11 @@ bool tellsOfLoss(const std::string& warning) {
 
 io::OpenOptions commandLineOpenOptions() {
     io::OpenOptions options;
-    options.limits.maxCellsPerSheet = 3000000;
-    options.limits.maxRowsPerSheet = 1048576;
+    options.limits.maxCellsPerSheet = io::kMaxCellsPerSheet;
+    options.limits.maxRowsPerSheet = model::kMaxRows;
     options.limits.maxColumnsPerSheet = 1024;
     options.limits.maxSheetsPerBook = 50;
-    options.xlsxMaxCells = 3000000;
+    options.xlsxMaxCells = io::kMaxCellsPerSheet;
     options.xmlStreamThreshold = 4194304;
     return options;
 }

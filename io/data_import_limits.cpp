@@ -10,7 +10,6 @@ namespace lumicel::io {
 namespace {
 
 constexpr double kLargestCount = 4611686018427387904.0;  // 2^62
-constexpr int32_t kSheetRows = 1048576;
 
 // The C library's white space, as settings files write counts with it.
 bool isCountBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -62,7 +61,7 @@ void readDataImportLimits(DataImportLimits& limits, const core::Json& settings) 
         storeCapped(limits.maxColumnsPerSheet, readPositiveCount(settings.find("maxColumnsPerSheet")));
         storeCapped(limits.maxSheetsPerBook, readPositiveCount(settings.find("maxSheetsPerBook")));
     }
-    if (limits.maxRowsPerSheet > kSheetRows) limits.maxRowsPerSheet = kSheetRows;
+    if (limits.maxRowsPerSheet > model::kMaxRows) limits.maxRowsPerSheet = model::kMaxRows;
 }
 
 }  // namespace lumicel::io

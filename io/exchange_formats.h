@@ -25,7 +25,7 @@ namespace lumicel::io {
 namespace xlsx {
 
 struct XlsxReadOptions {
-    int64_t maxCells = 3000000;  // cell elements per worksheet
+    int64_t maxCells = kMaxCellsPerSheet;  // cell elements per worksheet
     std::string name = "Importado.xlsx";
     bool scanCells = true;  // false: expat reads every cell and shared string, the road the scanners are held to
     // Scanned sheet data and shared strings are read on every core in chunks of about this many bytes; 0: on one.

@@ -19,7 +19,7 @@ namespace lumicel::io {
 struct OpenOptions {
     std::optional<FormatId> format;  // unset or Unknown: detect
     DataImportLimits limits;
-    int64_t xlsxMaxCells = 3000000;
+    int64_t xlsxMaxCells = kMaxCellsPerSheet;
     int64_t xmlStreamThreshold = 4194304;
 };
 

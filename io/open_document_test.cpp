@@ -6,9 +6,8 @@
 #include <filesystem>
 #include <tuple>
 
-#include "io/exchange_formats.h"
+#include "io/exchange_formats_test_support.h"
 #include "io/gzip.h"
-#include "io/test_files.h"
 
 namespace lumicel::io {
 namespace {
@@ -28,19 +27,7 @@ ImportedWorkbook imported(std::string name, std::vector<std::string> warnings) {
     return ImportedWorkbook{model::Workbook(std::move(name)), std::move(warnings)};
 }
 
-// Each test starts without exchange readers linked in; the linked ones come back after it.
-class OpenDocumentTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        linked = exchangeFormats();
-        exchangeFormats() = ExchangeFormats{};
-    }
-    void TearDown() override { exchangeFormats() = linked; }
-
-    ExchangeFormats linked;
-
-    testsupport::ScratchDir dir;
-};
+class OpenDocumentTest : public testsupport::WithoutExchangeFormats {};
 
 TEST_F(OpenDocumentTest, NativeDocumentsWhateverTheirName) {
     for (const auto& [name, bytes, format] : std::vector<std::tuple<std::string, std::string, FormatId>>{

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "io/exchange_formats_test_support.h"
 #include "io/gzip.h"
 #include "io/native_file.h"
-#include "io/test_files.h"
 
 namespace lumicel::io {
 namespace {
@@ -22,17 +22,8 @@ const SavedDocument& savedOf(const std::variant<SavedDocument, std::string>& res
 
 const std::string kUnsupported = "Formato no soportado: use .lumicel, .json, .xlsx, .csv, .tsv o .xml";
 
-class SaveDocumentTest : public ::testing::Test {
+class SaveDocumentTest : public testsupport::WithoutExchangeFormats {
 protected:
-    void SetUp() override {
-        linked = exchangeFormats();
-        exchangeFormats() = ExchangeFormats{};
-    }
-    void TearDown() override { exchangeFormats() = linked; }
-
-    ExchangeFormats linked;
-
-    testsupport::ScratchDir dir;
     model::Workbook workbook = model::Workbook::createDefault("Libro1.xlsx");
 };
 

@@ -1,5 +1,6 @@
 #include "render/grid_painter.h"
 
+#include "model/cell_address.h"
 #include "render/grid_cell_item.h"
 #include "render/font_fallback.h"
 #include "render/grid_icons.h"
@@ -17,7 +18,6 @@ namespace lumicel::render {
 namespace {
 
 constexpr juce::uint32 kGridTextColour = 0xff201f1e;
-constexpr int kLastColumn = 16384;
 
 template <typename T>
 void appendBytes(std::string& key, T value) {
@@ -193,8 +193,8 @@ void GridPainter::paintCellText(juce::Graphics& g, const PaneContext& context, c
         const auto widthOf = [&](int c) {
             return static_cast<float>(context.viewport->columns.size(c) * context.zoom);
         };
-        if (request.hAlign != HAlign::Right) request.overflowRight = overflowExtent(item.column, 1, kLastColumn, isFree, widthOf);
-        if (request.hAlign != HAlign::Left) request.overflowLeft = overflowExtent(item.column, -1, kLastColumn, isFree, widthOf);
+        if (request.hAlign != HAlign::Right) request.overflowRight = overflowExtent(item.column, 1, model::kMaxColumns, isFree, widthOf);
+        if (request.hAlign != HAlign::Left) request.overflowLeft = overflowExtent(item.column, -1, model::kMaxColumns, isFree, widthOf);
     }
     if (!options.band) {
         drawCellText(request, g);

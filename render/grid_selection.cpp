@@ -7,8 +7,6 @@
 namespace lumicel::render {
 namespace {
 
-constexpr int kLastRow = 1048576;
-constexpr int kLastColumn = 16384;
 
 // A range across the other axis from its first to its last index selects the header outright.
 HeaderState headerState(const GridSelection& selection, int index, bool column) {
@@ -20,7 +18,7 @@ HeaderState headerState(const GridSelection& selection, int index, bool column) 
         if (index < first || index > last) continue;
         const int acrossFirst = column ? r.row1 : r.col1;
         const int acrossLast = column ? r.row2 : r.col2;
-        if (acrossFirst <= 1 && acrossLast > (column ? kLastRow : kLastColumn) - 1) return HeaderState::Selected;
+        if (acrossFirst <= 1 && acrossLast > (column ? model::kMaxRows : model::kMaxColumns) - 1) return HeaderState::Selected;
         state = HeaderState::Highlighted;
     }
     return state;

@@ -6,6 +6,7 @@
 #include "layout/print_model.h"
 #include "layout/print_spill.h"
 #include "layout/sheet_axes.h"
+#include "model/cell_address.h"
 #include "model/cell_range.h"
 #include "render/grid_painter.h"
 #include "render/png_band_image.h"
@@ -22,8 +23,6 @@
 namespace lumicel::render {
 namespace {
 
-constexpr int kLastRow = 1048576;
-constexpr int kLastColumn = 16384;
 
 std::string wholeNumber(double value) {
     constexpr double kLimit = 9.2e18;
@@ -76,8 +75,8 @@ model::CellRange effectiveImageRange(const model::Sheet& sheet, const std::optio
     model::CellRange r = model::clampRange(*range);
     const std::optional<model::CellRange> usedClamped =
         used ? std::optional<model::CellRange>(model::clampRange(*used)) : std::nullopt;
-    if (r.row2 == kLastRow) r.row2 = usedClamped ? std::max(usedClamped->row2, r.row1) : r.row1;
-    if (r.col2 == kLastColumn) r.col2 = usedClamped ? std::max(usedClamped->col2, r.col1) : r.col1;
+    if (r.row2 == model::kMaxRows) r.row2 = usedClamped ? std::max(usedClamped->row2, r.row1) : r.row1;
+    if (r.col2 == model::kMaxColumns) r.col2 = usedClamped ? std::max(usedClamped->col2, r.col1) : r.col1;
     return r;
 }
 

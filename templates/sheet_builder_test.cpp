@@ -1,6 +1,7 @@
 #include "templates/sheet_builder.h"
 #include "templates/kit_test_support.h"
 
+#include "io/native_sheet.h"
 #include "model/page_setup.h"
 
 #include <gmock/gmock.h>
@@ -61,21 +62,13 @@ TEST(A1Helpers, ErrorsNameTheTextAsPassed) {
     EXPECT_EQ(range, (model::CellRange{2, 1, 4, 3}));
 }
 
-TEST(SheetBuilder, FreshSheetWritesTheTwentyFourMembersWithDefaults) {
-    SheetBuilder sheet("s1", "Hoja");
-    const Json json = sheet.toSheetJson();
-    EXPECT_THAT(keysOf(json),
-                ElementsAre("id", "name", "tabColor", "state", "activeCell", "selections", "freeze", "zoom",
-                            "gridlines", "defaults", "colWidths", "rowHeights", "hiddenCols", "hiddenRows", "merged",
-                            "cells", "styles", "conditionalFormatting", "dataValidations", "pageSetup", "tables",
-                            "autofilters", "definedNames", "comments"));
-    EXPECT_EQ(json.dump(-1),
-              R"({"id":"s1","name":"Hoja","tabColor":null,"state":"visible","activeCell":"A1","selections":["A1"],)"
-              R"("freeze":{"rows":0,"cols":0},"zoom":1,"gridlines":true,"defaults":{"colWidth":64,"rowHeight":20},)"
-              R"("colWidths":{},"rowHeights":{},"hiddenCols":[],"hiddenRows":[],"merged":[],"cells":{},"styles":[)" +
-                  model::defaultStyle().dump(-1) +
-                  R"(],"conditionalFormatting":[],"dataValidations":[],"pageSetup":null,"tables":[],)"
-                  R"("autofilters":[],"definedNames":{},"comments":{}})");
+// The builder writes sheets itself, without a model sheet: a fresh one must be
+// what the native writer writes for an empty sheet, member for member.
+TEST(SheetBuilder, FreshSheetWritesWhatTheNativeWriterWritesForAnEmptySheet) {
+    model::Sheet empty;
+    empty.id = "s1";
+    empty.name = "Hoja";
+    EXPECT_EQ(SheetBuilder("s1", "Hoja").toSheetJson().dump(-1), io::sheetToJson(empty).dump(-1));
 }
 
 TEST(SheetBuilder, StyleIdsFollowFirstUsePerSheet) {

@@ -121,6 +121,27 @@ protected:
         for (const FormulaCase& c : cases) expectValue(eval(c.formula), c.expected, tolerance, c.formula);
     }
 
+    // The unreduced result, so that a range keeps its shape and origin.
+    Value evalKeepingRange(std::string_view formula) {
+        auto parsed = parseFormula(formula.substr(1), FormulaLocale::Spanish);
+        WorkbookContext context(&book, &book.sheetAt(0), kEvalRow, kEvalCol);
+        return evaluateNode(std::get<Node>(parsed), context);
+    }
+
+    // A range of that shape and origin on the given sheet.
+    void expectRange(std::string_view formula, std::uint64_t rows, std::uint64_t cols, std::int32_t originRow,
+                     std::int32_t originCol, std::size_t sheet = 0) {
+        SCOPED_TRACE(std::string(formula));
+        const Value result = evalKeepingRange(formula);
+        const auto* range = std::get_if<Range>(&result);
+        ASSERT_NE(range, nullptr) << describe(result);
+        EXPECT_EQ(range->rows, rows);
+        EXPECT_EQ(range->cols, cols);
+        EXPECT_EQ(range->originRow, originRow);
+        EXPECT_EQ(range->originCol, originCol);
+        EXPECT_EQ(range->sheet, std::optional<std::string>(book.sheetAt(sheet).name));
+    }
+
     model::Workbook book = model::Workbook::createDefault("Libro");
     std::function<double()> randomSource;
 };

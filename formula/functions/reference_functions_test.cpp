@@ -21,25 +21,6 @@ protected:
         number("C5", 5, 3);
         number("A1", 7, 4);
     }
-
-    Value evalKeepingRange(std::string_view formula) {
-        auto parsed = parseFormula(formula.substr(1), FormulaLocale::Spanish);
-        WorkbookContext context(&book, &book.sheetAt(0), kEvalRow, kEvalCol);
-        return evaluateNode(std::get<Node>(parsed), context);
-    }
-
-    void expectRange(std::string_view formula, std::uint64_t rows, std::uint64_t cols, std::int32_t originRow,
-                     std::int32_t originCol, std::size_t sheet = 0) {
-        SCOPED_TRACE(std::string(formula));
-        const Value result = evalKeepingRange(formula);
-        const auto* range = std::get_if<Range>(&result);
-        ASSERT_NE(range, nullptr) << describe(result);
-        EXPECT_EQ(range->rows, rows);
-        EXPECT_EQ(range->cols, cols);
-        EXPECT_EQ(range->originRow, originRow);
-        EXPECT_EQ(range->originCol, originCol);
-        EXPECT_EQ(range->sheet, std::optional<std::string>(book.sheetAt(sheet).name));
-    }
 };
 
 TEST_F(ReferenceFunctionsTest, OffsetMovesAndResizesReferences) {

@@ -2,24 +2,20 @@
 
 #include <algorithm>
 
+#include "core/grouped_count.h"
 #include "io/text/csv_fields.h"
 
 namespace lumicel::io {
 namespace {
 
-constexpr std::string_view kLongFieldWarning = "Algunos campos tenían más de 32.767 caracteres y se han recortado";
+const std::string& longFieldWarning() {
+    static const std::string text = "Algunos campos tenían más de " +
+                                    core::groupThousands(static_cast<std::int64_t>(kMaxCellTextUnits)) +
+                                    " caracteres y se han recortado";
+    return text;
+}
 
 }  // namespace
-
-std::string groupedCount(int64_t count) {
-    const std::string digits = std::to_string(count);
-    std::string grouped;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += '.';
-        grouped += digits[i];
-    }
-    return grouped;
-}
 
 void CsvRowWriter::addWarning(const std::string& text) {
     if (warned.insert(text).second) warnings->push_back(text);
@@ -30,7 +26,7 @@ void CsvRowWriter::writeRow(std::span<TypedField> fields, int row) {
     if (cellCount >= limits->maxCellsPerSheet || row > limits->maxRowsPerSheet) {
         stopped = true;
         addWarning("El archivo supera el límite de la hoja: se han importado las primeras " +
-                   groupedCount(std::max(row - 1, 0)) + " filas");
+                   core::groupThousands(std::max(row - 1, 0)) + " filas");
         return;
     }
     lastRow = row;
@@ -42,7 +38,7 @@ void CsvRowWriter::writeRow(std::span<TypedField> fields, int row) {
             return;
         }
         TypedField& field = fields[index];
-        if (field.cutToCell) addWarning(std::string(kLongFieldWarning));
+        if (field.cutToCell) addWarning(longFieldWarning());
         if (!field.cell) continue;
         if (!field.percentFormat.empty()) field.cell->style = percentStyle(sheet->styles, field.percentFormat);
         sheet->setCell(row, column, std::move(*field.cell));

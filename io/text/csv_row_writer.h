@@ -15,9 +15,6 @@
 
 namespace lumicel::io {
 
-// The most UTF-16 units a cell text may hold.
-inline constexpr std::size_t kMaxCellTextUnits = 32767;
-
 struct CsvRowWriter {
     CsvRowWriter(model::Sheet* sheet, const DataImportLimits* limits, std::vector<std::string>* warnings)
         : sheet(sheet), limits(limits), warnings(warnings) {}
@@ -36,7 +33,5 @@ struct CsvRowWriter {
     bool stopped = false;
 };
 
-// "1.048.576": groups of three digits separated by points.
-std::string groupedCount(int64_t count);
 
 }  // namespace lumicel::io

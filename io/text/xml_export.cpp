@@ -23,8 +23,6 @@ namespace {
 
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 constexpr std::string_view kEmptyWarning = "El libro no tiene ninguna celda con datos: el XML generado está vacío";
-constexpr int kMaxRow = 1048576;
-constexpr int kMaxColumn = 16384;
 constexpr std::size_t kFlushBytes = 1048576;
 
 // XML 1.0 (fifth edition) NameStartChar, without ":".
@@ -161,7 +159,7 @@ std::vector<PlacedCell> valueCells(const model::Sheet& sheet) {
     std::vector<PlacedCell> cells;
     cells.reserve(sheet.cells.size());
     for (const auto& [key, cell] : sheet.cells) {
-        if (key.row < 1 || key.row > kMaxRow || key.col < 1 || key.col > kMaxColumn) continue;
+        if (key.row < 1 || key.row > model::kMaxRows || key.col < 1 || key.col > model::kMaxColumns) continue;
         if (std::holds_alternative<std::monostate>(cell.value)) continue;
         if (const auto* text = std::get_if<model::Text>(&cell.value); text && text->empty()) continue;
         cells.emplace_back(key, &cell);
@@ -188,11 +186,11 @@ bool appendSheetXmlRows(std::string& out, const model::Sheet& sheet, const TextS
         if (cell->kind != model::CellKind::Empty && cell->kind != model::CellKind::String) hasHeader = false;
         headerTexts[key.col] = xmlValueText(cell->value);
     }
-    std::vector<bool> used(kMaxColumn + 1, false);
+    std::vector<bool> used(model::kMaxColumns + 1, false);
     for (const auto& placed : cells) used[placed.first.col] = true;
-    std::vector<std::string> columnNames(kMaxColumn + 1);
+    std::vector<std::string> columnNames(model::kMaxColumns + 1);
     UniqueNames unique;
-    for (int column = 1; column <= kMaxColumn; ++column) {
+    for (int column = 1; column <= model::kMaxColumns; ++column) {
         if (!used[column]) continue;
         const auto header = headerTexts.find(column);
         const std::string text = hasHeader && header != headerTexts.end() ? header->second : std::string();

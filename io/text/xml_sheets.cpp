@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "core/grouped_count.h"
 #include "io/text/csv_row_writer.h"
 #include "io/text/import_sheet.h"
 #include "io/text/import_values.h"
@@ -157,9 +158,8 @@ std::string tooManyColumnsWarning(int limit) {
 }
 
 std::string rowLimitWarning(std::string_view sheetName, int64_t rows) {
-    const std::string count = rows < 0 ? "-" + groupedCount(-rows) : groupedCount(rows);
     return "La tabla «" + std::string(sheetName) + "» supera el límite de la hoja: se han importado las primeras " +
-           count + " filas";
+           core::groupThousands(rows) + " filas";
 }
 
 void applyColumnWidths(model::Sheet& sheet, const std::vector<int>& widths) {

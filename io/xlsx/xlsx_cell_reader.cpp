@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+#include "core/grouped_count.h"
 #include "core/iso_date_time.h"
 #include "io/text/import_sheet.h"
 #include "io/text/text_decoding.h"
@@ -13,8 +14,6 @@
 namespace lumicel::io::xlsx {
 namespace {
 
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxColumns = 16384;
 // Counted as kept formulas are: " (N fórmulas)" after the kind.
 constexpr std::string_view kDataTableDropped =
     "Fórmula de tabla de datos descartada: sus celdas conservan el valor guardado en el archivo";
@@ -52,7 +51,7 @@ model::Text cellText(std::string_view text, bool cut, WarningList& warnings) {
 RowStart readRowStart(const char* number, const char* height, const char* hidden, int previousRow) {
     const int row = number != nullptr ? parseIntAttribute(number) : previousRow + 1;
     RowStart start;
-    if (row < 1 || row > kMaxRows) return start;
+    if (row < 1 || row > model::kMaxRows) return start;
     start.row = row;
     // A height fitted to the row's text is written without customHeight, and it shows all the same.
     if (height != nullptr)
@@ -142,7 +141,7 @@ void CellReader::warnDropped(bool& warned, const std::string& what) {
 }
 
 std::string CellReader::sheetLimitError() const {
-    return "La hoja \"" + sheet_.name + "\" supera el límite de " + groupThousands(context_.maxCells) +
+    return "La hoja \"" + sheet_.name + "\" supera el límite de " + core::groupThousands(context_.maxCells) +
            " celdas; importación abortada";
 }
 
@@ -207,7 +206,7 @@ std::optional<std::string> CellReader::readCell(const CellMarkup& cell) {
                                        rowWritten_ + "\")");
         return std::nullopt;
     }
-    if (column_ > kMaxColumns) return std::nullopt;
+    if (column_ > model::kMaxColumns) return std::nullopt;
 
     model::Cell stored = readCellValue(cell, context_, warnings_);
     std::optional<std::string> formula;
@@ -255,7 +254,7 @@ std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int r
     const bool shared = cell.formulaKind == "shared";
     if (cell.formulaCut || utf16Units(text) > kMaxFormulaUnits) {
         warnings_.add("Hoja \"" + sheet_.name + "\" celda " + model::columnLetters(column) + std::to_string(row) +
-                      ": fórmula de más de 8.192 caracteres descartada");
+                      ": fórmula de más de " + core::groupThousands(kMaxFormulaUnits) + " caracteres descartada");
         // Its dependents keep their values too.
         if (shared) masters_[cell.formulaIndex] = SharedMaster{std::nullopt, row, column};
         return std::nullopt;
@@ -279,7 +278,8 @@ std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int r
         }
         if (!master->second.formula) {
             warnings_.add(
-                "Fórmula compartida de más de 8.192 caracteres: las celdas que la comparten se importan solo con su valor");
+                "Fórmula compartida de más de " + core::groupThousands(kMaxFormulaUnits) +
+                    " caracteres: las celdas que la comparten se importan solo con su valor");
             return std::nullopt;
         }
         formula = master->second.formula->shifted(row - master->second.row, column - master->second.col);

@@ -56,7 +56,4 @@ inline constexpr double kDigitWidthPixels = 7;
 int columnWidthToPixels(double width);
 int pointsToPixels(double points);
 
-// 3000000 gives "3.000.000".
-std::string groupThousands(std::int64_t value);
-
 }  // namespace lumicel::io::xlsx

@@ -49,13 +49,6 @@ TEST(XlsxHelpersTest, RowHeightsInPointsBecomePixels) {
     EXPECT_EQ(pointsToPixels(1e300), std::numeric_limits<int>::max());
 }
 
-TEST(XlsxHelpersTest, ThousandsGroupedWithDots) {
-    EXPECT_EQ(groupThousands(3000000), "3.000.000");
-    EXPECT_EQ(groupThousands(999), "999");
-    EXPECT_EQ(groupThousands(-1500), "-1.500");
-    EXPECT_EQ(groupThousands(std::numeric_limits<std::int64_t>::min()), "-9.223.372.036.854.775.808");
-}
-
 TEST(XlsxHelpersTest, WarningListKeepsFirstAppearanceOrder) {
     WarningList list;
     list.add("b");

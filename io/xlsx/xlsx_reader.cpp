@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/grouped_count.h"
 #include "io/file_format.h"
 #include "io/package/xml_prescan.h"
 #include "io/text/import_sheet.h"
@@ -33,7 +34,6 @@ constexpr std::string_view kRootRels = "_rels/.rels";
 // An OpenDocument package names its kind in this part.
 constexpr std::string_view kOpenDocumentMimetypePart = "mimetype";
 constexpr std::string_view kOpenDocumentSpreadsheetType = "application/vnd.oasis.opendocument.spreadsheet";
-constexpr std::int64_t kDefaultMaxCells = 3000000;
 constexpr std::size_t kMaxSheets = 10000;
 
 struct UnsupportedPart {
@@ -125,7 +125,7 @@ public:
     WorkbookReader(zip::Archive& archive, const XlsxReadOptions& options)
         : archive_(archive), options_(options), workbookPath_(findWorkbookPart(archive)),
           folder_(folderOf(workbookPath_)),
-          maxCells_(options.maxCells > 0 ? options.maxCells : kDefaultMaxCells) {
+          maxCells_(options.maxCells > 0 ? options.maxCells : kMaxCellsPerSheet) {
         tableBudget_.positionsLeft = maxCells_;
         totals_.maxCells = maxCells_ > std::numeric_limits<std::int64_t>::max() / 10
                                ? std::numeric_limits<std::int64_t>::max()
@@ -190,8 +190,8 @@ std::optional<std::string> WorkbookReader::readSharedStringTable(const Relations
     switch (read.outcome) {
         case SharedStrings::Outcome::TooManyAttributes: return std::string(xml::kTooManyAttributesText);
         case SharedStrings::Outcome::TooMany:
-            return std::string(
-                "La tabla de textos compartidos supera el límite de 16.777.216 textos; importación abortada");
+            return "La tabla de textos compartidos supera el límite de " +
+                   core::groupThousands(static_cast<std::int64_t>(kMaxSharedStrings)) + " textos; importación abortada";
         case SharedStrings::Outcome::Undecodable: return unread("están en una " + unsupportedEncodingText(read.encoding));
         case SharedStrings::Outcome::Doctype: warnings_.add(doctypeWarning("sharedStrings.xml")); [[fallthrough]];
         case SharedStrings::Outcome::Unreadable:
@@ -431,7 +431,7 @@ ImportResult WorkbookReader::read() {
     model::Workbook workbook(options_.name);
     std::vector<const xml::Node*> elements;
     if (const xml::Node* sheets = workbookElement.child("sheets")) elements = sheets->children("sheet");
-    if (elements.size() > kMaxSheets) return std::string("El libro tiene más de 10.000 hojas; importación abortada");
+    if (elements.size() > kMaxSheets) return "El libro tiene más de " + core::groupThousands(kMaxSheets) + " hojas; importación abortada";
     const std::vector<SheetEntry> entries = nameSheets(elements);
     positions_.assign(entries.size(), std::nullopt);
     for (const SheetEntry& entry : entries)

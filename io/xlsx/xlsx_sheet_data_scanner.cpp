@@ -15,8 +15,6 @@ using markup::Lex;
 using markup::Name;
 using Kept = RichTextScanner::Kept;
 
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxColumns = 16384;
 
 // The common form "AB12": the same address the general parser gives, without its checks' cost.
 std::optional<model::CellAddress> plainAddress(std::string_view text) {
@@ -29,7 +27,7 @@ std::optional<model::CellAddress> plainAddress(std::string_view text) {
         if (text[i] < '0' || text[i] > '9') return std::nullopt;
         row = row * 10 + (text[i] - '0');
     }
-    if (row > kMaxRows || col > kMaxColumns) return std::nullopt;
+    if (row > model::kMaxRows || col > model::kMaxColumns) return std::nullopt;
     return model::CellAddress{row, col, false, false};
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/json.h"
+#include "io/data_import_limits.h"
 #include "io/package/xml_document.h"
 #include "io/xlsx/xlsx_helpers.h"
 #include "model/sheet.h"
@@ -16,7 +17,7 @@ namespace lumicel::io::xlsx {
 
 // Cell positions the import may still give a table's style.
 struct TableStyleBudget {
-    std::int64_t positionsLeft = 3000000;
+    std::int64_t positionsLeft = kMaxCellsPerSheet;
 };
 
 // Null when the ref is not a range.

@@ -2,15 +2,15 @@
 
 #include <utility>
 
-#include "model/cell_address.h"
+#include "core/grouped_count.h"
 #include "io/text/import_sheet.h"
 #include "io/xlsx/xlsx_extras_import.h"
 #include "io/xlsx/xlsx_shared_strings.h"
+#include "model/cell_address.h"
 
 namespace lumicel::io::xlsx {
 namespace {
 
-constexpr int kMaxColumns = 16384;
 
 struct ColumnSpan {
     int min;
@@ -52,14 +52,14 @@ void readColumns(const xml::Node& root, model::Sheet& sheet) {
     const xml::Node* cols = root.child("cols");
     if (cols == nullptr) return;
     std::vector<ColumnSpan> spans;
-    std::vector<int> hiddenDelta(kMaxColumns + 2, 0);
+    std::vector<int> hiddenDelta(model::kMaxColumns + 2, 0);
     bool anyHidden = false;
     for (const xml::Node& col : cols->children()) {
         if (col.kind() != xml::NodeKind::Element || col.localName() != "col") continue;
         const ColumnAttributes read = columnAttributes(col);
         if (!read.min || !read.max) continue;
         const int min = parseIntAttribute(*read.min);
-        const int max = std::min(parseIntAttribute(*read.max), kMaxColumns);
+        const int max = std::min(parseIntAttribute(*read.max), model::kMaxColumns);
         if (min < 1 || min > max || max - min > 255) continue;
         const auto width = parseNumberAttribute(read.width.value_or(std::string_view()));
         const std::optional<int> pixels = width ? std::optional<int>(columnWidthToPixels(*width)) : std::nullopt;
@@ -73,19 +73,19 @@ void readColumns(const xml::Node& root, model::Sheet& sheet) {
     }
     if (anyHidden) {
         int depth = 0;
-        for (int c = 1; c <= kMaxColumns; ++c)
+        for (int c = 1; c <= model::kMaxColumns; ++c)
             if ((depth += hiddenDelta[static_cast<std::size_t>(c)]) > 0) sheet.hiddenCols.insert(sheet.hiddenCols.end(), c);
     }
     if (spans.empty()) return;
-    std::vector<int> next(kMaxColumns + 2);
+    std::vector<int> next(model::kMaxColumns + 2);
     for (std::size_t c = 0; c < next.size(); ++c) next[c] = static_cast<int>(c);
-    std::vector<std::optional<int>> widths(kMaxColumns + 1);
+    std::vector<std::optional<int>> widths(model::kMaxColumns + 1);
     for (auto span = spans.rbegin(); span != spans.rend(); ++span)
         for (int c = nextUnsized(next, span->min); c <= span->max; c = nextUnsized(next, c)) {
             widths[static_cast<std::size_t>(c)] = span->width;
             next[static_cast<std::size_t>(c)] = c + 1;
         }
-    for (int c = 1; c <= kMaxColumns; ++c)
+    for (int c = 1; c <= model::kMaxColumns; ++c)
         if (const auto& width = widths[static_cast<std::size_t>(c)]) sheet.colWidths[model::columnLetters(c)] = *width;
 }
 
@@ -117,7 +117,7 @@ std::int64_t rangeArea(std::string_view range) {
 }
 
 std::string workbookCellLimitError(std::int64_t maxCells) {
-    return "El libro supera el límite de " + groupThousands(maxCells) + " celdas; importación abortada";
+    return "El libro supera el límite de " + core::groupThousands(maxCells) + " celdas; importación abortada";
 }
 
 bool cutCellText(std::string& text) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/data_import_limits.h"
 #include "io/package/xml_document.h"
 #include "io/xlsx/xlsx_colors.h"
 #include "io/xlsx/xlsx_formula.h"
@@ -20,7 +21,6 @@
 
 namespace lumicel::io::xlsx {
 
-inline constexpr std::size_t kMaxCellTextUnits = 32767;
 inline constexpr std::size_t kMaxFormulaUnits = 8192;
 // Of one text as written, what reading keeps: enough for the cell limit even
 // when every character is an escape, or for the longest formula.
@@ -39,7 +39,7 @@ struct WorksheetContext {
     const StyleSheet* styles = nullptr;
     const ThemeColors* themeColors = nullptr;
     bool date1904 = false;
-    std::int64_t maxCells = 3000000;
+    std::int64_t maxCells = kMaxCellsPerSheet;
     const SheetRenames* renames = nullptr;
     std::uint64_t maxOutsideElements = 1000000;  // gathered outside the cells, per worksheet
     bool scanCells = true;  // false: expat reads every cell

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "core/grouped_count.h"
 #include "io/xlsx/xlsx_block_runs.h"
 #include "io/xlsx/xlsx_cell_reader.h"
 #include "io/xlsx/xlsx_gathered_tree.h"
@@ -206,7 +207,7 @@ private:
         gatherText();
         if (fullDepth_ != 0) return;
         if (++gatheredElements_ > context_.maxOutsideElements) {
-            warnings_.add("Hoja \"" + sheet_.name + "\": más de " + groupThousands(static_cast<std::int64_t>(context_.maxOutsideElements)) +
+            warnings_.add("Hoja \"" + sheet_.name + "\": más de " + core::groupThousands(static_cast<std::int64_t>(context_.maxOutsideElements)) +
                           " elementos fuera de las celdas; el resto se descarta");
             fullDepth_ = depth_;
             runs_.capture(nullptr);
