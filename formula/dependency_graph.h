@@ -106,6 +106,9 @@ private:
         std::uint64_t sequence;  // of the formula's watch on that sheet
     };
 
+    // One recalculationOrder call's walk over the graph.
+    class RecalcWalk;
+
     std::uint32_t internSheet(std::string_view sheetId);
     std::optional<PackedCellKey> findPacked(const CellKey& key) const;
     CellKey unpack(const PackedCellKey& key) const;
