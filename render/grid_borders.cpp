@@ -1,7 +1,10 @@
 #include "render/grid_borders.h"
 
+#include "render/grid_painter.h"
+
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace lumicel::render {
 namespace {
@@ -12,7 +15,7 @@ enum class Axis { Horizontal, Vertical };
 void drawBorderBand(juce::Graphics& g, Axis axis, int from, int to, int at, const BorderLine& line, float scale) {
     if (line.style == BorderStyle::None || from > to) return;
     const int w = borderPixelWidth(line.style, scale);
-    const int o = (w + 1) / 2;
+    const int o = bandReachBefore(w);
     const bool horizontal = axis == Axis::Horizontal;
     g.setColour(line.colour);
     if (line.style != BorderStyle::Double) {
@@ -24,6 +27,19 @@ void drawBorderBand(juce::Graphics& g, Axis axis, int from, int to, int at, cons
     fillDashedBand(g, horizontal, from - o, (to - from) + w, at - o + w - t, t, {}, 1);
 }
 
+using StyleBorders = std::unordered_map<const core::Json*, CellBorders>;
+
+bool anyStyleHasBorders(const model::StyleTable& styles, StyleBorders& map) {
+    bool present = false;
+    for (std::size_t id = 0; id < styles.size(); ++id) {
+        const core::Json& style = styles.style(id);
+        const CellBorders borders = readCellBorders(style);
+        present = present || !borders.isEmpty();
+        map.emplace(&style, borders);
+    }
+    return present;
+}
+
 }  // namespace
 
 std::int32_t borderPixelWidth(BorderStyle style, float scale) {
@@ -31,6 +47,14 @@ std::int32_t borderPixelWidth(BorderStyle style, float scale) {
     const float s = scale > 0 ? scale : 1.0f;
     const long width = std::lroundf(s * static_cast<float>(borderBaseWidth(style)));
     return width > 0 ? static_cast<std::int32_t>(width) : 1;
+}
+
+CellBorders areaEdgeSides(CellBorders sides, const model::CellRange& area, int row, int column) {
+    if (row != area.row1) sides.top = {};
+    if (row != area.row2) sides.bottom = {};
+    if (column != area.col1) sides.left = {};
+    if (column != area.col2) sides.right = {};
+    return sides;
 }
 
 std::vector<std::int32_t> borderDashPattern(BorderStyle style) {
@@ -94,6 +118,42 @@ void drawCellBorders(juce::Graphics& g, int x, int y, int w, int h, const CellBo
     drawHorizontalBorder(g, x, x + w, y + h, borders.bottom, scale);
     drawVerticalBorder(g, y, y + h, x, borders.left, scale);
     drawVerticalBorder(g, y, y + h, x + w, borders.right, scale);
+}
+
+void GridPainter::paintBorders(juce::Graphics& g, const PaneContext& context) {
+    if (context.visibleRows.empty() || context.visibleColumns.empty()) return;
+    const model::Sheet& sheet = *context.sheet;
+    StyleBorders paneBorders;
+    const bool banded = context.options->band.has_value();
+    StyleBorders& bordersOfStyle = banded ? bandStyleBorders : paneBorders;
+    // The bands of one image read the styles' borders once between them.
+    bool anyBorders = false;
+    if (banded && bandStylesHaveBorders) {
+        anyBorders = *bandStylesHaveBorders;
+    } else {
+        anyBorders = anyStyleHasBorders(sheet.styles, bordersOfStyle);
+        if (banded) bandStylesHaveBorders = anyBorders;
+    }
+    if (!anyBorders) return;
+    const auto bordersOf = [&](const core::Json& style) {
+        auto found = bordersOfStyle.find(&style);
+        if (found == bordersOfStyle.end()) found = bordersOfStyle.emplace(&style, readCellBorders(style)).first;
+        return found->second;
+    };
+    std::vector<int> xs{static_cast<int>(context.left(context.visibleColumns.front()))};
+    for (int c : context.visibleColumns) xs.push_back(static_cast<int>(context.right(c)));
+    std::vector<int> ys{static_cast<int>(context.top(context.visibleRows.front()))};
+    for (int r : context.visibleRows) ys.push_back(static_cast<int>(context.bottom(r)));
+    const auto bordersAt = [&](int i, int j) -> CellBorders {
+        const int r = context.visibleRows[static_cast<std::size_t>(i)];
+        const int c = context.visibleColumns[static_cast<std::size_t>(j)];
+        if (const auto range = context.mergedRanges.empty() ? std::nullopt : context.mergedRangeAt(r, c)) {
+            return areaEdgeSides(bordersOf(sheet.styleAt(r, c)), *range, r, c);
+        }
+        if (!sheet.findCell(r, c)) return {};
+        return bordersOf(sheet.styleAt(r, c));
+    };
+    drawBorderGrid(g, xs, ys, bordersAt, static_cast<float>(context.zoom));
 }
 
 }  // namespace lumicel::render

@@ -4,6 +4,7 @@
 // patterns, double lines, and a pane's grid where each shared edge is drawn
 // once with the stronger side.
 
+#include "model/cell_range.h"
 #include "render/grid_cell_style.h"
 
 #include "render/juce_graphics_lean.h"
@@ -26,6 +27,13 @@ struct EdgeLines {
 };
 
 std::int32_t borderPixelWidth(BorderStyle style, float scale);
+// A band of `width` pixels drawn at an edge covers (width + 1) / 2 of them
+// before the edge and the rest after it.
+inline int bandReachBefore(int width) { return (width + 1) / 2; }
+inline int bandReachAfter(int width) { return width - bandReachBefore(width); }
+// A merged area's sides are stored on the cells along its edges: of a cell
+// in the area, only the sides that lie on the area's edges are drawn.
+CellBorders areaEdgeSides(CellBorders sides, const model::CellRange& area, int row, int column);
 // On, off, ... lengths in line widths; empty for a solid line.
 std::vector<std::int32_t> borderDashPattern(BorderStyle style);
 

@@ -4,14 +4,12 @@
 
 #include "model/model_dates.h"
 #include "render/drawing_surface.h"
-#include "render/grid_borders.h"
 #include "render/grid_decoration.h"
 #include "render/pixel_rect.h"
 #include "render/juce_named_colours.h"
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace lumicel::render {
 
@@ -30,17 +28,6 @@ std::vector<int> visibleIndices(const model::AxisMetrics& axis, int first, int l
     for (int i = first; i <= last; ++i)
         if (axis.size(i) > 0) indices.push_back(i);
     return indices;
-}
-
-bool anyStyleHasBorders(const model::StyleTable& styles, std::unordered_map<const core::Json*, CellBorders>& map) {
-    bool present = false;
-    for (std::size_t id = 0; id < styles.size(); ++id) {
-        const core::Json& style = styles.style(id);
-        const CellBorders borders = readCellBorders(style);
-        present = present || !borders.isEmpty();
-        map.emplace(&style, borders);
-    }
-    return present;
 }
 
 }  // namespace
@@ -195,46 +182,7 @@ void GridPainter::paintCells(juce::Graphics& g, PaneContext& context, GridPaintS
     if (linesPastPane) g.restoreState();
 
     // Pass 3: borders, each shared edge once, those along the pane's edges whole.
-    if (!context.visibleRows.empty() && !context.visibleColumns.empty()) {
-        std::unordered_map<const core::Json*, CellBorders> paneBorders;
-        const bool banded = context.options->band.has_value();
-        std::unordered_map<const core::Json*, CellBorders>& bordersOfStyle = banded ? bandStyleBorders : paneBorders;
-        // The bands of one image read the styles' borders once between them.
-        bool anyBorders = false;
-        if (banded && bandStylesHaveBorders) {
-            anyBorders = *bandStylesHaveBorders;
-        } else {
-            anyBorders = anyStyleHasBorders(sheet.styles, bordersOfStyle);
-            if (banded) bandStylesHaveBorders = anyBorders;
-        }
-        if (anyBorders) {
-            const auto bordersOf = [&](const core::Json& style) {
-                auto found = bordersOfStyle.find(&style);
-                if (found == bordersOfStyle.end()) found = bordersOfStyle.emplace(&style, readCellBorders(style)).first;
-                return found->second;
-            };
-            std::vector<int> xs{static_cast<int>(context.left(context.visibleColumns.front()))};
-            for (int c : context.visibleColumns) xs.push_back(static_cast<int>(context.right(c)));
-            std::vector<int> ys{static_cast<int>(context.top(context.visibleRows.front()))};
-            for (int r : context.visibleRows) ys.push_back(static_cast<int>(context.bottom(r)));
-            const auto bordersAt = [&](int i, int j) -> CellBorders {
-                const int r = context.visibleRows[static_cast<std::size_t>(i)];
-                const int c = context.visibleColumns[static_cast<std::size_t>(j)];
-                // A merged area's sides are stored on the cells along its edges.
-                if (const auto range = context.mergedRanges.empty() ? std::nullopt : context.mergedRangeAt(r, c)) {
-                    CellBorders outline = bordersOf(sheet.styleAt(r, c));
-                    if (r != range->row1) outline.top = {};
-                    if (r != range->row2) outline.bottom = {};
-                    if (c != range->col1) outline.left = {};
-                    if (c != range->col2) outline.right = {};
-                    return outline;
-                }
-                if (!sheet.findCell(r, c)) return {};
-                return bordersOf(sheet.styleAt(r, c));
-            };
-            drawBorderGrid(g, xs, ys, bordersAt, zoom);
-        }
-    }
+    paintBorders(g, context);
 
     // Pass 4: texts of cells, then of merged areas with an anchor cell.
     if (linesPastPane) g.reduceClipRegion(pane);

@@ -141,6 +141,8 @@ public:
     void paintPane(juce::Graphics& g, const model::Sheet& sheet, const layout::GridViewport& viewport,
                    const layout::GridViewport::Pane& pane, const GridPaintOptions& options, GridPaintStats& stats);
     void paintCells(juce::Graphics& g, PaneContext& context, GridPaintStats& stats);
+    // The borders of the pane's cells, each shared edge once with its stronger side.
+    void paintBorders(juce::Graphics& g, const PaneContext& context);
 
     void paintHeaders(juce::Graphics& g, const layout::GridViewport& viewport,
                       const std::vector<layout::GridViewport::Pane>& panes, const GridSelection* selection,

@@ -9,16 +9,12 @@
 namespace lumicel::render {
 namespace {
 
-// A line of width w at an edge covers w pixels from (w + 1) / 2 before it.
 int reachBefore(const BorderLine& line, float zoom) {
-    if (line.style == BorderStyle::None) return 0;
-    return (borderPixelWidth(line.style, zoom) + 1) / 2;
+    return line.style == BorderStyle::None ? 0 : bandReachBefore(borderPixelWidth(line.style, zoom));
 }
 
 int reachAfter(const BorderLine& line, float zoom) {
-    if (line.style == BorderStyle::None) return 0;
-    const int w = borderPixelWidth(line.style, zoom);
-    return w - (w + 1) / 2;
+    return line.style == BorderStyle::None ? 0 : bandReachAfter(borderPixelWidth(line.style, zoom));
 }
 
 // The first and last visible index in [first, last]; none when all are hidden.
@@ -38,14 +34,8 @@ public:
         const std::optional<model::CellRange> area =
             viewport.mergedRanges.empty() ? std::nullopt : viewport.mergedRanges.firstContaining(row, column);
         if (!area && !sheet.findCell(row, column)) return {};
-        CellBorders sides = ofStyle(sheet.styleAt(row, column));
-        if (area) {
-            if (row != area->row1) sides.top = {};
-            if (row != area->row2) sides.bottom = {};
-            if (column != area->col1) sides.left = {};
-            if (column != area->col2) sides.right = {};
-        }
-        return sides;
+        const CellBorders& sides = ofStyle(sheet.styleAt(row, column));
+        return area ? areaEdgeSides(sides, *area, row, column) : sides;
     }
 
 private:
