@@ -1,5 +1,9 @@
 #pragma once
 
+// Gzip through zlib, as the native format's files are stored, and the bounds
+// every inflating reader keeps: the inflated size is held to what the data's
+// size allows, so a forged trailer or a compression bomb is refused.
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
