@@ -1,8 +1,8 @@
 #pragma once
 
-// Gzip through zlib, as the native format's files are stored, and the bounds
-// every inflating reader keeps: the inflated size is held to what the data's
-// size allows, so a forged trailer or a compression bomb is refused.
+// Reading gzip members, as large native files are stored (inflated by ISA-L),
+// and the bounds every inflating reader keeps: the inflated size is held to
+// what the data's size allows, so a forged trailer or a bomb is refused.
 
 #include <cstddef>
 #include <cstdint>
