@@ -1,5 +1,9 @@
 #pragma once
 
+// The eval command: a formula is evaluated in the active sheet's last cell,
+// which is emptied again afterwards, and cells named in a file are printed one
+// a line, as displayed or, with --raw, as stored.
+
 #include <string>
 
 #include "edit/session.h"

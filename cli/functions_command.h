@@ -1,5 +1,8 @@
 #pragma once
 
+// The functions command: the function catalogue, narrowed by category or a
+// search, listed as aligned text, a Markdown table or JSON.
+
 #include <cstddef>
 #include <string>
 #include <vector>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The info command: a workbook's sheets, defined names, tables and charts
+// summed up as text or JSON, with the warnings its reading gave.
+
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,5 +1,9 @@
 #pragma once
 
+// How the process treats its heap, given that a run opens one workbook and
+// ends: freed memory is kept for reuse, and opened workbooks may be left for
+// the system to take back at exit.
+
 #include <memory>
 
 #include "edit/session.h"

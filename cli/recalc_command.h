@@ -1,5 +1,9 @@
 #pragma once
 
+// The recalc command: every formula computed again, the formulas left with an
+// error value reported, and the result saved over the input or to --out, never
+// over an input whose format cannot hold the whole workbook.
+
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Outputs ending in .pdf or .png, shared by convert, new and render: they are
+// printed or painted from the session instead of being saved as a workbook.
+
 #include <optional>
 #include <string>
 #include <string_view>

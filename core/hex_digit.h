@@ -1,5 +1,8 @@
 #pragma once
 
+// Hexadecimal digits for the parsers that read them by hand: "_xHHHH_"
+// escapes, JSON's "\u" sequences and colour texts.
+
 namespace lumicel::core {
 
 // The value of one ASCII hexadecimal digit in either case, or -1.

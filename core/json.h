@@ -1,5 +1,9 @@
 #pragma once
 
+// A dynamically typed JSON value. Reads never fail: a wrong type, a missing
+// key or an index out of range gives the caller's fallback or a shared empty
+// value. Objects keep their members in insertion order and hold no key index.
+
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -12,9 +16,6 @@
 
 namespace lumicel::core {
 
-// A dynamically typed JSON value. Reads never fail: a wrong type, a missing
-// key or an index out of range gives the caller's fallback or a shared empty
-// value. Objects keep their members in insertion order and hold no key index.
 class Json {
 public:
     enum class Type : std::int32_t { Null = 0, Bool = 1, Number = 2, String = 3, Array = 4, Object = 5 };

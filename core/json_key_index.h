@@ -1,5 +1,8 @@
 #pragma once
 
+// Temporary hash index from key to member position, kept by the parser while
+// it reads one large object so that repeated keys are found without a scan.
+
 #include "core/json.h"
 
 #include <cstddef>
@@ -10,8 +13,6 @@
 
 namespace lumicel::core {
 
-// Temporary hash index from key to member position, kept by the parser while
-// it reads one large object so that repeated keys are found without a scan.
 class JsonKeyIndex {
 public:
     // Indexes every member present; the members must have distinct keys.

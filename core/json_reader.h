@@ -1,5 +1,9 @@
 #pragma once
 
+// Pull reading of JSON, for documents too large to build as Json first: the
+// native format's readers take the values they want straight into the model,
+// from a text held whole or arriving in blocks.
+
 #include "core/json.h"
 #include "core/json_key_index.h"
 

@@ -1,5 +1,10 @@
 #pragma once
 
+// Constant texts packed into one array of characters, each known by where it
+// starts. Unlike a table of string_views this holds no pointer, so the loader
+// has nothing to relocate in it and its pages are read only when a command
+// uses them.
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -7,10 +12,6 @@
 
 namespace lumicel::core {
 
-// Constant texts packed into one array of characters, each known by where it
-// starts. Unlike a table of string_views this holds no pointer, so the loader
-// has nothing to relocate in it and its pages are read only when a command
-// uses them.
 template <std::size_t Count, std::size_t Length>
 struct PackedTexts {
     std::array<char, Length> characters{};

@@ -1,5 +1,9 @@
 #pragma once
 
+// Independent tasks run on the calling thread and a few helper threads kept
+// for the whole run, since readers and writers ask for help many times a
+// second. A helper that cannot be had only costs speed: the caller works on.
+
 #include <atomic>
 #include <cstddef>
 #include <functional>

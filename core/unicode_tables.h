@@ -1,5 +1,8 @@
 #pragma once
 
+// The generated code point tables behind the letter and numeral classes of
+// core/unicode.h; the generator rewrites the .cpp whole.
+
 #include <cstdint>
 #include <span>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The program's version, printed by --version and named as the producer of
+// the PDF files it writes.
+
 #include <cstdint>
 #include <string_view>
 

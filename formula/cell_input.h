@@ -1,5 +1,8 @@
 #pragma once
 
+// What typed input is (formula, number, percentage, date, time, boolean or
+// text) and the number format it implies, in the Spanish convention.
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,8 +17,6 @@ namespace lumicel::model {
 class Sheet;
 }
 
-// What typed input is (formula, number, percentage, date, time, boolean or
-// text) and the number format it implies, in the Spanish convention.
 namespace lumicel::formula {
 
 enum class InputKind : std::int32_t { Empty = 0, Formula = 1, Value = 2 };

@@ -1,5 +1,13 @@
 #pragma once
 
+// Running totals read the same column from a fixed first row down to a
+// later row each time. One recalculation keeps, per such column and first
+// row, the sum, count, largest and smallest number and the first error of
+// every prefix, extended as later rows are asked for and cut back when a
+// cell inside changes, so each formula is answered at once with the value
+// the handler would compute over the cells. Counts of an equality
+// criterion (=CONTAR.SI($A$1:A9;A9)) come from the positions of each value.
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,13 +22,6 @@ namespace lumicel::model {
 class Sheet;
 }
 
-// Running totals read the same column from a fixed first row down to a
-// later row each time. One recalculation keeps, per such column and first
-// row, the sum, count, largest and smallest number and the first error of
-// every prefix, extended as later rows are asked for and cut back when a
-// cell inside changes, so each formula is answered at once with the value
-// the handler would compute over the cells. Counts of an equality
-// criterion (=CONTAR.SI($A$1:A9;A9)) come from the positions of each value.
 namespace lumicel::formula {
 
 class ColumnPrefixes {

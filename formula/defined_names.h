@@ -1,5 +1,8 @@
 #pragma once
 
+// Defined names: checking a proposed name, reading a stored definition,
+// finding the name visible from a sheet, evaluating it and listing what it reads.
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,8 +19,6 @@ class Sheet;
 class Workbook;
 }  // namespace lumicel::model
 
-// Defined names: checking a proposed name, reading a stored definition,
-// finding the name visible from a sheet, evaluating it and listing what it reads.
 namespace lumicel::formula {
 
 class FunctionContext;

@@ -1,5 +1,9 @@
 #pragma once
 
+// The recalculation engine of one workbook: parsed formulas, dependency
+// graph, volatile cells and clock; it writes computed values into the cells,
+// stores user input and gives every cell its display text.
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -23,9 +27,6 @@ class Sheet;
 class Workbook;
 }  // namespace lumicel::model
 
-// The recalculation engine of one workbook: parsed formulas, dependency
-// graph, volatile cells and clock; it writes computed values into the cells,
-// stores user input and gives every cell its display text.
 namespace lumicel::formula {
 
 struct SheetChanges {

@@ -1,5 +1,9 @@
 #pragma once
 
+// Whether this library can evaluate a formula at all, judged from its tree and
+// the workbook's sheets: one that calls an unknown function or reads another
+// workbook keeps the value its file stored instead of being recalculated.
+
 #include <cstdint>
 #include <string_view>
 

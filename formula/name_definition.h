@@ -1,5 +1,9 @@
 #pragma once
 
+// What a defined name stands for once read, and the state that follows names
+// through one evaluation: apart from defined_names.h so that the function
+// context can hold them without the rest of the name machinery.
+
 #include <cstdint>
 #include <optional>
 #include <string>

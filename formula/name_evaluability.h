@@ -1,5 +1,10 @@
 #pragma once
 
+// Whether the names a formula uses, and the names their definitions use in
+// turn, can all be evaluated here, as the formulas of one sheet see them.
+// Each name is resolved and its definition read once; trees are answered
+// once and must stay where they are while this lives.
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -16,10 +21,6 @@ class Workbook;
 
 namespace lumicel::formula {
 
-// Whether the names a formula uses, and the names their definitions use in
-// turn, can all be evaluated here, as the formulas of one sheet see them.
-// Each name is resolved and its definition read once; trees are answered
-// once and must stay where they are while this lives.
 class NameEvaluability {
 public:
     NameEvaluability(const model::Workbook& workbook, const model::Sheet& sheet, const FunctionRegistry& functions);

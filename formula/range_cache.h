@@ -1,5 +1,10 @@
 #pragma once
 
+// The ranges of whole-column and whole-row requests and of large
+// rectangles, kept while none of their cells changes, so that one
+// recalculation builds each of them once and every formula reading it
+// shares the same cells.
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,10 +15,6 @@ namespace lumicel::model {
 class Sheet;
 }
 
-// The ranges of whole-column and whole-row requests and of large
-// rectangles, kept while none of their cells changes, so that one
-// recalculation builds each of them once and every formula reading it
-// shares the same cells.
 namespace lumicel::formula {
 
 class RangeCache {

@@ -1,5 +1,9 @@
 #pragma once
 
+// The cells and ranges a formula reads, for the dependency graph, worked out
+// from a tree that a cell may share with its copies: the tree's reference
+// nodes moved by the cell's shift, then the references of its names.
+
 #include <vector>
 
 #include "formula/cell_key.h"
@@ -11,9 +15,6 @@ class Sheet;
 class Workbook;
 }  // namespace lumicel::model
 
-// The cells and ranges a formula reads, for the dependency graph, worked out
-// from a tree that a cell may share with its copies: the tree's reference
-// nodes moved by the cell's shift, then the references of its names.
 namespace lumicel::formula {
 
 // A reference without a sheet name is on the formula's sheet; one whose

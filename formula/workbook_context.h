@@ -1,5 +1,9 @@
 #pragma once
 
+// The function context of a formula in a workbook cell: how it reads cells,
+// ranges, names and sheets, with the engine's caches and its check for cells
+// not yet computed plugged in while a recalculation runs.
+
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -1,5 +1,10 @@
 #pragma once
 
+// Raw deflate of whole chunks with libdeflate, whose output depends on the
+// bytes given alone. A last chunk ends the stream; any other has its final
+// block made non-final and an empty stored block after it, so chunks
+// deflated in order, by any deflaters, join into one stream.
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,10 +15,6 @@ struct z_stream_s;
 
 namespace lumicel::io {
 
-// Raw deflate of whole chunks with libdeflate, whose output depends on the
-// bytes given alone. A last chunk ends the stream; any other has its final
-// block made non-final and an empty stored block after it, so chunks
-// deflated in order, by any deflaters, join into one stream.
 class BlockDeflater {
 public:
     // Level as libdeflate's, clamped to 0..12.

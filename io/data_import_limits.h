@@ -1,5 +1,9 @@
 #pragma once
 
+// How much an import may build: the cells of a sheet and the length of a cell
+// text for every reader, and the caps of the delimited-text and XML importers,
+// which settings may change.
+
 #include <cstdint>
 #include <optional>
 

@@ -1,5 +1,9 @@
 #pragma once
 
+// The file formats the program knows, what each can open, save and keep, and
+// how a file's format is told from its extension and its first bytes when the
+// two disagree.
+
 #include <cstdint>
 #include <filesystem>
 #include <span>

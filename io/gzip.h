@@ -1,5 +1,9 @@
 #pragma once
 
+// Reading gzip members, as large native files are stored (inflated by ISA-L),
+// and the bounds every inflating reader keeps: the inflated size is held to
+// what the data's size allows, so a forged trailer or a bomb is refused.
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,9 @@
 #pragma once
 
+// Paths as the file readers and writers use them beyond core/paths.h: their
+// text in messages, the juce::File form, and whether two paths or a link lead
+// to one file, so that a save over the input or through a link is recognised.
+
 #include <juce_core/juce_core.h>
 
 #include <filesystem>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Saving that never leaves a half-written file: the bytes go to a temporary
+// file beside the target, which replaces it only once whole and synchronised.
+
 #include <sys/types.h>
 
 #include <cstddef>

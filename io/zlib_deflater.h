@@ -1,5 +1,9 @@
 #pragma once
 
+// Whole zlib streams (header, deflate data, Adler-32) made with libdeflate,
+// several times faster than zlib at a like level; the same data always gives
+// the same bytes. The state and its buffer are kept from stream to stream.
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,9 +13,6 @@ struct libdeflate_compressor;
 
 namespace lumicel::io {
 
-// Whole zlib streams (header, deflate data, Adler-32) made with libdeflate,
-// several times faster than zlib at a like level; the same data always gives
-// the same bytes. The state and its buffer are kept from stream to stream.
 class ZlibDeflater {
 public:
     // Level as libdeflate's, clamped to 0 (stored) ..12 (smallest).

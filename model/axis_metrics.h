@@ -1,5 +1,9 @@
 #pragma once
 
+// Where each row or column of a sheet starts and ends, as the grid and print
+// layouts place cells, and the conversions between the sheet's size units,
+// points and pixels.
+
 #include <map>
 #include <unordered_map>
 #include <unordered_set>

@@ -1,5 +1,8 @@
 #pragma once
 
+// A sheet's printing options, read from its "pageSetup" object. The data
+// belongs to the sheet; the namespace is the print layout's, its main user.
+
 #include "core/json.h"
 #include "model/page_setup_border.h"
 #include "model/page_setup_paper.h"
@@ -16,8 +19,6 @@ namespace lumicel::model {
 class Sheet;
 }
 
-// A sheet's printing options, read from its "pageSetup" object. The data
-// belongs to the sheet; the namespace is the print layout's, its main user.
 namespace lumicel::layout {
 
 enum class HeaderFooterKind : std::int32_t { None = 0, Page = 1, Sheet = 2 };

@@ -1,5 +1,8 @@
 #pragma once
 
+// How the print layout draws a cell border: the width and pattern of the line a
+// stored border style name stands for.
+
 #include <cstdint>
 #include <string_view>
 

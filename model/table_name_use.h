@@ -1,5 +1,8 @@
 #pragma once
 
+// The table ids and folded names a workbook already uses, from which new
+// tables get "t" and "Tabla" with the first number free in both.
+
 #include <cstdint>
 #include <set>
 #include <string>
@@ -8,8 +11,6 @@ namespace lumicel::model {
 
 class Workbook;
 
-// The table ids and folded names a workbook already uses, from which new
-// tables get "t" and "Tabla" with the first number free in both.
 struct TableNameUse {
     std::set<std::string> ids;
     std::set<std::string> nameKeys;

@@ -1,5 +1,8 @@
 #pragma once
 
+// A table style laid onto the cells it covers, as a table read from a file
+// brings its look: here the style lives in the cells, not in the table.
+
 #include "model/table_style.h"
 
 #include <vector>

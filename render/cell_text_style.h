@@ -1,5 +1,9 @@
 #pragma once
 
+// What a cell's value and style make of its text: the text shown, its font,
+// colour and alignment, and whether it may spill into empty neighbours. The
+// grid and the printed page read it alike.
+
 #include "core/json.h"
 #include "model/cell.h"
 #include "model/numfmt/format_locale.h"

@@ -1,5 +1,9 @@
 #pragma once
 
+// The surface printed pages and cell decorations are drawn on, in a JUCE
+// graphics form and a PDF form, so the same drawing code makes images and PDF
+// pages.
+
 #include "render/text_layout.h"
 
 #include "render/juce_graphics_lean.h"

@@ -1,5 +1,9 @@
 #pragma once
 
+// Fonts for painting: family names resolved against the installed families,
+// each font built once, and the font size taken as the em whatever JUCE makes
+// of a face's height.
+
 #include "render/font_catalogue.h"
 
 #include "render/juce_graphics_lean.h"

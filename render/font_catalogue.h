@@ -1,5 +1,9 @@
 #pragma once
 
+// The fixed catalogue of font families the program knows, by category, with
+// their styles, substitutes and theme pairs, and how family names are trimmed
+// and compared.
+
 #include "render/font_tables.h"
 
 #include <cstdint>

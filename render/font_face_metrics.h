@@ -1,5 +1,9 @@
 #pragma once
 
+// Installed faces looked up in fontconfig and measured with FreeType: JUCE
+// sizes a font by its ascender-to-descender height, so a size given as the em
+// needs the face's own ratio of the two.
+
 #include <optional>
 #include <string>
 

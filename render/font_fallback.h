@@ -1,5 +1,8 @@
 #pragma once
 
+// Lines with characters their font's face lacks: the line is cut into runs
+// by face, and each run is measured and drawn in a face that has them.
+
 #include "render/juce_graphics_lean.h"
 
 #include <vector>

@@ -1,5 +1,9 @@
 #pragma once
 
+// Which font files JUCE opens: a render may let it open only the folders of
+// the families it draws, found in fontconfig's cache, instead of every font
+// installed.
+
 #include <functional>
 #include <map>
 #include <string>

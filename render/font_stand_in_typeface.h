@@ -1,5 +1,8 @@
 #pragma once
 
+// The typeface of a face that stands in for characters a font lacks, light
+// enough for a face of thousands of glyphs.
+
 #include "render/juce_graphics_lean.h"
 
 #include <string>

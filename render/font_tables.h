@@ -1,5 +1,8 @@
 #pragma once
 
+// The data behind the font catalogue: system and web families, substitutes
+// and theme font pairs, as plain tables.
+
 #include <cstdint>
 #include <string_view>
 #include <vector>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Pixels of painted images picked and counted, for the tests of grid painting
+// and image export.
+
 #include "render/juce_named_colours.h"
 
 #include <cstdint>

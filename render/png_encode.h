@@ -1,5 +1,8 @@
 #pragma once
 
+// PNG encoding with libpng for exported images: rows are encoded as they are
+// painted, so a tall image is never held whole.
+
 #include "render/juce_graphics_lean.h"
 
 #include <functional>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Printing one sheet: the pages of its print model drawn onto PDF pages or
+// raster images, with everything that lands on a page.
+
 #include "edit/cf_cache.h"
 #include "edit/cf_evaluate.h"
 #include "formula/engine.h"

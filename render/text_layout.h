@@ -1,5 +1,9 @@
 #pragma once
 
+// Cell and label text laid out in its box: lines, wrapping, alignment,
+// rotation, stacked text and "#" fill for values too wide, in fonts from the
+// font cache.
+
 #include "render/cell_text_style.h"
 #include "render/font_cache.h"
 

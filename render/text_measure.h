@@ -1,5 +1,8 @@
 #pragma once
 
+// Text widths and word wrapping as the layouts measure them, each run in the
+// face that draws it.
+
 #include "render/juce_graphics_lean.h"
 
 #include <vector>

@@ -1,5 +1,8 @@
 #pragma once
 
+// A plain text request for the text layout tests, so that each test sets only
+// what it checks.
+
 #include "render/text_layout.h"
 #include "render/juce_named_colours.h"
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The XLSX reader and writer plugged into the io layer's table of formats,
+// which cannot depend on them itself.
+
 namespace lumicel::io::xlsx {
 
 // Fills the XLSX slots of io::exchangeFormats(); the program calls it first,

@@ -1,5 +1,8 @@
 #pragma once
 
+// Merged ranges as a worksheet part may list them: single cells and overlaps,
+// which a file's merges never have, are left out.
+
 #include <string>
 #include <vector>
 

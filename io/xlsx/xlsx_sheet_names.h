@@ -1,5 +1,8 @@
 #pragma once
 
+// Sheet names as a package must hold them, repaired where a stored name breaks
+// its rules, and formulas renamed to follow the repaired names.
+
 #include <string>
 #include <utility>
 #include <vector>

@@ -1,5 +1,9 @@
 #pragma once
 
+// One PDF page drawn as its content stream, in the terms of the other drawing
+// surfaces (CSS pixels, y down, ARGB colours); the fonts, images and
+// transparency it uses are named through the document's resources.
+
 #include "render/pdf/pdf_glyph.h"
 
 #include "render/juce_graphics_lean.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// The PDF writer's entry point, which the print renderer fills page by page
+// and finishes into the bytes of one file.
+
 #include "render/pdf/pdf_canvas.h"
 #include "render/pdf/pdf_object_table.h"
 #include "render/pdf/pdf_resources.h"

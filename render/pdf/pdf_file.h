@@ -1,5 +1,7 @@
 #pragma once
 
+// A finished PDF written to disk the way every save is.
+
 #include "io/safe_write.h"
 
 #include <filesystem>

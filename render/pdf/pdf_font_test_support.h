@@ -1,5 +1,8 @@
 #pragma once
 
+// A fixture for the PDF tests that lay text out in fonts: JUCE's GUI side
+// started, the test fonts by name, and glyphs built as the layout places them.
+
 #include "render/pdf/pdf_glyph.h"
 
 #include <gtest/gtest.h>

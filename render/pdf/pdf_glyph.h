@@ -1,5 +1,8 @@
 #pragma once
 
+// Glyphs on their way into a PDF: as laid out, as registered in one of the
+// document's Type3 fonts, and as the procedure that draws them there.
+
 #include "render/pdf/pdf_named_object.h"
 
 #include "render/juce_graphics_lean.h"

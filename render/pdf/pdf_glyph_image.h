@@ -1,5 +1,8 @@
 #pragma once
 
+// Glyphs drawn into images, for colour glyphs that an outline cannot carry:
+// a glyph found to show colour goes into the PDF as a bitmap.
+
 #include "render/pdf/pdf_glyph.h"
 
 #include "render/juce_graphics_lean.h"

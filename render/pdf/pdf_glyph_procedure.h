@@ -1,5 +1,8 @@
 #pragma once
 
+// The drawing procedures of Type3 glyphs: an outline filled in glyph space,
+// or the image of a colour glyph.
+
 #include "render/juce_graphics_lean.h"
 
 #include <string>

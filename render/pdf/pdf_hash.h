@@ -1,12 +1,13 @@
 #pragma once
 
+// FNV-1a over 64 bits with the writer's own basis: content keys of images and
+// the first half of the file identifier.
+
 #include <cstdint>
 #include <string_view>
 
 namespace lumicel::render {
 
-// FNV-1a over 64 bits with the writer's own basis: content keys of images and
-// the first half of the file identifier.
 inline constexpr std::uint64_t kPdfHashBasis = 0x14650FB0739D0383ULL;
 inline constexpr std::uint64_t kPdfHashPrime = 0x100000001B3ULL;
 

@@ -1,13 +1,14 @@
 #pragma once
 
+// An image's pixels as PDF image data: straight (not premultiplied) RGB
+// triples and, when some pixel is not opaque, alpha bytes; rows top to bottom.
+
 #include "render/juce_graphics_lean.h"
 
 #include <string>
 
 namespace lumicel::render {
 
-// An image's pixels as PDF image data: straight (not premultiplied) RGB
-// triples and, when some pixel is not opaque, alpha bytes; rows top to bottom.
 struct PdfImagePixels {
     int width = 0;
     int height = 0;

@@ -1,5 +1,8 @@
 #pragma once
 
+// JPEG images a PDF can embed as they are, recognised by their frame header,
+// so that their data is neither decoded nor encoded again.
+
 #include <cstdint>
 #include <optional>
 #include <vector>

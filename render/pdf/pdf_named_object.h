@@ -1,5 +1,8 @@
 #pragma once
 
+// Resource names and the objects behind them, as the resource dictionaries of
+// pages and Type3 fonts list them.
+
 #include <string>
 #include <vector>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// Every object of a PDF file as its body text, numbered from 1 in the order of
+// allocation, all of generation 0.
+
 #include "io/zlib_deflater.h"
 
 #include <cstdint>
@@ -10,8 +13,6 @@
 
 namespace lumicel::render {
 
-// Every object of a PDF file as its body text, numbered from 1 in the order of
-// allocation, all of generation 0.
 class PdfObjectTable {
 public:
     explicit PdfObjectTable(bool compressStreams);

@@ -1,5 +1,8 @@
 #pragma once
 
+// Vector paths written as PDF path operators, for page drawing and for glyph
+// outlines alike.
+
 #include "render/juce_graphics_lean.h"
 
 #include <string>

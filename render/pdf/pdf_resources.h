@@ -1,5 +1,8 @@
 #pragma once
 
+// The document-wide side of PDF drawing: what a page refers to by name lives
+// here, so a glyph or an image drawn on many pages is written once.
+
 #include "render/pdf/pdf_glyph.h"
 #include "render/pdf/pdf_image_pixels.h"
 #include "render/pdf/pdf_object_table.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// Image rows turned into the RGB bytes of PDF image data, four pixels a
+// shuffle on x86-64: several times the speed of a byte at a time.
+
 #include <cstddef>
 #include <cstdint>
 

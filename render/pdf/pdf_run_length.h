@@ -1,5 +1,8 @@
 #pragma once
 
+// PDF's run-length coding of image data, put in front of Deflate where it
+// halves the data.
+
 #include <string>
 #include <string_view>
 

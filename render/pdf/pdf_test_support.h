@@ -1,5 +1,9 @@
 #pragma once
 
+// Helpers of the PDF tests: a written file's objects and streams read back,
+// its structure checked, and external tools (qpdf, poppler's) asked what they
+// make of it.
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 #include "render/juce_graphics_lean.h"
