@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -243,5 +244,33 @@ double pixelsToPoints(double pixels) {
     if (!(pixels > 0)) return 0;
     return roundHalfUp2(pixels * 0.75);
 }
+
+namespace {
+
+// A whole number of pixels, saturated to int; 0 when not finite.
+int saturatedPixels(double whole) {
+    if (!std::isfinite(whole)) return 0;
+    if (whole <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (whole >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(whole);
+}
+
+}  // namespace
+
+int storedWidthToPixels(double width) {
+    if (!(width > 0)) return 0;
+    // The bias of half a digit in 1/256 units makes the truncation land on
+    // the pixel the writer meant.
+    const double bias = std::floor(128 / kDigitWidthPixels);
+    return saturatedPixels(std::floor((width * 256 + bias) / 256 * kDigitWidthPixels));
+}
+
+double pixelsToStoredWidth(double pixels) {
+    if (!std::isfinite(pixels) || !(pixels > 0)) return 0;
+    const double units = std::floor(pixels * 256 / kDigitWidthPixels);
+    return std::isfinite(units) ? units / 256 : pixels / kDigitWidthPixels;
+}
+
+int pointsToWholePixels(double points) { return saturatedPixels(std::round(points / 0.75)); }
 
 }  // namespace lumicel::model

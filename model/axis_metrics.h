@@ -62,4 +62,17 @@ double pixelsToColumnWidth(double pixels);
 double pointsToPixels(double points);
 double pixelsToPoints(double pixels);
 
+// Column widths as files store them: in widths of the default font's widest
+// digit, the 5 pixels of cell padding included.
+inline constexpr double kDigitWidthPixels = 7;
+// A stored width to the whole pixels it was written from, saturated to int;
+// 0 for widths not above 0.
+int storedWidthToPixels(double width);
+// Pixels to a stored width of whole 1/256 digits, cut down so that
+// storedWidthToPixels gives the pixels back; 0 for pixels not above 0.
+double pixelsToStoredWidth(double pixels);
+// Points to whole pixels, half away from zero and saturated to int, as row
+// heights read from files are kept.
+int pointsToWholePixels(double points);
+
 }  // namespace lumicel::model

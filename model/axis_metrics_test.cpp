@@ -252,5 +252,14 @@ TEST(SizeUnitConversions, RoundHalfUp) {
     }
 }
 
+TEST(SizeUnitConversions, RowHeightsFromFilesAreWholeSaturatedPixels) {
+    EXPECT_EQ(pointsToWholePixels(15), 20);
+    EXPECT_EQ(pointsToWholePixels(30), 40);
+    EXPECT_EQ(pointsToWholePixels(11.625), 16);
+    EXPECT_EQ(pointsToWholePixels(1e300), std::numeric_limits<int>::max());
+    EXPECT_EQ(pointsToWholePixels(-1e300), std::numeric_limits<int>::min());
+    EXPECT_EQ(pointsToWholePixels(kNaN), 0);
+}
+
 }  // namespace
 }  // namespace lumicel::model

@@ -34,7 +34,7 @@ const std::vector<const char*>& plainStyleNames(bool bold, bool italic) {
 
 }  // namespace
 
-double pointsToPixels(double points) {
+double fontPixelSize(double points) {
     if (!std::isfinite(points) || points <= 0) return std::round(1466.6666666666665) / 100;
     double px = points * 4 / 3;
     if (!std::isfinite(px)) px = points * 1.3333333333333333;
@@ -107,7 +107,7 @@ bool FontCache::isInstalled(std::string_view family) const { return catalog.isIn
 
 juce::Font FontCache::getFont(std::string_view family, bool bold, bool italic, double sizePt) {
     const std::string& resolved = resolveFamily(family);
-    const double px = pointsToPixels(sizePt);
+    const double px = fontPixelSize(sizePt);
     keyBuffer.clear();
     appendFontKey(keyBuffer, resolved, px, bold, italic);
     if (const auto hit = fonts.find(keyBuffer); hit != fonts.end()) return hit->second;

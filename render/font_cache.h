@@ -23,7 +23,8 @@ struct FontSpec {
     bool italic = false;
 };
 
-double pointsToPixels(double points);
+// A font size in pixels, to hundredths; that of 11 points for sizes not above 0.
+double fontPixelSize(double points);
 std::string asciiLower(std::string_view text);
 // Resolved family in ASCII lower case, 0x01, the pixel size as std::to_string writes it, then b/- and i/-.
 std::string fontKey(std::string_view resolvedFamily, double px, bool bold, bool italic);

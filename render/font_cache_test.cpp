@@ -43,7 +43,7 @@ TEST(FontCachePixels, PointsBecomePixelsRoundedToHundredths) {
         double pixels;
     } cases[] = {{9, 12}, {11, 14.67}, {11.000000001, 14.67}, {0, 14.67}, {-3, 14.67}, {std::nan(""), 14.67},
                  {inf, 14.67}, {0.001, 0}, {1e308, 1e308 * 1.3333333333333333}};
-    for (const auto& c : cases) EXPECT_EQ(pointsToPixels(c.points), c.pixels) << c.points;
+    for (const auto& c : cases) EXPECT_EQ(fontPixelSize(c.points), c.pixels) << c.points;
 }
 
 TEST(FontCacheKey, LowerCasesAsciiAndWritesSixDecimals) {

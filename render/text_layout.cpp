@@ -204,7 +204,7 @@ TextLayout TextRenderer::layoutText(const TextRequest& request) const {
 
     const float s = std::isfinite(request.scale) && request.scale > 0 ? request.scale : 1.0f;
     layout.font = requestFont(request);
-    const auto lineHeight = static_cast<float>(pointsToPixels(request.fontSize * s) * 1.25);
+    const auto lineHeight = static_cast<float>(fontPixelSize(request.fontSize * s) * 1.25);
     const float baselineOffset = layout.font.getAscent() + (lineHeight - layout.font.getHeight()) * 0.5f;
 
     const auto& box = request.box;
@@ -216,7 +216,7 @@ TextLayout TextRenderer::layoutText(const TextRequest& request) const {
 
     const std::string_view text = request.text;
     if (request.rotation == verticalText)
-        layoutVertical(layout, text, place, lineHeight, static_cast<float>(pointsToPixels(request.fontSize * s)),
+        layoutVertical(layout, text, place, lineHeight, static_cast<float>(fontPixelSize(request.fontSize * s)),
                        baselineOffset, box);
     else if (request.rotation != 0)
         layoutRotated(layout, toJuceString(text), place, static_cast<float>(request.rotation), lineHeight,

@@ -9,6 +9,7 @@
 #include "core/iso_date_time.h"
 #include "io/text/import_sheet.h"
 #include "io/text/text_decoding.h"
+#include "model/axis_metrics.h"
 #include "model/cell_address.h"
 
 namespace lumicel::io::xlsx {
@@ -55,7 +56,7 @@ RowStart readRowStart(const char* number, const char* height, const char* hidden
     start.row = row;
     // A height fitted to the row's text is written without customHeight, and it shows all the same.
     if (height != nullptr)
-        if (const auto points = parseNumberAttribute(height)) start.height = pointsToPixels(*points);
+        if (const auto points = parseNumberAttribute(height)) start.height = model::pointsToWholePixels(*points);
     start.hidden = parseBoolAttribute(written(hidden));
     return start;
 }

@@ -13,13 +13,6 @@ namespace {
 
 bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// A whole number of pixels, saturated to int; 0 when not finite.
-int saturatedPixels(double whole) {
-    if (!std::isfinite(whole)) return 0;
-    if (whole <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    if (whole >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    return static_cast<int>(whole);
-}
 
 }  // namespace
 
@@ -198,15 +191,7 @@ std::string inlineStringText(const xml::Node& element) {
     return decodeEscapes(joined);
 }
 
-int columnWidthToPixels(double width) {
-    if (!(width > 0)) return 0;
-    // The stored width already holds the cell padding; the bias of half a digit
-    // in 1/256 units makes the truncation land on the pixel the writer meant.
-    const double bias = std::floor(128 / kDigitWidthPixels);
-    return saturatedPixels(std::floor((width * 256 + bias) / 256 * kDigitWidthPixels));
-}
 
-int pointsToPixels(double points) { return saturatedPixels(std::round(points / 0.75)); }
 
 
 }  // namespace lumicel::io::xlsx

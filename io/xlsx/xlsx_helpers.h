@@ -48,12 +48,4 @@ std::string decodeEscapes(std::string_view text);
 // The text of an "is" or "si" element: its "t", else its rich runs joined.
 std::string inlineStringText(const xml::Node& element);
 
-// Width in pixels of the widest digit of the 11 pt default font: a column
-// width in a part counts these digits, its 5 pixels of padding included.
-inline constexpr double kDigitWidthPixels = 7;
-
-// A part's column width to pixels; 0 for widths that are not above 0.
-int columnWidthToPixels(double width);
-int pointsToPixels(double points);
-
 }  // namespace lumicel::io::xlsx

@@ -43,12 +43,6 @@ TEST(XlsxHelpersTest, EscapesDecodeOnceAndDropControlCodes) {
     for (const auto& [text, expected] : cases) EXPECT_EQ(decodeEscapes(text), expected) << text;
 }
 
-TEST(XlsxHelpersTest, RowHeightsInPointsBecomePixels) {
-    EXPECT_EQ(pointsToPixels(15), 20);
-    EXPECT_EQ(pointsToPixels(30), 40);
-    EXPECT_EQ(pointsToPixels(1e300), std::numeric_limits<int>::max());
-}
-
 TEST(XlsxHelpersTest, WarningListKeepsFirstAppearanceOrder) {
     WarningList list;
     list.add("b");

@@ -6,6 +6,7 @@
 #include "io/xlsx/xlsx_helpers.h"
 #include "io/xlsx/xlsx_style_elements.h"
 #include "io/xlsx/xlsx_worksheet_writer.h"
+#include "model/axis_metrics.h"
 #include "model/cell_address.h"
 
 namespace lumicel::io::xlsx {
@@ -29,13 +30,6 @@ int columnOfKey(std::string_view key) {
 }
 
 }  // namespace
-
-double pixelsToColumnWidth(double pixels) {
-    if (!std::isfinite(pixels) || !(pixels > 0)) return 0;
-    // Whole 1/256 digits cut down, so that the reader's truncation gives the pixels back.
-    const double units = std::floor(pixels * 256 / kDigitWidthPixels);
-    return std::isfinite(units) ? units / 256 : pixels / kDigitWidthPixels;
-}
 
 void writeSheetViews(const WorksheetWriteContext& context, std::string& out) {
     const model::Sheet& sheet = *context.sheet;
@@ -79,13 +73,13 @@ void writeCols(const WorksheetWriteContext& context, std::string& out) {
         const int column = columnOfKey(toUpperAscii(key));
         if (column == 0) continue;
         columns[column].custom = true;
-        columns[column].width = pixelsToColumnWidth(pixels);
+        columns[column].width = model::pixelsToStoredWidth(pixels);
     }
     for (int column : sheet.hiddenCols) {
         if (column >= 1 && column <= model::kMaxColumns) columns[column].hidden = true;
     }
     if (columns.empty()) return;
-    const double defaultWidth = pixelsToColumnWidth(sheet.defaultColWidth);
+    const double defaultWidth = model::pixelsToStoredWidth(sheet.defaultColWidth);
     out += "<cols>";
     for (const auto& [column, entry] : columns) {
         const std::string number = std::to_string(column);

@@ -6,6 +6,7 @@
 #include "io/text/import_sheet.h"
 #include "io/xlsx/xlsx_extras_import.h"
 #include "io/xlsx/xlsx_shared_strings.h"
+#include "model/axis_metrics.h"
 #include "model/cell_address.h"
 
 namespace lumicel::io::xlsx {
@@ -62,7 +63,7 @@ void readColumns(const xml::Node& root, model::Sheet& sheet) {
         const int max = std::min(parseIntAttribute(*read.max), model::kMaxColumns);
         if (min < 1 || min > max || max - min > 255) continue;
         const auto width = parseNumberAttribute(read.width.value_or(std::string_view()));
-        const std::optional<int> pixels = width ? std::optional<int>(columnWidthToPixels(*width)) : std::nullopt;
+        const std::optional<int> pixels = width ? std::optional<int>(model::storedWidthToPixels(*width)) : std::nullopt;
         // A column too narrow to show a pixel is hidden, as other programs show it.
         if (parseBoolAttribute(read.hidden) || pixels == 0) {
             ++hiddenDelta[static_cast<std::size_t>(min)];
@@ -135,9 +136,9 @@ void readWorksheetLayout(const xml::Node& root, model::Sheet& sheet, const Works
     readSheetViews(root, sheet);
     if (const xml::Node* format = root.child("sheetFormatPr")) {
         if (const auto width = parseNumberAttribute(format->attributeValue("defaultColWidth")))
-            sheet.defaultColWidth = columnWidthToPixels(*width);
+            sheet.defaultColWidth = model::storedWidthToPixels(*width);
         if (const auto height = parseNumberAttribute(format->attributeValue("defaultRowHeight")))
-            sheet.defaultRowHeight = pointsToPixels(*height);
+            sheet.defaultRowHeight = model::pointsToWholePixels(*height);
     }
     readColumns(root, sheet);
     if (const xml::Node* merges = root.child("mergeCells"))

@@ -17,6 +17,7 @@
 #include "io/xlsx/xlsx_merged_ranges.h"
 #include "io/xlsx/xlsx_sheet_names.h"
 #include "io/xlsx/xlsx_style_elements.h"
+#include "model/axis_metrics.h"
 #include "model/cell_address.h"
 
 namespace lumicel::io::xlsx {
@@ -518,7 +519,7 @@ WorksheetStream::WorksheetStream(WorksheetWriteContext context) : state(std::mak
     }
     head += "<dimension ref=\"" + dimensionRef(sheet) + "\"/>";
     writeSheetViews(c, head);
-    head += "<sheetFormatPr defaultColWidth=\"" + numberText(pixelsToColumnWidth(sheet.defaultColWidth)) +
+    head += "<sheetFormatPr defaultColWidth=\"" + numberText(model::pixelsToStoredWidth(sheet.defaultColWidth)) +
             "\" defaultRowHeight=\"" + numberText(0.75 * sheet.defaultRowHeight) + "\"/>";
     writeCols(c, head);
     head += "<sheetData>";

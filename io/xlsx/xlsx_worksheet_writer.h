@@ -66,7 +66,5 @@ std::string cellNumberText(double value);
 
 void writeSheetViews(const WorksheetWriteContext& context, std::string& out);
 void writeCols(const WorksheetWriteContext& context, std::string& out);
-// Pixels to a part's column width, in whole 1/256 digits; 0 when not above 0.
-double pixelsToColumnWidth(double pixels);
 
 }  // namespace lumicel::io::xlsx
