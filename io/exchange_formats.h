@@ -41,9 +41,13 @@ struct XlsxExportOptions {
     int32_t compressionLevel = 5;
 };
 
+// Cells as displayed (number formats applied, "VERDADERO"/"FALSO"), or their
+// plain values ("TRUE"/"FALSE"); any value but Displayed writes plain ones.
+enum class CsvValueMode : int32_t { Displayed = 0, Plain = 1 };
+
 struct CsvExportOptions {
     char delimiter = ';';
-    int32_t valueMode = 0;  // 0: as displayed; otherwise plain values
+    CsvValueMode valueMode = CsvValueMode::Displayed;
     bool byteOrderMark = true;
     bool crlf = true;
     std::optional<std::string> sheetId;  // unset: the active sheet

@@ -46,7 +46,7 @@ TEST(SaveOptionsDefaults, AreTheCommandLineValues) {
     EXPECT_TRUE(options.xlsx.modifiedAt.empty());
     EXPECT_EQ(options.xlsx.compressionLevel, 5);
     EXPECT_EQ(options.csv.delimiter, ';');
-    EXPECT_EQ(options.csv.valueMode, 0);
+    EXPECT_EQ(options.csv.valueMode, CsvValueMode::Displayed);
     EXPECT_TRUE(options.csv.byteOrderMark);
     EXPECT_TRUE(options.csv.crlf);
     EXPECT_FALSE(options.csv.sheetId);

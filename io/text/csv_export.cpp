@@ -300,10 +300,11 @@ void writeBlocks(const model::Sheet& sheet, const CsvExportOptions& options, con
         CsvCellTexts texts;
         std::vector<PlacedCell> cells;
     };
+    const bool plain = options.valueMode != CsvValueMode::Displayed;
     for (std::size_t first = 0; first < blocks.size(); first += wave) {
         const std::size_t count = std::min(wave, blocks.size() - first);
         core::runInParallelWithState(
-            count, [&] { return Writer{CsvCellTexts(sheet, options.valueMode != 0, options.delimiter), {}}; },
+            count, [&] { return Writer{CsvCellTexts(sheet, plain, options.delimiter), {}}; },
             [&](std::size_t index, Writer& writer) {
                 const std::size_t block = first + index;
                 const bool last = block + 1 == blocks.size();
@@ -331,7 +332,7 @@ void writeBody(const model::Sheet& sheet, const CsvExportOptions& options, const
         out.flush();
         return;
     }
-    CsvCellTexts texts(sheet, options.valueMode != 0, options.delimiter);
+    CsvCellTexts texts(sheet, options.valueMode != CsvValueMode::Displayed, options.delimiter);
     forEachRow(sheet, layout.lastRow, [&](int32_t row, std::span<const PlacedCell> cells) {
         lines.write(out.text, texts, row, cells, [&] { out.handFull(); });
         out.handFull();

@@ -185,7 +185,7 @@ TEST(WriteCsv, SepLookingFirstFieldReadsBackAsText) {
         book.sheet().setCell(2, 3, Cell::makeString("c", 0));
         CsvExportOptions options;
         options.delimiter = delimiter;
-        options.valueMode = 1;
+        options.valueMode = CsvValueMode::Plain;
         const DelimitedImport back = reimport(textOf(book.workbook, options));
         EXPECT_EQ(back.delimiter, delimiter) << text;
         EXPECT_EQ(back.workbook.sheets().front()->valueAt(1, 1), model::CellValue(std::string(text).substr(text[0] == ' ')))
@@ -209,7 +209,7 @@ TEST(WriteCsv, RawExportReadsBackToTheSameValues) {
     for (char delimiter : {';', ',', '\t'}) {
         CsvExportOptions options;
         options.delimiter = delimiter;
-        options.valueMode = 1;
+        options.valueMode = CsvValueMode::Plain;
         const DelimitedImport back = reimport(textOf(book.workbook, options));
         for (std::size_t i = 0; i < values.size(); ++i) {
             EXPECT_EQ(back.workbook.sheets().front()->valueAt(static_cast<int>(i) + 2, 2), values[i])
