@@ -10,12 +10,13 @@
 
 #include "core/json.h"
 #include "formula/engine.h"
+#include "model/page_setup_border.h"
 
 namespace lumicel::layout {
 
 struct BorderSide {
     std::int32_t width = 1;      // 1..3
-    std::int32_t lineStyle = 0;  // 0 solid, 1 dashed, 2 dotted, 3 double
+    LinePattern lineStyle = LinePattern::Solid;
     std::string color = "#000";
 
     bool operator==(const BorderSide&) const = default;

@@ -72,16 +72,16 @@ TEST(PrintCellStyle, BorderSides) {
         "bottom": {"style": ""},
         "left": "thin"
     })");
-    EXPECT_EQ(readBorderSide(border, "top"), (BorderSide{1, 0, "#000"}));
-    EXPECT_EQ(readBorderSide(border, "right"), (BorderSide{3, 3, "#C00000"}));
+    EXPECT_EQ(readBorderSide(border, "top"), (BorderSide{1, LinePattern::Solid, "#000"}));
+    EXPECT_EQ(readBorderSide(border, "right"), (BorderSide{3, LinePattern::Double, "#C00000"}));
     EXPECT_EQ(readBorderSide(border, "bottom"), std::nullopt);
     EXPECT_EQ(readBorderSide(border, "left"), std::nullopt);
-    EXPECT_EQ(readBorderSide(json(R"({"top": {"style": 5}})"), "top"), (BorderSide{1, 0, "#000"}));
-    EXPECT_EQ(readBorderSide(json(R"({"top": {"style": "mediumDashDotDot"}})"), "top"), (BorderSide{2, 2, "#000"}));
-    EXPECT_EQ(readBorderSide(json(R"({"top": {"style": "Medium"}})"), "top"), (BorderSide{1, 0, "#000"}));
+    EXPECT_EQ(readBorderSide(json(R"({"top": {"style": 5}})"), "top"), (BorderSide{1, LinePattern::Solid, "#000"}));
+    EXPECT_EQ(readBorderSide(json(R"({"top": {"style": "mediumDashDotDot"}})"), "top"), (BorderSide{2, LinePattern::Dotted, "#000"}));
+    EXPECT_EQ(readBorderSide(json(R"({"top": {"style": "Medium"}})"), "top"), (BorderSide{1, LinePattern::Solid, "#000"}));
 
     const PrintCellStyle style = read(R"({"border": {"left": {"style": "dashed", "color": "#123456"}}})");
-    EXPECT_EQ(style.borderLeft, (BorderSide{1, 1, "#123456"}));
+    EXPECT_EQ(style.borderLeft, (BorderSide{1, LinePattern::Dashed, "#123456"}));
     EXPECT_FALSE(style.borderTop || style.borderRight || style.borderBottom);
 }
 

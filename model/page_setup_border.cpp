@@ -6,10 +6,10 @@ namespace lumicel::layout {
 
 namespace {
 
-constexpr std::int32_t kSolid = 0;
-constexpr std::int32_t kDashed = 1;
-constexpr std::int32_t kDotted = 2;
-constexpr std::int32_t kDouble = 3;
+constexpr LinePattern kSolid = LinePattern::Solid;
+constexpr LinePattern kDashed = LinePattern::Dashed;
+constexpr LinePattern kDotted = LinePattern::Dotted;
+constexpr LinePattern kDouble = LinePattern::Double;
 
 struct StyleRow {
     std::string_view name;

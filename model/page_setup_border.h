@@ -8,11 +8,12 @@
 
 namespace lumicel::layout {
 
-// How a cell border prints: width 1..3 and pattern 0 solid, 1 dashed,
-// 2 dotted, 3 double.
+enum class LinePattern : std::int32_t { Solid = 0, Dashed = 1, Dotted = 2, Double = 3 };
+
+// How a cell border prints: width 1..3 and its pattern.
 struct BorderLine {
     std::int32_t width;
-    std::int32_t pattern;
+    LinePattern pattern;
 };
 
 // From an OOXML border style name, case-sensitive; unknown names print as a

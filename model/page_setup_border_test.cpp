@@ -5,18 +5,23 @@
 namespace lumicel::layout {
 namespace {
 
+constexpr LinePattern kSolid = LinePattern::Solid;
+constexpr LinePattern kDashed = LinePattern::Dashed;
+constexpr LinePattern kDotted = LinePattern::Dotted;
+constexpr LinePattern kDouble = LinePattern::Double;
+
 TEST(BorderLineStyle, WidthAndPatternByName) {
     const struct {
         const char* style;
         std::int32_t width;
-        std::int32_t pattern;
+        LinePattern pattern;
     } cases[] = {
-        {"thick", 3, 0},         {"double", 3, 3},        {"medium", 2, 0},
-        {"mediumDashed", 2, 1},  {"mediumDashDot", 2, 1}, {"mediumDashDotDot", 2, 2},
-        {"dashed", 1, 1},        {"dashDot", 1, 1},       {"slantDashDot", 1, 1},
-        {"dotted", 1, 2},        {"dashDotDot", 1, 2},    {"thin", 1, 0},
-        {"hair", 1, 0},          {"none", 1, 0},          {"", 1, 0},
-        {"Thick", 1, 0},
+        {"thick", 3, kSolid},         {"double", 3, kDouble},        {"medium", 2, kSolid},
+        {"mediumDashed", 2, kDashed}, {"mediumDashDot", 2, kDashed}, {"mediumDashDotDot", 2, kDotted},
+        {"dashed", 1, kDashed},       {"dashDot", 1, kDashed},       {"slantDashDot", 1, kDashed},
+        {"dotted", 1, kDotted},       {"dashDotDot", 1, kDotted},    {"thin", 1, kSolid},
+        {"hair", 1, kSolid},          {"none", 1, kSolid},           {"", 1, kSolid},
+        {"Thick", 1, kSolid},
     };
     for (const auto& c : cases) {
         const BorderLine line = borderLineStyle(c.style);

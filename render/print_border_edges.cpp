@@ -41,10 +41,9 @@ CellSide opposite(CellSide side) {
 
 int borderWeight(const std::optional<layout::BorderSide>& side) {
     if (!side) return 0;
-    const int style = std::clamp(side->lineStyle, 0, 3);
-    const int thickness = style == 3 ? 3 : std::clamp(side->width, 1, 3);
-    constexpr int kStyleRank[] = {3, 2, 1, 4};  // solid, dashed, dotted, double
-    return thickness * 10 + kStyleRank[style];
+    const int thickness = side->lineStyle == layout::LinePattern::Double ? 3 : std::clamp(side->width, 1, 3);
+    constexpr int kPatternRank[] = {3, 2, 1, 4};  // solid, dashed, dotted, double
+    return thickness * 10 + kPatternRank[static_cast<int>(side->lineStyle)];
 }
 
 const std::optional<layout::BorderSide>& CellBorderSides::at(std::int32_t row, std::int32_t column, CellSide side) {

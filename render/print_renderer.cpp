@@ -313,15 +313,15 @@ void PrintRenderer::drawCharts(Surface& surface, const layout::PrintPage& page) 
 void PrintRenderer::drawBorderSide(Surface& surface, const layout::BorderSide& side, float x1, float y1, float x2,
                                    float y2, float nx, float ny) {
     const juce::Colour colour = parseHexColour(side.color).value_or(kBlack);
-    if (side.lineStyle == 3) {
+    if (side.lineStyle == layout::LinePattern::Double) {
         for (const float offset : {0.5f, 2.5f})
             surface.drawLine(colour, {}, x1 + offset * nx, y1 + offset * ny, x2 + offset * nx, y2 + offset * ny, 1);
         return;
     }
     const float t = side.width > 1 ? static_cast<float>(side.width) : 1.0f;
     std::vector<float> dash;
-    if (side.lineStyle == 1) dash = {3 * t, 3 * t};
-    if (side.lineStyle == 2) dash = {t, t};
+    if (side.lineStyle == layout::LinePattern::Dashed) dash = {3 * t, 3 * t};
+    if (side.lineStyle == layout::LinePattern::Dotted) dash = {t, t};
     const float dx = nx * t * 0.5f, dy = ny * t * 0.5f;
     surface.drawLine(colour, dash, x1 + dx, y1 + dy, x2 + dx, y2 + dy, t);
 }
