@@ -238,6 +238,20 @@ std::vector<LossCase> lossCases() {
          oneSheet(xlsx::sheetXml(R"(<sheetPr><pageSetUpPr fitToPage="1"/></sheetPr><sheetData>)" + cell +
                                  R"(</sheetData><pageSetup fitToWidth="1" fitToHeight="1"/>)")),
          "Hoja \"Datos\": ajuste de la impresión a 1 × 1 páginas no admitido: se ajusta al ancho"},
+        {"vinculo.xlsx",
+         oneSheet(xlsx::sheetXml("<sheetData>" + cell + R"(</sheetData><hyperlinks><hyperlink ref="A1" r:id="rId1"/></hyperlinks>)"),
+                  {{sheetRels, relationships("<Relationship Id=\"rId1\" Type=\"" + rel +
+                                             "hyperlink\" Target=\"https://example.com\" TargetMode=\"External\"/>")}}),
+         "Hoja \"Datos\": 1 hipervínculo descartado"},
+        {"protegida.xlsx", oneSheet(xlsx::sheetXml("<sheetData>" + cell + R"(</sheetData><sheetProtection sheet="1"/>)")),
+         "Protección de hojas descartada: el archivo se guarda sin protección"},
+        {"tabla_de_datos.xlsx",
+         oneSheet(xlsx::rowsXml(R"(<row r="1"><c r="A1"><f t="dataTable" ref="A1" dt2D="0" dtr="0" r1="B1"/><v>4</v></c></row>)")),
+         "Fórmula de tabla de datos descartada: sus celdas conservan el valor guardado en el archivo"},
+        {"recortado.xlsx",
+         oneSheet(xlsx::rowsXml(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)" + std::string(40000, 'y') +
+                                "</t></is></c></row>")),
+         "Textos de más de 32.767 caracteres recortados"},
         {"ancho.csv", wide + "\r\n1;2\r\n", "El archivo tiene más de 1024 columnas: las sobrantes se han descartado"},
         {"largo.csv", "a;b\r\n" + std::string(40000, 'x') + ";1\r\n",
          "Algunos campos tenían más de 32.767 caracteres y se han recortado"},

@@ -178,7 +178,9 @@ std::optional<std::string> WorkbookReader::readSharedStringTable(const Relations
             return "La tabla de textos compartidos supera el límite de " +
                    core::groupThousands(static_cast<std::int64_t>(kMaxSharedStrings)) + " textos; importación abortada";
         case SharedStrings::Outcome::Undecodable: return unread("están en una " + unsupportedEncodingText(read.encoding));
-        case SharedStrings::Outcome::Doctype: warnings_.add(doctypeWarning("sharedStrings.xml"), WarningKind::Loss); [[fallthrough]];
+        case SharedStrings::Outcome::Doctype:
+            warnings_.add(doctypeWarning("sharedStrings.xml"), WarningKind::Loss);
+            [[fallthrough]];
         case SharedStrings::Outcome::Unreadable:
             if (archive_.isDamaged(path)) return damagedPartText(path);
             return unread("no se pudieron leer");
@@ -216,8 +218,10 @@ void WorkbookReader::readDocumentProperties() {
         return element != nullptr ? std::string(trimXmlSpace(element->textContent())) : std::string();
     };
     const std::string author = field("creator");
+    // A package this program wrote holds no properties it would not write again.
     if (author == kWrittenAuthor) return;
-    const bool titled = !field("title").empty() && field("title") != options_.name;
+    const std::string title = field("title");
+    const bool titled = !title.empty() && title != options_.name;
     const bool authored = !author.empty();
     if (titled && authored) quietLosses_.emplace_back("Título y autor del documento descartados");
     else if (titled) quietLosses_.emplace_back("Título del documento descartado");
