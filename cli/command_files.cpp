@@ -13,23 +13,12 @@ namespace lumicel::cli {
 
 namespace {
 
-// The readers' words for what they could not keep as the file holds it.
-constexpr std::string_view kLossWords[] = {"descart", "aproxim", "omitid", "recortad", "se han importado las primeras"};
-
 // The bytes "A" to "Z" lowered, every other byte kept.
 std::string asciiLowered(std::string text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return text;
-}
-
-bool tellsOfLoss(const std::string& warning) {
-    const std::string lowered = asciiLowered(warning);
-    for (std::string_view word : kLossWords) {
-        if (lowered.find(word) != std::string::npos) return true;
-    }
-    return false;
 }
 
 io::OpenOptions commandLineOpenOptions() {
@@ -60,6 +49,7 @@ std::variant<OpenedInput, std::string> openInput(std::string_view path) {
     OpenedInput input;
     input.session = std::move(document.session);
     input.warnings = std::move(document.warnings);
+    input.losses = std::move(document.losses);
     input.format = std::string(io::formatExtension(document.format));
     input.formatId = document.format;
     input.needsSaveAs = document.needsSaveAs;
@@ -88,28 +78,25 @@ std::optional<std::string> saveWorkbook(edit::Session& session, std::string_view
     return std::nullopt;
 }
 
-std::vector<std::string> lostOnReading(const OpenedInput& input) {
-    std::vector<std::string> lost;
-    for (const std::string& warning : input.warnings) {
-        if (tellsOfLoss(warning)) lost.push_back(warning);
-    }
-    return lost;
-}
-
 std::optional<std::string> lossySelfSaveRefusal(const OpenedInput& input, std::string_view inputPath,
                                                 std::string_view output, std::string_view remedy) {
-    const std::vector<std::string> lost = lostOnReading(input);
-    if (lost.empty() && !input.incomplete) return std::nullopt;
+    if (input.losses.empty() && !input.incomplete) return std::nullopt;
     if (!io::sameFile(core::pathFromUtf8(inputPath), core::pathFromUtf8(output))) return std::nullopt;
     std::string text = "refusing to overwrite '" + std::string(output) +
                        "', the input itself: it would lose what reading it dropped or approximated; " +
                        std::string(remedy);
-    for (const std::string& warning : lost) text += "\n  " + warning;
+    for (const std::string& warning : input.losses) text += "\n  " + warning;
     return text;
 }
 
 void printWarnings(const OpenedInput& input) {
     for (const std::string& warning : input.warnings) printWarning(warning);
+}
+
+std::vector<std::string> listedWarnings(const OpenedInput& input) {
+    std::vector<std::string> listed = input.warnings;
+    io::appendWarnings(listed, input.losses);
+    return listed;
 }
 
 std::string lowerExtension(const std::filesystem::path& path) {

@@ -28,6 +28,9 @@ struct OpenedInput {
 
     std::unique_ptr<edit::Session> session;
     std::vector<std::string> warnings;
+    // What a save over the input would lose: the warnings of content dropped,
+    // approximated or cut, and losses that only such a save and info tell of.
+    std::vector<std::string> losses;
     std::string format;  // the extension of the format actually read, dot included
     io::FormatId formatId = io::FormatId::Unknown;
     bool needsSaveAs = false;  // the format read does not keep a whole workbook
@@ -41,15 +44,14 @@ std::variant<OpenedInput, std::string> openInput(std::string_view path);
 std::optional<OpenedInput> openWithNow(const ParsedArgs& parsed, std::string_view path, int& exitCode);
 // Prints the writer's warnings; the error text on failure.
 std::optional<std::string> saveWorkbook(edit::Session& session, std::string_view path);
-// The import warnings that tell of something dropped, approximated, left out
-// or cut: what a save over the input would lose.
-std::vector<std::string> lostOnReading(const OpenedInput& input);
 // The refusal to save to `output` when it is the input file itself (the same
 // device and inode, links followed) and reading it lost something. Its first
 // line ends with the remedy; one line follows per loss the import warned of.
 std::optional<std::string> lossySelfSaveRefusal(const OpenedInput& input, std::string_view inputPath,
                                                 std::string_view output, std::string_view remedy);
 void printWarnings(const OpenedInput& input);
+// The warnings, then the losses no warning told of: what info lists.
+std::vector<std::string> listedWarnings(const OpenedInput& input);
 std::string lowerExtension(const std::filesystem::path& path);
 void printJson(const core::Json& value, FILE* out);
 

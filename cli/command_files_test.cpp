@@ -29,27 +29,6 @@ TEST(PrintJson, WritesIndentedTextAndANewline) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "{}\n{\n  \"a\": 1\n}\n");
 }
 
-TEST(LostOnReading, KeepsTheWarningsOfWhatTheImportDidNotKeep) {
-    const std::vector<std::pair<std::string, bool>> cases = {
-        {"Gráficos descartados (no soportados en la importación v1)", true},
-        {"Hoja \"Datos\": 2 hipervínculos descartados", true},
-        {"Protección de hojas descartada: el archivo se guarda sin protección", true},
-        {"Regla de formato condicional de tipo \"x\" importada de forma aproximada", true},
-        {"Se ha omitido una rama grande fuera de las tablas detectadas (<a>)", true},
-        {"Algunos campos tenían más de 32.767 caracteres y se han recortado", true},
-        {"El archivo supera el límite de la hoja: se han importado las primeras 3 filas", true},
-        {"La hoja \"Datos\" se importa con el nombre \"Datos2\"", false},
-        {"Función desconocida \"MIA\": la fórmula se conserva con el valor guardado en el archivo", false},
-    };
-    OpenedInput input;
-    std::vector<std::string> expected;
-    for (const auto& [warning, lost] : cases) {
-        input.warnings.push_back(warning);
-        if (lost) expected.push_back(warning);
-    }
-    EXPECT_EQ(lostOnReading(input), expected);
-}
-
 TEST(LossySelfSaveRefusal, RefusesOnlyALossyInputSavedOverItself) {
     io::testsupport::ScratchDir scratch;
     const std::string file = scratch.write("libro.xlsx", "x").string();
@@ -58,6 +37,7 @@ TEST(LossySelfSaveRefusal, RefusesOnlyALossyInputSavedOverItself) {
     lossless.warnings = {"La hoja \"A\" se importa con el nombre \"A2\""};
     OpenedInput dropped;
     dropped.warnings = {"Gráficos descartados", "La hoja \"A\" se importa con el nombre \"A2\"", "Macros VBA descartadas"};
+    dropped.losses = {"Gráficos descartados", "Macros VBA descartadas"};
     OpenedInput partlyRead;
     partlyRead.incomplete = true;
     const std::string why = "refusing to overwrite '" + file +
@@ -68,6 +48,22 @@ TEST(LossySelfSaveRefusal, RefusesOnlyALossyInputSavedOverItself) {
     EXPECT_EQ(lossySelfSaveRefusal(lossless, file, file, "elsewhere"), std::nullopt);
     EXPECT_EQ(lossySelfSaveRefusal(dropped, file, other, "elsewhere"), std::nullopt);
     EXPECT_EQ(lossySelfSaveRefusal(dropped, file, scratch.path("nuevo.xlsx").string(), "elsewhere"), std::nullopt);
+}
+
+// The readers record which warnings tell of a loss: the words of a warning decide nothing.
+TEST(LossySelfSaveRefusal, ReadsTheRecordedLossesNotTheWords) {
+    io::testsupport::ScratchDir scratch;
+    const std::string file = scratch.write("libro.xlsx", "x").string();
+    OpenedInput wordy;
+    wordy.warnings = {"Una nota descartada por el usuario"};
+    EXPECT_EQ(lossySelfSaveRefusal(wordy, file, file, "elsewhere"), std::nullopt);
+    OpenedInput plain;
+    plain.warnings = {"Una tabla de Excel no se pudo leer y se importa como rango plano", "aviso"};
+    plain.losses = {"Una tabla de Excel no se pudo leer y se importa como rango plano"};
+    EXPECT_EQ(lossySelfSaveRefusal(plain, file, file, "elsewhere"),
+              "refusing to overwrite '" + file +
+                  "', the input itself: it would lose what reading it dropped or approximated; elsewhere"
+                  "\n  Una tabla de Excel no se pudo leer y se importa como rango plano");
 }
 
 class OpenInput : public testing::Test {

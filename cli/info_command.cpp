@@ -81,7 +81,7 @@ void printInfoJson(const InfoReport& report, const OpenedInput& input, const std
     }
     json.set("charts", report.charts);
     core::Json& warnings = json.set("warnings", core::Json(core::Json::Type::Array));
-    for (const std::string& warning : input.warnings) warnings.push(core::Json(warning));
+    for (const std::string& warning : listedWarnings(input)) warnings.push(core::Json(warning));
     printJson(json, stdout);
 }
 
@@ -110,9 +110,10 @@ void printInfoText(const InfoReport& report, const OpenedInput& input, const std
                     table.style.c_str());
     }
     std::printf("charts:  %zu\n", report.charts);
-    if (input.warnings.empty()) return;
-    std::printf("warnings: %zu\n", input.warnings.size());
-    for (const std::string& warning : input.warnings) std::printf("  %s\n", warning.c_str());
+    const std::vector<std::string> listed = listedWarnings(input);
+    if (listed.empty()) return;
+    std::printf("warnings: %zu\n", listed.size());
+    for (const std::string& warning : listed) std::printf("  %s\n", warning.c_str());
 }
 
 }  // namespace

@@ -492,8 +492,10 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
          "  Resumen  Notas!A2:B4  TableStyleMedium2\n"
          "charts:  0\n"
          // LibreOffice writes an empty workbookProtection into files that protect nothing.
-         "warnings: 1\n"
-         "  Criterio de ordenaci\xC3\xB3n del autofiltro descartado\n",
+         "warnings: 2\n"
+         "  Criterio de ordenaci\xC3\xB3n del autofiltro descartado\n"
+         // Said by info only, among what a save over the file would lose.
+         "  Autor del documento descartado\n",
          "", 0},
         {{"eval", "ventas.xlsx", "Ventas!D6", "Notas!B1", "Ventas!E2", "=Tasa*100"}, "12,75\n25,5\n01/03/2024\n21\n", "",
          0},

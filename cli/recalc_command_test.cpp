@@ -106,7 +106,7 @@ protected:
         io::exchangeFormats().readCsvFile = [](const std::filesystem::path&, const io::DataImportLimits&) {
             model::Workbook workbook = model::Workbook::createDefault("datos.csv");
             workbook.sheetAt(0).setCell(1, 1, model::Cell::makeNumber(1, 0));
-            return io::ImportResult(io::ImportedWorkbook{std::move(workbook), {}});
+            return io::ImportResult(io::ImportedWorkbook{std::move(workbook), {}, {}});
         };
         std::ofstream(directory / "datos.csv", std::ios::binary) << "1\n";
     }

@@ -12,6 +12,7 @@ std::variant<io::OpenedSession, std::string> openSession(const std::filesystem::
     io::OpenedSession result;
     result.format = document.format;
     result.warnings = std::move(document.warnings);
+    result.losses = std::move(document.losses);
     result.needsSaveAs = document.needsSaveAs;
     result.incomplete = document.incomplete;
     result.session = std::make_unique<Session>(std::move(document.workbook), core::pathToUtf8(path));

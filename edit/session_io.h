@@ -19,6 +19,7 @@ namespace lumicel::io {
 struct OpenedSession {
     FormatId format = FormatId::Unknown;
     std::vector<std::string> warnings;
+    std::vector<std::string> losses;  // the warnings that tell of content dropped, approximated or cut
     bool needsSaveAs = false;
     bool incomplete = false;
     std::unique_ptr<edit::Session> session;

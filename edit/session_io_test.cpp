@@ -62,7 +62,7 @@ TEST_F(SessionIoTest, OpeningANativeFileRepairsAndRecalculates) {
 
 TEST_F(SessionIoTest, AWorkbookWithoutSheetsGetsOne) {
     io::exchangeFormats().readXlsx = [](const std::filesystem::path&, const io::xlsx::XlsxReadOptions&) {
-        return io::ImportResult(io::ImportedWorkbook{model::Workbook("Vacío.xlsx"), {"primero", "segundo"}});
+        return io::ImportResult(io::ImportedWorkbook{model::Workbook("Vacío.xlsx"), {"primero", "segundo"}, {}});
     };
     auto opened = openSession(dir.write("vacio.xlsx", "PK\x05\x06"), io::OpenOptions{});
     io::OpenedSession& result = valueOf(opened);

@@ -14,14 +14,15 @@ ImportResult importedCsv(const std::filesystem::path& path, const DataImportLimi
     DelimitedResult read = readCsvFile(path, limits);
     if (auto* message = std::get_if<std::string>(&read)) return std::move(*message);
     DelimitedImport& imported = std::get<DelimitedImport>(read);
-    return ImportedWorkbook{std::move(imported.workbook), std::move(imported.warnings)};
+    return ImportedWorkbook{std::move(imported.workbook), std::move(imported.warnings), std::move(imported.losses)};
 }
 
 ImportResult importedXml(const std::filesystem::path& path, const DataImportLimits& limits, int64_t threshold) {
     XmlDataResult read = readXmlData(path, limits, static_cast<std::size_t>(std::max<int64_t>(threshold, 0)));
     if (auto* message = std::get_if<std::string>(&read)) return std::move(*message);
     XmlDataImport& imported = std::get<XmlDataImport>(read);
-    return ImportedWorkbook{std::move(imported.workbook), std::move(imported.warnings)};
+    std::vector<std::string> losses = imported.warnings;
+    return ImportedWorkbook{std::move(imported.workbook), std::move(imported.warnings), std::move(losses)};
 }
 
 ExchangeFormats linkedFormats() {

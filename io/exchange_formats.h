@@ -57,6 +57,11 @@ struct CsvExportOptions {
 struct ImportedWorkbook {
     model::Workbook workbook;
     std::vector<std::string> warnings;
+    // What a save over the input would lose: the warnings that tell of content
+    // dropped, approximated or cut, then the losses not worth a warning to a
+    // command that only reads (such as the document's author), said only to
+    // a save over the input and by info.
+    std::vector<std::string> losses;
     // Parts of the file could not be read: saving over it would lose them.
     bool incomplete = false;
 };

@@ -23,6 +23,8 @@ OpenResult fromNative(std::variant<model::Workbook, std::string> loaded, FormatI
     if (auto* message = std::get_if<std::string>(&loaded)) return failure(std::move(*message));
     OpenedDocument document;
     document.format = format;
+    // What the native reader warns of is what it cut to fit the model.
+    document.losses = warnings;
     document.warnings = std::move(warnings);
     document.workbook = std::move(std::get<model::Workbook>(loaded));
     return OpenResult(std::in_place_index<0>, std::move(document));
@@ -35,6 +37,7 @@ OpenResult fromImport(FormatId format, ImportResult imported) {
     document.format = format;
     document.workbook = std::move(result.workbook);
     appendWarnings(document.warnings, result.warnings);
+    appendWarnings(document.losses, result.losses);
     document.needsSaveAs = !findFormat(format)->keepsWorkbook;
     document.incomplete = result.incomplete;
     return OpenResult(std::in_place_index<0>, std::move(document));

@@ -26,6 +26,7 @@ struct OpenOptions {
 struct OpenedDocument {
     FormatId format = FormatId::Unknown;
     std::vector<std::string> warnings;
+    std::vector<std::string> losses;  // the warnings that tell of content dropped, approximated or cut
     bool needsSaveAs = false;
     bool incomplete = false;  // parts of the file could not be read
     model::Workbook workbook{"Libro1.xlsx"};

@@ -24,7 +24,7 @@ const OpenedDocument& documentOf(const OpenResult& result) {
 }
 
 ImportedWorkbook imported(std::string name, std::vector<std::string> warnings) {
-    return ImportedWorkbook{model::Workbook(std::move(name)), std::move(warnings)};
+    return ImportedWorkbook{model::Workbook(std::move(name)), std::move(warnings), {}};
 }
 
 class OpenDocumentTest : public testsupport::WithoutExchangeFormats {};

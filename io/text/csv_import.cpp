@@ -60,13 +60,13 @@ std::size_t expectedCells(const std::vector<Record>& records, std::size_t inputS
 class DelimitedPipeline {
 public:
     DelimitedPipeline(const DelimitedHead& head, model::Sheet& sheet, const DataImportLimits& limits,
-                      std::vector<std::string>& warnings, std::size_t inputSize)
+                      std::size_t inputSize)
         : head(head),
           sheet(sheet),
           inputSize(inputSize),
           decoder(head),
           splitter(head.delimiter, static_cast<std::size_t>(std::max(limits.maxColumnsPerSheet, 0)) + 1),
-          writer(&sheet, &limits, &warnings),
+          writer(&sheet, &limits),
           validateFields(head.encoding == TextEncoding::Utf8) {}
 
     bool stopped() const { return writer.stopped; }
@@ -103,7 +103,10 @@ public:
         }
         sheet.freezeRows = hasHeader ? 1 : 0;
         sheet.freezeCols = 0;
-        if (usedFallback) writer.addWarning(std::string(kFallbackWarning));
+        // The fields are kept, only read under a guessed encoding.
+        if (usedFallback) writer.warnings.add(std::string(kFallbackWarning));
+        result.losses = writer.warnings.lossTexts();
+        result.warnings = writer.warnings.release();
         result.dataRows = std::max(writer.lastRow - (hasHeader ? 1 : 0), 0);
         result.cellCount = writer.cellCount;
         result.sheetCount = 1;
@@ -208,7 +211,7 @@ DelimitedResult parseDelimited(const std::function<std::size_t(char*, std::size_
                                                 makeSheetName(usedNames, sheetNameFromSource(name)));
     sheet->styles = defaultImportStyles();
 
-    DelimitedPipeline pipeline(head, *sheet, limits, result.warnings, inputSize);
+    DelimitedPipeline pipeline(head, *sheet, limits, inputSize);
     pipeline.feed(firstPiece);
     while (!ended && !pipeline.stopped()) {
         const std::size_t count = reader(buffer.data(), buffer.size());

@@ -23,6 +23,7 @@ namespace lumicel::io {
 struct DelimitedImport {
     model::Workbook workbook{""};
     std::vector<std::string> warnings;
+    std::vector<std::string> losses;  // the warnings that tell of cut or dropped content
     int32_t dataRows = 0;  // rows accepted, less the header row
     int64_t cellCount = 0;
     int32_t sheetCount = 0;

@@ -17,28 +17,26 @@ const std::string& longFieldWarning() {
 
 }  // namespace
 
-void CsvRowWriter::addWarning(const std::string& text) {
-    if (warned.insert(text).second) warnings->push_back(text);
-}
-
 void CsvRowWriter::writeRow(std::span<TypedField> fields, int row) {
     if (stopped) return;
     if (cellCount >= limits->maxCellsPerSheet || row > limits->maxRowsPerSheet) {
         stopped = true;
-        addWarning("El archivo supera el límite de la hoja: se han importado las primeras " +
-                   core::groupThousands(std::max(row - 1, 0)) + " filas");
+        warnings.add("El archivo supera el límite de la hoja: se han importado las primeras " +
+                         core::groupThousands(std::max(row - 1, 0)) + " filas",
+                     WarningKind::Loss);
         return;
     }
     lastRow = row;
     for (std::size_t index = 0; index < fields.size(); ++index) {
         const int column = static_cast<int>(index) + 1;
         if (column > limits->maxColumnsPerSheet) {
-            addWarning("El archivo tiene más de " + std::to_string(limits->maxColumnsPerSheet) +
-                       " columnas: las sobrantes se han descartado");
+            warnings.add("El archivo tiene más de " + std::to_string(limits->maxColumnsPerSheet) +
+                             " columnas: las sobrantes se han descartado",
+                         WarningKind::Loss);
             return;
         }
         TypedField& field = fields[index];
-        if (field.cutToCell) addWarning(longFieldWarning());
+        if (field.cutToCell) warnings.add(longFieldWarning(), WarningKind::Loss);
         if (!field.cell) continue;
         if (!field.percentFormat.empty()) field.cell->style = percentStyle(sheet->styles, field.percentFormat);
         sheet->setCell(row, column, std::move(*field.cell));

@@ -18,6 +18,8 @@ namespace lumicel::io {
 
 struct XmlDataImport {
     model::Workbook workbook{""};
+    // Each tells of content the mapping left out, cut or flattened into fewer
+    // rows: none is a mere notice, so each is a loss.
     std::vector<std::string> warnings;
 };
 

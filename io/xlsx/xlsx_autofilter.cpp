@@ -87,9 +87,9 @@ core::Json readAutoFilter(const xml::Node& autoFilter, WarningList& warnings) {
         if (const std::optional<ColumnFilter> filter = criterionOf(*filterColumn))
             keyed.set(std::to_string(*offset), edit::columnFilterToJson(*filter));
         else
-            warnings.add(unsupportedFilterWarning(*offset + 1));
+            warnings.add(unsupportedFilterWarning(*offset + 1), WarningKind::Loss);
     }
-    if (autoFilter.child("sortState") != nullptr) warnings.add("Criterio de ordenación del autofiltro descartado");
+    if (autoFilter.child("sortState") != nullptr) warnings.add("Criterio de ordenación del autofiltro descartado", WarningKind::Loss);
     return core::Json::object({{"range", core::Json(range)}, {"filters", std::move(filters)}});
 }
 

@@ -43,7 +43,7 @@ std::optional<std::string_view> written(const char* value) {
 // The cell's text made once, cut to what a cell holds.
 model::Text cellText(std::string_view text, bool cut, WarningList& warnings) {
     std::optional<std::string> shorter = cutToCellText(text);
-    if (shorter || cut) warnings.add(std::string(kCutTextsWarning));
+    if (shorter || cut) warnings.add(std::string(kCutTextsWarning), WarningKind::Loss);
     return shorter ? model::Text(*shorter) : model::Text(text);
 }
 
@@ -77,6 +77,7 @@ void CellMarkup::clear() {
     formulaRange.clear();
     hasInline = false;
     inlineText.clear();
+    inlineFormatted = false;
     textCut = false;
 }
 
@@ -110,6 +111,25 @@ void CellReader::startRow(const char* number, const char* height, const char* hi
     applyRow(start);
 }
 
+RowExtras readRowExtras(const char* outlineLevel, const char* customFormat, const char* style) {
+    RowExtras extras;
+    extras.outlined = outlineLevel != nullptr && parseIntAttribute(outlineLevel) > 0;
+    if (customFormat != nullptr && parseBoolAttribute(std::string_view(customFormat)) && style != nullptr)
+        if (const int index = parseIntAttribute(style); index > 0) extras.style = index;
+    return extras;
+}
+
+void CellReader::dropRowExtras(RowExtras extras) {
+    if (extras.outlined) warnDropped(outlineWarned_, std::string(kOutlineLevelsDropped));
+    if (extras.style && setsStyle(*context_.styles, *extras.style))
+        warnDropped(rowStyleWarned_, std::string(kLineStylesDropped));
+}
+
+void CellReader::warnDroppedFormatting(DroppedFormatting dropped) {
+    if (dropped.patternFill) warnDropped(patternFillWarned_, "rellenos con trama importados como rellenos sólidos");
+    if (dropped.script) warnDropped(scriptWarned_, "superíndices y subíndices descartados");
+}
+
 void setRowHeight(model::SizeMap& heights, const RowStart& row) {
     char number[16];
     const auto written = std::to_chars(number, number + sizeof number, row.row);
@@ -138,7 +158,7 @@ void CellReader::applyRows(std::span<const RowStart> rows, model::SizeMap& heigh
 
 void CellReader::warnDropped(bool& warned, const std::string& what) {
     if (std::exchange(warned, true)) return;
-    warnings_.add("Hoja \"" + sheet_.name + "\": " + what);
+    warnings_.add("Hoja \"" + sheet_.name + "\": " + what, WarningKind::Loss);
 }
 
 std::string CellReader::sheetLimitError() const {
@@ -241,8 +261,10 @@ std::optional<std::string> CellReader::countTextBytes(std::uint64_t bytes) {
 int CellReader::styleId(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= styleCache_.size()) return 0;
     int& cached = styleCache_[static_cast<std::size_t>(index)];
-    if (cached < 0)
+    if (cached < 0) {
         cached = static_cast<int>(sheet_.styles.intern(context_.styles->xfStyles[static_cast<std::size_t>(index)]));
+        warnDroppedFormatting(context_.styles->xfDropped[static_cast<std::size_t>(index)]);
+    }
     return cached;
 }
 
@@ -255,7 +277,8 @@ std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int r
     const bool shared = cell.formulaKind == "shared";
     if (cell.formulaCut || utf16Units(text) > kMaxFormulaUnits) {
         warnings_.add("Hoja \"" + sheet_.name + "\" celda " + model::columnLetters(column) + std::to_string(row) +
-                      ": fórmula de más de " + core::groupThousands(kMaxFormulaUnits) + " caracteres descartada");
+                      ": fórmula de más de " + core::groupThousands(kMaxFormulaUnits) + " caracteres descartada",
+                      WarningKind::Loss);
         // Its dependents keep their values too.
         if (shared) masters_[cell.formulaIndex] = SharedMaster{std::nullopt, row, column};
         return std::nullopt;
@@ -274,13 +297,14 @@ std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int r
         }
         const auto master = masters_.find(cell.formulaIndex);
         if (master == masters_.end()) {
-            warnings_.add("Fórmula compartida sin maestro: celda importada solo con su valor");
+            warnings_.add("Fórmula compartida sin maestro: celda importada solo con su valor", WarningKind::Loss);
             return std::nullopt;
         }
         if (!master->second.formula) {
             warnings_.add(
                 "Fórmula compartida de más de " + core::groupThousands(kMaxFormulaUnits) +
-                    " caracteres: las celdas que la comparten se importan solo con su valor");
+                    " caracteres: las celdas que la comparten se importan solo con su valor",
+                WarningKind::Loss);
             return std::nullopt;
         }
         formula = master->second.formula->shifted(row - master->second.row, column - master->second.col);
@@ -288,7 +312,7 @@ std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int r
     }
     if (cell.formulaKind == "dataTable") {
         // What-if tables are not computed here: the cells keep the values the file holds.
-        warnings_.addPerFormula(std::string(kDataTableDropped), kDataTableDroppedCountAt);
+        warnings_.addPerFormula(std::string(kDataTableDropped), kDataTableDroppedCountAt, WarningKind::Loss);
         return std::nullopt;
     }
     if (text.empty()) return std::nullopt;
@@ -298,7 +322,7 @@ std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int r
         formula = importArrayFormula(text, warnings_, context_.renames);
     } else {
         // Nothing to keep: the best left is to evaluate it as an ordinary formula.
-        warnings_.add("Fórmulas de matriz importadas como fórmulas normales");
+        warnings_.add("Fórmulas de matriz importadas como fórmulas normales", WarningKind::Loss);
         formula = "=" + imported(text);
     }
     return std::nullopt;
@@ -334,6 +358,7 @@ model::Cell readCellValue(const CellMarkup& cell, const WorksheetContext& contex
     const std::string_view type = cell.type;
     if (type == "inlineStr") {
         if (!cell.hasInline) return model::Cell::makeEmpty(0);
+        if (cell.inlineFormatted) warnings.add(std::string(kRichTextDropped), WarningKind::Loss);
         return model::Cell::makeString(cellText(cell.inlineText, cell.textCut, warnings), 0);
     }
     // No value, or an empty one, is no value: neither shared string 0 nor false nor an error;
@@ -344,7 +369,7 @@ model::Cell readCellValue(const CellMarkup& cell, const WorksheetContext& contex
     if (type == "s") {
         if (const auto index = sharedStringIndex(cell, context))
             return model::Cell::makeString(context.sharedStrings->at(static_cast<std::size_t>(*index)), 0);
-        if (context.sharedStringsRead) warnings.add("Celdas con un texto compartido inexistente: se importan vacías");
+        if (context.sharedStringsRead) warnings.add("Celdas con un texto compartido inexistente: se importan vacías", WarningKind::Loss);
         return model::Cell::makeString("", 0);
     }
     if (type == "str") return model::Cell::makeString(cellText(decodeEscapes(value), cell.textCut, warnings), 0);

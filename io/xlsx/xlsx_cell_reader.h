@@ -36,6 +36,7 @@ struct CellMarkup {
     std::string formulaRange;  // "ref"
     bool hasInline = false;
     std::string inlineText;  // the first "is", escapes undone
+    bool inlineFormatted = false;  // a run of "is" has formatting of its own
     bool textCut = false;    // "v" or "is" was longer than it keeps
 
     void clear();
@@ -52,6 +53,16 @@ struct RowStart {
 
 // A null attribute is one not written; a row without a number follows `previousRow`.
 RowStart readRowStart(const char* number, const char* height, const char* hidden, int previousRow);
+
+// What a row's start tag may hold that the model does not keep.
+struct RowExtras {
+    bool outlined = false;     // an outline level above 0
+    std::optional<int> style;  // a format of its own, for the cells it leaves empty
+    bool any() const { return outlined || style; }
+};
+
+// A null attribute is one not written.
+RowExtras readRowExtras(const char* outlineLevel, const char* customFormat, const char* style);
 // The row's height under its number, as a sheet keys it; the row has one.
 void setRowHeight(model::SizeMap& heights, const RowStart& row);
 
@@ -88,6 +99,8 @@ public:
     virtual ~CellSink() = default;
     // A "row" start tag; a null attribute is one not written.
     virtual void startRow(const char* number, const char* height, const char* hidden) = 0;
+    // After startRow, for a row that holds any of them.
+    virtual void dropRowExtras(RowExtras extras) = 0;
     // An engaged result is the error that ends the import.
     virtual std::optional<std::string> readCell(const CellMarkup& cell) = 0;
 };
@@ -97,6 +110,7 @@ public:
     CellReader(model::Sheet& sheet, const WorksheetContext& context, ImportTotals& totals, WarningList& warnings);
 
     void startRow(const char* number, const char* height, const char* hidden) override;
+    void dropRowExtras(RowExtras extras) override;
     std::optional<std::string> readCell(const CellMarkup& cell) override;
     // What startRow and readCell do with rows and cells read elsewhere, in
     // their order. The rows' heights were put in `heights` as they were read,
@@ -132,6 +146,7 @@ private:
     std::string sheetLimitError() const;
     // Said once per sheet and kind, naming the first cell dropped.
     void warnDropped(bool& warned, const std::string& what);
+    void warnDroppedFormatting(DroppedFormatting dropped);
 
     model::Sheet& sheet_;
     const WorksheetContext& context_;
@@ -146,6 +161,10 @@ private:
     std::string rowWritten_;  // the number of a row outside the sheet, as written
     bool badAddressWarned_ = false;
     bool badRowWarned_ = false;
+    bool outlineWarned_ = false;
+    bool rowStyleWarned_ = false;
+    bool patternFillWarned_ = false;
+    bool scriptWarned_ = false;
 };
 
 }  // namespace lumicel::io::xlsx

@@ -200,7 +200,7 @@ bool cellIsToModel(const Json& rule, Json& model, WarningList& warnings) {
     const std::size_t needed = op == "between" || op == "notBetween" ? 2 : 1;
     const Json& formulas = rule.get("formulas");
     if (!mapped || formulas.type() != Json::Type::Array || formulas.size() < needed) {
-        warnings.add(cfDroppedMessage(written.empty() ? std::string("cellIs") : "cellIs/" + written));
+        warnings.add(cfDroppedMessage(written.empty() ? std::string("cellIs") : "cellIs/" + written), WarningKind::Loss);
         return false;
     }
     model.set("type", Json("cellIs"));
@@ -215,11 +215,11 @@ bool cellIsToModel(const Json& rule, Json& model, WarningList& warnings) {
 bool mapRuleType(const Json& rule, const std::string& type, Json& model, WarningList& warnings) {
     const auto fallback = [&] {
         if (cfFormulaFallback(rule, model)) return true;
-        warnings.add(cfDroppedMessage(type));
+        warnings.add(cfDroppedMessage(type), WarningKind::Loss);
         return false;
     };
     const auto approximated = [&](bool approximate) {
-        if (approximate) warnings.add(cfApproximateMessage(type));
+        if (approximate) warnings.add(cfApproximateMessage(type), WarningKind::Loss);
         return true;
     };
     if (type == "cellIs") return cellIsToModel(rule, model, warnings);
@@ -277,7 +277,7 @@ bool mapRuleType(const Json& rule, const std::string& type, Json& model, Warning
         model.set("icons", iconSetToModelRule(rule, approximate));
         return approximated(approximate);
     }
-    warnings.add(cfDroppedMessage(type));
+    warnings.add(cfDroppedMessage(type), WarningKind::Loss);
     return false;
 }
 
@@ -389,7 +389,7 @@ std::optional<Json> readCfRule(const xml::Node& rule, std::string_view sqref, co
     } else if (type == "iconSet") {
         if (const xml::Node* icons = rule.child("iconSet")) object.set("iconSet", readIconSet(*icons, context, warnings));
     } else {
-        warnings.add(cfDroppedMessage(type));
+        warnings.add(cfDroppedMessage(type), WarningKind::Loss);
         return std::nullopt;
     }
     return object;

@@ -11,7 +11,7 @@
 
 #include "core/json.h"
 #include "io/package/xml_document.h"
-#include "io/xlsx/xlsx_warning_list.h"
+#include "io/warning_list.h"
 
 namespace lumicel::io::xlsx {
 

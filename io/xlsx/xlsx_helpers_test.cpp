@@ -43,33 +43,12 @@ TEST(XlsxHelpersTest, EscapesDecodeOnceAndDropControlCodes) {
     for (const auto& [text, expected] : cases) EXPECT_EQ(decodeEscapes(text), expected) << text;
 }
 
-TEST(XlsxHelpersTest, WarningListKeepsFirstAppearanceOrder) {
-    WarningList list;
-    list.add("b");
-    std::vector<std::string> more = {"a", "b", "c", "a"};
-    list.addAll(more);
-    EXPECT_TRUE(more.empty());
-    EXPECT_EQ(list.texts(), (std::vector<std::string>{"b", "a", "c"}));
+TEST(XlsxHelpersTest, AddWarningOnceKeepsOneOfEachText) {
     std::vector<std::string> plain;
     addWarningOnce(&plain, "x");
     addWarningOnce(&plain, "x");
     addWarningOnce(nullptr, "x");
     EXPECT_EQ(plain.size(), 1u);
-}
-
-TEST(XlsxHelpersTest, WarningListForgetsWhatCameAfterAPoint) {
-    WarningList list;
-    std::vector<std::string> all;
-    for (int i = 0; i < 2000; ++i) all.push_back("aviso " + std::to_string(i * 7919 % 2000));
-    for (const std::string& text : all) list.add(text);
-    list.truncate(700);
-    for (const std::string& text : all) list.add(text);  // the first 700 stay where they were
-    EXPECT_EQ(list.texts(), all);
-    list.truncate(1);
-    list.add(all[0]);
-    list.add(all[5]);
-    EXPECT_EQ(list.release(), (std::vector<std::string>{all[0], all[5]}));
-    EXPECT_EQ(list.size(), 0u);
 }
 
 TEST(XlsxHelpersTest, RuleOperandsFromNativeFormulaText) {

@@ -156,6 +156,7 @@ TEST(XlsxHostileInputTest, APartTheWorkbookNeedsWithBadDataRefusesTheFile) {
     const std::vector<Case> cases = {
         {"xl/sharedStrings.xml", false}, {"xl/sharedStrings.xml", true}, {"xl/styles.xml", false},
         {"xl/worksheets/sheet2.xml", false}, {"xl/worksheets/sheet2.xml", true}, {"xl/workbook.xml", true},
+        {"[Content_Types].xml", false}, {"[Content_Types].xml", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.part + (c.inflateFails ? ": does not inflate" : ": wrong CRC"));
@@ -184,6 +185,64 @@ TEST(XlsxHostileInputTest, APartTheWorkbookNeedsWithBadDataRefusesTheFile) {
         const ImportResult result = readXlsxBytes(bytes, {});
         ASSERT_TRUE(std::holds_alternative<std::string>(result));
         EXPECT_EQ(std::get<std::string>(result), "El archivo está dañado: los datos de " + c.part + " no son válidos");
+    }
+}
+
+// Parts the workbook can be read without: the damaged one is named, what it held is
+// gone from the sheet, and the loss is recorded for a save over the input to refuse.
+TEST(XlsxHostileInputTest, ADamagedOptionalPartIsNamedAndRecordedAsALoss) {
+    const std::string rels = "xl/worksheets/_rels/sheet1.xml.rels";
+    const std::string relsLost =
+        "Hoja \"Datos\": parte " + rels + " no se pudo leer (dañada o demasiado grande), descartada con las notas y "
+        "tablas que nombra";
+    const std::string themeLost = "Parte del tema xl/theme/theme1.xml no se pudo leer (dañada o demasiado grande), "
+                                  "descartada; se usan los colores por defecto";
+    enum class Damage { WrongCrc, NoInflate, LocalHeader };
+    const struct {
+        std::string part;
+        Damage damage;
+        std::string warning;
+    } cases[] = {
+        {rels, Damage::WrongCrc, relsLost},          {rels, Damage::NoInflate, relsLost},
+        {rels, Damage::LocalHeader, relsLost},       {"xl/theme/theme1.xml", Damage::WrongCrc, themeLost},
+        {"xl/theme/theme1.xml", Damage::LocalHeader, themeLost},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part + " " + std::to_string(static_cast<int>(c.damage)));
+        auto parts = workbookParts({{"Datos", sheetXml("<sheetData><row r=\"1\"><c r=\"A1\"><v>7</v></c></row></sheetData>"
+                                                        "<tableParts count=\"1\"><tablePart r:id=\"rId1\"/></tableParts>")}});
+        parts.emplace_back(rels, "<Relationships><Relationship Id=\"rId1\" Type=\"t/table\" Target=\"../tables/table1.xml\"/>"
+                                 "<Relationship Id=\"rId2\" Type=\"t/comments\" Target=\"../comments1.xml\"/></Relationships>");
+        parts.emplace_back("xl/tables/table1.xml", R"(<table displayName="T" ref="A1:A1"/>)");
+        parts.emplace_back("xl/comments1.xml", R"(<comments><authors><author>a</author></authors><commentList>)"
+                                               R"(<comment ref="A1" authorId="0"><text><t>nota</t></text></comment>)"
+                                               R"(</commentList></comments>)");
+        parts.emplace_back("xl/theme/theme1.xml", "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
+                                                  "<a:themeElements><a:clrScheme name=\"c\"/></a:themeElements></a:theme>");
+        zip::ArchiveBuilder builder;
+        for (auto& [name, text] : parts) {
+            if (name == c.part && c.damage == Damage::WrongCrc) text.insert(text.find('>') + 1, kMarker);
+            builder.addEntry(name, text.data(), text.size(), name == c.part && c.damage == Damage::NoInflate ? 6 : 0);
+        }
+        std::string bytes = builder.finish().value_or(std::string());
+        std::size_t local = bytes.find("PK\x03\x04");
+        while (bytes.compare(local + 30, c.part.size(), c.part) != 0) local = bytes.find("PK\x03\x04", local + 1);
+        const auto le16 = [&](std::size_t at) {
+            return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at]) |
+                                            static_cast<unsigned char>(bytes[at + 1]) << 8);
+        };
+        if (c.damage == Damage::WrongCrc) bytes = withWrongCrc(bytes);
+        else if (c.damage == Damage::NoInflate) bytes[local + 30 + le16(local + 26) + le16(local + 28)] = '\x07';
+        else bytes[local + 3] = '\x05';
+        const ImportResult result = readXlsxBytes(bytes, {});
+        ASSERT_TRUE(std::holds_alternative<ImportedWorkbook>(result)) << std::get<std::string>(result);
+        const ImportedWorkbook& book = std::get<ImportedWorkbook>(result);
+        EXPECT_EQ(book.warnings, std::vector<std::string>{c.warning});
+        EXPECT_EQ(book.losses, std::vector<std::string>{c.warning});
+        const model::Sheet& sheet = book.workbook.sheetAt(0);
+        const bool relsRead = c.part != rels;
+        EXPECT_EQ(sheet.tables.size(), relsRead ? 1u : 0u);
+        EXPECT_EQ(sheet.comments.size(), relsRead ? 1u : 0u);
     }
 }
 

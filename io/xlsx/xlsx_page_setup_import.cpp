@@ -217,6 +217,28 @@ Json readPageSetup(const xml::Node& worksheet) {
     return found ? setup : Json();
 }
 
+std::vector<std::string> droppedPageSetup(const xml::Node& worksheet) {
+    std::vector<std::string> dropped;
+    const xml::Node* pageSetup = worksheet.child("pageSetup");
+    if (pageSetup == nullptr) return dropped;
+    if (const int paper = leadingInt(pageSetup->attributeValue("paperSize")); paper > 0 && !paperSizeName(paper))
+        dropped.push_back("tamaño de papel no admitido (código " + std::to_string(paper) + "): se imprime en A4");
+    bool fitToPage = false;
+    if (const xml::Node* properties = worksheet.child("sheetPr"))
+        if (const xml::Node* pageSetUpPr = properties->child("pageSetUpPr"))
+            fitToPage = attributeFlag(*pageSetUpPr, "fitToPage");
+    // Unwritten, each counts one page; the page setup holds one page wide and any number tall, or no fit.
+    const double wide = numberAttributeOr(*pageSetup, "fitToWidth", 1);
+    const double tall = numberAttributeOr(*pageSetup, "fitToHeight", 1);
+    if (fitToPage && tall != 0 && !(wide == 0 && tall == 0))
+        dropped.push_back("ajuste de la impresión a " + std::to_string(static_cast<long long>(wide)) + " × " +
+                          std::to_string(static_cast<long long>(tall)) + " páginas no admitido: se ajusta al ancho");
+    else if (fitToPage && wide > 1)
+        dropped.push_back("ajuste de la impresión a " + std::to_string(static_cast<long long>(wide)) +
+                          " páginas de ancho no admitido: se ajusta a una");
+    return dropped;
+}
+
 bool replacesCustomHeaderFooter(const xml::Node& worksheet) {
     const xml::Node* headerFooter = worksheet.child("headerFooter");
     if (headerFooter == nullptr) return false;

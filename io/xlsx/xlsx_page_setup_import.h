@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/json.h"
 #include "io/package/xml_document.h"
@@ -19,6 +20,10 @@ inline constexpr std::string_view kCustomHeaderFooterDropped =
 
 // Null when the worksheet sets nothing the page setup can hold.
 core::Json readPageSetup(const xml::Node& worksheet);
+// What the worksheet's print settings hold that the page setup cannot (a paper
+// size it does not know, a fit to pages other than one page wide), each said
+// after "Hoja \"name\": ".
+std::vector<std::string> droppedPageSetup(const xml::Node& worksheet);
 // True when a header or footer of the worksheet shows something the print
 // replaces by the preset of its kind.
 bool replacesCustomHeaderFooter(const xml::Node& worksheet);

@@ -35,10 +35,14 @@ std::string collapseDotSegments(std::string_view path) {
 }
 
 ParsedPart readPart(zip::Archive& archive, std::string_view name, std::uint64_t maxNodes) {
-    ParsedPart part;
     const auto text = archive.readText(name);
-    if (!text || text->find("<!DOCTYPE") != std::string::npos) return part;
-    part.parsed = xml::parse(*text, partOptions(maxNodes));
+    return text ? parsePartText(*text, maxNodes) : ParsedPart();
+}
+
+ParsedPart parsePartText(std::string_view text, std::uint64_t maxNodes) {
+    ParsedPart part;
+    if (text.find("<!DOCTYPE") != std::string_view::npos) return part;
+    part.parsed = xml::parse(text, partOptions(maxNodes));
     return part;
 }
 

@@ -29,5 +29,7 @@ std::string collapseDotSegments(std::string_view path);
 
 // Null when the part is missing, over the budget, holds a DOCTYPE or does not parse.
 ParsedPart readPart(zip::Archive& archive, std::string_view name, std::uint64_t maxNodes);
+// A part's text read as readPart reads it: null when it holds a DOCTYPE or does not parse.
+ParsedPart parsePartText(std::string_view text, std::uint64_t maxNodes);
 
 }  // namespace lumicel::io::xlsx

@@ -20,6 +20,7 @@
 #include "io/xlsx/xlsx_shared_strings.h"
 #include "io/xlsx/xlsx_sheet_parts_reader.h"
 #include "io/xlsx/xlsx_styles.h"
+#include "io/xlsx/xlsx_unreadable_part.h"
 #include "io/xlsx/xlsx_worksheet.h"
 #include "io/xlsx/xlsx_worksheet_stream.h"
 #include "model/sheet_name.h"
@@ -31,6 +32,9 @@ namespace {
 constexpr std::string_view kContentTypes = "[Content_Types].xml";
 constexpr std::string_view kFallbackWorkbookPart = "xl/workbook.xml";
 constexpr std::string_view kRootRels = "_rels/.rels";
+constexpr std::string_view kCoreProperties = "docProps/core.xml";
+// The author the writer puts in every package, beside the file's name as its title.
+constexpr std::string_view kWrittenAuthor = "Lumicel";
 // An OpenDocument package names its kind in this part.
 constexpr std::string_view kOpenDocumentMimetypePart = "mimetype";
 constexpr std::string_view kOpenDocumentSpreadsheetType = "application/vnd.oasis.opendocument.spreadsheet";
@@ -76,12 +80,6 @@ bool endsWith(std::string_view text, std::string_view suffix) {
 
 std::string inQuotes(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
-std::string sizeText(std::uint64_t bytes) {
-    constexpr std::uint64_t kMebibyte = 1 << 20;
-    if (bytes >= kMebibyte && bytes % kMebibyte == 0) return std::to_string(bytes / kMebibyte) + " MiB";
-    return std::to_string(bytes) + " bytes";
-}
-
 std::string unsupportedEncodingText(std::string_view encoding) {
     return "codificación no admitida (" + inQuotes(encoding) + ")";
 }
@@ -90,22 +88,6 @@ std::string unsupportedEncodingText(std::string_view encoding) {
 // read as empty, it would be saved back as empty.
 std::string damagedPartText(std::string_view path) {
     return "El archivo está dañado: los datos de " + std::string(path) + " no son válidos";
-}
-
-// Why a part could not be read: the package budget it would break, when it is that.
-std::string unreadablePartText(const zip::Archive& archive, std::string_view path) {
-    if (!archive.hasEntry(path)) return " no encontrada en el ZIP";
-    const std::uint64_t size = archive.entrySize(path).value_or(0);
-    const zip::Limits& limits = archive.limits();
-    if (size > limits.maxEntryBytes)
-        return " supera el límite de " + sizeText(limits.maxEntryBytes) + " descomprimidos por parte, descartada";
-    if (size > archive.remainingBudget()) {
-        if (archive.bytesRead() + size > limits.maxTotalBytes)
-            return " supera el límite de " + sizeText(limits.maxTotalBytes) + " descomprimidos por libro, descartada";
-        return " se descomprime a más de " + std::to_string(limits.maxRatio) +
-               " veces el tamaño del archivo, descartada";
-    }
-    return " no se pudo leer (dañada o demasiado grande), descartada";
 }
 
 std::string_view folderOf(std::string_view partName) {
@@ -143,6 +125,7 @@ private:
 
     std::optional<std::string> readSharedStringTable(const Relationships& relationships);
     void readThemeColors(const Relationships& relationships);
+    void readDocumentProperties();
     std::optional<std::string> readStyleSheetPart(const Relationships& relationships);
     std::vector<SheetEntry> nameSheets(const std::vector<const xml::Node*>& elements);
     std::optional<std::string> worksheetPath(const SheetEntry& entry, const Relationships& relationships) const;
@@ -163,6 +146,7 @@ private:
     std::string folder_;
     std::int64_t maxCells_;
     WarningList warnings_;
+    std::vector<std::string> quietLosses_;  // see ImportedWorkbook::losses
     bool incomplete_ = false;
     std::string firstDamage_;  // why the first damaged sheet was dropped, for a workbook left with none
     SharedStringPool sharedStrings_;
@@ -182,7 +166,8 @@ std::optional<std::string> WorkbookReader::readSharedStringTable(const Relations
     if (!archive_.hasEntry(path)) return std::nullopt;
     SharedStrings read = readSharedStrings(archive_, path, kMaxSharedStrings, options_.scanCells, options_.chunkBytes);
     const auto unread = [&](const std::string& why) {
-        warnings_.add("Los textos compartidos (" + path + ") " + why + ": las celdas de texto se importan vacías");
+        warnings_.add("Los textos compartidos (" + path + ") " + why + ": las celdas de texto se importan vacías",
+                      WarningKind::Loss);
         incomplete_ = true;
         sharedStringsRead_ = false;
         return std::nullopt;
@@ -193,23 +178,54 @@ std::optional<std::string> WorkbookReader::readSharedStringTable(const Relations
             return "La tabla de textos compartidos supera el límite de " +
                    core::groupThousands(static_cast<std::int64_t>(kMaxSharedStrings)) + " textos; importación abortada";
         case SharedStrings::Outcome::Undecodable: return unread("están en una " + unsupportedEncodingText(read.encoding));
-        case SharedStrings::Outcome::Doctype: warnings_.add(doctypeWarning("sharedStrings.xml")); [[fallthrough]];
+        case SharedStrings::Outcome::Doctype:
+            warnings_.add(doctypeWarning("sharedStrings.xml"), WarningKind::Loss);
+            [[fallthrough]];
         case SharedStrings::Outcome::Unreadable:
             if (archive_.isDamaged(path)) return damagedPartText(path);
             return unread("no se pudieron leer");
         case SharedStrings::Outcome::Read: break;
     }
     sharedStrings_ = std::move(read.strings);
-    if (read.cut) warnings_.add(std::string(kCutTextsWarning));
+    if (read.cut) warnings_.add(std::string(kCutTextsWarning), WarningKind::Loss);
+    if (read.formatted) warnings_.add(std::string(kRichTextDropped), WarningKind::Loss);
     return std::nullopt;
 }
 
 void WorkbookReader::readThemeColors(const Relationships& relationships) {
     const std::string path = defaultPart(relationships.themePath, "theme/theme1.xml");
+    if (!archive_.hasEntry(path)) return;
     const auto text = archive_.readText(path);
-    if (!text) return;
-    if (xml::declaresDoctype(*text)) return warnings_.add(doctypeWarning(lastComponent(path)));
+    if (!text) {
+        // The cells' colours taken from the theme would be saved as the default ones.
+        warnings_.add("Parte del tema " + path + unreadablePartText(archive_, path) + "; se usan los colores por defecto",
+                      WarningKind::Loss);
+        return;
+    }
+    if (xml::declaresDoctype(*text)) return warnings_.add(doctypeWarning(lastComponent(path)), WarningKind::Loss);
     if (auto colors = readTheme(*text)) theme_ = std::move(*colors);
+}
+
+// The model keeps no title or author: saved, they become the file's name and the writer's.
+// Nearly every file has an author, so only a save over the input and info tell of it.
+void WorkbookReader::readDocumentProperties() {
+    const auto text = archive_.readText(kCoreProperties);
+    if (!text || xml::declaresDoctype(*text)) return;
+    const xml::ParseResult parsed = xml::parse(*text, partOptions(maxNodes()));
+    if (parsed.root == nullptr) return;
+    const auto field = [&](std::string_view name) {
+        const xml::Node* element = parsed.root->child(name);
+        return element != nullptr ? std::string(trimXmlSpace(element->textContent())) : std::string();
+    };
+    const std::string author = field("creator");
+    // A package this program wrote holds no properties it would not write again.
+    if (author == kWrittenAuthor) return;
+    const std::string title = field("title");
+    const bool titled = !title.empty() && title != options_.name;
+    const bool authored = !author.empty();
+    if (titled && authored) quietLosses_.emplace_back("Título y autor del documento descartados");
+    else if (titled) quietLosses_.emplace_back("Título del documento descartado");
+    else if (authored) quietLosses_.emplace_back("Autor del documento descartado");
 }
 
 std::optional<std::string> WorkbookReader::readStyleSheetPart(const Relationships& relationships) {
@@ -217,7 +233,8 @@ std::optional<std::string> WorkbookReader::readStyleSheetPart(const Relationship
     if (!archive_.hasEntry(path)) return std::nullopt;
     const auto fail = [&] {
         warnings_.add("Los estilos (" + path + ") no se pudieron leer: se usan los estilos por defecto y las fechas "
-                      "quedan como números");
+                      "quedan como números",
+                      WarningKind::Loss);
         incomplete_ = true;
         return std::nullopt;
     };
@@ -227,7 +244,7 @@ std::optional<std::string> WorkbookReader::readStyleSheetPart(const Relationship
         return fail();
     }
     if (xml::declaresDoctype(*text)) {
-        warnings_.add(doctypeWarning("styles.xml"));
+        warnings_.add(doctypeWarning("styles.xml"), WarningKind::Loss);
         return fail();
     }
     const xml::ParseResult parsed = xml::parse(*text, partOptions(maxNodes()));
@@ -276,7 +293,8 @@ std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, 
     const std::optional<std::string> worksheet = worksheetPath(entry, relationships);
     if (!worksheet) {
         warnings_.add("Hoja " + inQuotes(entry.writtenName) +
-                      " descartada (no es una hoja de cálculo, p.ej. hoja de gráfico)");
+                      " descartada (no es una hoja de cálculo, p.ej. hoja de gráfico)",
+                      WarningKind::Loss);
         return std::nullopt;
     }
     const std::string& path = *worksheet;
@@ -306,7 +324,7 @@ std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, 
             if (archive_.isDamaged(path)) return damagedPartText(path);
             dropDamagedSheet(dropped + "parte " + path + unreadablePartText(archive_, path));
             break;
-        case StreamedWorksheet::Outcome::Doctype: warnings_.add(doctypeWarning(path)); [[fallthrough]];
+        case StreamedWorksheet::Outcome::Doctype: warnings_.add(doctypeWarning(path), WarningKind::Loss); [[fallthrough]];
         case StreamedWorksheet::Outcome::Invalid: dropDamagedSheet(dropped + "XML inválido, descartada"); break;
         case StreamedWorksheet::Outcome::Undecodable:
             dropDamagedSheet(dropped + "parte en una " + unsupportedEncodingText(part.encoding) + ", descartada");
@@ -326,7 +344,8 @@ std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, 
         const std::size_t count = hyperlinks->children("hyperlink").size();
         if (count > 0)
             warnings_.add("Hoja " + inQuotes(entry.writtenName) + ": " + std::to_string(count) +
-                          (count == 1 ? " hipervínculo descartado" : " hipervínculos descartados"));
+                          (count == 1 ? " hipervínculo descartado" : " hipervínculos descartados"),
+                          WarningKind::Loss);
     }
 
     positions_[position] = workbook.ownedSheets.size();
@@ -337,7 +356,7 @@ std::optional<std::string> WorkbookReader::importSheet(const SheetEntry& entry, 
 void WorkbookReader::dropDamagedSheet(std::string warning) {
     incomplete_ = true;
     if (firstDamage_.empty()) firstDamage_ = warning;
-    warnings_.add(std::move(warning));
+    warnings_.add(std::move(warning), WarningKind::Loss);
 }
 
 void WorkbookReader::importDefinedNames(const xml::Node& workbookElement, model::Workbook& workbook) {
@@ -381,6 +400,7 @@ void WorkbookReader::chooseActiveSheet(int activeTab, std::size_t positions, mod
 
 ImportResult WorkbookReader::read() {
     const auto contentTypes = archive_.readText(kContentTypes);
+    if (!contentTypes && archive_.isDamaged(kContentTypes)) return damagedPartText(kContentTypes);
     std::string decodedTypes;
     if (!contentTypes || xml::decodeToUtf8(*contentTypes, decodedTypes).find("spreadsheetml") == std::string::npos) {
         if (archive_.readText(kOpenDocumentMimetypePart) == kOpenDocumentSpreadsheetType)
@@ -414,16 +434,17 @@ ImportResult WorkbookReader::read() {
     for (std::string& name : archive_.entryNames())
         if (!isSheetPartEntry(name, folder_) && !losingNothing.contains(name)) unsupported.push_back(std::move(name));
     std::vector<std::string> partWarnings = warnUnsupportedParts(unsupported, folder_);
-    warnings_.addAll(partWarnings);
-    if (relsDeclareDoctype) warnings_.add(doctypeWarning(lastComponent(relsPath)));
+    warnings_.addAll(partWarnings, WarningKind::Loss);
+    if (relsDeclareDoctype) warnings_.add(doctypeWarning(lastComponent(relsPath)), WarningKind::Loss);
     if (auto error = readSharedStringTable(relationships)) return std::move(*error);
     readThemeColors(relationships);
     if (auto error = readStyleSheetPart(relationships)) return std::move(*error);
+    readDocumentProperties();
 
     if (const xml::Node* properties = workbookElement.child("workbookPr"))
         date1904_ = parseBoolAttribute(properties->attribute("date1904"));
     if (const xml::Node* protection = workbookElement.child("workbookProtection"); protection && protects(*protection))
-        warnings_.add(std::string(kStructureProtectionDroppedWarning));
+        warnings_.add(std::string(kStructureProtectionDroppedWarning), WarningKind::Loss);
     int activeTab = 0;
     if (const xml::Node* views = workbookElement.child("bookViews"))
         if (const xml::Node* view = views->child("workbookView")) activeTab = std::max(0, intAttribute(*view, "activeTab"));
@@ -446,7 +467,9 @@ ImportResult WorkbookReader::read() {
     importDefinedNames(workbookElement, workbook);
     chooseActiveSheet(activeTab, entries.size(), workbook);
     assignTableNames(workbook);
-    return ImportedWorkbook{std::move(workbook), warnings_.release(), incomplete_};
+    std::vector<std::string> losses = warnings_.lossTexts();
+    losses.insert(losses.end(), quietLosses_.begin(), quietLosses_.end());
+    return ImportedWorkbook{std::move(workbook), warnings_.release(), std::move(losses), incomplete_};
 }
 
 }  // namespace
@@ -462,7 +485,7 @@ std::string doctypeWarning(std::string_view partName) {
 ParsedPart parsePart(std::string_view text, std::string_view partName, WarningList& warnings, std::uint64_t maxNodes) {
     ParsedPart part;
     if (xml::declaresDoctype(text)) {
-        warnings.add(doctypeWarning(partName));
+        warnings.add(doctypeWarning(partName), WarningKind::Loss);
         return part;
     }
     part.parsed = xml::parse(text, partOptions(maxNodes));

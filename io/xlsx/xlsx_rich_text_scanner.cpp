@@ -30,6 +30,7 @@ markup::Lex RichTextScanner::scanRichText(const char*& p, const char* end, std::
     if (const Lex read = markup::readAttributes(p, end, selfClosing, markup::noAttributes); read != Lex::Ok)
         return read;
     ++unitNodes;
+    formatted = false;
     text_.clear();
     runs_.clear();
     bool hasText = false;
@@ -100,6 +101,7 @@ markup::Lex RichTextScanner::scanRunProperties(const char*& p, const char* end, 
         bool ended = false;
         Lex read = nextChild(p, end, name, child, ended);
         if (read != Lex::Ok || ended) return read;
+        formatted = true;
         read = scanEmptyElement(p, end);
         if (read != Lex::Ok) return read;
     }

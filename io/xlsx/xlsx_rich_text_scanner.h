@@ -39,6 +39,8 @@ public:
 
     // Counted in the unit being read; the owner keeps them once the unit is whole.
     std::uint64_t unitNodes = 0;
+    // The last "is" or "si" read has a run with formatting of its own, which its text alone does not keep.
+    bool formatted = false;
 
 private:
     Lex scanRun(const char*& p, const char* end, std::string_view name, bool& cut);

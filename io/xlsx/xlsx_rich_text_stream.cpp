@@ -10,12 +10,15 @@ void RichTextStream::begin() {
     captureDepth_ = 0;
     hasText_ = false;
     inRun_ = false;
+    inRunProperties_ = false;
+    formatted_ = false;
     text_.clear();
     runs_.clear();
 }
 
 void RichTextStream::startElement(std::string_view localName, TextRuns& runs) {
     ++depth_;
+    if (depth_ == 4 && inRunProperties_) formatted_ = true;
     if (captureDepth_ != 0) return;
     if (depth_ == 2 && localName == "t" && !hasText_) {
         hasText_ = true;
@@ -24,6 +27,8 @@ void RichTextStream::startElement(std::string_view localName, TextRuns& runs) {
     } else if (depth_ == 2 && localName == "r") {
         inRun_ = true;
         runHasText_ = false;
+    } else if (depth_ == 3 && inRun_ && localName == "rPr") {
+        inRunProperties_ = true;
     } else if (depth_ == 3 && inRun_ && localName == "t" && !runHasText_) {
         runHasText_ = true;
         captureDepth_ = depth_;
@@ -36,6 +41,7 @@ bool RichTextStream::endElement(TextRuns& runs) {
         captureDepth_ = 0;
         runs.capture(nullptr);
     }
+    if (depth_ == 3) inRunProperties_ = false;
     if (depth_ == 2) inRun_ = false;
     return --depth_ > 0;
 }

@@ -19,6 +19,8 @@ public:
     bool endElement(TextRuns& runs);
     // Escapes undone; the gathered texts keep their capacity.
     std::string text() const;
+    // A run of the element has formatting of its own, which the text alone does not keep.
+    bool formatted() const { return formatted_; }
 
 private:
     int depth_ = 0;
@@ -26,6 +28,8 @@ private:
     bool hasText_ = false;
     bool inRun_ = false;
     bool runHasText_ = false;
+    bool inRunProperties_ = false;
+    bool formatted_ = false;
     std::string text_;
     std::string runs_;
 };

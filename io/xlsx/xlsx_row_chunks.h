@@ -38,6 +38,8 @@ public:
     ChunkCellSink(const WorksheetContext& context, ChunkRows& rows) : context_(context), rows_(rows) {}
 
     void startRow(const char* number, const char* height, const char* hidden) override;
+    // Warned of where the rows are stored: the chunk is read again there.
+    void dropRowExtras(RowExtras) override { declined_ = true; }
     std::optional<std::string> readCell(const CellMarkup& cell) override;
     bool declined() const { return declined_; }
 

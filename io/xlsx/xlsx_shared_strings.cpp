@@ -46,12 +46,13 @@ public:
     SharedStrings release() { return std::move(result_); }
 
     // One whole item, from either road; false past the budget of items.
-    bool takeItem(std::string& text, bool cutWhileRead) {
+    bool takeItem(std::string& text, bool cutWhileRead, bool formatted) {
         if (result_.strings.size() == maxStrings_) {
             tooMany_ = true;
             return false;
         }
         result_.cut = cutCellText(text) || cutWhileRead || result_.cut;
+        result_.formatted = result_.formatted || formatted;
         result_.strings.add(text);
         return true;
     }
@@ -60,6 +61,7 @@ public:
     bool takeChunk(ItemChunk& chunk) {
         if (chunk.strings.size() > maxStrings_ - result_.strings.size()) return false;
         result_.cut = result_.cut || chunk.cut;
+        result_.formatted = result_.formatted || chunk.formatted;
         result_.strings.append(chunk.strings);
         return true;
     }
@@ -84,7 +86,7 @@ public:
         if (!inItem_ || item_.endElement(runs_)) return;
         inItem_ = false;
         std::string text = item_.text();
-        takeItem(text, runs_.takeCut());
+        takeItem(text, runs_.takeCut(), item_.formatted());
     }
     void characters(std::string_view data, bool reference) override { runs_.characters(data, reference); }
     void comment() override { runs_.comment(); }
@@ -113,7 +115,7 @@ std::optional<SharedStrings> readItems(zip::Archive& archive, std::string_view p
     if (scanItems)
         scanned.emplace(stream, "", [&](const markup::Namespaces& namespaces) {
             auto scanner = std::make_unique<SharedStringsScanner>(
-                namespaces, [&](std::string& text, bool cut) { return reader.takeItem(text, cut); });
+                namespaces, [&](std::string& text, bool cut, bool formatted) { return reader.takeItem(text, cut, formatted); });
             scanner->readInChunks(chunkBytes, [&](ItemChunk& chunk) { return reader.takeChunk(chunk); });
             return scanner;
         });

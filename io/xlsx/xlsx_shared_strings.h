@@ -22,6 +22,7 @@ struct SharedStrings {
     std::string encoding;  // the one declared, when Undecodable
     SharedStringPool strings;  // each cut to the cell text limit
     bool cut = false;
+    bool formatted = false;  // some item has a run with formatting of its own, which the pool does not keep
 };
 
 // Streamed from the archive: nothing is kept of a part that cannot be read,

@@ -27,8 +27,9 @@ std::size_t SharedStringsScanner::readChunks(std::string_view bytes) {
         [&](std::string_view piece, ItemChunk& chunk) {
             RichTextScanner items(namespaces_);
             std::string text;
-            const Scanned scanned = scanItems(piece, items, text, chunk.nodes, [&](std::string& item, bool cutWhileRead) {
+            const Scanned scanned = scanItems(piece, items, text, chunk.nodes, [&](std::string& item, bool cutWhileRead, bool formatted) {
                 chunk.cut = cutCellText(item) || cutWhileRead || chunk.cut;
+                chunk.formatted = chunk.formatted || formatted;
                 chunk.strings.add(item);
                 return true;
             });
@@ -68,7 +69,7 @@ SharedStringsScanner::Scanned SharedStringsScanner::scanItems(std::string_view b
         if (read == Lex::Ok) read = items.scanRichText(p, end, name.qualified, text, cut);
         if (read == Lex::More) return {Step::More, consumed};
         if (read == Lex::Decline) return {Step::Decline, 0};
-        if (!take(text, cut)) return {Step::Abort, 0};
+        if (!take(text, cut, items.formatted)) return {Step::Abort, 0};
         nodes += items.unitNodes;
     }
 }

@@ -23,19 +23,22 @@ namespace lumicel::io::xlsx {
 struct ItemChunk {
     SharedStringPool strings;
     bool cut = false;  // a text was cut, while read or to a cell's most
+    bool formatted = false;  // an item has a run with formatting of its own
     std::uint64_t nodes = 0;
 
     void clear() {
         strings.clear();
         cut = false;
+        formatted = false;
         nodes = 0;
     }
 };
 
 class SharedStringsScanner : public UnitScanner {
 public:
-    // Given each item's text and whether it was cut while read; false ends the scan (Abort).
-    using TakeItem = std::function<bool(std::string& text, bool cut)>;
+    // Given each item's text, whether it was cut while read and whether a run of it has
+    // formatting of its own; false ends the scan (Abort).
+    using TakeItem = std::function<bool(std::string& text, bool cut, bool formatted)>;
     // Given each chunk of items, in order; false leaves it and what follows to `TakeItem`.
     using TakeChunk = std::function<bool(ItemChunk& chunk)>;
 

@@ -48,6 +48,8 @@ constexpr unsigned kReadRowBits = (1U << kReadRowAttributes) - 1;
 constexpr std::array<std::string_view, 12> kRowAttributes = {"r",         "ht",       "hidden",       "customHeight",
                                                              "spans",     "s",        "customFormat", "outlineLevel",
                                                              "collapsed", "thickTop", "thickBot",     "ph"};
+// "s", "customFormat" and "outlineLevel": kept to tell what the model drops.
+constexpr unsigned kRowExtraBits = 0b111U << 5;
 
 void assignValue(const Attribute& attribute, std::string& into) {
     if (attribute.hasReference) markup::decodeValue(attribute.raw, into);
@@ -180,7 +182,7 @@ Lex SheetDataScanner::scanRow(const char*& p, const char* end) {
         const unsigned bit = attributeBit(attribute.name, kRowAttributes);
         if (bit == 0 || (seen & bit) != 0) return false;
         seen |= bit;
-        if ((bit & kReadRowBits) != 0) {
+        if ((bit & (kReadRowBits | kRowExtraBits)) != 0) {
             const auto index = static_cast<std::size_t>(std::countr_zero(bit));
             assignValue(attribute, rowValues_[index]);
             given |= bit;
@@ -191,6 +193,9 @@ Lex SheetDataScanner::scanRow(const char*& p, const char* end) {
     ++elements_.unitNodes;
     const auto value = [&](std::size_t i) { return (given & (1U << i)) != 0 ? rowValues_[i].c_str() : nullptr; };
     reader_.startRow(value(0), value(1), value(2));
+    if ((given & kRowExtraBits) != 0)
+        if (const RowExtras extras = readRowExtras(value(7), value(6), value(5)); extras.any())
+            reader_.dropRowExtras(extras);
     inRow_ = !selfClosing;
     if (inRow_) row_.assign(name.qualified);
     return Lex::Ok;
@@ -241,6 +246,7 @@ Lex SheetDataScanner::scanCell(const char*& p, const char* end, std::string_view
         } else if (child.local == "is" && !cell_.hasInline) {
             cell_.hasInline = true;
             read = elements_.scanRichText(p, end, child.qualified, cell_.inlineText, cell_.textCut);
+            cell_.inlineFormatted = elements_.formatted;
         } else {
             return Lex::Decline;
         }

@@ -60,7 +60,7 @@ private:
     CellMarkup cell_;
     std::string row_;  // the open row's qualified name
     bool inRow_ = false;
-    std::array<std::string, 3> rowValues_;  // "r", "ht", "hidden"
+    std::array<std::string, 8> rowValues_;  // by the place of the attribute among the row's
     std::string scratch_;
 };
 

@@ -8,6 +8,7 @@
 #include "io/xlsx/xlsx_keyed_object.h"
 #include "io/xlsx/xlsx_page_setup_import.h"
 #include "io/xlsx/xlsx_part_tree.h"
+#include "io/xlsx/xlsx_unreadable_part.h"
 
 namespace lumicel::io::xlsx {
 namespace {
@@ -58,13 +59,13 @@ void readTables(const xml::Node& worksheet, const std::map<std::string, SheetRel
         const auto id = tablePart->attribute("id");
         const auto found = id ? relationships.find(std::string(*id)) : relationships.end();
         if (found == relationships.end()) {
-            warnings.add(std::string(kTableWarning));
+            warnings.add(std::string(kTableWarning), WarningKind::Loss);
             continue;
         }
         const ParsedPart part = readPart(*context.archive, found->second.target, context.maxNodes);
         core::Json table = part.root() != nullptr ? readTablePart(*part.root()) : core::Json();
         if (table.type() != core::Json::Type::Object) {
-            warnings.add(std::string(kTableWarning));
+            warnings.add(std::string(kTableWarning), WarningKind::Loss);
             continue;
         }
         applyTableStyle(sheet, table, *context.tableBudget, warnings);
@@ -81,7 +82,7 @@ void readNotes(const std::map<std::string, SheetRelationship>& relationships, co
         if (type.size() <= 8 || !type.ends_with("/comments")) continue;
         const ParsedPart part = readPart(*context.archive, relationship.target, context.maxNodes);
         if (part.root() == nullptr) {
-            warnings.add(std::string(kNotesWarning));
+            warnings.add(std::string(kNotesWarning), WarningKind::Loss);
             continue;
         }
         core::Json notes = readCommentsPart(*part.root());
@@ -147,8 +148,20 @@ void readSheetParts(const xml::Node& worksheet, std::string_view partName, const
                     model::Sheet& sheet, WarningList& warnings) {
     if (core::Json setup = readPageSetup(worksheet); setup.type() == core::Json::Type::Object)
         sheet.pageSetup = std::move(setup);
-    if (replacesCustomHeaderFooter(worksheet)) warnings.add(std::string(kCustomHeaderFooterDropped));
-    const ParsedPart rels = readPart(*context.archive, relationshipsPartOf(partName), context.maxNodes);
+    if (replacesCustomHeaderFooter(worksheet)) warnings.add(std::string(kCustomHeaderFooterDropped), WarningKind::Loss);
+    for (const std::string& dropped : droppedPageSetup(worksheet))
+        warnings.add("Hoja \"" + sheet.name + "\": " + dropped, WarningKind::Loss);
+    const std::string relsPath = relationshipsPartOf(partName);
+    if (!context.archive->hasEntry(relsPath)) return;
+    const auto relsText = context.archive->readText(relsPath);
+    if (!relsText) {
+        // Damaged or over a budget: the notes and tables it names are gone from the sheet as read.
+        warnings.add("Hoja \"" + sheet.name + "\": parte " + relsPath + unreadablePartText(*context.archive, relsPath) +
+                         " con las notas y tablas que nombra",
+                     WarningKind::Loss);
+        return;
+    }
+    const ParsedPart rels = parsePartText(*relsText, context.maxNodes);
     if (rels.root() == nullptr) return;
     const auto relationships = readSheetRelationships(*rels.root(), partName);
     readTables(worksheet, relationships, context, sheet, warnings);

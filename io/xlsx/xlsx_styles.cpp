@@ -35,6 +35,33 @@ std::int32_t xfIndex(const xml::Node& xf, std::string_view attribute) {
     return value ? parseIntOrZero(*value) : 0;
 }
 
+// The elements of a list, by index as readList reads them.
+std::vector<const xml::Node*> listItems(const xml::Node& root, std::string_view listName, std::string_view itemName) {
+    const xml::Node* list = root.child(listName);
+    return list != nullptr ? list->children(itemName) : std::vector<const xml::Node*>();
+}
+
+const xml::Node* pickNode(const std::vector<const xml::Node*>& items, std::int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= items.size()) return nullptr;
+    return items[static_cast<std::size_t>(index)];
+}
+
+// A font or fill the xf names that the model's style cannot hold.
+DroppedFormatting droppedFormatting(const xml::Node* font, const xml::Node* fill) {
+    DroppedFormatting dropped;
+    if (font != nullptr)
+        if (const xml::Node* vertAlign = font->child("vertAlign")) {
+            const std::string position = vertAlign->attributeValue("val");
+            dropped.script = position == "superscript" || position == "subscript";
+        }
+    if (fill != nullptr)
+        if (const xml::Node* pattern = fill->child("patternFill")) {
+            const std::string type = pattern->attributeValue("patternType");
+            dropped.patternFill = !type.empty() && type != "none" && type != "solid";
+        }
+    return dropped;
+}
+
 const Json* pick(const std::vector<Json>& items, std::int32_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= items.size()) return nullptr;
     return &items[static_cast<std::size_t>(index)];
@@ -53,7 +80,13 @@ Json readAlignment(const xml::Node& alignment) {
 
 }  // namespace
 
-StyleSheet::StyleSheet() : xfStyles{Json(Json::Type::Object)}, xfIsDate{false}, xfIsDuration{false} {}
+StyleSheet::StyleSheet()
+    : xfStyles{Json(Json::Type::Object)}, xfDropped{DroppedFormatting{}}, xfIsDate{false}, xfIsDuration{false} {}
+
+bool setsStyle(const StyleSheet& styles, int index) {
+    if (index <= 0 || static_cast<std::size_t>(index) >= styles.xfStyles.size()) return false;
+    return styles.xfStyles[static_cast<std::size_t>(index)] != styles.xfStyles.front();
+}
 
 StyleSheet readStyles(std::string_view text, const ThemeColors* theme) {
     const xml::ParseResult parsed = xml::parse(text, xml::ParseOptions{});
@@ -70,9 +103,12 @@ StyleSheet readStyleSheet(const xml::Node& root, const ThemeColors& theme) {
     const auto fonts = readList(root, "fonts", "font", [&](const xml::Node& n) { return readFont(n, false, theme); });
     const auto fills = readList(root, "fills", "fill", [&](const xml::Node& n) { return readFill(n, false, theme); });
     const auto borders = readList(root, "borders", "border", [&](const xml::Node& n) { return readBorder(n, theme); });
+    const std::vector<const xml::Node*> fontNodes = listItems(root, "fonts", "font");
+    const std::vector<const xml::Node*> fillNodes = listItems(root, "fills", "fill");
 
     StyleSheet sheet;
     sheet.xfStyles.clear();
+    sheet.xfDropped.clear();
     sheet.xfIsDate.clear();
     sheet.xfIsDuration.clear();
     // Formats resolved once per id: thousands of xfs often share a few.
@@ -91,6 +127,8 @@ StyleSheet readStyleSheet(const xml::Node& root, const ThemeColors& theme) {
             if (const Json* border = pick(borders, xfIndex(*xf, "borderId"))) style.set("border", Json(*border));
             if (const xml::Node* alignment = xf->child("alignment")) style.set("align", readAlignment(*alignment));
             sheet.xfStyles.push_back(std::move(style));
+            sheet.xfDropped.push_back(droppedFormatting(pickNode(fontNodes, xfIndex(*xf, "fontId")),
+                                                        pickNode(fillNodes, xfIndex(*xf, "fillId"))));
             const bool date = isDateFormatCode(found->second.openXmlCode);
             sheet.xfIsDate.push_back(date);
             sheet.xfIsDuration.push_back(date && isDurationFormatCode(found->second.code));
@@ -98,6 +136,7 @@ StyleSheet readStyleSheet(const xml::Node& root, const ThemeColors& theme) {
     }
     if (sheet.xfStyles.empty()) {
         sheet.xfStyles.push_back(Json(Json::Type::Object));
+        sheet.xfDropped.emplace_back();
         sheet.xfIsDate.push_back(false);
         sheet.xfIsDuration.push_back(false);
     }

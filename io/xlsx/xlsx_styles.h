@@ -16,14 +16,25 @@
 
 namespace lumicel::io::xlsx {
 
+// What a cell format of the file holds that the model's style cannot.
+struct DroppedFormatting {
+    bool patternFill = false;  // a fill of another pattern than solid, read as solid
+    bool script = false;       // superscript or subscript
+    bool any() const { return patternFill || script; }
+};
+
 struct StyleSheet {
     StyleSheet();
 
     std::vector<core::Json> xfStyles;
+    std::vector<DroppedFormatting> xfDropped;  // by xf, as xfStyles
     std::vector<bool> xfIsDate;
     std::vector<bool> xfIsDuration;  // of the dates: elapsed time or a time of day alone
     std::vector<core::Json> dxfs;
 };
+
+// The cell format at `index` is not the default one (the first): what it styles looks otherwise.
+bool setsStyle(const StyleSheet& styles, int index);
 
 // Custom number format codes by id; a later numFmt with the same id wins.
 using CustomNumberFormats = std::unordered_map<std::int32_t, std::string>;

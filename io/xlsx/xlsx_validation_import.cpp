@@ -98,7 +98,7 @@ std::optional<Json> validationToModel(const Json& validation, WarningList& warni
     bool known = false;
     for (std::string_view name : kTypes) known = known || name == type;
     if (!known) {
-        warnings.add(unsupportedValidationWarning(type));
+        warnings.add(unsupportedValidationWarning(type), WarningKind::Loss);
         return std::nullopt;
     }
     Json ranges = rangesFromSqref(stringMember(validation, "range"));
@@ -115,7 +115,7 @@ std::optional<Json> validationToModel(const Json& validation, WarningList& warni
         if (op.empty()) op = "between";
         const std::optional<std::string> mapped = validationOperatorFromXlsx(op);
         if (!mapped) {
-            warnings.add(unsupportedValidationWarning(type + "/" + op));
+            warnings.add(unsupportedValidationWarning(type + "/" + op), WarningKind::Loss);
             return std::nullopt;
         }
         rule.set("operator", Json(*mapped));

@@ -6,6 +6,7 @@
 #include "io/text/import_sheet.h"
 #include "io/xlsx/xlsx_extras_import.h"
 #include "io/xlsx/xlsx_shared_strings.h"
+#include "io/xlsx/xlsx_styles.h"
 #include "model/axis_metrics.h"
 #include "model/cell_address.h"
 
@@ -28,7 +29,7 @@ int nextUnsized(std::vector<int>& next, int c) {
 }
 
 struct ColumnAttributes {
-    std::optional<std::string_view> min, max, hidden, width;
+    std::optional<std::string_view> min, max, hidden, width, outlineLevel, style;
 };
 
 // One pass over a col's attributes; as with Node::attribute, the first of each local name counts.
@@ -40,18 +41,27 @@ ColumnAttributes columnAttributes(const xml::Node& col) {
                                                 : name == "max"    ? &read.max
                                                 : name == "hidden" ? &read.hidden
                                                 : name == "width"  ? &read.width
-                                                                   : nullptr;
+                                                : name == "outlineLevel" ? &read.outlineLevel
+                                                : name == "style"        ? &read.style
+                                                                         : nullptr;
         if (slot != nullptr && !*slot && !attribute.isNamespaceDeclaration()) *slot = attribute.value();
     }
     return read;
 }
 
+// What the columns hold that the model does not keep.
+struct DroppedColumnExtras {
+    bool outlined = false;
+    bool styled = false;
+};
+
 // Linear in the elements whatever their overlaps: hidden spans are counted
 // through a difference array, and widths are laid from the last span back,
 // each column once, since the last span to name a column sets its width.
-void readColumns(const xml::Node& root, model::Sheet& sheet) {
+DroppedColumnExtras readColumns(const xml::Node& root, const StyleSheet& styles, model::Sheet& sheet) {
+    DroppedColumnExtras dropped;
     const xml::Node* cols = root.child("cols");
-    if (cols == nullptr) return;
+    if (cols == nullptr) return dropped;
     std::vector<ColumnSpan> spans;
     std::vector<int> hiddenDelta(model::kMaxColumns + 2, 0);
     bool anyHidden = false;
@@ -62,6 +72,8 @@ void readColumns(const xml::Node& root, model::Sheet& sheet) {
         const int min = parseIntAttribute(*read.min);
         const int max = std::min(parseIntAttribute(*read.max), model::kMaxColumns);
         if (min < 1 || min > max || max - min > 255) continue;
+        dropped.outlined = dropped.outlined || (read.outlineLevel && parseIntAttribute(*read.outlineLevel) > 0);
+        dropped.styled = dropped.styled || (read.style && setsStyle(styles, parseIntAttribute(*read.style)));
         const auto width = parseNumberAttribute(read.width.value_or(std::string_view()));
         const std::optional<int> pixels = width ? std::optional<int>(model::storedWidthToPixels(*width)) : std::nullopt;
         // A column too narrow to show a pixel is hidden, as other programs show it.
@@ -77,7 +89,7 @@ void readColumns(const xml::Node& root, model::Sheet& sheet) {
         for (int c = 1; c <= model::kMaxColumns; ++c)
             if ((depth += hiddenDelta[static_cast<std::size_t>(c)]) > 0) sheet.hiddenCols.insert(sheet.hiddenCols.end(), c);
     }
-    if (spans.empty()) return;
+    if (spans.empty()) return dropped;
     std::vector<int> next(model::kMaxColumns + 2);
     for (std::size_t c = 0; c < next.size(); ++c) next[c] = static_cast<int>(c);
     std::vector<std::optional<int>> widths(model::kMaxColumns + 1);
@@ -88,6 +100,7 @@ void readColumns(const xml::Node& root, model::Sheet& sheet) {
         }
     for (int c = 1; c <= model::kMaxColumns; ++c)
         if (const auto& width = widths[static_cast<std::size_t>(c)]) sheet.colWidths[model::columnLetters(c)] = *width;
+    return dropped;
 }
 
 }  // namespace
@@ -140,7 +153,10 @@ void readWorksheetLayout(const xml::Node& root, model::Sheet& sheet, const Works
         if (const auto height = parseNumberAttribute(format->attributeValue("defaultRowHeight")))
             sheet.defaultRowHeight = model::pointsToWholePixels(*height);
     }
-    readColumns(root, sheet);
+    const DroppedColumnExtras dropped = readColumns(root, *context.styles, sheet);
+    const std::string onSheet = "Hoja \"" + sheet.name + "\": ";
+    if (dropped.outlined) warnings.add(onSheet + std::string(kOutlineLevelsDropped), WarningKind::Loss);
+    if (dropped.styled) warnings.add(onSheet + std::string(kLineStylesDropped), WarningKind::Loss);
     if (const xml::Node* merges = root.child("mergeCells"))
         for (const xml::Node* merge : merges->children("mergeCell")) {
             std::string ref = toUpperAscii(trimXmlSpace(merge->attributeValue("ref")));

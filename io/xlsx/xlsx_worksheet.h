@@ -30,6 +30,11 @@ inline constexpr std::uint64_t kMaxCellTextBytes = std::uint64_t{1} << 30;
 // Said once for a workbook with a protected sheet, and once when its structure was protected.
 inline constexpr std::string_view kProtectionDroppedWarning =
     "Protección de hojas descartada: el archivo se guarda sin protección";
+// Texts whose runs carry their own font, kept as their text alone.
+inline constexpr std::string_view kRichTextDropped = "Formato de partes de un texto (texto enriquecido) descartado";
+// After "Hoja \"name\": ", for rows and columns alike.
+inline constexpr std::string_view kOutlineLevelsDropped = "niveles de esquema de filas o columnas descartados";
+inline constexpr std::string_view kLineStylesDropped = "estilos propios de filas o columnas descartados";
 inline constexpr std::string_view kStructureProtectionDroppedWarning =
     "Protección de la estructura del libro descartada: el archivo se guarda sin protección";
 

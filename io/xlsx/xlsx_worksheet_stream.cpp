@@ -23,7 +23,7 @@ constexpr std::array<std::string_view, 14> kGathered = {
     "autoFilter", "printOptions", "pageMargins", "pageSetup", "headerFooter", "tableParts", "hyperlinks"};
 
 // Read in one pass each; the order is that of the reader's arguments.
-constexpr std::array<std::string_view, 3> kRowAttributes = {"r", "ht", "hidden"};
+constexpr std::array<std::string_view, 6> kRowAttributes = {"r", "ht", "hidden", "outlineLevel", "customFormat", "s"};
 constexpr std::array<std::string_view, 3> kFormulaAttributes = {"t", "si", "ref"};
 
 
@@ -76,6 +76,8 @@ public:
                 std::array<const char*, kRowAttributes.size()> row{};
                 findAttributes(attributes, kRowAttributes, row);
                 reader_.startRow(row[0], row[1], row[2]);
+                if (const RowExtras extras = readRowExtras(row[3], row[4], row[5]); extras.any())
+                    reader_.dropRowExtras(extras);
             }
         } else if (depth_ == kCellDepth) {
             inCell_ = inRow_ && local == "c";
@@ -105,6 +107,7 @@ public:
             if (inInline_) {
                 inline_.endElement(runs_);
                 cell_.inlineText = inline_.text();
+                cell_.inlineFormatted = inline_.formatted();
                 inInline_ = false;
             }
             if (cut_ != nullptr && runs_.takeCut()) *cut_ = true;
@@ -142,7 +145,7 @@ private:
             // Other programs write the element for sheets they leave open; only "sheet" turns it on.
             const char* on = findAttribute(attributes, "sheet");
             if (on != nullptr && parseBoolAttribute(std::string_view(on)))
-                warnings_.add(std::string(kProtectionDroppedWarning));
+                warnings_.add(std::string(kProtectionDroppedWarning), WarningKind::Loss);
         } else if (std::find(kGathered.begin(), kGathered.end(), local) != kGathered.end()) {
             gathering_ = true;
             runs_.takeKeptRun();  // a cell's, of no use here
@@ -208,7 +211,8 @@ private:
         if (fullDepth_ != 0) return;
         if (++gatheredElements_ > context_.maxOutsideElements) {
             warnings_.add("Hoja \"" + sheet_.name + "\": más de " + core::groupThousands(static_cast<std::int64_t>(context_.maxOutsideElements)) +
-                          " elementos fuera de las celdas; el resto se descarta");
+                          " elementos fuera de las celdas; el resto se descarta",
+                          WarningKind::Loss);
             fullDepth_ = depth_;
             runs_.capture(nullptr);
             return;

@@ -1,10 +1,10 @@
-#include "io/xlsx/xlsx_warning_list.h"
+#include "io/warning_list.h"
 
 #include <functional>
 #include <string>
 #include <utility>
 
-namespace lumicel::io::xlsx {
+namespace lumicel::io {
 namespace {
 
 std::uint32_t hashOf(std::string_view text) { return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text)); }
@@ -34,46 +34,58 @@ void WarningList::grow() {
     }
 }
 
-std::size_t WarningList::indexOf(std::string text) {
+std::size_t WarningList::indexOf(std::string text, WarningKind kind) {
     if ((texts_.size() + 1) * 2 > table_.size()) grow();
     const std::uint32_t hash = hashOf(text);
     const std::size_t place = placeOf(text, hash);
-    if (table_[place] != 0) return entryIndex(table_[place]);
+    if (table_[place] != 0) {
+        const std::size_t index = entryIndex(table_[place]);
+        if (kind == WarningKind::Loss) tallies_[index].kind = kind;
+        return index;
+    }
     table_[place] = makeEntry(hash, texts_.size());
     texts_.push_back(std::move(text));
-    tallies_.emplace_back();
+    tallies_.push_back(Tally{0, 0, kind});
     return texts_.size() - 1;
 }
 
-void WarningList::add(std::string text) { indexOf(std::move(text)); }
+void WarningList::add(std::string text, WarningKind kind) { indexOf(std::move(text), kind); }
 
-void WarningList::addPerFormula(std::string text, std::size_t countAt) {
-    Tally& tally = tallies_[indexOf(std::move(text))];
+void WarningList::addPerFormula(std::string text, std::size_t countAt, WarningKind kind) {
+    Tally& tally = tallies_[indexOf(std::move(text), kind)];
     tally.countAt = countAt;
     ++tally.formulas;
 }
 
-void WarningList::insertCounts(std::vector<std::string>& texts) const {
-    for (std::size_t i = 0; i < tallies_.size(); ++i) {
-        if (tallies_[i].formulas > 1) {
-            texts[i].insert(tallies_[i].countAt, " (" + std::to_string(tallies_[i].formulas) + " fórmulas)");
-        }
-    }
+std::string WarningList::counted(std::size_t index) const {
+    const Tally& tally = tallies_[index];
+    if (tally.formulas <= 1) return texts_[index];
+    std::string text = texts_[index];
+    return text.insert(tally.countAt, " (" + std::to_string(tally.formulas) + " fórmulas)");
 }
 
 std::vector<std::string> WarningList::texts() const {
-    std::vector<std::string> texts = texts_;
-    insertCounts(texts);
+    std::vector<std::string> texts;
+    texts.reserve(texts_.size());
+    for (std::size_t i = 0; i < texts_.size(); ++i) texts.push_back(counted(i));
     return texts;
 }
 
-void WarningList::addAll(std::vector<std::string>& more) {
-    for (std::string& text : more) add(std::move(text));
+std::vector<std::string> WarningList::lossTexts() const {
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+        if (tallies_[i].kind == WarningKind::Loss) texts.push_back(counted(i));
+    return texts;
+}
+
+void WarningList::addAll(std::vector<std::string>& more, WarningKind kind) {
+    for (std::string& text : more) add(std::move(text), kind);
     more.clear();
 }
 
 std::vector<std::string> WarningList::release() {
-    insertCounts(texts_);
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+        if (tallies_[i].formulas > 1) texts_[i] = counted(i);
     table_.clear();
     tallies_.clear();
     return std::exchange(texts_, {});
@@ -98,4 +110,4 @@ void WarningList::truncate(std::size_t count) {
     }
 }
 
-}  // namespace lumicel::io::xlsx
+}  // namespace lumicel::io
