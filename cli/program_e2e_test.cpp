@@ -515,10 +515,10 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
          "error: No se pudo importar el .xlsx: El archivo está protegido con contraseña (cifrado); no se puede abrir\n", 1},
         {{"info", "ancho.xml"}, "",
          "error: No se pudo importar el .xml: Elemento con más de 10.000 atributos; el archivo no se puede leer\n", 1},
-        {{"convert", "antiguo.xls", "antiguo.json"}, "", "error: Es un libro .xls antiguo (formato binario), no un .xlsx\n",
-         1},
+        {{"convert", "antiguo.xls", "antiguo.json"}, "",
+         "error: Es un libro de Excel antiguo (.xls, formato binario): guárdalo como .xlsx para abrirlo\n", 1},
         {{"convert", "hoja.xlsx", "hoja.json"}, "",
-         "error: No se pudo importar el .xlsx: Es una hoja de cálculo OpenDocument (.ods), no un .xlsx\n", 1},
+         "error: Es una hoja de cálculo OpenDocument (.ods): guárdala como .xlsx para abrirla\n", 1},
         {{"convert", "danado.xlsx", "danado.csv"}, "",
          "error: No se pudo importar el .xlsx: El archivo está dañado: los datos de xl/sharedStrings.xml no son "
          "válidos\n",
