@@ -764,7 +764,7 @@ TEST_F(Program, NewFromATemplateTakesTheDateTheNameAndTheOutputRules) {
     EXPECT_EQ(savedNumber(directory / "tareas.lumicel", "F7"), 2);
 
     const auto unknown = [](const std::string& id) {
-        return "error: Plantilla desconocida: " + id + " (see 'lumicel-cli templates')\n";
+        return "error: Plantilla desconocida: " + id + "\nrun 'lumicel-cli templates' for the list of templates\n";
     };
     expectAll({
         {{"new", "factura.lumicel", "--template", "lista-compra"}, "",
