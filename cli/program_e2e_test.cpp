@@ -791,6 +791,21 @@ void writeBook(const fs::path& path, const std::string& name, const std::string&
                         << sheetMembers << "}]}";
 }
 
+// With several arguments line N stays argument N's: a line break inside a
+// value is printed as \n and a backslash as \\; one argument prints its value as it is.
+TEST_F(Program, EvalKeepsOneLinePerArgument) {
+    writeBook(directory / "lineas.lumicel", "Lineas",
+              R"("cells":{"A1":{"t":"s","v":"dos\nlíneas"},"A2":{"t":"s","v":"c:\\n\\x"},"A3":{"t":"n","v":3}})");
+    expectAll({
+        {{"eval", "lineas.lumicel", "A1", "A2", "A3"}, "dos\\nlíneas\nc:\\\\n\\\\x\n3\n", "", 0},
+        {{"eval", "lineas.lumicel", "=A1&\"!\"", "Hoja9!A1", "A2"}, "dos\\nlíneas!\n\nc:\\\\n\\\\x\n",
+         "error: no sheet called 'Hoja9'\n", 1},
+        {{"eval", "lineas.lumicel", "A1"}, "dos\nlíneas\n", "", 0},
+        {{"eval", "lineas.lumicel", "A2"}, "c:\\n\\x\n", "", 0},
+        {{"eval", "=\"a\"&CARACTER(10)&\"b\\\""}, "a\nb\\\n", "", 0},
+    });
+}
+
 TEST_F(Program, RenderPrintsTheVisibleSheetsToPdf) {
     lumicel::render::test::requireTools({"qpdf", "pdfinfo", "pdftotext"});
     if (HasFatalFailure()) return;
