@@ -8,6 +8,7 @@
 namespace lumicel::cli {
 
 inline constexpr std::string_view kHelpHint = "run 'lumicel-cli --help' for the list of commands\n";
+inline constexpr std::string_view kTemplatesHint = "run 'lumicel-cli templates' for the list of templates\n";
 
 void printError(std::string_view text);
 void printWarning(std::string_view text);

@@ -25,8 +25,23 @@ bool isFormulaText(const std::string& text) { return text.size() >= 2 && text[0]
 
 void printLine(const std::string& text) { std::printf("%s\n", text.c_str()); }
 
+// One line per argument, whatever the values hold: a line break is printed
+// as \n, and a backslash as \\ so that the two can be told apart.
+std::string oneLineText(std::string_view text) {
+    std::string line;
+    line.reserve(text.size());
+    for (char c : text) {
+        if (c == '\\') line += "\\\\";
+        else if (c == '\n') line += "\\n";
+        else line += c;
+    }
+    return line;
+}
+
+void printValue(const std::string& text, bool oneLine) { printLine(oneLine ? oneLineText(text) : text); }
+
 // One cell reference of the file form; the exit code of that argument.
-int printReference(edit::Session& session, const std::string& argument, bool raw) {
+int printReference(edit::Session& session, const std::string& argument, bool raw, bool oneLine) {
     const auto parsed = model::parseQualifiedRange(argument);
     const auto* reference = std::get_if<model::QualifiedRange>(&parsed);
     if (!reference) {
@@ -46,13 +61,13 @@ int printReference(edit::Session& session, const std::string& argument, bool raw
         printError("'" + argument + "' is a range; give one cell");
         return 1;
     }
-    printLine(formatCellValue(session, *sheet, range.row1, range.col1, raw));
+    printValue(formatCellValue(session, *sheet, range.row1, range.col1, raw), oneLine);
     return 0;
 }
 
 }  // namespace
 
-int evalFormula(edit::Session& session, const std::string& text, bool english, bool raw) {
+int evalFormula(edit::Session& session, const std::string& text, bool english, bool raw, bool oneLine) {
     model::Sheet& sheet = session.activeSheet();
     const std::string input = english && isFormulaText(text) ? "=" + io::formulaFromXlsx(text.substr(1), nullptr) : text;
     formula::Engine& engine = session.engine();
@@ -62,7 +77,7 @@ int evalFormula(edit::Session& session, const std::string& text, bool english, b
         printError(*stored.error);
         code = 1;
     } else {
-        printLine(formatCellValue(session, sheet, kScratchRow, kScratchColumn, raw));
+        printValue(formatCellValue(session, sheet, kScratchRow, kScratchColumn, raw), oneLine);
     }
     // A refused formula may still sit in the cell; later arguments must see it empty.
     engine.setCellInput(sheet, kScratchRow, kScratchColumn, model::CellValue());
@@ -101,10 +116,11 @@ int runEval(const std::string* args, std::size_t count) {
     edit::Session& session = *std::get<OpenedInput>(opened).session;
     if (!applyNowOption(parsed, session, exitCode)) return exitCode;
     // Line N of the output is argument N's: a failed one leaves its line empty.
+    const bool oneLine = parsed.positional.size() > 2;
     for (std::size_t i = 1; i < parsed.positional.size(); ++i) {
         const std::string& argument = parsed.positional[i];
-        const int code = isFormulaText(argument) ? evalFormula(session, argument, english, raw)
-                                                 : printReference(session, argument, raw);
+        const int code = isFormulaText(argument) ? evalFormula(session, argument, english, raw, oneLine)
+                                                 : printReference(session, argument, raw, oneLine);
         if (code != 0) {
             printLine("");
             exitCode = 1;

@@ -175,14 +175,18 @@ TEST_F(ImportNotices, AOneColumnCsvStaysOneColumn) {
     }
 }
 
-// A table's header cells keep their texts through an .xlsx written here, as
-// another program reads it back.
-TEST_F(ImportNotices, TableHeadersKeepTheirTextsThroughTheWriter) {
+// A table's header cells hold their columns' names exactly in an .xlsx
+// written here, as another program reads it back: a cell's own text where it
+// names its column, else the name the column was given (a repeated text made
+// unique, an empty cell, a number).
+TEST_F(ImportNotices, TableHeadersHoldTheirColumnNamesThroughTheWriter) {
     lumicel::render::test::requireTools({"/usr/bin/python3"});
     if (HasFatalFailure()) return;
     auto parts = xlsx::workbookParts({{"Datos", xlsx::sheetXml(
         R"(<sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>Room/&#10;area</t></is></c>)"
         R"(<c r="B1" t="inlineStr"><is><t>Nuevo</t></is></c><c r="C1" t="inlineStr"><is><t>_x005F_x0041_</t></is></c>)"
+        R"(<c r="D1" t="inlineStr"><is><t>Importe</t></is></c><c r="E1" t="inlineStr"><is><t>importe</t></is></c>)"
+        R"(<c r="G1"><v>2024</v></c><c r="H1" t="inlineStr"><is><t></t></is></c>)"
         R"(</row><row r="2"><c r="A2"><v>1</v></c><c r="B2"><v>2</v></c><c r="C2"><v>3</v></c></row></sheetData>)"
         R"(<tableParts count="1"><tablePart r:id="rId1"/></tableParts>)")}});
     parts.emplace_back("xl/worksheets/_rels/sheet1.xml.rels",
@@ -191,22 +195,25 @@ TEST_F(ImportNotices, TableHeadersKeepTheirTextsThroughTheWriter) {
                        R"(relationships/table" Target="../tables/table1.xml"/></Relationships>)");
     parts.emplace_back("xl/tables/table1.xml",
                        R"(<table xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" id="1" )"
-                       R"(name="Salas" displayName="Salas" ref="A1:C2"><tableColumns count="3">)"
+                       R"(name="Salas" displayName="Salas" ref="A1:H2"><tableColumns count="8">)"
                        R"(<tableColumn id="1" name="Room/_x000a_area"/><tableColumn id="2" name="Viejo"/>)"
-                       R"(<tableColumn id="3" name="_x005F_x0041_"/></tableColumns></table>)");
+                       R"(<tableColumn id="3" name="_x005F_x0041_"/><tableColumn id="4" name="Importe"/>)"
+                       R"(<tableColumn id="5" name="importe"/><tableColumn id="6" name="Notas"/>)"
+                       R"(<tableColumn id="7" name="Año"/><tableColumn id="8" name="Total"/></tableColumns></table>)");
     scratch.write("salas.xlsx", xlsx::package(parts));
     const auto converted = runProgram(scratch.root, {"convert", "salas.xlsx", "vuelta.xlsx"});
     ASSERT_EQ(converted.code, 0) << converted.err;
     const std::string script =
         "import sys, openpyxl\n"
         "sheet = openpyxl.load_workbook(sys.argv[1])['Datos']\n"
-        "print(repr([sheet.cell(1, c).value for c in (1, 2, 3)]))\n"
+        "print(repr([sheet.cell(1, c).value for c in range(1, 9)]))\n"
         "print(repr([column.name for column in sheet.tables['Salas'].tableColumns]))\n";
     scratch.write("leer.py", script);
     const std::string read = lumicel::render::test::runTool(
         "/usr/bin/python3 '" + scratch.path("leer.py").string() + "' '" + scratch.path("vuelta.xlsx").string() + "'");
     // openpyxl decodes the column names as it decodes cell texts: both read alike.
-    EXPECT_EQ(read, "['Room/\\narea', 'Nuevo', '_x0041_']\n['Room/\\narea', 'Nuevo', '_x0041_']\n");
+    const std::string names = "['Room/\\narea', 'Nuevo', '_x0041_', 'Importe', 'importe2', 'Notas', '2024', 'Total']\n";
+    EXPECT_EQ(read, names + names);
 }
 
 }  // namespace

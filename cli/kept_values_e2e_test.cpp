@@ -140,6 +140,31 @@ TEST_F(KeptValues, AFormulaThatReachesANameOrOperatorThatCannotBeEvaluatedKeepsI
     for (const char* file : {"names.csv", "back.csv"}) EXPECT_EQ(readFile(directory / file), csv) << file;
 }
 
+// Each kind kept with its stored value has its warning line; the look-alikes
+// evaluated here ([0]! is this workbook) have none.
+TEST_F(KeptValues, EveryKeptKindIsAnnounced) {
+    const std::string lookAlikes = R"(<c r="D1"><f>[0]!Global*2</f><v>0</v></c>)"
+                                   R"(<c r="E1"><f>F!D1+F!$D$1+SUM(F!D:D)+IFERROR(#REF!,1)</f><v>0</v></c>)";
+    const std::string kinds = R"(<c r="A1"><f>F!Tasa*2</f><v>5</v></c><c r="B1"><f>SUM(#REF!:#REF!)</f><v>6</v></c>)"
+                              R"(<c r="C1"><f>SUM((D1~E1))</f><v>7</v></c>)";
+    const std::string names = R"(<definedNames><definedName name="Tasa" localSheetId="0">0.5</definedName>)"
+                              R"(<definedName name="Global">4</definedName></definedNames>)";
+    std::ofstream(directory / "kinds.xlsx", std::ios::binary)
+        << xlsx::package(xlsx::workbookParts({{"F", xlsx::rowsXml("<row r=\"1\">" + kinds + lookAlikes + "</row>")}}, names));
+    std::ofstream(directory / "evaluated.xlsx", std::ios::binary)
+        << xlsx::package(xlsx::workbookParts({{"F", xlsx::rowsXml("<row r=\"1\">" + lookAlikes + "</row>")}}, names));
+    expectAll({
+        {{"convert", "kinds.xlsx", "kinds.csv"}, "kinds.xlsx -> kinds.csv\n",
+         "warning: Nombre con ámbito de hoja no admitido" + kKept +
+             "warning: Rango con un error como extremo no admitido" + kKept +
+             "warning: Unión de rangos no admitida" + kKept + kAsValues,
+         0},
+        {{"convert", "evaluated.xlsx", "evaluated.csv"}, "evaluated.xlsx -> evaluated.csv\n", kAsValues, 0},
+    });
+    EXPECT_EQ(readFile(directory / "kinds.csv"), "\xEF\xBB\xBF" "5;6;7;8;25\r\n");
+    EXPECT_EQ(readFile(directory / "evaluated.csv"), "\xEF\xBB\xBF" ";;;8;25\r\n");
+}
+
 TEST_F(KeptValues, ASheetOfThisWorkbookIsReadWhateverItsNameHolds) {
     const std::string csv = "\xEF\xBB\xBF" "6;12;7\r\n";
     const std::string renamed = "warning: La hoja \"Q1/Q2\" se exporta con el nombre \"Q1_Q2\"\n";

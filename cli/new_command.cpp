@@ -34,9 +34,6 @@ std::filesystem::file_status pathStatus(std::string_view path) {
 std::variant<std::unique_ptr<edit::Session>, std::string> newSession(const std::optional<std::string>& templateId,
                                                                      const core::LocalTime& moment) {
     if (!templateId) return std::make_unique<edit::Session>();
-    if (!templates::findTemplate(*templateId)) {
-        return templates::unknownTemplateMessage(*templateId) + " (see 'lumicel-cli templates')";
-    }
     std::variant<model::Workbook, std::string> built =
         templates::instantiateTemplate(*templateId, {moment.year, moment.month, moment.day});
     if (auto* failure = std::get_if<std::string>(&built)) return std::move(*failure);
@@ -68,8 +65,13 @@ int runNew(const std::string* args, std::size_t count) {
         if (!parsedDate) return usageError(invalidDateText("--date", *date));
         moment = *parsedDate;
     }
-    std::variant<std::unique_ptr<edit::Session>, std::string> built =
-        newSession(optionValue(parsed, "--template"), moment);
+    const std::optional<std::string> templateId = optionValue(parsed, "--template");
+    if (templateId && !templates::findTemplate(*templateId)) {
+        printError(templates::unknownTemplateMessage(*templateId));
+        std::fwrite(kTemplatesHint.data(), 1, kTemplatesHint.size(), stderr);
+        return 1;
+    }
+    std::variant<std::unique_ptr<edit::Session>, std::string> built = newSession(templateId, moment);
     if (const auto* failure = std::get_if<std::string>(&built)) {
         printError(*failure);
         return 1;

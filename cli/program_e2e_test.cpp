@@ -517,10 +517,10 @@ TEST_F(Program, XlsxWorkbooksOpenForInfoEvalRecalcAndConvert) {
          "error: No se pudo importar el .xlsx: El archivo está protegido con contraseña (cifrado); no se puede abrir\n", 1},
         {{"info", "ancho.xml"}, "",
          "error: No se pudo importar el .xml: Elemento con más de 10.000 atributos; el archivo no se puede leer\n", 1},
-        {{"convert", "antiguo.xls", "antiguo.json"}, "", "error: Es un libro .xls antiguo (formato binario), no un .xlsx\n",
-         1},
+        {{"convert", "antiguo.xls", "antiguo.json"}, "",
+         "error: Es un libro de Excel antiguo (.xls, formato binario): guárdalo como .xlsx para abrirlo\n", 1},
         {{"convert", "hoja.xlsx", "hoja.json"}, "",
-         "error: No se pudo importar el .xlsx: Es una hoja de cálculo OpenDocument (.ods), no un .xlsx\n", 1},
+         "error: Es una hoja de cálculo OpenDocument (.ods): guárdala como .xlsx para abrirla\n", 1},
         {{"convert", "danado.xlsx", "danado.csv"}, "",
          "error: No se pudo importar el .xlsx: El archivo está dañado: los datos de xl/sharedStrings.xml no son "
          "válidos\n",
@@ -766,7 +766,7 @@ TEST_F(Program, NewFromATemplateTakesTheDateTheNameAndTheOutputRules) {
     EXPECT_EQ(savedNumber(directory / "tareas.lumicel", "F7"), 2);
 
     const auto unknown = [](const std::string& id) {
-        return "error: Plantilla desconocida: " + id + " (see 'lumicel-cli templates')\n";
+        return "error: Plantilla desconocida: " + id + "\nrun 'lumicel-cli templates' for the list of templates\n";
     };
     expectAll({
         {{"new", "factura.lumicel", "--template", "lista-compra"}, "",
@@ -791,6 +791,21 @@ TEST_F(Program, NewFromATemplateTakesTheDateTheNameAndTheOutputRules) {
 void writeBook(const fs::path& path, const std::string& name, const std::string& sheetMembers) {
     std::ofstream(path) << R"({"version":1,"name":")" << name << R"(","sheets":[{"id":"s1","name":"Hoja1",)"
                         << sheetMembers << "}]}";
+}
+
+// With several arguments line N stays argument N's: a line break inside a
+// value is printed as \n and a backslash as \\; one argument prints its value as it is.
+TEST_F(Program, EvalKeepsOneLinePerArgument) {
+    writeBook(directory / "lineas.lumicel", "Lineas",
+              R"("cells":{"A1":{"t":"s","v":"dos\nlíneas"},"A2":{"t":"s","v":"c:\\n\\x"},"A3":{"t":"n","v":3}})");
+    expectAll({
+        {{"eval", "lineas.lumicel", "A1", "A2", "A3"}, "dos\\nlíneas\nc:\\\\n\\\\x\n3\n", "", 0},
+        {{"eval", "lineas.lumicel", "=A1&\"!\"", "Hoja9!A1", "A2"}, "dos\\nlíneas!\n\nc:\\\\n\\\\x\n",
+         "error: no sheet called 'Hoja9'\n", 1},
+        {{"eval", "lineas.lumicel", "A1"}, "dos\nlíneas\n", "", 0},
+        {{"eval", "lineas.lumicel", "A2"}, "c:\\n\\x\n", "", 0},
+        {{"eval", "=\"a\"&CARACTER(10)&\"b\\\""}, "a\nb\\\n", "", 0},
+    });
 }
 
 TEST_F(Program, RenderPrintsTheVisibleSheetsToPdf) {

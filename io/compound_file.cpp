@@ -5,6 +5,8 @@
 #include <fstream>
 #include <vector>
 
+#include "io/file_kinds.h"
+
 namespace lumicel::io {
 namespace {
 
@@ -161,7 +163,7 @@ std::optional<std::string> compoundFileRefusal(const std::filesystem::path& path
     if (reader && reader->rootLists("EncryptedPackage"))
         return "El archivo está protegido con contraseña (cifrado); no se puede abrir";
     if (reader && (reader->rootLists("Workbook") || reader->rootLists("Book")))
-        return "Es un libro .xls antiguo (formato binario), no un .xlsx";
+        return std::string(kOldBinaryWorkbookText);
     return "El archivo no es una hoja de cálculo: es un documento binario de Office sin libro (como un .doc, un .ppt o un .msg)";
 }
 

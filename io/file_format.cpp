@@ -122,7 +122,7 @@ FormatId formatFromExtension(const std::filesystem::path& path) {
     return FormatId::Unknown;
 }
 
-FormatId detectFormat(const std::filesystem::path& path) {
+std::string readFormatHead(const std::filesystem::path& path) {
     std::string head;
     std::ifstream in(path, std::ios::binary);
     if (in) {
@@ -130,8 +130,10 @@ FormatId detectFormat(const std::filesystem::path& path) {
         in.read(head.data(), static_cast<std::streamsize>(head.size()));
         head.resize(static_cast<std::size_t>(in.gcount()));
     }
-    return detectFormat(path, head);
+    return head;
 }
+
+FormatId detectFormat(const std::filesystem::path& path) { return detectFormat(path, readFormatHead(path)); }
 
 std::string openFailureText(std::string_view name, int errorNumber) {
     switch (errorNumber) {

@@ -33,6 +33,8 @@ bool isNativeFormat(FormatId id);
 FormatId sniffFormat(std::string_view head);
 FormatId reconcileFormat(FormatId byExtension, FormatId byContent);
 FormatId formatFromExtension(const std::filesystem::path& path);
+// The first 4096 bytes of the file, or as many as it has; empty when it cannot be read.
+std::string readFormatHead(const std::filesystem::path& path);
 // Reads at most the first 4096 bytes of the file.
 FormatId detectFormat(const std::filesystem::path& path);
 // The same from bytes already read from the file, of which the first 4096 count.

@@ -7,6 +7,7 @@
 
 #include "io/compound_file.h"
 #include "io/exchange_formats.h"
+#include "io/file_kinds.h"
 #include "io/paths.h"
 #include "io/native_file.h"
 
@@ -31,7 +32,9 @@ OpenResult fromNative(std::variant<model::Workbook, std::string> loaded, FormatI
 }
 
 OpenResult fromImport(FormatId format, ImportResult imported) {
-    if (auto* message = std::get_if<std::string>(&imported)) return importError(format, *message);
+    if (auto* message = std::get_if<std::string>(&imported)) {
+        return namesFileKind(*message) ? failure(std::move(*message)) : importError(format, *message);
+    }
     ImportedWorkbook& result = std::get<ImportedWorkbook>(imported);
     OpenedDocument document;
     document.format = format;
@@ -55,7 +58,8 @@ std::optional<std::string> unreadableFileText(const std::filesystem::path& path)
 std::optional<OpenResult> compoundFileFailure(const std::filesystem::path& path, FormatId format) {
     auto refusal = compoundFileRefusal(path);
     if (!refusal) return std::nullopt;
-    return format == FormatId::Xlsx ? importError(format, *refusal) : failure(std::move(*refusal));
+    if (format == FormatId::Xlsx && !namesFileKind(*refusal)) return importError(format, *refusal);
+    return failure(std::move(*refusal));
 }
 
 OpenResult openExchange(const std::filesystem::path& path, FormatId format, const OpenOptions& options) {
@@ -112,7 +116,10 @@ OpenResult openDocument(const std::filesystem::path& path, const OpenOptions& op
         if (!std::filesystem::is_regular_file(std::filesystem::status(path, error))) return failure(readErrorText(path));
         if (auto refusal = unreadableFileText(path)) return failure(std::move(*refusal));
         if (isNativeFormat(formatFromExtension(path))) return openNamedNative(path, options);
-        format = detectFormat(path);
+        const std::string head = readFormatHead(path);
+        // Web pages saved under a workbook's name are common: no reader would tell what they are.
+        if (isHtmlHead(head)) return failure(std::string(kHtmlPageText));
+        format = detectFormat(path, head);
         if (auto refused = compoundFileFailure(path, format)) return std::move(*refused);
     } else if (format == FormatId::Xlsx) {
         if (auto refused = compoundFileFailure(path, format)) return std::move(*refused);

@@ -67,7 +67,7 @@ TEST_F(OpenDocumentTest, Refusals) {
 // Told apart before any reader runs: these are no ZIP archives.
 TEST_F(OpenDocumentTest, CompoundFilesSayWhatTheyAre) {
     const std::string encrypted = "El archivo está protegido con contraseña (cifrado); no se puede abrir";
-    const std::string binary = "Es un libro .xls antiguo (formato binario), no un .xlsx";
+    const std::string binary = "Es un libro de Excel antiguo (.xls, formato binario): guárdalo como .xlsx para abrirlo";
     const std::string notSheet =
         "El archivo no es una hoja de cálculo: es un documento binario de Office sin libro (como un .doc, un .ppt o "
         "un .msg)";
@@ -80,7 +80,8 @@ TEST_F(OpenDocumentTest, CompoundFilesSayWhatTheyAre) {
          "No se pudo importar el .xlsx: " + encrypted},
         {"cifrado", testsupport::compoundFile({"EncryptedPackage"}), encrypted},
         {"antiguo.xls", testsupport::compoundFile({"Workbook", "SummaryInformation"}), binary},
-        {"antiguo.xlsx", testsupport::compoundFile({"Book"}), "No se pudo importar el .xlsx: " + binary},
+        // Named so or not, it is told what it is.
+        {"antiguo.xlsx", testsupport::compoundFile({"Book"}), binary},
         {"mayusculas.xls", testsupport::compoundFile({"\x05SummaryInformation", "WORKBOOK"}), binary},
         {"casi.xlsx", testsupport::compoundFile({"EncryptedPackag"}), "No se pudo importar el .xlsx: " + notSheet},
         {"carta.doc", testsupport::compoundFile({"WordDocument", "1Table"}), notSheet},

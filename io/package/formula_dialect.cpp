@@ -148,12 +148,25 @@ private:
         const char c = text[i];
         if (c == '"' || c == '\'') return copyUpTo(quotedRunEnd(text, i));
         if (c == '#') return errorLiteral();
+        if (!toXlsx && c == '[' && thisWorkbookPrefix()) {
+            // "[0]!Tasa" is this workbook's Tasa.
+            i += kThisWorkbook.size();
+            return;
+        }
         if (isDigit(c) || (c == decimal && i + 1 < text.size() && isDigit(text[i + 1]))) return number();
         const auto byte = static_cast<unsigned char>(c);
         if ((upperAscii(c) >= 'A' && upperAscii(c) <= 'Z') || c == '_' || byte >= 0x80) {
             if (const std::size_t length = nameLength(text, i); length > 0) return name(length);
         }
         symbol(c);
+    }
+
+    static constexpr std::string_view kThisWorkbook = "[0]!";
+
+    // Before a name, and not inside a table's brackets.
+    bool thisWorkbookPrefix() const {
+        if (!text.substr(i).starts_with(kThisWorkbook) || nameLength(text, i + kThisWorkbook.size()) == 0) return false;
+        return i == 0 || (text[i - 1] != '[' && nameLength(text, i - 1) == 0);
     }
 
     void copyUpTo(std::size_t end) {

@@ -10,14 +10,15 @@
 
 #include "io/package/xml_declared_encoding.h"
 #include "io/package/xml_document_index.h"
+#include "io/package/xml_error_text.h"
 #include "io/package/xml_prescan.h"
 
 namespace lumicel::io::xml {
 namespace {
 
 constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
-constexpr std::string_view kOutsideMessage = "content outside the document element";
-constexpr std::string_view kInvalidStructure = "invalid structure";
+constexpr std::string_view kOutsideMessage = "contenido fuera del elemento raíz";
+constexpr std::string_view kInvalidStructure = "estructura no válida";
 constexpr std::string_view kTooManyNodes = "too many nodes";
 constexpr std::string_view kTooLarge = "document too large";
 // expat copies its input into a buffer of its own: pieces of 1 MiB keep that
@@ -311,9 +312,7 @@ struct ParserDeleter {
 };
 
 std::string expatMessage(XML_Parser parser) {
-    return std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at line " +
-           std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
-           std::to_string(XML_GetCurrentColumnNumber(parser));
+    return xmlErrorText(XML_GetErrorCode(parser), XML_GetCurrentLineNumber(parser), XML_GetCurrentColumnNumber(parser));
 }
 
 ParseResult tokenize(std::string_view text, const ParseOptions& options, const MarkupScan& scan) {
@@ -369,7 +368,7 @@ ParseResult parse(std::string_view input, const ParseOptions& options) {
     if (isBlankText(text)) return failure(ParseStatus::Empty);
     if (options.refuseOtherEncodings)
         if (const DeclaredTextEncoding declared = declaredTextEncoding(text); declared.family == XmlEncodingFamily::Other)
-            return failure(ParseStatus::Malformed, "Unsupported encoding " + declared.name);
+            return failure(ParseStatus::Malformed, "codificación no admitida: " + declared.name);
     const MarkupScan scan = scanMarkup(text, options.maxDepth);
     switch (scan.verdict) {
         case MarkupVerdict::Doctype: return failure(ParseStatus::Doctype);

@@ -71,17 +71,18 @@ TEST(XmlParse, StatusesOfThePreScans) {
         {"<a>&#;&#x;</a>", ParseStatus::BadReference, ""},
         {"<a>&#00000000065;</a>", ParseStatus::BadReference, ""},
         {"<a><b><c></c></b></a>", ParseStatus::TooDeep, "", {2, true, 0}},
-        {"<a/><b/>", ParseStatus::Malformed, "content outside the document element"},
-        {"x<a/>", ParseStatus::Malformed, "content outside the document element"},
-        {"<a/>x", ParseStatus::Malformed, "content outside the document element"},
-        {"<a></a><!-- --><a/>", ParseStatus::Malformed, "content outside the document element"},
-        {"<a <b/>>", ParseStatus::Malformed, "invalid structure"},
-        {"<a b='<'/>", ParseStatus::Malformed, "invalid structure"},
-        {"<a></a '>'>", ParseStatus::Malformed, "invalid structure"},
-        {"<a><b></a>", ParseStatus::Malformed, "mismatched tag at line 1, column 8"},
-        {"<a>\n<b>", ParseStatus::Malformed, "no element found at line 2, column 3"},
-        {"<a x='1' x='2'/>", ParseStatus::Malformed, "duplicate attribute at line 1, column 9"},
-        {"<a>\x01</a>", ParseStatus::Malformed, "not well-formed (invalid token) at line 1, column 3"},
+        {"<a/><b/>", ParseStatus::Malformed, "contenido fuera del elemento raíz"},
+        {"x<a/>", ParseStatus::Malformed, "contenido fuera del elemento raíz"},
+        {"<a/>x", ParseStatus::Malformed, "contenido fuera del elemento raíz"},
+        {"<a></a><!-- --><a/>", ParseStatus::Malformed, "contenido fuera del elemento raíz"},
+        {"<a <b/>>", ParseStatus::Malformed, "estructura no válida"},
+        {"<a b='<'/>", ParseStatus::Malformed, "estructura no válida"},
+        {"<a></a '>'>", ParseStatus::Malformed, "estructura no válida"},
+        {"<a><b></a>", ParseStatus::Malformed, "la etiqueta de cierre no corresponde al elemento abierto en la línea 1, columna 9"},
+        {"<a>\n<b>", ParseStatus::Malformed, "el documento termina sin cerrar sus elementos en la línea 2, columna 4"},
+        {"<a x='1' x='2'/>", ParseStatus::Malformed, "atributo repetido en la línea 1, columna 10"},
+        {"<a>\x01</a>", ParseStatus::Malformed, "carácter o marca no válidos en la línea 1, columna 4"},
+        {"<a><b c='1'", ParseStatus::Malformed, "etiqueta sin terminar en la línea 1, columna 4"},
     };
     for (const Case& c : cases) {
         const ParseResult result = parse(c.text, c.options);
@@ -152,7 +153,7 @@ TEST(XmlParse, DeclaredSingleByteEncodingsAreConverted) {
     EXPECT_EQ(dump(other), "E {}a a\n  T x\n");
     ParseOptions refusing = kPackage;
     refusing.refuseOtherEncodings = true;
-    EXPECT_EQ(dump(other, refusing), "status 5: Unsupported encoding shift_jis");
+    EXPECT_EQ(dump(other, refusing), "status 5: codificación no admitida: shift_jis");
     EXPECT_EQ(dump(declared("utf-8", "<a>x</a>"), refusing), "E {}a a\n  T x\n");
     EXPECT_EQ(dump(utf16(declared("UTF-16", "<a>x</a>"), true), refusing), "E {}a a\n  T x\n");
 }
@@ -229,7 +230,7 @@ TEST(XmlParse, MarkupThatOnceNestedPastTheDepthCheck) {
         const std::string text = "<r>" + repeated(unit, 100000) + "</r>";
         const ParseResult result = parse(text, kPackage);
         EXPECT_EQ(result.status, ParseStatus::Malformed) << unit;
-        EXPECT_EQ(result.message, "invalid structure") << unit;
+        EXPECT_EQ(result.message, "estructura no válida") << unit;
     }
     const std::string nested = repeated("<a>", 100000) + repeated("</a>", 100000);
     EXPECT_EQ(parse(nested, kPackage).status, ParseStatus::TooDeep);

@@ -167,6 +167,10 @@ bool startsWithSepLine(std::string_view text) {
     return true;
 }
 
+bool holdsDelimiterCandidate(std::string_view text) {
+    return text.find_first_of(",;\t|") != std::string_view::npos;
+}
+
 // The text written from `from` on becomes a field: quoted when it holds the
 // delimiter, a quote, CR or LF, or starts or ends with a space; NUL bytes,
 // which cannot stand in a text file, dropped.
@@ -248,6 +252,7 @@ public:
         for (int32_t col = 1; col <= lastCol; ++col) {
             if (!skipHidden || !sheet.hiddenCols.contains(col)) columns.push_back(col);
         }
+        oneColumn = columns.size() == 1;
         emptyLine.assign(columns.empty() ? 0 : columns.size() - 1, delimiter);
         emptyLine += lineEnd;
         // The first line written: a first field reading "sep=" there would name the delimiter when read back.
@@ -273,9 +278,9 @@ public:
             if (cells[next].col != columns[index]) continue;
             const std::size_t from = line.size();
             texts.append(line, *cells[next].cell);
-            const bool sepLine =
-                row == firstLineRow && index == 0 && startsWithSepLine(std::string_view(line).substr(from));
-            finishField(line, from, delimiter, sepLine);
+            const std::string_view field = std::string_view(line).substr(from);
+            const bool sepLine = row == firstLineRow && index == 0 && startsWithSepLine(field);
+            finishField(line, from, delimiter, sepLine || (oneColumn && holdsDelimiterCandidate(field)));
             afterField();
         }
         line += lineEnd;
@@ -287,6 +292,9 @@ private:
     char delimiter;
     std::string_view lineEnd;
     std::vector<int32_t> columns;  // the columns written, in order
+    // No delimiter stands in the text: a field holding one of those a reader
+    // looks for, a decimal comma among them, is quoted so as not to be split.
+    bool oneColumn = false;
     std::string emptyLine;
     int32_t firstLineRow = 1;
 };

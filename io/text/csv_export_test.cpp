@@ -251,6 +251,52 @@ TEST(WriteCsv, FormattedExportReadsBackToTheSameValuesAndKinds) {
     }
 }
 
+// What is written with the delimiters of .csv and .tsv reads back as the same
+// cells in as many columns, decimal commas and a header row included.
+TEST(WriteCsv, SheetsReadBackInTheirColumns) {
+    using Rows = std::vector<std::vector<model::CellValue>>;
+    const auto text = [](const char* value) { return model::CellValue(std::string(value)); };
+    const struct {
+        const char* name;
+        Rows rows;
+    } sheets[] = {
+        {"one decimal column", {{1.5}, {2.5}, {-0.25}}},
+        {"one decimal column under a header", {{text("Importe")}, {1.5}, {2.5}}},
+        {"decimal columns", {{1.5, 2.5, 0.25}, {3.5, 4.5, 0.75}}},
+        {"decimal columns under a header", {{text("a"), text("b"), text("c")}, {1.5, 2.5, 0.25}, {3.5, 4.5, 0.75}}},
+        {"one decimal row", {{1.5, 2.5, 0.25}}},
+        {"one column of texts", {{text("Luz, agua")}, {text("a|b")}, {text("x;y")}, {text("1	2")}}},
+        {"texts and numbers", {{text("Concepto"), text("Importe")}, {text("Luz, agua"), -45.9}, {text("Nómina"), 2345.67}}},
+    };
+    for (const auto& sheet : sheets) {
+        Book book;
+        for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
+            for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
+                const model::CellValue& value = sheet.rows[r][c];
+                const int row = static_cast<int>(r) + 1;
+                const int col = static_cast<int>(c) + 1;
+                if (const auto* number = std::get_if<double>(&value)) book.sheet().setCell(row, col, Cell::makeNumber(*number, 0));
+                if (const auto* words = std::get_if<model::Text>(&value)) book.sheet().setCell(row, col, Cell::makeString(*words, 0));
+            }
+        }
+        for (char delimiter : {';', '\t'}) {
+            CsvExportOptions options;
+            options.delimiter = delimiter;
+            const std::string written = textOf(book.workbook, options);
+            const DelimitedImport back = reimport(written);
+            const model::Sheet& read = *back.workbook.sheets().front();
+            for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
+                const int row = static_cast<int>(r) + 1;
+                // No column past the sheet's.
+                EXPECT_EQ(read.findCell(row, static_cast<int>(sheet.rows[r].size()) + 1), nullptr) << sheet.name << "\n" << written;
+                for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
+                    EXPECT_EQ(read.valueAt(row, static_cast<int>(c) + 1), sheet.rows[r][c]) << sheet.name << "\n" << written;
+                }
+            }
+        }
+    }
+}
+
 struct CountingSink {
     std::size_t bytes = 0;
     std::size_t largestPiece = 0;

@@ -1,10 +1,7 @@
 #include "io/text/delimited_head.h"
 
-#include <algorithm>
-#include <array>
 #include <optional>
 #include <tuple>
-#include <vector>
 
 #include "core/unicode.h"
 #include "io/text/import_values.h"
@@ -16,8 +13,6 @@ namespace {
 constexpr std::string_view kEmptyMessage = "El archivo CSV está vacío";
 constexpr std::string_view kBinaryMessage =
     "El archivo no es un texto delimitado: contiene datos binarios. Si es un libro de Excel, ábrelo como .xlsx.";
-constexpr std::array<char, 4> kCandidates{',', ';', '\t', '|'};
-constexpr std::size_t kDelimiterLines = 40;
 
 bool isSepLineSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -59,51 +54,6 @@ std::optional<char> sepLineDelimiter(std::string_view text) {
     return named;
 }
 
-struct LineCounts {
-    std::array<std::vector<int>, kCandidates.size()> perLine;
-    std::array<int, kCandidates.size()> current{};
-    std::size_t lines = 0;
-    bool hasContent = false;
-
-    void endLine() {
-        if (hasContent) {
-            for (std::size_t k = 0; k < kCandidates.size(); ++k) perLine[k].push_back(current[k]);
-            ++lines;
-        }
-        current.fill(0);
-        hasContent = false;
-    }
-};
-
-void countCandidates(std::string_view text, LineCounts& counts) {
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size() && counts.lines < kDelimiterLines; ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c != '"') continue;
-            if (i + 1 < text.size() && text[i + 1] == '"') {
-                ++i;
-            } else {
-                quoted = false;
-            }
-            continue;
-        }
-        if (c == '\n') {
-            counts.endLine();
-            continue;
-        }
-        counts.hasContent = true;
-        if (c == '"') {
-            quoted = true;
-            continue;
-        }
-        for (std::size_t k = 0; k < kCandidates.size(); ++k) {
-            if (c == kCandidates[k]) ++counts.current[k];
-        }
-    }
-    if (counts.lines == 0 && counts.hasContent) counts.endLine();
-}
-
 }  // namespace
 
 std::string_view textEncodingName(TextEncoding encoding) {
@@ -131,34 +81,6 @@ std::pair<TextEncoding, std::size_t> detectTextEncoding(std::string_view head) {
     if (4 * nuls > head.size()) return {nuls < 2 * evenNuls ? TextEncoding::Utf16Be : TextEncoding::Utf16Le, 0};
     if (core::isValidUtf8(head.substr(0, completeUtf8Length(head)))) return {TextEncoding::Utf8, 0};
     return {TextEncoding::Windows1252, 0};
-}
-
-char detectDelimiter(std::string_view text) {
-    LineCounts counts;
-    countCandidates(text, counts);
-    double best = -1.0;
-    char result = kNoDelimiter;
-    for (std::size_t k = 0; k < kCandidates.size(); ++k) {
-        const std::vector<int>& lines = counts.perLine[k];
-        if (lines.empty()) continue;
-        int smallest = lines.front();
-        long long sum = 0;
-        bool allEqual = true;
-        for (int count : lines) {
-            smallest = std::min(smallest, count);
-            sum += count;
-            allEqual = allEqual && count == lines.front();
-        }
-        // A decimal comma in the values of a one-column file is not on its header.
-        if (smallest == 0) continue;
-        double score = static_cast<double>(sum) / static_cast<double>(lines.size());
-        if (lines.size() >= 2 && allEqual) score += 1000.0;
-        if (score > best) {
-            best = score;
-            result = kCandidates[k];
-        }
-    }
-    return result;
 }
 
 std::variant<DelimitedHead, std::string> checkDelimitedHead(std::string_view bytes) {

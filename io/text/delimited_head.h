@@ -10,11 +10,11 @@
 #include <utility>
 #include <variant>
 
+#include "io/text/delimiter_detection.h"
+
 namespace lumicel::io {
 
 inline constexpr std::size_t kDelimitedHeadSize = 65536;
-// The delimiter of a one-column file: the line end, which ends records before it could end a field.
-inline constexpr char kNoDelimiter = '\n';
 
 enum class TextEncoding : int { Utf8 = 0, Utf16Le = 1, Utf16Be = 2, Windows1252 = 3 };
 
@@ -33,9 +33,5 @@ std::variant<DelimitedHead, std::string> checkDelimitedHead(std::string_view byt
 
 // The encoding and the length of its byte-order mark.
 std::pair<TextEncoding, std::size_t> detectTextEncoding(std::string_view head);
-
-// One of ",", ";", TAB and "|" that stands outside quotes on every one of the
-// first 40 lines with content; none (one column) when no candidate does.
-char detectDelimiter(std::string_view text);
 
 }  // namespace lumicel::io

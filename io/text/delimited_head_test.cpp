@@ -93,53 +93,6 @@ TEST(CheckDelimitedHead, SepLine) {
     }
 }
 
-TEST(DetectDelimiter, ScoresCountsOutsideQuotes) {
-    struct Case {
-        std::string text;
-        char delimiter;
-    };
-    const Case cases[] = {
-        {"a;b\n1;2\n", ';'},
-        {"a,b,c;d;e;f\n1,2,3;4\n5,6,7;8;9\n", ','},
-        {"a;b,c", ','},
-        {"a;b,c\na;b,c\n", ','},
-        {"x,\"1;2\"\nx,\"3;4\"\n", ','},
-        {"uno\ndos\ntres\n", kNoDelimiter},
-        {"a\tb\n\n\n1\t2\n", '\t'},
-        {"a|b|c\n\"x\ny\"|b|c\n", '|'},
-        {"a;b;c\n1;2;3\n4;5\n", ';'},
-    };
-    for (const Case& c : cases) EXPECT_EQ(detectDelimiter(c.text), c.delimiter) << c.text;
-
-    // Only the first 40 lines count: semicolons later on do not outvote the commas.
-    std::string many;
-    for (int i = 0; i < 40; ++i) many += "a,b\n";
-    for (int i = 0; i < 100; ++i) many += "a;b;c;d;e\n";
-    EXPECT_EQ(detectDelimiter(many), ',');
-}
-
-// A candidate missing from a line with content does not delimit: the file is
-// one column when no candidate stands on every such line.
-TEST(DetectDelimiter, ACandidateMissingFromALineDoesNotWin) {
-    struct Case {
-        std::string text;
-        char delimiter;
-    };
-    const Case cases[] = {
-        {"Importe\n1,5\n2,5\n-3,25\n", kNoDelimiter},
-        {"Importe\n1,5\n\n2,5\n", kNoDelimiter},
-        {"Precio;Nota\n1,5;a,b\n2,5;c\n", ';'},
-        {"Importe;Fecha\n1,5;2024\n2;x\n", ';'},
-        {"a,b\n\"1;5\"\n", kNoDelimiter},
-        {"nombre|edad\nAna|3\nLuis\n", kNoDelimiter},
-        {"a\tb;c\n1\t2\n3;4\t5\n", '\t'},
-        // The last line cut by the end of the head is not counted.
-        {"a,b\n1,2\n3", ','},
-        {"1,5", ','},
-    };
-    for (const Case& c : cases) EXPECT_EQ(detectDelimiter(c.text), c.delimiter) << c.text;
-}
-
 TEST(TextDecoding, Windows1252AndUtf16Units) {
     EXPECT_EQ(windows1252ToUtf8("\x80\x81\x9F\xA0\xFF"), "\u20AC\u0081\u0178\u00A0\u00FF");
     bool fallback = false;

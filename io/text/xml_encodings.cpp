@@ -68,6 +68,27 @@ std::string convertSingleByteFamily(std::string_view bytes, XmlEncodingFamily fa
     }
 }
 
+std::string notUtf8Cause() { return "texto que no es UTF-8, sin otra codificación declarada"; }
+
+std::string notUtf8Cause(std::string_view text) {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t pos = 0; pos < text.size(); ++column) {
+        const std::size_t length = core::decodeUtf8At(text, pos).length;
+        if (length == 0) break;
+        if (text[pos] == '\n') {
+            ++line;
+            column = 0;
+        }
+        pos += length;
+    }
+    return notUtf8Cause() + " en la línea " + std::to_string(line) + ", columna " + std::to_string(column);
+}
+
+std::string unsupportedEncodingText(std::string_view lowerName) {
+    return "codificación no admitida: " + std::string(lowerName);
+}
+
 std::string asciiLower(std::string_view text) {
     std::string out(text);
     for (char& c : out)

@@ -26,4 +26,12 @@ std::string convertSingleByteFamily(std::string_view bytes, XmlEncodingFamily fa
 
 std::string asciiLower(std::string_view text);
 
+// Why bytes that are not UTF-8 make the document malformed where it declares
+// no other encoding (or UTF-16 without a byte-order mark); with the text, at
+// the line and column of the first such byte.
+std::string notUtf8Cause();
+std::string notUtf8Cause(std::string_view text);
+// The refusal of bytes in a declared encoding this reader does not convert.
+std::string unsupportedEncodingText(std::string_view lowerName);
+
 }  // namespace lumicel::io

@@ -55,10 +55,10 @@ std::string statusText(const xml::ParseResult& result, std::string_view text) {
     switch (result.status) {
         case xml::ParseStatus::Empty: return std::string(kXmlEmptyText);
         case xml::ParseStatus::Doctype:
-            return containsAsciiNoCase(text, "<!entity") ? malformed("StartTag: invalid element name")
+            return containsAsciiNoCase(text, "<!entity") ? malformed("nombre de elemento no válido")
                                                          : std::string(kXmlDoctypeText);
-        case xml::ParseStatus::BadReference: return malformed("undefined entity");
-        case xml::ParseStatus::TooDeep: return malformed("nesting too deep");
+        case xml::ParseStatus::BadReference: return malformed("entidad no definida");
+        case xml::ParseStatus::TooDeep: return malformed("anidamiento demasiado profundo");
         case xml::ParseStatus::TooManyAttributes: return std::string(xml::kTooManyAttributesText);
         default: {
             const std::string_view message = trimXmlBlanks(result.message);
@@ -130,9 +130,8 @@ std::variant<ParsedXml, std::string> parseXmlForImport(std::string_view bytes) {
             text = convertSingleByteFamily(text, family);
             text.replace(declared.position, declared.lowerName.size(), "UTF-8");
         } else if (!core::isValidUtf8(text)) {
-            if (family == XmlEncodingFamily::Utf8 || declared.lowerName.starts_with("utf-16"))
-                return malformed("Input is not proper UTF-8, indicate encoding !");
-            return malformed("Unsupported encoding " + declared.lowerName);
+            if (family == XmlEncodingFamily::Utf8 || declared.lowerName.starts_with("utf-16")) return malformed(notUtf8Cause(text));
+            return unsupportedEncodingText(declared.lowerName);
         }
         text = normalizeAttributeBlanks(text);
     }

@@ -27,6 +27,7 @@ std::string firstText(std::string_view bytes) {
 
 TEST(ParseXmlForImport, RefusalsAndStatusTexts) {
     const std::string malformed = "El archivo no es XML bien formado: ";
+    const std::string notUtf8 = "texto que no es UTF-8, sin otra codificación declarada";
     struct Case {
         std::string bytes;
         std::string error;
@@ -36,10 +37,12 @@ TEST(ParseXmlForImport, RefusalsAndStatusTexts) {
         {"\xEF\xBB\xBF \r\n\t", "El archivo XML está vacío"},
         {"<r><!-- <!DocType x> --></r>", std::string(kXmlDoctypeText)},
         {"<r a='<!DOCTYPE'/>", std::string(kXmlDoctypeText)},
-        {"<r>\xE9</r>", malformed + "Input is not proper UTF-8, indicate encoding !"},
-        {"<?xml version='1.0' encoding='UTF-16'?><r>\xE9</r>", malformed + "Input is not proper UTF-8, indicate encoding !"},
-        {"<?xml version='1.0' encoding='Shift_JIS'?><r>\xE9</r>", malformed + "Unsupported encoding shift_jis"},
-        {"<r>&nada;</r>", malformed + "undefined entity"},
+        {"<r>\xE9</r>", malformed + notUtf8 + " en la línea 1, columna 4"},
+        {"<?xml version='1.0' encoding='UTF-16'?><r>\xE9</r>", malformed + notUtf8 + " en la línea 1, columna 43"},
+        {"<r>\n  <año>\n\xE9</año></r>", malformed + notUtf8 + " en la línea 3, columna 1"},
+        {"<?xml version='1.0' encoding='Shift_JIS'?><r>\xE9</r>", "codificación no admitida: shift_jis"},
+        {"<?xml version=\"1.0\" encoding=\"KOI8-R\"?><r>\xF0\xD2\xC9</r>", "codificación no admitida: koi8-r"},
+        {"<r>&nada;</r>", malformed + "entidad no definida"},
         {"<r><a></r>", "malformed"},
     };
     for (const Case& c : cases) {
@@ -57,7 +60,7 @@ TEST(ParseXmlForImport, NestingLimitIs512) {
         return text;
     };
     EXPECT_EQ(errorOf(nested(512)), "<tree>");
-    EXPECT_EQ(errorOf(nested(513)), "El archivo no es XML bien formado: nesting too deep");
+    EXPECT_EQ(errorOf(nested(513)), "El archivo no es XML bien formado: anidamiento demasiado profundo");
 }
 
 TEST(ParseXmlForImport, DeclaredSingleByteEncodings) {

@@ -115,8 +115,8 @@ TEST(XmlStreamImport, HeadChecks) {
     EXPECT_EQ(errorOf(streamed("<r><!-- <!DocType x> --><i/></r>")), kDoctype);
     // Past the head the tokenizer refuses it.
     EXPECT_EQ(errorOf(streamed("<r>" + std::string(70000, ' ') + "<!DOCTYPE r></r>")), kDoctype);
-    EXPECT_EQ(errorOf(streamed("<r><i></r>")), "El archivo no es XML bien formado: Opening and ending tag mismatch: i and r");
-    EXPECT_EQ(errorOf(streamed("<r><i>&bogus;</i><i/></r>")), "El archivo no es XML bien formado: undefined entity");
+    EXPECT_EQ(errorOf(streamed("<r><i></r>")), "El archivo no es XML bien formado: la etiqueta de cierre </r> no corresponde a <i>");
+    EXPECT_EQ(errorOf(streamed("<r><i>&bogus;</i><i/></r>")), "El archivo no es XML bien formado: entidad no definida");
 }
 
 TEST(XmlStreamImport, BillionLaughsIsRefusedOnBothRoads) {

@@ -117,7 +117,9 @@ void XmlTokenizer::setName(std::string_view qualifiedName) {
 
 bool XmlTokenizer::validUtf8(std::string_view bytes) {
     if (encoding_ != Encoding::Utf8 || core::isValidUtf8(bytes)) return true;
-    fail(encodingError_);
+    // The refusal is whole: no cause of a malformed document.
+    failed_ = true;
+    error = encodingError_;
     return false;
 }
 
@@ -130,9 +132,9 @@ void XmlTokenizer::start() {
     const XmlEncodingFamily family = xmlEncodingFamily(declared.lowerName);
     encoding_ = encodingOf(family);
     if (family == XmlEncodingFamily::Utf8 || declared.lowerName.starts_with("utf-16"))
-        encodingError_ = "Input is not proper UTF-8, indicate encoding !";
+        encodingError_ = std::string(kXmlMalformedPrefix) + notUtf8Cause();
     else
-        encodingError_ = "Unsupported encoding " + declared.lowerName;
+        encodingError_ = unsupportedEncodingText(declared.lowerName);
     if (encoding_ != Encoding::Utf8) {
         buffer_ = convertSingleByteFamily(std::string_view(buffer_).substr(position_), family);
         position_ = 0;
@@ -148,9 +150,9 @@ XmlTokenizer::Event XmlTokenizer::next() {
     }
     for (;;) {
         if (position_ >= buffer_.size() && !fill()) {
-            if (!openElements_.empty()) return fail("Premature end of data in tag " + openElements_.back());
+            if (!openElements_.empty()) return fail("el documento termina antes de cerrar <" + openElements_.back() + ">");
             if (rootSeen_) return Event::EndOfDocument;
-            return fail("Start tag expected, '<' not found");
+            return fail("falta el elemento raíz");
         }
         const Event event = buffer_[position_] == '<' ? markup() : textRun();
         if (event == Event::Text && text.empty()) continue;
@@ -165,14 +167,14 @@ XmlTokenizer::Event XmlTokenizer::markup() {
     text.clear();
     if (rest.starts_with("<!--")) {
         const std::size_t end = find("-->", position_ + 4);
-        if (end == std::string::npos) return fail("Comment not terminated");
+        if (end == std::string::npos) return fail("comentario sin cerrar");
         position_ = end + 3;
         return Event::Text;
     }
     if (rest.starts_with("<![CDATA[")) {
         const std::size_t end = find("]]>", position_ + 9);
-        if (end == std::string::npos) return fail("CData section not finished");
-        if (openElements_.empty()) return fail("Extra content at the end of the document");
+        if (end == std::string::npos) return fail("sección CDATA sin cerrar");
+        if (openElements_.empty()) return fail("contenido después del elemento raíz");
         const std::string_view raw = std::string_view(buffer_).substr(position_ + 9, end - position_ - 9);
         if (!validUtf8(raw)) return Event::Error;
         text.assign(raw);
@@ -182,7 +184,7 @@ XmlTokenizer::Event XmlTokenizer::markup() {
     }
     if (rest.starts_with("<?")) {
         const std::size_t end = find("?>", position_ + 2);
-        if (end == std::string::npos) return fail("ParsePI: PI xml never end ...");
+        if (end == std::string::npos) return fail("instrucción de proceso sin cerrar");
         position_ = end + 2;
         return Event::Text;
     }
@@ -192,7 +194,7 @@ XmlTokenizer::Event XmlTokenizer::markup() {
             error = std::string(kXmlDoctypeText);
             return Event::Error;
         }
-        return fail("StartTag: invalid element name");
+        return fail("nombre de elemento no válido");
     }
     if (rest.starts_with("</")) return endTag();
     return startTag();
@@ -200,12 +202,13 @@ XmlTokenizer::Event XmlTokenizer::markup() {
 
 XmlTokenizer::Event XmlTokenizer::endTag() {
     const std::size_t end = find(">", position_ + 2);
-    if (end == std::string::npos) return fail("expected '>'");
+    if (end == std::string::npos) return fail("etiqueta sin terminar");
     std::string_view tagName = std::string_view(buffer_).substr(position_ + 2, end - position_ - 2);
     while (!tagName.empty() && isTagSpace(tagName.back())) tagName.remove_suffix(1);
     if (openElements_.empty() || openElements_.back() != tagName) {
-        const std::string open = openElements_.empty() ? std::string() : openElements_.back();
-        return fail("Opening and ending tag mismatch: " + open + " and " + std::string(tagName));
+        const std::string closing = "la etiqueta de cierre </" + std::string(tagName) + ">";
+        if (openElements_.empty()) return fail(closing + " no cierra ningún elemento");
+        return fail(closing + " no corresponde a <" + openElements_.back() + ">");
     }
     setName(tagName);
     openElements_.pop_back();
@@ -239,7 +242,7 @@ XmlTokenizer::Event XmlTokenizer::startTag() {
             ++scan;
         }
         if (scan < buffer_.size()) break;
-        if (!fill()) return fail("Couldn't find end of Start Tag");
+        if (!fill()) return fail("etiqueta sin terminar");
     }
     std::string_view body = std::string_view(buffer_).substr(position_ + 1, scan - position_ - 1);
     emptyElement = !body.empty() && body.back() == '/';
@@ -248,9 +251,9 @@ XmlTokenizer::Event XmlTokenizer::startTag() {
     const std::size_t nameLength = nameEnd(body, 0);
     const std::string_view tagName = body.substr(0, nameLength);
     if (tagName.empty() || (tagName[0] >= '0' && tagName[0] <= '9') || tagName[0] == '-' || tagName[0] == '.')
-        return fail("StartTag: invalid element name");
+        return fail("nombre de elemento no válido");
     if (!validUtf8(tagName)) return Event::Error;
-    if (rootSeen_ && openElements_.empty()) return fail("Extra content at the end of the document");
+    if (rootSeen_ && openElements_.empty()) return fail("contenido después del elemento raíz");
     setName(tagName);
     attributes.clear();
 
@@ -262,20 +265,20 @@ XmlTokenizer::Event XmlTokenizer::startTag() {
         const std::size_t spaceStart = pos;
         while (pos < body.size() && isTagSpace(body[pos])) ++pos;
         if (pos == body.size()) break;
-        if (pos == spaceStart) return fail("attributes construct error");
+        if (pos == spaceStart) return fail("atributos mal escritos");
         const std::size_t attributeEnd = nameEnd(body, pos);
         const std::string_view attributeName = body.substr(pos, attributeEnd - pos);
-        if (attributeName.empty()) return fail("attributes construct error");
+        if (attributeName.empty()) return fail("atributos mal escritos");
         if (!validUtf8(attributeName)) return Event::Error;
         pos = attributeEnd;
         while (pos < body.size() && isTagSpace(body[pos])) ++pos;
         if (pos == body.size() || body[pos] != '=')
-            return fail("Specification mandates value for attribute " + std::string(attributeName));
+            return fail("el atributo " + std::string(attributeName) + " no tiene valor");
         ++pos;
         while (pos < body.size() && isTagSpace(body[pos])) ++pos;
-        if (pos == body.size() || (body[pos] != '"' && body[pos] != '\'')) return fail("AttValue: \" or ' expected");
+        if (pos == body.size() || (body[pos] != '"' && body[pos] != '\'')) return fail("el valor de un atributo va entre comillas");
         const std::size_t close = body.find(body[pos], pos + 1);
-        if (close == std::string_view::npos) return fail("AttValue: ' expected");
+        if (close == std::string_view::npos) return fail("valor de atributo sin cerrar");
         StreamAttribute attribute{std::string(attributeName), {}, attributeName.size() - localPart(attributeName).size()};
         if (!decodeText(body.substr(pos + 1, close - pos - 1), attribute.value, true)) return Event::Error;
         bool repeated = false;
@@ -286,13 +289,13 @@ XmlTokenizer::Event XmlTokenizer::startTag() {
                 for (const StreamAttribute& earlier : attributes) attributeNames_.intern(earlier.qualifiedName);
             repeated = !attributeNames_.intern(attributeName).added;
         }
-        if (repeated) return fail("Attribute " + std::string(attributeName) + " redefined");
+        if (repeated) return fail("atributo repetido: " + std::string(attributeName));
         attributes.push_back(std::move(attribute));
         pos = close + 1;
     }
 
     depth = openElements_.size();
-    if (openElements_.size() >= kMaxOpenElements) return fail("nesting too deep");
+    if (openElements_.size() >= kMaxOpenElements) return fail("anidamiento demasiado profundo");
     if (!emptyElement) openElements_.push_back(name);
     rootSeen_ = true;
     position_ = scan + 1;
@@ -312,7 +315,7 @@ XmlTokenizer::Event XmlTokenizer::textRun() {
         }
     text.clear();
     if (openElements_.empty() && !blank)
-        return fail(rootSeen_ ? "Extra content at the end of the document" : "Start tag expected, '<' not found");
+        return fail(rootSeen_ ? "contenido después del elemento raíz" : "falta el elemento raíz");
     if (blank) {
         position_ = end;
         return Event::Text;
@@ -341,7 +344,7 @@ bool XmlTokenizer::decodeText(std::string_view raw, std::string& out, bool attri
         } else if (c == '\t' || c == '\n') {
             out.push_back(' ');
         } else if (c == '<') {
-            fail("Unescaped '<' not allowed in attributes values");
+            fail("'<' sin escapar en el valor de un atributo");
             return false;
         } else if (!decodeReference(raw, pos, out)) {
             return false;
@@ -353,7 +356,7 @@ bool XmlTokenizer::decodeText(std::string_view raw, std::string& out, bool attri
 bool XmlTokenizer::decodeReference(std::string_view raw, std::size_t& pos, std::string& out) {
     const std::size_t semicolon = raw.find(';', pos + 1);
     if (semicolon == std::string_view::npos || semicolon - pos > kMaxReferenceLength) {
-        fail("undefined entity");
+        fail("entidad no definida");
         return false;
     }
     const std::string_view entity = raw.substr(pos + 1, semicolon - pos - 1);
@@ -364,7 +367,7 @@ bool XmlTokenizer::decodeReference(std::string_view raw, std::size_t& pos, std::
     else if (entity == "quot") out.push_back('"');
     else if (entity == "apos") out.push_back('\'');
     else if (entity.size() < 2 || entity[0] != '#') {
-        fail("undefined entity");
+        fail("entidad no definida");
         return false;
     } else {
         const bool hex = entity[1] == 'x';
@@ -374,18 +377,18 @@ bool XmlTokenizer::decodeReference(std::string_view raw, std::size_t& pos, std::
             value *= static_cast<std::uint64_t>(base);
             const int digit = digitValue(entity[i], base);
             if (digit < 0) {
-                fail("xmlParseCharRef: invalid xmlChar value " + std::to_string(value));
+                fail("referencia a un carácter no válido: " + std::to_string(value));
                 return false;
             }
             value += static_cast<std::uint64_t>(digit);
             if (value > 0x10FFFF) {
-                fail("xmlParseCharRef: invalid xmlChar value " + std::to_string(value));
+                fail("referencia a un carácter no válido: " + std::to_string(value));
                 return false;
             }
         }
         const bool control = value < 32 && value != 9 && value != 10 && value != 13;
         if (control || (value >= 0xD800 && value <= 0xDFFF) || value == 0xFFFE || value == 0xFFFF) {
-            fail("xmlParseCharRef: invalid xmlChar value " + std::to_string(value));
+            fail("referencia a un carácter no válido: " + std::to_string(value));
             return false;
         }
         core::appendUtf8(out, static_cast<char32_t>(value));

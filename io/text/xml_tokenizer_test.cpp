@@ -54,38 +54,39 @@ TEST(XmlTokenizer, Errors) {
         std::string error;
     };
     const Case cases[] = {
-        {" <!-- c --> <?p?> ", prefix + "Start tag expected, '<' not found"},
-        {"x<r/>", prefix + "Start tag expected, '<' not found"},
-        {"<r><a>", prefix + "Premature end of data in tag a"},
-        {"<r/>x", prefix + "Extra content at the end of the document"},
-        {"<r/><s/>", prefix + "Extra content at the end of the document"},
-        {"<![CDATA[x]]><r/>", prefix + "Extra content at the end of the document"},
-        {"<r><!-- x", prefix + "Comment not terminated"},
-        {"<r><![CDATA[x", prefix + "CData section not finished"},
-        {"<r><?p", prefix + "ParsePI: PI xml never end ..."},
-        {"<r><!ELEMENT x></r>", prefix + "StartTag: invalid element name"},
+        {" <!-- c --> <?p?> ", prefix + "falta el elemento raíz"},
+        {"x<r/>", prefix + "falta el elemento raíz"},
+        {"<r><a>", prefix + "el documento termina antes de cerrar <a>"},
+        {"<r/>x", prefix + "contenido después del elemento raíz"},
+        {"<r/><s/>", prefix + "contenido después del elemento raíz"},
+        {"<![CDATA[x]]><r/>", prefix + "contenido después del elemento raíz"},
+        {"<r><!-- x", prefix + "comentario sin cerrar"},
+        {"<r><![CDATA[x", prefix + "sección CDATA sin cerrar"},
+        {"<r><?p", prefix + "instrucción de proceso sin cerrar"},
+        {"<r><!ELEMENT x></r>", prefix + "nombre de elemento no válido"},
         {"<!DocType r><r/>", std::string(kXmlDoctypeText)},
-        {"<r></r", prefix + "expected '>'"},
-        {"<a></b>", prefix + "Opening and ending tag mismatch: a and b"},
-        {"</a>", prefix + "Opening and ending tag mismatch:  and a"},
-        {"<r a='1'", prefix + "Couldn't find end of Start Tag"},
-        {"<1r/>", prefix + "StartTag: invalid element name"},
-        {"<r a='1'b='2'/>", prefix + "attributes construct error"},
-        {"<r a/>", prefix + "Specification mandates value for attribute a"},
-        {"<r a=1/>", prefix + "AttValue: \" or ' expected"},
-        {"<b c='1' c='2'/>", prefix + "Attribute c redefined"},
-        {"<b a1='' a2='' a3='' a4='' a5='' a6='' a7='' a8='' a9='' a10='' a2=''/>", prefix + "Attribute a2 redefined"},
-        {"<b a1='' a2='' a3='' a4='' a5='' a6='' a7='' a8='' a1=''/>", prefix + "Attribute a1 redefined"},
-        {"<r a='<'/>", prefix + "Unescaped '<' not allowed in attributes values"},
-        {"<r>&nbsp;</r>", prefix + "undefined entity"},
-        {"<r>& x</r>", prefix + "undefined entity"},
-        {"<r>&#0;</r>", prefix + "xmlParseCharRef: invalid xmlChar value 0"},
-        {"<r>&#xD800;</r>", prefix + "xmlParseCharRef: invalid xmlChar value 55296"},
-        {"<r>&#1114112;</r>", prefix + "xmlParseCharRef: invalid xmlChar value 1114112"},
-        {"<r>&#12a;</r>", prefix + "xmlParseCharRef: invalid xmlChar value 120"},
-        {"<r>&#x1g;</r>", prefix + "xmlParseCharRef: invalid xmlChar value 16"},
-        {"<r>\xE9</r>", prefix + "Input is not proper UTF-8, indicate encoding !"},
-        {"<?xml version='1.0' encoding='shift_jis'?><r>\xE9</r>", prefix + "Unsupported encoding shift_jis"},
+        {"<r></r", prefix + "etiqueta sin terminar"},
+        {"<a></b>", prefix + "la etiqueta de cierre </b> no corresponde a <a>"},
+        {"</a>", prefix + "la etiqueta de cierre </a> no cierra ningún elemento"},
+        {"<r a='1'", prefix + "etiqueta sin terminar"},
+        {"<1r/>", prefix + "nombre de elemento no válido"},
+        {"<r a='1'b='2'/>", prefix + "atributos mal escritos"},
+        {"<r a/>", prefix + "el atributo a no tiene valor"},
+        {"<r a=1/>", prefix + "el valor de un atributo va entre comillas"},
+        {"<b c='1' c='2'/>", prefix + "atributo repetido: c"},
+        {"<b a1='' a2='' a3='' a4='' a5='' a6='' a7='' a8='' a9='' a10='' a2=''/>", prefix + "atributo repetido: a2"},
+        {"<b a1='' a2='' a3='' a4='' a5='' a6='' a7='' a8='' a1=''/>", prefix + "atributo repetido: a1"},
+        {"<r a='<'/>", prefix + "'<' sin escapar en el valor de un atributo"},
+        {"<r>&nbsp;</r>", prefix + "entidad no definida"},
+        {"<r>& x</r>", prefix + "entidad no definida"},
+        {"<r>&#0;</r>", prefix + "referencia a un carácter no válido: 0"},
+        {"<r>&#xD800;</r>", prefix + "referencia a un carácter no válido: 55296"},
+        {"<r>&#1114112;</r>", prefix + "referencia a un carácter no válido: 1114112"},
+        {"<r>&#12a;</r>", prefix + "referencia a un carácter no válido: 120"},
+        {"<r>&#x1g;</r>", prefix + "referencia a un carácter no válido: 16"},
+        {"<r>\xE9</r>", prefix + "texto que no es UTF-8, sin otra codificación declarada"},
+        {"<?xml version='1.0' encoding='shift_jis'?><r>\xE9</r>", "codificación no admitida: shift_jis"},
+        {"<?xml version='1.0' encoding='KOI8-R'?><r>\xF0\xD2\xC9</r>", "codificación no admitida: koi8-r"},
     };
     for (const Case& c : cases) EXPECT_EQ(errorOf(c.document), c.error) << c.document;
 }
@@ -96,8 +97,8 @@ TEST(XmlTokenizer, DeclaredEncodingsNestingAndLongTokens) {
 
     std::string nested;
     for (int i = 0; i < 512; ++i) nested += "<a>";
-    EXPECT_EQ(errorOf(nested + "<a/>"), "El archivo no es XML bien formado: nesting too deep");
-    EXPECT_EQ(errorOf(nested), "El archivo no es XML bien formado: Premature end of data in tag a");
+    EXPECT_EQ(errorOf(nested + "<a/>"), "El archivo no es XML bien formado: anidamiento demasiado profundo");
+    EXPECT_EQ(errorOf(nested), "El archivo no es XML bien formado: el documento termina antes de cerrar <a>");
 
     const std::string longText(3 * 1048576, 'x');
     const std::vector<std::string> events = eventsOf("<r>" + longText + "</r>");

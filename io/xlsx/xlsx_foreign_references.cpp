@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "model/cell_address.h"
+
 namespace lumicel::io::xlsx {
 
 namespace {
@@ -59,9 +61,35 @@ bool intersects(std::string_view text, std::size_t spaceAt, std::size_t next) {
 // The bytes the scan stops at; names, numbers and operators run past.
 constexpr std::array<bool, 256> kStartsSomething = [] {
     std::array<bool, 256> table{};
-    for (const char c : std::string_view("\"'[:(),{ \n\r\t")) table[static_cast<unsigned char>(c)] = true;
+    for (const char c : std::string_view("\"'[:(),{!~ \n\r\t")) table[static_cast<unsigned char>(c)] = true;
     return table;
 }();
+
+constexpr std::array<std::string_view, 7> kErrorLiterals{"#NULL!", "#DIV/0!", "#VALUE!", "#REF!",
+                                                         "#NAME?", "#NUM!",   "#N/A"};
+
+bool errorLiteralAt(std::string_view text, std::size_t at) {
+    for (std::string_view literal : kErrorLiterals) {
+        if (text.substr(at).starts_with(literal)) return true;
+    }
+    return false;
+}
+
+bool errorLiteralEndsAt(std::string_view text, std::size_t end) {
+    for (std::string_view literal : kErrorLiterals) {
+        if (text.substr(0, end).ends_with(literal)) return true;
+    }
+    return false;
+}
+
+// What follows a sheet's "!" at `at` names a defined name rather than cells:
+// neither a cell (A1, $A$1), a column of a range (A:C) nor a row (1:3).
+bool namesADefinedName(std::string_view text, std::size_t at) {
+    if (at >= text.size() || !isNameByte(text[at]) || (text[at] >= '0' && text[at] <= '9') || text[at] == '.') return false;
+    const std::size_t end = nameEnd(text, at);
+    if (end < text.size() && (text[end] == ':' || text[end] == '(' || text[end] == '$')) return false;
+    return !model::parseCellAddress(text.substr(at, end - at));
+}
 
 // Past the brace that closes the array constant opened at `at`.
 std::size_t braceEnd(std::string_view text, std::size_t at) {
@@ -102,9 +130,20 @@ ForeignReferences foreignReferences(std::string_view text) {
             const std::size_t end = bracketEnd(text, i);
             const bool afterName = i > 0 && isNameByte(text[i - 1]);
             const bool beforeSheet = end < text.size() && (isNameByte(text[end]) || text[end] == '!');
-            (afterName || !beforeSheet ? found.table : found.external) = true;
-            i = end;
+            const bool thisWorkbook = text.substr(i, end - i) == "[0]" && end < text.size() && text[end] == '!';
+            if (!thisWorkbook) (afterName || !beforeSheet ? found.table : found.external) = true;
+            // Past the "!" of a workbook's name: it qualifies no sheet.
+            i = end < text.size() && text[end] == '!' ? end + 1 : end;
+        } else if (c == '!') {
+            // After a sheet's name, unless it ends an error literal (#REF!).
+            if (!errorLiteralEndsAt(text, i + 1) && namesADefinedName(text, i + 1)) found.sheetScopedName = true;
+            ++i;
+        } else if (c == '~') {
+            // The union operator as LibreOffice writes it.
+            found.rangeUnion = true;
+            ++i;
         } else if (c == ':') {
+            if (errorLiteralEndsAt(text, i) || errorLiteralAt(text, i + 1)) found.errorInRange = true;
             std::size_t end = nameEnd(text, i + 1);
             if (end > i + 1 && end < text.size() && text[end] == '!') found.sheetSpan = true;
             if (end == i + 1) end = nameEnd(text, i + 1 + (i + 1 < text.size() && text[i + 1] == '$'));

@@ -17,6 +17,8 @@ TEST(ForeignReferences, FindsTablesOtherWorkbooksSpansOfSheetsAndReferenceOperat
         bool rangeUnion = false;
         bool intersection = false;
         bool functionInRange = false;
+        bool errorInRange = false;
+        bool sheetScopedName = false;
     };
     const std::vector<Case> cases = {
         {"SUM(A1:B2)+Hoja1!A1:B2+'Mi hoja'!C3"},
@@ -45,6 +47,18 @@ TEST(ForeignReferences, FindsTablesOtherWorkbooksSpansOfSheetsAndReferenceOperat
         {"SUM(A1:$B$2)+SUM($A$1:INDEX(B:B,3))", false, false, false, false, false, true},
         {"INDEX(A:A,2):A9", false, false, false, false, false, true},
         {"SUM((A1,B1)) A1:B1 A1:OFFSET(A1,1,1)", false, false, false, true, true, true},
+        // This workbook's own name.
+        {"[0]!Tasa*2+SUM([0]!Total)"},
+        // The union as LibreOffice writes it; a tilde in a text joins nothing.
+        {"SUM((A1~B1))", false, false, false, true},
+        {"\"a~b\"&'x~y'!A1"},
+        {"SUM(#REF!:#REF!)", false, false, false, false, false, false, true},
+        {"SUM(A1:#REF!)+#N/A", false, false, false, false, false, false, true},
+        {"SUM(#DIV/0!:B2)", false, false, false, false, false, false, true},
+        {"#REF!+Hoja1!#REF!+IF(#N/A,1,2)"},
+        {"Hoja1!Tasa*2", false, false, false, false, false, false, false, true},
+        {"'Mi hoja'!Tasa+Defines!NR_To_A1", false, false, false, false, false, false, false, true},
+        {"SUM(Hoja1!A:A)+SUM(Hoja1!1:2)+Hoja1!A$1+Hoja1!XFD1+'Mi hoja'!$B2"},
     };
     for (const Case& c : cases) {
         const ForeignReferences found = foreignReferences(c.formula);
@@ -54,6 +68,8 @@ TEST(ForeignReferences, FindsTablesOtherWorkbooksSpansOfSheetsAndReferenceOperat
         EXPECT_EQ(found.rangeUnion, c.rangeUnion) << c.formula;
         EXPECT_EQ(found.intersection, c.intersection) << c.formula;
         EXPECT_EQ(found.functionInRange, c.functionInRange) << c.formula;
+        EXPECT_EQ(found.errorInRange, c.errorInRange) << c.formula;
+        EXPECT_EQ(found.sheetScopedName, c.sheetScopedName) << c.formula;
     }
 }
 

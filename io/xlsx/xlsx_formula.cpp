@@ -66,6 +66,8 @@ std::string importCellFormula(std::string_view text, WarningList& warnings, cons
     if (foreign.rangeUnion) warnKept(warnings, "Unión de rangos no admitida");
     if (foreign.intersection) warnKept(warnings, "Intersección de rangos no admitida");
     if (foreign.functionInRange) warnKept(warnings, "Rango con una función como extremo no admitido");
+    if (foreign.errorInRange) warnKept(warnings, "Rango con un error como extremo no admitido");
+    if (foreign.sheetScopedName) warnKept(warnings, "Nombre con ámbito de hoja no admitido");
     return convertedPerFormula(text, warnings, renames, kKeepsStoredValue);
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/grouped_count.h"
 #include "io/file_format.h"
+#include "io/file_kinds.h"
 #include "io/package/xml_prescan.h"
 #include "io/text/import_sheet.h"
 #include "io/whole_file.h"
@@ -402,9 +403,13 @@ ImportResult WorkbookReader::read() {
     const auto contentTypes = archive_.readText(kContentTypes);
     if (!contentTypes && archive_.isDamaged(kContentTypes)) return damagedPartText(kContentTypes);
     std::string decodedTypes;
-    if (!contentTypes || xml::decodeToUtf8(*contentTypes, decodedTypes).find("spreadsheetml") == std::string::npos) {
+    const std::string_view types = contentTypes ? xml::decodeToUtf8(*contentTypes, decodedTypes) : std::string_view();
+    if (types.find("spreadsheetml") == std::string_view::npos) {
         if (archive_.readText(kOpenDocumentMimetypePart) == kOpenDocumentSpreadsheetType)
-            return std::string("Es una hoja de cálculo OpenDocument (.ods), no un .xlsx");
+            return std::string(kOpenDocumentSpreadsheetText);
+        // The other Office packages: their main part's content type names the program.
+        if (types.find("wordprocessingml") != std::string_view::npos) return std::string(kWordDocumentText);
+        if (types.find("presentationml") != std::string_view::npos) return std::string(kPowerPointText);
         return std::string("El archivo no es un libro de Excel (.xlsx): falta [Content_Types].xml de hoja de cálculo");
     }
     const auto workbookText = archive_.readText(workbookPath_);
@@ -562,6 +567,7 @@ ImportResult readXlsx(const std::filesystem::path& path, xlsx::XlsxReadOptions o
     const auto size = std::filesystem::file_size(path, error);
     if (!error && size >= (std::uint64_t{1} << 32))
         return std::string("El archivo es demasiado grande para un .xlsx (4 GiB o más)");
+    if (!error && size == 0) return std::string("El archivo XLSX está vacío");
     auto read = readWholeFile(path);
     if (const int* failure = std::get_if<int>(&read)) return openFailureText(fileName, *failure);
     if (options.name == "Importado.xlsx") options.name = fileName;

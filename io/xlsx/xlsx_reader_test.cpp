@@ -599,6 +599,8 @@ TEST(XlsxReaderTest, PackagesThatCannotBeImported) {
     };
     auto wordPackage = workbookParts({{"H", rowsXml("")}});
     wordPackage[0].second = "<Types><Override ContentType=\"wordprocessingml\"/></Types>";
+    auto slidesPackage = workbookParts({{"H", rowsXml("")}});
+    slidesPackage[0].second = "<Types><Override ContentType=\"presentationml\"/></Types>";
     auto badWorkbook = workbookParts({{"H", rowsXml("")}});
     badWorkbook[1].second = "<workbook>";
     std::string manySheets;
@@ -623,12 +625,12 @@ TEST(XlsxReaderTest, PackagesThatCannotBeImported) {
         {errorOf(importParts(workbookParts({{"H", sheetXml("<sheetData/><cols><col" + wide + "/></cols>")}}))), tooWide},
         {errorOf(importParts(wideWorkbook)), tooWide},
         {errorOf(importParts(wideStrings)), tooWide},
-        {errorOf(importParts(wordPackage)),
-         "El archivo no es un libro de Excel (.xlsx): falta [Content_Types].xml de hoja de cálculo"},
+        {errorOf(importParts(wordPackage)), "Es un documento de Word (.docx), no un libro"},
+        {errorOf(importParts(slidesPackage)), "Es una presentación de PowerPoint (.pptx), no un libro"},
         {errorOf(importParts(without("[Content_Types].xml"))),
          "El archivo no es un libro de Excel (.xlsx): falta [Content_Types].xml de hoja de cálculo"},
         {errorOf(importParts(openDocument("application/vnd.oasis.opendocument.spreadsheet"))),
-         "Es una hoja de cálculo OpenDocument (.ods), no un .xlsx"},
+         "Es una hoja de cálculo OpenDocument (.ods): guárdala como .xlsx para abrirla"},
         {errorOf(importParts(openDocument("application/vnd.oasis.opendocument.text"))),
          "El archivo no es un libro de Excel (.xlsx): falta [Content_Types].xml de hoja de cálculo"},
         {errorOf(importParts(without("xl/workbook.xml"))), "El archivo no es un libro de Excel (.xlsx): falta xl/workbook.xml"},

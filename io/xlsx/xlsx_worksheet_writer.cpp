@@ -96,14 +96,16 @@ const model::Text* sharedText(const model::Cell& cell) {
     return text && !text->empty() ? text : nullptr;
 }
 
-// A header cell without a text of its own shows its column's name.
+// A header cell shows its column's name wherever its text differs from it.
 const model::Cell& shownHeader(const model::Cell& cell, const std::string& name, model::Cell& scratch) {
     const model::Text* text = std::get_if<model::Text>(&cell.value);
-    // Its text stays even where the name had to differ from it, as for a repeated text.
-    const bool showsText = text && (!text->empty() || *text == name) &&
+    // A header cell must hold its column's name exactly, or Excel repairs the
+    // file by dropping the table: a repeated, empty or numeric header shows the
+    // name the column was given.
+    const bool showsName = text && *text == name &&
                            (cell.kind == model::CellKind::String || cell.kind == model::CellKind::Number ||
                             cell.kind == model::CellKind::Empty || cell.kind == model::CellKind::Date);
-    if (showsText) return cell;
+    if (showsName) return cell;
     scratch = model::Cell();
     scratch.kind = model::CellKind::String;
     scratch.value = name;

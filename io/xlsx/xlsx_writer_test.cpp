@@ -165,9 +165,10 @@ TEST(XlsxWriterTest, SheetPartsAndExtrasInThePackage) {
     EXPECT_NE(sheet.find(R"(<c r="A1" s="1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c>)"),
               std::string::npos)
         << sheet;
-    // A repeated header keeps its text; only its column's name is made unique.
-    EXPECT_NE(partText(parts, "xl/sharedStrings.xml").find("<si><t>importe</t></si><si><t>Columna3</t></si>"),
+    // A repeated or an empty header cell shows its column's name, made unique or given.
+    EXPECT_NE(partText(parts, "xl/sharedStrings.xml").find("<si><t>importe2</t></si><si><t>Columna3</t></si>"),
               std::string::npos);
+    EXPECT_EQ(partText(parts, "xl/sharedStrings.xml").find("<si><t>importe</t></si>"), std::string::npos);
     EXPECT_NE(partText(parts, "xl/tables/table1.xml").find(R"(<tableColumn id="2" name="importe2"/>)"),
               std::string::npos);
     EXPECT_NE(partText(parts, "xl/tables/table1.xml").find(R"(name="Tabla_2")"), std::string::npos);
