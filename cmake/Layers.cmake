@@ -9,9 +9,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND LUMICEL_WARNINGS -Wno-restrict)
 endif()
 
-# The warnings are kept at zero under GCC; clang, used for the fuzz build
-# only, warns about other things, which are shown but do not stop it.
-if(LUMICEL_FUZZ)
+# The warnings are kept at zero under GCC; clang, used for the sanitized
+# builds only, warns about other things, which are shown but do not stop it.
+if(LUMICEL_FUZZ OR LUMICEL_TSAN)
   list(REMOVE_ITEM LUMICEL_WARNINGS -Werror)
 endif()
 
