@@ -157,10 +157,14 @@ void JsonReader::skipBlanks() {
     }
 }
 
-void JsonReader::skipDigits() {
+bool JsonReader::skipDigits() {
     while (!atEnd() && isDigit(current())) {
         ++pos_;
+        if (pos_ - anchor_ > maxNumberBytes_) {
+            return failAt(locate(anchor_), kNumberTooLong);
+        }
     }
+    return true;
 }
 
 bool JsonReader::readValue(Json& out) {
@@ -314,15 +318,17 @@ bool JsonReader::readNumberToken(Json& out) {
     }
     if (current() == '0') {
         ++pos_;
-    } else {
-        skipDigits();
+    } else if (!skipDigits()) {
+        return false;
     }
     if (!atEnd() && current() == '.') {
         ++pos_;
         if (atEnd() || !isDigit(current())) {
             return fail("invalid number");
         }
-        skipDigits();
+        if (!skipDigits()) {
+            return false;
+        }
     }
     if (!atEnd() && (current() == 'e' || current() == 'E')) {
         ++pos_;
@@ -332,7 +338,9 @@ bool JsonReader::readNumberToken(Json& out) {
         if (atEnd() || !isDigit(current())) {
             return fail("invalid number");
         }
-        skipDigits();
+        if (!skipDigits()) {
+            return false;
+        }
     }
     const std::string_view token = input_.substr(anchor_, pos_ - anchor_);
     if (const std::optional<double> whole = exactInteger(token)) {
