@@ -7,7 +7,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$1
-threaded_tests=(core_tests model_tests io_tests xlsx_tests pdf_tests)
+# The layers with tests of threaded code (LUMICEL_THREADED_TESTS).
+threaded_tests=(core_tests model_tests formula_tests io_tests xlsx_tests pdf_tests)
 
 rm -rf "$build"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
