@@ -157,14 +157,20 @@ void JsonReader::skipBlanks() {
     }
 }
 
+// The token's length is checked once per block, not once per digit: a token
+// past the limit is refused before the next block is held for it.
 bool JsonReader::skipDigits() {
-    while (!atEnd() && isDigit(current())) {
-        ++pos_;
+    for (;;) {
+        while (pos_ < input_.size() && isDigit(input_[pos_])) {
+            ++pos_;
+        }
         if (pos_ - anchor_ > maxNumberBytes_) {
             return failAt(locate(anchor_), kNumberTooLong);
         }
+        if (pos_ < input_.size() || !refill()) {
+            return true;
+        }
     }
-    return true;
 }
 
 bool JsonReader::readValue(Json& out) {

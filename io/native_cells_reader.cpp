@@ -69,8 +69,8 @@ bool readCellMembers(core::JsonReader& reader, model::CellMap& cells, bool& cut,
             tooMany = true;
             return false;
         }
-        // A key of another shape is passed over without the message a parse would make of it.
-        if (!model::a1::splitCellAddress(key)) return reader.skipValue();
+        // A key that cannot be an address is passed over without the message a parse would make of it.
+        if (key.empty() || !model::a1::isAsciiDigit(key.back())) return reader.skipValue();
         const auto parsed = model::parseCellAddressChecked(key);
         const auto* address = std::get_if<model::CellAddress>(&parsed);
         if (!address || !spellings.takes(key, *address, cells)) return reader.skipValue();
