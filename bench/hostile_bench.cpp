@@ -86,7 +86,7 @@ void BM_RecalculateManyFormulaSheets(benchmark::State& state) {
 }
 
 // A gzip member of `head`, `count` copies of `filler` and `tail`.
-std::string gzipMember(std::string_view head, char filler, std::uint64_t count, std::string_view tail) {
+std::string gzipMember(std::string_view head, std::string_view filler, std::uint64_t count, std::string_view tail) {
     z_stream stream{};
     deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
     std::string packed;
@@ -102,11 +102,13 @@ std::string gzipMember(std::string_view head, char filler, std::uint64_t count, 
         } while (stream.avail_out == 0);
     };
     feed(head, Z_NO_FLUSH);
-    const std::string fill(1u << 20, filler);
+    std::string fill;
+    const std::uint64_t copiesPerFeed = std::max<std::size_t>(1, (1u << 20) / filler.size());
+    for (std::uint64_t i = 0; i < copiesPerFeed; ++i) fill += filler;
     for (std::uint64_t fed = 0; fed < count;) {
-        const std::uint64_t chunk = std::min<std::uint64_t>(fill.size(), count - fed);
-        feed(std::string_view(fill).substr(0, chunk), Z_NO_FLUSH);
-        fed += chunk;
+        const std::uint64_t copies = std::min(copiesPerFeed, count - fed);
+        feed(std::string_view(fill).substr(0, copies * filler.size()), Z_NO_FLUSH);
+        fed += copies;
     }
     feed(tail, Z_FINISH);
     deflateEnd(&stream);
@@ -117,7 +119,7 @@ std::string gzipMember(std::string_view head, char filler, std::uint64_t count, 
 // keeps the trailer's own size, which gives the bomb away at once; arg 1
 // forges it to the ceiling, so the bomb is inflated up to there.
 void BM_RefuseGzipBomb(benchmark::State& state) {
-    std::string bytes = gzipMember("", ' ', 1100ull << 20, "");
+    std::string bytes = gzipMember("", " ", 1100ull << 20, "");
     if (state.range(0) == 1)
         for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = "\x00\x00\x00\x40"[i];
     for (auto _ : state) {
@@ -128,7 +130,7 @@ void BM_RefuseGzipBomb(benchmark::State& state) {
 
 // "[" and NUL bytes up to just under the ceiling: not JSON from its second byte.
 void BM_RefuseGzipOfNulBytes(benchmark::State& state) {
-    const std::string bytes = gzipMember("[", '\0', (1ull << 30) - 4096, "");
+    const std::string bytes = gzipMember("[", std::string_view("\0", 1), (1ull << 30) - 4096, "");
     for (auto _ : state) {
         auto workbook = lumicel::io::parseNative(bytes);
         if (!std::holds_alternative<std::string>(workbook)) state.SkipWithError("opened");
@@ -150,7 +152,38 @@ void BM_RefuseGzipOfOneLongString(benchmark::State& state) {
         {R"({"app":")", R"(","sheets":[)" + sheet + "]}"},
     };
     const auto& [head, tail] = around[state.range(0)];
-    const std::string bytes = gzipMember(head, ' ', 1000ull << 20, tail);
+    const std::string bytes = gzipMember(head, " ", 1000ull << 20, tail);
+    for (auto _ : state) {
+        auto workbook = lumicel::io::parseNative(bytes);
+        if (!std::holds_alternative<std::string>(workbook)) state.SkipWithError("opened");
+        benchmark::DoNotOptimize(workbook);
+    }
+}
+
+// Members of tens of millions of values in a few kilobytes of gzip, each
+// refused by name as it passes what the model holds: an unknown member of
+// 20 million zeros (arg 0), hidden rows (1), selections (2), styles (3), a
+// cell value of 100 million digits (4) and 20 million cell keys that name no
+// cell (5).
+void BM_RefuseGzipOfOversizedMembers(benchmark::State& state) {
+    const std::string sheet = R"({"version":1,"sheets":[{"id":"s1","name":"H1","cells":{"A1":{"v":1}})";
+    const std::string cells = R"({"version":1,"sheets":[{"id":"s1","name":"H1","cells":{)";
+    struct Member {
+        std::string head;
+        std::string_view filler;
+        std::uint64_t count;
+        std::string_view tail;
+    };
+    const Member members[] = {
+        {sheet + R"(}],"x":[0)", ",0", 20000000, "]}"},
+        {sheet + R"(,"hiddenRows":[5)", ",5", 10000000, "]}]}"},
+        {sheet + R"(,"selections":["A1")", R"(,"A1")", 50000000, "]}]}"},
+        {sheet + R"(,"styles":[{})", ",{}", 20000000, "]}]}"},
+        {cells + R"("A1":{"v":1)", "0", 100000000, "}}}]}"},
+        {cells + R"("x":0)", R"(,"x":0)", 20000000, "}}]}"},
+    };
+    const Member& member = members[state.range(0)];
+    const std::string bytes = gzipMember(member.head, member.filler, member.count, member.tail);
     for (auto _ : state) {
         auto workbook = lumicel::io::parseNative(bytes);
         if (!std::holds_alternative<std::string>(workbook)) state.SkipWithError("opened");
@@ -163,7 +196,7 @@ void BM_OpenGzipOfLongTexts(benchmark::State& state) {
     std::string text = R"({"version":1,"sheets":[{"id":"s1","name":"H1","cells":{)";
     const std::string blanks(1u << 20, ' ');
     for (int i = 1; i <= 64; ++i) text += (i > 1 ? "," : "") + ("\"A" + std::to_string(i)) + R"(":{"t":"s","v":")" + blanks + "\"}";
-    const std::string bytes = gzipMember(text + "}}]}", ' ', 0, "");
+    const std::string bytes = gzipMember(text + "}}]}", " ", 0, "");
     for (auto _ : state) {
         auto workbook = lumicel::io::parseNative(bytes);
         if (!std::holds_alternative<lumicel::model::Workbook>(workbook)) state.SkipWithError("refused");
@@ -178,6 +211,7 @@ BENCHMARK(BM_RecalculateManyFormulaSheets)->Arg(100000)->Unit(benchmark::kMillis
 BENCHMARK(BM_RefuseGzipBomb)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseGzipOfNulBytes)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseGzipOfOneLongString)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseGzipOfOversizedMembers)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenGzipOfLongTexts)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,11 +9,34 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND LUMICEL_WARNINGS -Wno-restrict)
 endif()
 
-# The warnings are kept at zero under GCC; clang, used for the fuzz build
-# only, warns about other things, which are shown but do not stop it.
-if(LUMICEL_FUZZ)
+# The warnings are kept at zero under GCC; clang, used for the sanitized
+# builds only, warns about other things, which are shown but do not stop it.
+if(LUMICEL_FUZZ OR LUMICEL_TSAN)
   list(REMOVE_ITEM LUMICEL_WARNINGS -Werror)
 endif()
+
+# A ThreadSanitizer build keeps, of each layer's tests, those of the code that
+# runs on several threads and of what those threads share: the others would
+# cost the build its time and check nothing the plain builds do not.
+set(LUMICEL_THREADED_TESTS
+  core/parallel_tasks_test.cpp
+  model/cell_map_test.cpp
+  model/style_table_test.cpp
+  model/text_test.cpp
+  formula/built_once_test.cpp
+  io/block_deflater_test.cpp
+  io/package/block_ring_test.cpp
+  io/package/zip_archive_test.cpp
+  io/text/csv_export_test.cpp
+  io/text/csv_import_test.cpp
+  io/xlsx/xlsx_archive_writer_test.cpp
+  io/xlsx/xlsx_ordered_chunks_test.cpp
+  io/xlsx/xlsx_shared_strings_scanner_test.cpp
+  io/xlsx/xlsx_sheet_data_scanner_test.cpp
+  io/xlsx/xlsx_worksheet_stream_test.cpp
+  io/xlsx/xlsx_worksheet_writer_test.cpp
+  render/pdf/pdf_object_table_test.cpp)
+list(TRANSFORM LUMICEL_THREADED_TESTS PREPEND "${CMAKE_SOURCE_DIR}/")
 
 function(lumicel_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 LAYER "" "" "DIRS;DEPS")
@@ -26,6 +49,15 @@ function(lumicel_layer name)
     list(APPEND sources ${dir_sources})
     list(APPEND tests ${dir_tests})
   endforeach()
+  if(LUMICEL_TSAN)
+    set(threaded)
+    foreach(test IN LISTS tests)
+      if(test IN_LIST LUMICEL_THREADED_TESTS)
+        list(APPEND threaded ${test})
+      endif()
+    endforeach()
+    set(tests ${threaded})
+  endif()
 
   set(target lumicel_${name})
   if(sources)

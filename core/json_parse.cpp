@@ -157,9 +157,19 @@ void JsonReader::skipBlanks() {
     }
 }
 
-void JsonReader::skipDigits() {
-    while (!atEnd() && isDigit(current())) {
-        ++pos_;
+// The token's length is checked once per block, not once per digit: a token
+// past the limit is refused before the next block is held for it.
+bool JsonReader::skipDigits() {
+    for (;;) {
+        while (pos_ < input_.size() && isDigit(input_[pos_])) {
+            ++pos_;
+        }
+        if (pos_ - anchor_ > maxNumberBytes_) {
+            return failAt(locate(anchor_), kNumberTooLong);
+        }
+        if (pos_ < input_.size() || !refill()) {
+            return true;
+        }
     }
 }
 
@@ -314,15 +324,17 @@ bool JsonReader::readNumberToken(Json& out) {
     }
     if (current() == '0') {
         ++pos_;
-    } else {
-        skipDigits();
+    } else if (!skipDigits()) {
+        return false;
     }
     if (!atEnd() && current() == '.') {
         ++pos_;
         if (atEnd() || !isDigit(current())) {
             return fail("invalid number");
         }
-        skipDigits();
+        if (!skipDigits()) {
+            return false;
+        }
     }
     if (!atEnd() && (current() == 'e' || current() == 'E')) {
         ++pos_;
@@ -332,7 +344,9 @@ bool JsonReader::readNumberToken(Json& out) {
         if (atEnd() || !isDigit(current())) {
             return fail("invalid number");
         }
-        skipDigits();
+        if (!skipDigits()) {
+            return false;
+        }
     }
     const std::string_view token = input_.substr(anchor_, pos_ - anchor_);
     if (const std::optional<double> whole = exactInteger(token)) {

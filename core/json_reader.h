@@ -85,6 +85,10 @@ public:
     // skipped, fails with kStringTooLong where it starts.
     void limitStringBytes(std::uint64_t bytes) noexcept { maxStringBytes_ = bytes; }
     static constexpr std::string_view kStringTooLong = "string too long";
+    // The same for a number token of more bytes than this, read or skipped,
+    // which fails with kNumberTooLong where it starts.
+    void limitNumberBytes(std::size_t bytes) noexcept { maxNumberBytes_ = bytes; }
+    static constexpr std::string_view kNumberTooLong = "number too long";
 
 private:
     enum class Step { Item, End, Failed };
@@ -144,7 +148,8 @@ private:
     bool atEnd() { return pos_ >= input_.size() && !refill(); }
     char current() const { return input_[pos_]; }
     void skipBlanks();
-    void skipDigits();
+    // False when the number token grows past its limit.
+    bool skipDigits();
 
     // The text at hand: all of it, the last block, or the window.
     std::string_view input_;
@@ -162,6 +167,7 @@ private:
     int depth_ = 0;
     std::string error_;
     std::uint64_t maxStringBytes_ = UINT64_MAX;
+    std::size_t maxNumberBytes_ = SIZE_MAX;
     // The last key read, its buffer reused from member to member.
     std::string key_;
     // Members of the objects being read, innermost object last.

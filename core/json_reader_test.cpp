@@ -179,6 +179,29 @@ TEST(JsonReader, AStringPastTheLimitFailsWhereItStarts) {
     }
 }
 
+// Read or skipped, in one piece or in blocks: a number token fails where it starts once it has more bytes than the
+// limit, whichever of its parts grows past it.
+TEST(JsonReader, ANumberPastTheLimitFailsWhereItStarts) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"[-1234.5678]", ""},
+        {"[1, 12345678901]", "Invalid JSON at line 1, column 5: number too long"},
+        {"[0.123456789]", "Invalid JSON at line 1, column 2: number too long"},
+        {"[\n 1e+123456789]", "Invalid JSON at line 2, column 2: number too long"},
+        {"[" + std::string(1000, '9') + "]", "Invalid JSON at line 1, column 2: number too long"},
+    };
+    for (const auto& [text, expected] : cases) {
+        for (const bool skip : {false, true}) {
+            for (const std::size_t size : {std::size_t{2}, text.size()}) {
+                JsonReader reader(blocksOf(text, size));
+                reader.limitNumberBytes(10);
+                Json value;
+                const bool read = skip ? reader.skipValue() : reader.readValue(value);
+                EXPECT_EQ(read ? std::string() : reader.error(), expected) << text << (skip ? " skipped" : "");
+            }
+        }
+    }
+}
+
 TEST(JsonReader, ReadValueReplacesAReusedValue) {
     JsonReader reader(R"([{"a": 1, "b": 2}, {"c": 3}, [4], [], "x", {}])");
     Json list(Json::Type::Array);

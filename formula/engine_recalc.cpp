@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -338,6 +339,8 @@ Engine::ComputedCell Engine::computeCell(Recalculation& run, const model::Sheet&
     Value value;
     try {
         value = evaluateFormula(*cached->tree, context, cached->shift);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception&) {
         value = ErrorCode::Value;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,17 @@ TEST(RecalculateTest, ActiveSheetAddressesArePlainAndARemovedSheetIsSkipped) {
     EXPECT_EQ(events, (std::vector<std::string>{"s3 2", "s1 12"}));
     // The sheet is gone, so its formula no longer reads a number.
     EXPECT_EQ(book.sheetAt(0).findCell(1, 7)->value, model::CellValue(std::string("#REF!")));
+}
+
+TEST(RecalculateTest, RunningOutOfMemoryEndsTheRecalculation) {
+    FunctionRegistry registry = testing::testRegistry();
+    registry.registerFunction("EXHAUST", 0, 0, [](const Value*, std::uint64_t, FunctionContext&) -> Value {
+        throw std::bad_alloc();
+    });
+    model::Workbook book = model::Workbook::createDefault("Libro");
+    book.sheetAt(0).setCell(1, 1, formulaCell("=1+EXHAUST()"));
+    Engine engine(book, registry);
+    EXPECT_THROW(engine.recalculateAll(), std::bad_alloc);
 }
 
 TEST(RecalculateTest, RecalculatingGivenCellsReportsEachOnceAfterTheVolatileCells) {

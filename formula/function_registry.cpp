@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 
 #include "formula/error_signal.h"
 #include "formula/function_context.h"
@@ -85,6 +86,8 @@ Value FunctionRegistry::invoke(const FunctionSpec& spec, const Value* args, std:
         return signal.code;
     } catch (const PendingRead&) {
         throw;
+    } catch (const std::bad_alloc&) {
+        throw;  // out of memory ends the command; it is no value of the cell
     } catch (...) {
         return ErrorCode::Value;
     }

@@ -41,7 +41,7 @@ public:
     // English or Spanish, any case, blanks around allowed; null when unknown.
     const FunctionSpec* find(std::string_view name) const;
     bool isVolatile(std::string_view name) const;
-    // Runs the handler; every exception becomes an error value.
+    // Runs the handler; every exception but running out of memory becomes an error value.
     Value invoke(const FunctionSpec& spec, const Value* args, std::uint64_t count,
                  FunctionContext& context) const;
     Value call(std::string_view name, const Value* args, std::uint64_t count, FunctionContext& context) const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 
 #include "formula/error_signal.h"
@@ -16,6 +17,7 @@ Value countArgs(const Value*, std::uint64_t count, FunctionContext&) { return st
 Value throwsSignal(const Value*, std::uint64_t, FunctionContext&) { throw ErrorSignal(ErrorCode::Div0); }
 Value throwsOther(const Value*, std::uint64_t, FunctionContext&) { throw std::out_of_range("x"); }
 Value omitted(const Value*, std::uint64_t, FunctionContext&) { return Omitted{}; }
+Value runsOutOfMemory(const Value*, std::uint64_t, FunctionContext&) { throw std::bad_alloc(); }
 
 class FunctionRegistryTest : public ::testing::Test {
 protected:
@@ -27,6 +29,7 @@ protected:
         registry.registerFunction("F1", 0, 0, throwsSignal);
         registry.registerFunction("F2", 0, 0, throwsOther);
         registry.registerFunction("F3", 0, 0, omitted);
+        registry.registerFunction("F4", 0, 0, runsOutOfMemory);
     }
 
     FunctionRegistry registry;
@@ -54,7 +57,11 @@ TEST_F(FunctionRegistryTest, TheVolatileTableCannotBeOverridden) {
     EXPECT_EQ(registry.volatileFunctionNames(), (std::vector<std::string>{"NOW", "SUM"}));
 }
 
-TEST_F(FunctionRegistryTest, InvokeTurnsEveryThrowIntoAnErrorValue) {
+TEST_F(FunctionRegistryTest, OutOfMemoryIsNoValue) {
+    EXPECT_THROW(registry.call("F4", nullptr, 0, context), std::bad_alloc);
+}
+
+TEST_F(FunctionRegistryTest, InvokeTurnsEveryOtherThrowIntoAnErrorValue) {
     EXPECT_EQ(registry.call("F1", nullptr, 0, context), Value(ErrorCode::Div0));
     EXPECT_EQ(registry.call("F2", nullptr, 0, context), Value(ErrorCode::Value));
     EXPECT_EQ(registry.call("F3", nullptr, 0, context), Value(ErrorCode::Value));

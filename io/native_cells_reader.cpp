@@ -1,5 +1,6 @@
 #include "io/native_cells_reader.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "io/text/import_sheet.h"
+#include "model/a1_syntax.h"
 #include "model/cell.h"
 #include "model/cell_address.h"
 
@@ -53,14 +55,22 @@ private:
 
 }  // namespace
 
-bool readCellMembers(core::JsonReader& reader, model::CellMap& cells, bool& cut) {
+bool readCellMembers(core::JsonReader& reader, model::CellMap& cells, bool& cut, std::size_t most, bool& tooMany) {
     // Sized once for all members, so that the table is not rebuilt as it
     // grows; an empty object (as in a sheet of nothing) allocates nothing.
-    if (const std::size_t members = reader.countMembers(); members > 0) cells.reserve(cells.size() + members);
+    if (const std::size_t members = std::min(reader.countMembers(), most); members > 0)
+        cells.reserve(cells.size() + members);
     CellSpellings spellings;
     // One value reused for every cell keeps its member list allocated.
     core::Json value;
+    std::size_t members = 0;
     return reader.readMembers([&](std::string_view key) {
+        if (++members > most) {
+            tooMany = true;
+            return false;
+        }
+        // A key that cannot be an address is passed over without the message a parse would make of it.
+        if (key.empty() || !model::a1::isAsciiDigit(key.back())) return reader.skipValue();
         const auto parsed = model::parseCellAddressChecked(key);
         const auto* address = std::get_if<model::CellAddress>(&parsed);
         if (!address || !spellings.takes(key, *address, cells)) return reader.skipValue();

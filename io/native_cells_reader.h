@@ -13,7 +13,8 @@ namespace lumicel::io {
 // addresses are skipped, and of the distinct keys naming one cell ("B2",
 // "$B$2") the one that comes first last wins, with the last value given
 // under it. Values no cell keeps are skipped unbuilt; a text longer than a
-// cell holds is cut, and `cut` set.
-bool readCellMembers(core::JsonReader& reader, model::CellMap& cells, bool& cut);
+// cell holds is cut, and `cut` set. An object of more than `most` members,
+// cell addresses or not, fails at the first past them with `tooMany` set.
+bool readCellMembers(core::JsonReader& reader, model::CellMap& cells, bool& cut, std::size_t most, bool& tooMany);
 
 }  // namespace lumicel::io

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <memory>
 
-#include "io/native_json_error.h"
 #include "io/native_members.h"
 #include "io/native_sheet.h"
 #include "io/native_text.h"
@@ -47,12 +46,16 @@ void readSheets(model::Workbook& workbook, const core::Json& sheets, SheetsReadA
         if (i < readAside.size()) {
             if (readAside[i].cells) sheet->cells = std::move(*readAside[i].cells);
             if (readAside[i].styles) sheet->styles = std::move(*readAside[i].styles);
+            if (readAside[i].hiddenRows) sheet->hiddenRows = std::move(*readAside[i].hiddenRows);
+            if (readAside[i].hiddenCols) sheet->hiddenCols = std::move(*readAside[i].hiddenCols);
         }
         workbook.adoptSheet(std::move(sheet));
     }
 }
 
-WorkbookResult buildWorkbook(const core::Json& document, SheetsReadAside& readAside) {
+// The members the workbook does not know move from the document into it:
+// they may be large, and the document is dropped after.
+WorkbookResult buildWorkbook(core::Json& document, SheetsReadAside& readAside) {
     if (const core::Json& version = document.get("version"); version.isNumber() && version.asNumber(0) > 1)
         return failure(std::string(kNewerVersionMessage));
 
@@ -65,16 +68,16 @@ WorkbookResult buildWorkbook(const core::Json& document, SheetsReadAside& readAs
     workbook.charts = arrayOrEmpty(document.get("charts"));
     workbook.definedNames = objectOrEmpty(document.get("definedNames"));
 
-    core::Json::Members& extra = workbook.extra.makeObject();
-    for (const core::Json::Member& member : document.asObject())
-        if (!isKnownKey(member.first)) extra.push_back(member);
-
     readSheets(workbook, document.get("sheets"), readAside);
 
     if (const core::Json& active = document.get("activeSheetId"); active.isString())
         workbook.activeSheetId = active.asString();
     else if (!workbook.ownedSheets.empty())
         workbook.activeSheetId = workbook.ownedSheets.front()->id;
+
+    core::Json::Members& extra = workbook.extra.makeObject();
+    for (core::Json::Member& member : document.makeObject())
+        if (!isKnownKey(member.first)) extra.emplace_back(member.first, std::move(member.second));
 
     workbook.bus->emitWorkbookLoaded();
     return WorkbookResult(std::in_place_index<0>, std::move(workbook));
@@ -157,7 +160,7 @@ std::optional<std::string> validateDocument(const core::Json& document) {
 namespace {
 
 WorkbookResult workbookFromRead(std::variant<NativeText, std::string> read, std::vector<std::string>* warnings) {
-    if (auto* message = std::get_if<std::string>(&read)) return failure(nativeJsonFailure(*message));
+    if (auto* message = std::get_if<std::string>(&read)) return failure(std::move(*message));
     NativeText& native = std::get<NativeText>(read);
     if (std::optional<std::string> message = validateDocument(native.document)) return failure(std::move(*message));
     if (native.textsCut && warnings) warnings->emplace_back(kCutTextsWarning);
@@ -180,7 +183,8 @@ std::variant<model::Workbook, std::string> workbookFromBlocks(core::JsonBlocks b
 
 std::variant<model::Workbook, std::string> workbookFromJson(const core::Json& document) {
     SheetsReadAside none;
-    return buildWorkbook(document, none);
+    core::Json own = document;
+    return buildWorkbook(own, none);
 }
 
 }  // namespace lumicel::io

@@ -64,6 +64,51 @@ TEST(NativeFile, FailureMessages) {
     }
 }
 
+// `head`, then `piece` `times` over, then `tail`.
+std::string repeated(std::string_view head, std::string_view piece, std::size_t times, std::string_view tail) {
+    std::string text(head);
+    text.reserve(text.size() + piece.size() * times + tail.size());
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text += tail;
+}
+
+// Members that hold more than the model can: refused by name as they are
+// read, whether the workbook keeps them, reads them aside or does not know
+// them; at the limit they are read.
+TEST(NativeFile, MembersPastWhatTheModelHoldsAreRefusedByName) {
+    const std::string invalid(kInvalidWorkbookPrefix);
+    const std::string sheet = R"({"version":1,"sheets":[{"id":"s1","name":"H1","cells":{"A1":{"v":1}})";
+    struct Case {
+        std::string text;
+        std::string message;  // empty: opened
+    };
+    const std::vector<Case> cases = {
+        {repeated(sheet + R"(}],"x":[0)", ",0", 1000000, "]}"), invalid + "\"x\" tiene más de 1.000.000 valores"},
+        {repeated(sheet + R"(,"hiddenRows":[5)", ",5", 1048576, "]}]}"),
+         invalid + "\"hiddenRows\" de la hoja 0 tiene más de 1.048.576 elementos"},
+        {repeated(sheet + R"(,"hiddenCols":[5)", ",5", 16383, "]}]}"), ""},
+        {repeated(sheet + R"(,"colWidths":{"1":9)", R"(,"1":9)", 16384, "}}]}"),
+         invalid + "\"colWidths\" de la hoja 0 tiene más de 16.384 elementos"},
+        {repeated(sheet + R"(,"selections":["A1")", R"(,"A1")", 1000000, "]}]}"),
+         invalid + "\"selections\" de la hoja 0 tiene más de 1.000.000 valores"},
+        {repeated(sheet + R"(,"styles":[{})", ",{}", 1048576, "]}]}"),
+         invalid + "\"styles\" de la hoja 0 tiene más de 1.048.576 elementos"},
+        {repeated(R"({"version":1,"sheets":[{"id":"s1","name":"H1","cells":{"A1":{"v":1)", "0", 1024, "}}}]}"),
+         invalid + "El libro contiene un número de más de 1.024 caracteres en \"cells\" de la hoja 0 "
+                   "(línea 1, columna 66)"},
+        {repeated(R"({"version":1,"sheets":[{"id":"s1","name":"H1","cells":{"A1":{"v":1)", "0", 1023, "}}}]}"), ""},
+        {repeated(R"({"version":1,"sheets":[{"id":"s1","name":"H1","cells":{"x":0)", R"(,"x":0)", 3000000, "}}]}"),
+         invalid + "\"cells\" de la hoja 0 tiene más de 3.000.000 elementos"},
+    };
+    for (const Case& test : cases) {
+        const std::string shown = test.text.substr(0, 90);
+        for (const std::string& bytes : {test.text, gzipCompress(test.text, 1)}) {
+            const auto result = parseNative(bytes);
+            EXPECT_EQ(result.index() == 0 ? "" : messageOf(result), test.message) << shown;
+        }
+    }
+}
+
 TEST(NativeFile, MissingFileKeepsThePathAsGiven) {
     EXPECT_EQ(messageOf(loadNative("no/existe.lumicel")), "No se pudo leer el archivo: no/existe.lumicel");
     testsupport::ScratchDir dir;

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "core/grouped_count.h"
 #include "core/json_reader.h"
 
 namespace lumicel::io {
@@ -39,7 +40,7 @@ std::string_view spanishReason(std::string_view reason) {
 
 }  // namespace
 
-std::string nativeJsonFailure(std::string_view readerMessage) {
+std::string nativeJsonFailure(std::string_view readerMessage, std::string_view member) {
     if (!readerMessage.starts_with(kReaderPrefix)) return "El libro no es un JSON válido: " + std::string(readerMessage);
     // "L, column C: reason"
     const std::string_view rest = readerMessage.substr(kReaderPrefix.size());
@@ -52,6 +53,12 @@ std::string nativeJsonFailure(std::string_view readerMessage) {
     const std::string_view reason = rest.substr(colon + 2);
     if (reason == core::JsonReader::kStringTooLong)
         return "El libro contiene un texto de más de 1 MiB (línea " + line + ", columna " + column + ")";
+    if (reason == core::JsonReader::kNumberTooLong) {
+        std::string text = "El libro contiene un número de más de " +
+                           core::groupThousands(static_cast<std::int64_t>(kMaxNativeNumberBytes)) + " caracteres";
+        if (!member.empty()) text += " en " + std::string(member);
+        return text + " (línea " + line + ", columna " + column + ")";
+    }
     return "El libro no es un JSON válido: línea " + line + ", columna " + column + ": " +
            std::string(spanishReason(reason));
 }

@@ -19,15 +19,6 @@ std::optional<double> numberFromText(const std::string& text) {
     return value;
 }
 
-std::optional<int> indexFrom(const core::Json& element) {
-    std::optional<double> value;
-    if (element.isNumber()) value = element.asNumber(0);
-    else if (element.isString()) value = numberFromText(element.asString());
-    if (!value || !std::isfinite(*value) || std::trunc(*value) != *value) return std::nullopt;
-    if (*value < 1 || *value > 2147483647.0) return std::nullopt;
-    return static_cast<int>(*value);
-}
-
 }  // namespace
 
 std::string stringOr(const core::Json& value, std::string_view fallback) {
@@ -71,10 +62,19 @@ core::Json stringListToJson(const std::vector<std::string>& list) {
     return array;
 }
 
+std::optional<int> indexFromJson(const core::Json& element) {
+    std::optional<double> value;
+    if (element.isNumber()) value = element.asNumber(0);
+    else if (element.isString()) value = numberFromText(element.asString());
+    if (!value || !std::isfinite(*value) || std::trunc(*value) != *value) return std::nullopt;
+    if (*value < 1 || *value > 2147483647.0) return std::nullopt;
+    return static_cast<int>(*value);
+}
+
 std::set<int> indexSetFromJson(const core::Json& value) {
     std::set<int> indices;
     for (const core::Json& element : value.asArray())
-        if (const std::optional<int> index = indexFrom(element)) indices.insert(*index);
+        if (const std::optional<int> index = indexFromJson(element)) indices.insert(*index);
     return indices;
 }
 

@@ -26,6 +26,7 @@ void mergeMissingMembers(core::Json& target, const core::Json& extra);
 std::vector<std::string> stringListFromJson(const core::Json& value);
 core::Json stringListToJson(const std::vector<std::string>& list);
 // Whole numbers 1..2147483647, given as Numbers or as number texts.
+std::optional<int> indexFromJson(const core::Json& element);
 std::set<int> indexSetFromJson(const core::Json& value);
 core::Json indexSetToJson(const std::set<int>& indices);
 model::SizeMap sizeMapFromJson(const core::Json& value);

@@ -4,6 +4,8 @@
 // styles of each sheet read aside straight into their model.
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,17 +18,19 @@
 
 namespace lumicel::io {
 
-// What one sheet element held in "cells" (an Object) and "styles" (a
-// non-empty Array), when it did.
+// What one sheet element held in "cells" (an Object), "styles" (a non-empty
+// Array), "hiddenRows" and "hiddenCols" (Arrays), when it did.
 struct SheetReadAside {
     std::unique_ptr<model::CellMap> cells;
     std::unique_ptr<model::StyleTable> styles;
+    std::optional<std::set<int>> hiddenRows;
+    std::optional<std::set<int>> hiddenCols;
 };
 
 struct NativeText {
-    // The parsed document, except that a sheet's "cells" Object and "styles"
-    // Array are empty and that "sheets" ends at its first element that is
-    // not a sheet, if any.
+    // The parsed document, except that a sheet's "cells" Object and its
+    // "styles", "hiddenRows" and "hiddenCols" Arrays are empty and that
+    // "sheets" ends at its first element that is not a sheet, if any.
     core::Json document;
     // Per element of "sheets". Empty when an element is not a sheet, as the
     // document is refused.
@@ -35,9 +39,12 @@ struct NativeText {
     bool textsCut = false;
 };
 
-// Fails with the message of core::Json::parse on the same text, or on a
-// string longer than kMaxNativeStringBytes. Members the workbook does not
-// keep (of the wrong type, or ignored) are skipped unbuilt and read as null.
+// Fails with the message of nativeJsonFailure for what core::Json::parse
+// refuses in the same text, or for a string longer than kMaxNativeStringBytes
+// or a number longer than kMaxNativeNumberBytes; or with a message naming
+// the member that holds more than the model can hold. Members the workbook
+// does not keep (of the wrong type, or ignored) are skipped unbuilt and read
+// as null.
 std::variant<NativeText, std::string> readNativeText(std::string_view text);
 // The same over text that arrives in blocks, read as it comes.
 std::variant<NativeText, std::string> readNativeText(core::JsonBlocks blocks);

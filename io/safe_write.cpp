@@ -207,7 +207,13 @@ void syncDirectoryOf(const std::filesystem::path& target) {
 // a link stays a link and the file it points to gets the new content.
 std::optional<std::string> replaceSafely(const std::filesystem::path& target, const std::string& destination,
                                          const ContentProducer& produce, WriteCall writeCall) {
-    TemporaryWriter temporary(destination, replacedFile(destination), writeCall);
+    const std::optional<ReplacedFile> replaced = replacedFile(destination);
+    // The folder would let the rename through, but whoever may not write the
+    // file may not replace it either, as cp refuses it.
+    if (replaced && faccessat(AT_FDCWD, destination.c_str(), W_OK, AT_EACCESS) != 0) {
+        return saveErrorText(target, errorCauseText(errno));
+    }
+    TemporaryWriter temporary(destination, replaced, writeCall);
 
     if (std::optional<std::string> refusal = produce([&](std::string_view piece) { temporary.write(piece); })) {
         temporary.discard();

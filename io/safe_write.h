@@ -20,9 +20,10 @@ using WriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
 // Writes the bytes to a new temporary file beside the target ("<target>.tmp",
 // or "<target>.tmp.N" when that name is taken), synchronises it and renames it
 // over the target; on any failure the target keeps its old content and nothing
-// the save did not create is touched. The replaced file's permissions, and its
-// owner and group where the process may set them, pass to the new one. A
-// target that is a symbolic link is written through: the file it names is
+// the save did not create is touched. A file the process may not write is
+// not replaced, though its folder may be written. The replaced file's
+// permissions, and its owner and group where the process may set them, pass
+// to the new one. A target that is a symbolic link is written through: the file it names is
 // replaced, beside itself, and the link stays. A named pipe or a character
 // device is written into. Returns the save message on failure.
 std::optional<std::string> writeFileSafely(const std::filesystem::path& target, std::string_view bytes);

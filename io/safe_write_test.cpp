@@ -231,6 +231,10 @@ TEST(SafeWrite, DirectoryThatCannotBeReadAfterTheRenameIsNoFailure) {
     const fs::path folder = dir.path("carpeta");
     fs::create_directory(folder);
     unreadableTarget = withOld(dir, "carpeta/libro.lumicel");
+    // The file is the ordinary user's, who may replace it.
+    if (const passwd* nobody = getpwnam("nobody"); geteuid() == 0 && nobody != nullptr) {
+        ASSERT_EQ(chown(unreadableTarget.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
     // Write and enter, but not list: opening it to synchronise is refused.
     ASSERT_EQ(chmod(dir.root.c_str(), 0711), 0);
     ASSERT_EQ(chmod(folder.c_str(), 0333), 0);
@@ -242,6 +246,41 @@ TEST(SafeWrite, DirectoryThatCannotBeReadAfterTheRenameIsNoFailure) {
     EXPECT_EQ(testsupport::readBytes(unreadableTarget), "nuevo");
 }
 
+fs::path protectedTarget;
+
+// A folder anyone may write, holding a file the ordinary user may not write:
+// the rename would go through, but the save is refused and the file stays.
+TEST(SafeWrite, AFileTheUserMayNotWriteIsNotReplaced) {
+    struct Case {
+        const char* label;
+        mode_t mode;
+        bool ownedByTheUser;
+    };
+    for (const Case& test : {Case{"read-only, own", 0444, true}, Case{"read-only, another's", 0444, false},
+                             Case{"another's, writable by its owner", 0644, false}}) {
+        if (!test.ownedByTheUser && geteuid() != 0) continue;  // only root can give the file away
+        testsupport::ScratchDir dir;
+        ASSERT_EQ(chmod(dir.root.c_str(), 0777), 0);
+        protectedTarget = withOld(dir, "protegido.csv");
+        const passwd* nobody = getpwnam("nobody");
+        if (test.ownedByTheUser && geteuid() == 0 && nobody != nullptr) {
+            ASSERT_EQ(chown(protectedTarget.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+        ASSERT_EQ(chmod(protectedTarget.c_str(), test.mode), 0);
+        const std::optional<int> status = runAsOrdinaryUser([] {
+            return writeFileSafely(protectedTarget, "nuevo") ==
+                           "No se pudo guardar el archivo: " + protectedTarget.string() + " (permiso denegado)"
+                       ? 0
+                       : 1;
+        });
+        if (!status) GTEST_SKIP() << "no unprivileged user to run the save as";
+        EXPECT_EQ(*status, 0) << test.label;
+        EXPECT_EQ(testsupport::readBytes(protectedTarget), "viejo") << test.label;
+        EXPECT_EQ(permissionsOf(protectedTarget), test.mode) << test.label;
+        EXPECT_FALSE(fs::exists(dir.path("protegido.csv.tmp"))) << test.label;
+    }
+}
+
 TEST(SafeWrite, PermissionsOfTheReplacedFileAreKept) {
     testsupport::ScratchDir dir;
     const fs::path privateFile = withOld(dir, "privado.lumicel");
@@ -249,11 +288,14 @@ TEST(SafeWrite, PermissionsOfTheReplacedFileAreKept) {
     EXPECT_EQ(writeFileSafely(privateFile, "nuevo"), std::nullopt);
     EXPECT_EQ(permissionsOf(privateFile), 0600u);
 
-    const fs::path readOnly = withOld(dir, "solo_lectura.csv");
-    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
-    EXPECT_EQ(writeFileSafely(readOnly, "nuevo"), std::nullopt);
-    EXPECT_EQ(testsupport::readBytes(readOnly), "nuevo");
-    EXPECT_EQ(permissionsOf(readOnly), 0444u);
+    // Only a privileged process may write a read-only file, and so replace it.
+    if (geteuid() == 0) {
+        const fs::path readOnly = withOld(dir, "solo_lectura.csv");
+        ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+        EXPECT_EQ(writeFileSafely(readOnly, "nuevo"), std::nullopt);
+        EXPECT_EQ(testsupport::readBytes(readOnly), "nuevo");
+        EXPECT_EQ(permissionsOf(readOnly), 0444u);
+    }
 
     const mode_t mask = umask(022);
     EXPECT_EQ(writeFileSafely(dir.path("nuevo.xml"), "x"), std::nullopt);

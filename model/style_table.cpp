@@ -213,6 +213,14 @@ std::string_view StyleTable::patchAt(std::size_t id) const {
     return std::string_view(patches).substr(begin, patchEnds[id] - begin);
 }
 
+const Json& StyleTable::Completed::set(std::unique_ptr<const Json> made) const {
+    const Json* expected = nullptr;
+    if (entry.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel, std::memory_order_acquire)) {
+        return *made.release();
+    }
+    return *expected;
+}
+
 Json StyleTable::completedAt(std::size_t id) const {
     auto parsed = Json::parse(patchAt(id));
     return completeStyle(std::get_if<Json>(&parsed) ? std::get<Json>(parsed) : Json());
@@ -275,8 +283,8 @@ std::size_t StyleTable::append(const Json& patch, bool reuseEqual) {
 const Json& StyleTable::style(std::size_t id) const {
     if (patchEnds.empty()) return sharedDefaultStyle();
     if (id >= size()) id = 0;
-    if (!completed[id]) completed[id] = std::make_unique<const Json>(completedAt(id));
-    return *completed[id];
+    if (const Json* entry = completed[id].get()) return *entry;
+    return completed[id].set(std::make_unique<const Json>(completedAt(id)));
 }
 
 std::size_t StyleTable::intern(const Json& style) {
@@ -297,7 +305,10 @@ void StyleTable::forEachStyle(const std::function<void(const Json&)>& visit) con
         visit(sharedDefaultStyle());
         return;
     }
-    for (std::size_t id = 0; id < size(); ++id) visit(completed[id] ? *completed[id] : completedAt(id));
+    for (std::size_t id = 0; id < size(); ++id) {
+        const Json* entry = completed[id].get();
+        visit(entry ? *entry : completedAt(id));
+    }
 }
 
 }  // namespace lumicel::model

@@ -3,6 +3,7 @@
 // A sheet's styles: style objects indexed by id and interned by a canonical
 // key, so equal styles share one id whatever the order of their members.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -29,9 +30,11 @@ std::string canonicalStyleKey(const core::Json& value);
 // Id 0 always exists; ids stay valid for the table's lifetime, since the
 // list only grows. An entry is kept as the compact text of what was merged
 // over the default style, so a style costs about its text: a file may hold
-// a million of them. An entry is completed when it is first read, and kept.
-// A table of the default style alone holds nothing until a style is added:
-// a workbook may hold 100,000 sheets that never get one.
+// a million of them. An entry is completed when it is first read, and kept;
+// style() may be called from several threads at once, the members that
+// change the table from one thread alone. A table of the default style
+// alone holds nothing until a style is added: a workbook may hold 100,000
+// sheets that never get one.
 class StyleTable {
     friend class StyleListBuilder;
 
@@ -77,7 +80,22 @@ private:
     static constexpr std::size_t kFree = SIZE_MAX;
     std::vector<Slot> slots;
     std::size_t indexed = 0;
-    mutable std::vector<std::unique_ptr<const core::Json>> completed;  // by id, filled when read
+    // A completed entry, set once by whichever reading thread completes it first.
+    class Completed {
+    public:
+        Completed() = default;
+        // Moved only while the table grows, when no thread reads it.
+        Completed(Completed&& other) noexcept : entry(other.entry.exchange(nullptr, std::memory_order_relaxed)) {}
+        Completed& operator=(Completed&&) = delete;
+        ~Completed() { delete entry.load(std::memory_order_relaxed); }
+        const core::Json* get() const { return entry.load(std::memory_order_acquire); }
+        // Keeps `made` unless another thread set the entry first; the entry kept.
+        const core::Json& set(std::unique_ptr<const core::Json> made) const;
+
+    private:
+        mutable std::atomic<const core::Json*> entry{nullptr};
+    };
+    std::vector<Completed> completed;  // by id
 };
 
 // The table of a list of entries, built one entry at a time so that the list

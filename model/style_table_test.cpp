@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace lumicel::model {
 namespace {
 
@@ -144,6 +147,24 @@ TEST(StyleTable, EntriesReadBackAsTheirMergeOverTheDefault) {
     EXPECT_EQ(readCopy.toJson(), unreadCopy.toJson());
     EXPECT_EQ(readCopy.intern(Json()), 3u);
     EXPECT_EQ(readCopy.intern(parse(R"({"font":{"size":10.25,"name":"Dej\u00e1 \"Sans\"","bold":false}})")), 0u);
+}
+
+TEST(StyleTable, EntriesReadOnManyThreadsAtOnceAreCompletedOnce) {
+    Json list(Json::Type::Array);
+    for (int i = 0; i < 64; ++i) list.push(parse(R"({"numFmt":"0.)" + std::string(static_cast<std::size_t>(i), '0') + "\"}"));
+    const StyleTable table{list.asArray()};
+    std::vector<std::vector<const Json*>> seen(4);
+    std::vector<std::thread> threads;
+    for (auto& entries : seen) {
+        threads.emplace_back([&table, &entries] {
+            for (std::size_t id = 0; id < table.size(); ++id) entries.push_back(&table.style(id));
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t id = 0; id < table.size(); ++id) {
+        EXPECT_EQ(seen[0][id]->get("numFmt").asString(), list.at(id).get("numFmt").asString()) << id;
+        for (const auto& entries : seen) EXPECT_EQ(entries[id], seen[0][id]) << id;
+    }
 }
 
 }  // namespace

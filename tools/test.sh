@@ -2,7 +2,8 @@
 # Installs what is missing, builds from scratch and runs every test, then the
 # README's run command on the same build; then a second build with clang
 # under AddressSanitizer and UndefinedBehaviorSanitizer runs the tests again
-# and each fuzz target for 30 s on its corpus.
+# and each fuzz target for 30 s on its corpus; last, a third with clang under
+# ThreadSanitizer checks the code that runs on several threads.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/tools/deps.sh" --tests
@@ -27,3 +28,5 @@ cmake -S "$here" -B "$sanitized" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=c
 cmake --build "$sanitized" -j "$(nproc)"
 LSAN_OPTIONS="suppressions=$here/tools/lsan.supp:print_suppressions=0" ctest --test-dir "$sanitized" --output-on-failure -j "$(nproc)"
 bash "$here/fuzz/run.sh" "$sanitized" 30
+
+bash "$here/tools/thread_check.sh" "$here/build/tsan"

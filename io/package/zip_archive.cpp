@@ -73,7 +73,7 @@ struct Archive::Package {
         for (int i = 0; i < count; ++i) {
             const juce::ZipFile::ZipEntry* entry = reader.getEntry(i);
             const DirectoryRecord& record = records[static_cast<std::size_t>(i)];
-            if (entry == nullptr || entry->uncompressedSize != static_cast<std::int64_t>(record.uncompressedSize))
+            if (entry == nullptr || entry->uncompressedSize != static_cast<std::int64_t>(record.shortUncompressedSize))
                 return false;
             std::string name = entry->filename.toStdString();
             if (name != asJuceName(record.name)) return false;
@@ -113,16 +113,14 @@ int Archive::findEntry(std::string_view name) const {
 bool Archive::hasEntry(std::string_view name) const { return findEntry(name) >= 0; }
 
 std::optional<std::uint64_t> Archive::entrySize(std::string_view name) const {
-    const juce::ZipFile::ZipEntry* entry = package_->reader.getEntry(findEntry(name));
-    if (entry == nullptr || entry->uncompressedSize < 0) return std::nullopt;
-    return static_cast<std::uint64_t>(entry->uncompressedSize);
+    const int index = findEntry(name);
+    if (index < 0) return std::nullopt;
+    return package_->records[static_cast<std::size_t>(index)].uncompressedSize;
 }
 
 std::uint64_t Archive::totalUncompressedSize() const {
     std::uint64_t total = 0;
-    for (int i = 0; i < package_->reader.getNumEntries(); ++i)
-        if (const auto* entry = package_->reader.getEntry(i); entry != nullptr && entry->uncompressedSize > 0)
-            total += static_cast<std::uint64_t>(entry->uncompressedSize);
+    for (const DirectoryRecord& record : package_->records) total += record.uncompressedSize;
     return total;
 }
 
@@ -147,11 +145,10 @@ struct Archive::OpenedEntry {
 // The declared size is checked against what is left of the budget before anything is inflated.
 std::optional<Archive::OpenedEntry> Archive::open(std::string_view name) const {
     const int index = findEntry(name);
-    const juce::ZipFile::ZipEntry* entry = package_->reader.getEntry(index);
-    if (entry == nullptr || entry->uncompressedSize < 0) return std::nullopt;
-    const auto declared = static_cast<std::uint64_t>(entry->uncompressedSize);
-    if (declared > remainingBudget()) return std::nullopt;
+    if (index < 0) return std::nullopt;
     const DirectoryRecord& record = package_->records[static_cast<std::size_t>(index)];
+    const std::uint64_t declared = record.uncompressedSize;
+    if (declared > remainingBudget()) return std::nullopt;
     if (!record.readable()) return std::nullopt;
     auto source = std::make_unique<EntrySource>(entryData(package_->bytes, record), record.method != 0);
     return OpenedEntry{index, std::move(source), declared, record.crc, record.compressedSize};

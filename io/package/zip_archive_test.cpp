@@ -49,7 +49,8 @@ TEST(ZipArchive, EndRecordGate) {
 }
 
 TEST(ZipArchive, ReadsStoredAndDeflatedEntriesWithComment) {
-    for (const char* fixture : {"mixed.zip", "descriptors.zip"}) {
+    // zip64.zip keeps its sizes, and the second entry its offset, in Zip64 extra fields only.
+    for (const char* fixture : {"mixed.zip", "descriptors.zip", "zip64.zip"}) {
         SCOPED_TRACE(fixture);
         const auto archive = open(readFixture(fixture));
         ASSERT_NE(archive, nullptr);
@@ -94,12 +95,20 @@ TEST(ZipArchive, DamagedEntriesFailAndCountWhatTheyDelivered) {
     EXPECT_LT(truncated->bytesRead(), fixtureXml().size());
 }
 
-TEST(ZipArchive, Zip64EntriesFailCleanly) {
-    const auto archive = open(readFixture("zip64.zip"));
+TEST(ZipArchive, Zip64SizesWithoutTheirExtraFieldFailCleanly) {
+    std::string bytes = makeArchive({{"stored.txt", kStoredText}}, 0);
+    const std::size_t record = firstDirectoryRecord(bytes);
+    patch32(bytes, record + 20, 0xFFFFFFFF);
+    patch32(bytes, record + 24, 0xFFFFFFFF);
+    const auto archive = open(std::move(bytes));
     ASSERT_NE(archive, nullptr);
     EXPECT_EQ(archive->readText("stored.txt"), std::nullopt);
-    EXPECT_EQ(archive->readText("xl/deflated.xml"), std::nullopt);
     EXPECT_EQ(archive->bytesRead(), 0u);
+
+    const auto zip64 = open(readFixture("zip64.zip"));
+    ASSERT_NE(zip64, nullptr);
+    EXPECT_EQ(zip64->entrySize("xl/deflated.xml"), fixtureXml().size());
+    EXPECT_EQ(zip64->totalUncompressedSize(), kStoredText.size() + fixtureXml().size());
 }
 
 TEST(ZipArchive, DeclaredSizeMustMatchTheDeliveredBytes) {

@@ -15,8 +15,9 @@ constexpr std::size_t kEndRecordSize = 22;
 constexpr std::size_t kDirectoryRecordSize = 46;
 constexpr std::int64_t kEndRecordSearchSpan = 1048576;
 constexpr std::uint16_t kEncryptedFlag = 1;
-// A size kept in a Zip64 extra field, which JUCE 7 does not read.
+// A 32-bit size or offset that stands in the Zip64 extra field instead.
 constexpr std::uint64_t kZip64Marker = 0xFFFFFFFFu;
+constexpr std::uint16_t kZip64ExtraId = 0x0001;
 
 std::uint16_t le16(const char* p) {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8);
@@ -71,6 +72,32 @@ DirectoryStart findDirectoryStart(std::string_view archive) {
     return {};
 }
 
+std::uint64_t le64(const char* p) {
+    return static_cast<std::uint64_t>(le32(p)) | static_cast<std::uint64_t>(le32(p + 4)) << 32;
+}
+
+// The Zip64 extended information holds, in this order, the uncompressed size,
+// the compressed size and the local header offset, each only where the 32-bit
+// field is the marker. A field the extra field lacks keeps the marker.
+void readZip64Extra(std::string_view extra, DirectoryRecord& entry) {
+    for (std::size_t pos = 0; pos + 4 <= extra.size();) {
+        const std::uint16_t id = le16(extra.data() + pos);
+        const std::size_t size = std::min<std::size_t>(le16(extra.data() + pos + 2), extra.size() - pos - 4);
+        if (id == kZip64ExtraId) {
+            const std::string_view data = extra.substr(pos + 4, size);
+            std::size_t at = 0;
+            for (std::uint64_t* field : {&entry.uncompressedSize, &entry.compressedSize, &entry.localHeaderOffset}) {
+                if (*field != kZip64Marker) continue;
+                if (at + 8 > data.size()) return;
+                *field = le64(data.data() + at);
+                at += 8;
+            }
+            return;
+        }
+        pos += 4 + size;
+    }
+}
+
 }  // namespace
 
 bool DirectoryRecord::readable() const {
@@ -98,8 +125,14 @@ std::vector<DirectoryRecord> readCentralDirectory(std::string_view archive) {
         entry.compressedSize = le32(record + 20);
         entry.uncompressedSize = le32(record + 24);
         entry.localHeaderOffset = le32(record + 42);
+        entry.shortUncompressedSize = le32(record + 24);
+        const std::size_t extraStart = pos + kDirectoryRecordSize + nameLength;
+        if (entry.uncompressedSize == kZip64Marker || entry.compressedSize == kZip64Marker ||
+            entry.localHeaderOffset == kZip64Marker) {
+            readZip64Extra(directory.substr(extraStart, le16(record + 30)), entry);
+        }
         records.push_back(entry);
-        pos += kDirectoryRecordSize + nameLength + le16(record + 30) + le16(record + 32);
+        pos = extraStart + le16(record + 30) + le16(record + 32);
     }
     return records;
 }

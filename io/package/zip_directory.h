@@ -3,7 +3,8 @@
 // The central directory of a ZIP archive, read from its bytes the way JUCE 7's
 // ZipFile reads it (same end-record search, entry count and stepping), so that
 // record i describes JUCE's entry i. JUCE keeps no CRC, method or flags of its
-// own entries; these records supply them.
+// own entries, nor the sizes and offsets a Zip64 extra field holds in place of
+// the 32-bit ones; these records supply them.
 
 #include <cstdint>
 #include <string_view>
@@ -19,8 +20,10 @@ struct DirectoryRecord {
     std::uint64_t localHeaderOffset = 0;
     std::uint16_t method = 0;
     std::uint16_t flags = 0;
+    // The uncompressed size of the record's 32-bit field, which is all JUCE 7 reads.
+    std::uint32_t shortUncompressedSize = 0;
 
-    // Stored or Deflate, not encrypted, no Zip64 sizes: the only entries JUCE 7 can deliver.
+    // Stored or Deflate, not encrypted, with sizes known: the entries that can be delivered.
     bool readable() const;
 };
 

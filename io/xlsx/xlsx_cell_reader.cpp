@@ -385,11 +385,14 @@ model::Cell readCellValue(const CellMarkup& cell, const WorksheetContext& contex
     const auto& isDate = context.styles->xfIsDate;
     if (formatIndex >= 0 && static_cast<std::size_t>(formatIndex) < isDate.size() &&
         isDate[static_cast<std::size_t>(formatIndex)]) {
-        // A length of time keeps its value when the dates move to the other system.
-        const auto& isDuration = context.styles->xfIsDuration;
-        const bool duration = static_cast<std::size_t>(formatIndex) < isDuration.size() &&
-                              isDuration[static_cast<std::size_t>(formatIndex)];
-        return model::Cell::makeDate(context.date1904 && !duration ? number + 1462 : number, 0);
+        // A length of time, and a time of day with no day in its value, keep
+        // their value when the dates move to the other system.
+        const auto& timeShown = context.styles->xfTimeShown;
+        const TimeShown shown = static_cast<std::size_t>(formatIndex) < timeShown.size()
+                                    ? timeShown[static_cast<std::size_t>(formatIndex)]
+                                    : TimeShown::Date;
+        const bool timeAlone = shown == TimeShown::Elapsed || (shown == TimeShown::TimeOfDay && number >= 0 && number < 1);
+        return model::Cell::makeDate(context.date1904 && !timeAlone ? number + 1462 : number, 0);
     }
     return model::Cell::makeNumber(number, 0);
 }

@@ -234,6 +234,8 @@ TEST(XlsxReaderTest, WorkbooksCountingFrom1904KeepTheirLengthsOfTime) {
     };
     const std::vector<Case> cases = {
         {"[h]:mm:ss", elapsed, elapsed}, {"h:mm", 0.5, 0.5}, {"mm:ss", 0.01, 0.01},
+        // A time of day whose value holds a day is a date-time: it moves with the dates.
+        {"h:mm:ss", 40831.37, 42293.37}, {"h:mm AM/PM", 1, 1463}, {"[h]:mm", 40831.37, 40831.37},
         {"dd/mm/yyyy", 40000, 41462},    {"d/m/yyyy h:mm", 40000.5, 41462.5}, {"mmm", 40000, 41462},
         {"yyyy\\-mm\\-dd;@", 1, 1463},  {"[$-409]d\\-mmm\\-yy;@", 40000, 41462}, {"[h]:mm;@", elapsed, elapsed},
         {"0.00;@", 40000, 40000, false}, {"@", 40000, 40000, false},        {"dd@", 40000, 40000, false},

@@ -81,7 +81,7 @@ Json readAlignment(const xml::Node& alignment) {
 }  // namespace
 
 StyleSheet::StyleSheet()
-    : xfStyles{Json(Json::Type::Object)}, xfDropped{DroppedFormatting{}}, xfIsDate{false}, xfIsDuration{false} {}
+    : xfStyles{Json(Json::Type::Object)}, xfDropped{DroppedFormatting{}}, xfIsDate{false}, xfTimeShown{TimeShown::Date} {}
 
 bool setsStyle(const StyleSheet& styles, int index) {
     if (index <= 0 || static_cast<std::size_t>(index) >= styles.xfStyles.size()) return false;
@@ -110,7 +110,7 @@ StyleSheet readStyleSheet(const xml::Node& root, const ThemeColors& theme) {
     sheet.xfStyles.clear();
     sheet.xfDropped.clear();
     sheet.xfIsDate.clear();
-    sheet.xfIsDuration.clear();
+    sheet.xfTimeShown.clear();
     // Formats resolved once per id: thousands of xfs often share a few.
     std::unordered_map<std::int32_t, NumberFormatCodes> formats;
     if (const xml::Node* cellXfs = root.child("cellXfs")) {
@@ -131,14 +131,14 @@ StyleSheet readStyleSheet(const xml::Node& root, const ThemeColors& theme) {
                                                         pickNode(fillNodes, xfIndex(*xf, "fillId"))));
             const bool date = isDateFormatCode(found->second.openXmlCode);
             sheet.xfIsDate.push_back(date);
-            sheet.xfIsDuration.push_back(date && isDurationFormatCode(found->second.code));
+            sheet.xfTimeShown.push_back(date ? timeShownBy(found->second.code) : TimeShown::Date);
         }
     }
     if (sheet.xfStyles.empty()) {
         sheet.xfStyles.push_back(Json(Json::Type::Object));
         sheet.xfDropped.emplace_back();
         sheet.xfIsDate.push_back(false);
-        sheet.xfIsDuration.push_back(false);
+        sheet.xfTimeShown.push_back(TimeShown::Date);
     }
 
     if (const xml::Node* dxfs = root.child("dxfs")) {
@@ -267,10 +267,10 @@ bool isDateFormatCode(std::string_view code) {
     return model::numfmt::isDateTimeCodeOpenXml(cleaned);
 }
 
-bool isDurationFormatCode(std::string_view code) {
+TimeShown timeShownBy(std::string_view code) {
     using model::numfmt::TokenKind;
     const std::vector<model::numfmt::Section> sections = model::numfmt::parseSections(code, model::numfmt::esES());
-    if (sections.empty() || !sections.front().isDateTime) return false;
+    if (sections.empty() || !sections.front().isDateTime) return TimeShown::Date;
     bool elapsed = false;
     bool dated = false;
     for (const model::numfmt::Token& token : sections.front().tokens) {
@@ -278,7 +278,8 @@ bool isDurationFormatCode(std::string_view code) {
         if (token.kind == TokenKind::DatePart)
             dated = dated || token.ch == 'd' || token.ch == 'y' || token.ch == 'a' || (token.ch == 'm' && !token.minutes);
     }
-    return elapsed || !dated;
+    if (elapsed) return TimeShown::Elapsed;
+    return dated ? TimeShown::Date : TimeShown::TimeOfDay;
 }
 
 }  // namespace lumicel::io::xlsx

@@ -23,13 +23,18 @@ struct DroppedFormatting {
     bool any() const { return patternFill || script; }
 };
 
+// What a date format shows of its value: a date (with or without its time),
+// a time of day without a day, month or year, or a length of time in elapsed
+// hours, minutes or seconds.
+enum class TimeShown { Date, TimeOfDay, Elapsed };
+
 struct StyleSheet {
     StyleSheet();
 
     std::vector<core::Json> xfStyles;
     std::vector<DroppedFormatting> xfDropped;  // by xf, as xfStyles
     std::vector<bool> xfIsDate;
-    std::vector<bool> xfIsDuration;  // of the dates: elapsed time or a time of day alone
+    std::vector<TimeShown> xfTimeShown;  // Date for the formats that are no date
     std::vector<core::Json> dxfs;
 };
 
@@ -55,9 +60,7 @@ core::Json noFill();
 
 NumberFormatCodes builtinNumberFormat(std::int32_t id, const CustomNumberFormats& custom);
 bool isDateFormatCode(std::string_view openXmlCode);
-// A model code that shows a length of time rather than a date: elapsed hours,
-// minutes or seconds, or a time without a day, month or year.
-bool isDurationFormatCode(std::string_view code);
+TimeShown timeShownBy(std::string_view code);
 bool fontFlagValue(const xml::Node& element);
 
 }  // namespace lumicel::io::xlsx

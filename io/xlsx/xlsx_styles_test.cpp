@@ -39,15 +39,16 @@ TEST(XlsxStylesTest, NumberFormatIdsGiveCodesAndDateFlags) {
     }
 }
 
-TEST(XlsxStylesTest, LengthsOfTimeAreToldFromDates) {
-    const std::vector<std::pair<std::string_view, bool>> cases = {
-        {"[h]:mm:ss", true}, {"[mm]:ss", true},      {"[s]", true},           {"h:mm", true},
-        {"mm:ss", true},     {"h:mm AM/PM", true},   {"hh:mm:ss.000", true},  {"d/m/yyyy h:mm", false},
-        {"mmm", false},      {"m", false},           {"yyyy", false},         {"dd/mm/yyyy", false},
-        {"mm:ss;@", true},   {"0.00", false},
+TEST(XlsxStylesTest, LengthsOfTimeAndTimesOfDayAreToldFromDates) {
+    constexpr TimeShown elapsed = TimeShown::Elapsed, time = TimeShown::TimeOfDay, date = TimeShown::Date;
+    const std::vector<std::pair<std::string_view, TimeShown>> cases = {
+        {"[h]:mm:ss", elapsed}, {"[mm]:ss", elapsed}, {"[s]", elapsed},          {"h:mm", time},
+        {"mm:ss", time},        {"h:mm AM/PM", time}, {"hh:mm:ss.000", time},    {"d/m/yyyy h:mm", date},
+        {"mmm", date},          {"m", date},          {"yyyy", date},            {"dd/mm/yyyy", date},
+        {"mm:ss;@", time},      {"0.00", date},       {"[h]:mm;@", elapsed},
     };
-    for (const auto& [code, duration] : cases)
-        EXPECT_EQ(isDurationFormatCode(model::numfmt::fromOpenXmlCode(code)), duration) << code;
+    for (const auto& [code, shown] : cases)
+        EXPECT_EQ(timeShownBy(model::numfmt::fromOpenXmlCode(code)), shown) << code;
 }
 
 TEST(XlsxStylesTest, DateJudgementSetsFractionalSecondsAside) {
