@@ -24,7 +24,7 @@ float underlineThickness(const juce::Font& font) { return std::max(1.0f, font.ge
 std::optional<std::vector<PdfGlyph>> shapedGlyphs(const juce::Font& font, const juce::String& line, float x,
                                                   float baseline) {
     if (!needsShaping(line)) return std::nullopt;
-    const std::optional<ShapedLine> shaped = shapeLine(font, line);
+    const std::shared_ptr<const ShapedLine> shaped = shapeLine(font, line);
     if (!shaped) return std::nullopt;
     std::vector<PdfGlyph> run;
     run.reserve(shaped->glyphs.size());

@@ -207,7 +207,7 @@ std::vector<FontRun> fontRuns(const juce::Font& font, const juce::String& line) 
 void lineGlyphOffsets(const juce::Font& font, const juce::String& line, juce::Array<float>& offsets) {
     offsets.clearQuick();
     if (needsShaping(line))
-        if (const std::optional<ShapedLine> shaped = shapeLine(font, line)) {
+        if (const std::shared_ptr<const ShapedLine> shaped = shapeLine(font, line)) {
             float x = 0;
             offsets.add(x);
             for (const float advance : shaped->characterAdvances) offsets.add(x += advance);
@@ -235,7 +235,7 @@ void lineGlyphOffsets(const juce::Font& font, const juce::String& line, juce::Ar
 void addLineOfText(juce::GlyphArrangement& glyphs, const juce::Font& font, const juce::String& line, float x,
                    float baseline) {
     if (needsShaping(line))
-        if (const std::optional<ShapedLine> shaped = shapeLine(font, line)) {
+        if (const std::shared_ptr<const ShapedLine> shaped = shapeLine(font, line)) {
             for (const ShapedGlyph& glyph : shaped->glyphs) {
                 const juce::juce_wchar c = glyph.text.empty() ? 0 : static_cast<juce::juce_wchar>(glyph.text.front());
                 glyphs.addGlyph(juce::PositionedGlyph(shaped->fonts[static_cast<std::size_t>(glyph.font)], c,

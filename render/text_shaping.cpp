@@ -15,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 namespace lumicel::render {
 
@@ -209,6 +211,10 @@ struct BufferDeleter {
 }  // namespace
 
 bool needsShaping(const juce::String& line) {
+    // Every character below U+0300 is written with bytes below 0xCC.
+    const char* bytes = line.toRawUTF8();
+    const char* const end = bytes + line.getNumBytesAsUTF8();
+    if (std::all_of(bytes, end, [](char b) { return static_cast<unsigned char>(b) < 0xCC; })) return false;
     for (auto p = line.getCharPointer(); !p.isEmpty();)
         if (isShaped(static_cast<char32_t>(p.getAndAdvance()))) return true;
     return false;
@@ -224,7 +230,9 @@ bool startsRightToLeft(std::string_view utf8) {
     return false;
 }
 
-std::optional<ShapedLine> shapeLine(const juce::Font& font, const juce::String& line) {
+namespace {
+
+std::optional<ShapedLine> shapeUncached(const juce::Font& font, const juce::String& line) {
     const std::u32string chars = codePointsOf(line);
     ShapedLine shaped;
     shaped.characterAdvances.assign(chars.size(), 0.0f);
@@ -292,6 +300,40 @@ std::optional<ShapedLine> shapeLine(const juce::Font& font, const juce::String& 
     }
     shaped.width = pen;
     return shaped;
+}
+
+class ShapedLines {
+public:
+    std::shared_ptr<const ShapedLine> get(const juce::Font& font, const juce::String& line) {
+        key.assign(line.toRawUTF8(), line.getNumBytesAsUTF8());
+        const juce::Typeface* typeface = font.getTypefacePtr().get();
+        const float height = font.getHeight();
+        const float scale = font.getHorizontalScale();
+        key.append(reinterpret_cast<const char*>(&typeface), sizeof typeface);
+        key.append(reinterpret_cast<const char*>(&height), sizeof height);
+        key.append(reinterpret_cast<const char*>(&scale), sizeof scale);
+        if (const auto known = lines.find(key); known != lines.end()) return known->second;
+        if (lines.size() >= kMaxLines) lines.clear();
+        std::optional<ShapedLine> shaped = shapeUncached(font, line);
+        std::shared_ptr<const ShapedLine> kept =
+            shaped ? std::make_shared<const ShapedLine>(std::move(*shaped)) : nullptr;
+        lines.emplace(key, kept);
+        return kept;
+    }
+
+private:
+    static constexpr std::size_t kMaxLines = 1024;
+    std::string key;
+    std::unordered_map<std::string, std::shared_ptr<const ShapedLine>> lines;
+};
+
+}  // namespace
+
+std::shared_ptr<const ShapedLine> shapeLine(const juce::Font& font, const juce::String& line) {
+    // The key holds the typeface's address, which is never reused: the
+    // fallback faces hold every typeface whose lines they cut into runs.
+    thread_local ShapedLines cache;
+    return cache.get(font, line);
 }
 
 }  // namespace lumicel::render

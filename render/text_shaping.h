@@ -2,7 +2,7 @@
 
 #include "render/juce_graphics_lean.h"
 
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +41,9 @@ struct ShapedLine {
     float width = 0;
 };
 
-// None when a face of the line cannot be opened for shaping.
-std::optional<ShapedLine> shapeLine(const juce::Font& font, const juce::String& line);
+// Null when a face of the line cannot be opened for shaping. Each thread
+// keeps the lines it shaped last: a line is measured before it is drawn, and
+// the same texts recur down a column.
+std::shared_ptr<const ShapedLine> shapeLine(const juce::Font& font, const juce::String& line);
 
 }  // namespace lumicel::render

@@ -81,8 +81,8 @@ TEST_F(TextShaping, LinesReadFromLeftToRightInReadingOrder) {
         {"e\u0301t\u00E9", "\u00E9t\u00E9"},
     };
     for (const auto& c : cases) {
-        const std::optional<ShapedLine> line = shapeLine(dejaVu, text(c.line));
-        ASSERT_TRUE(line.has_value()) << c.line;
+        const std::shared_ptr<const ShapedLine> line = shapeLine(dejaVu, text(c.line));
+        ASSERT_NE(line, nullptr) << c.line;
         EXPECT_EQ(seenText(*line), u32(c.seen)) << c.line;
         float x = 0;
         for (const ShapedGlyph& glyph : line->glyphs) {
@@ -95,7 +95,7 @@ TEST_F(TextShaping, LinesReadFromLeftToRightInReadingOrder) {
 TEST_F(TextShaping, ArabicLettersTakeTheirJoiningForms) {
     const auto glyphIds = [&](const char* line) {
         std::vector<int> ids;
-        const std::optional<ShapedLine> shaped = shapeLine(dejaVu, text(line));
+        const std::shared_ptr<const ShapedLine> shaped = shapeLine(dejaVu, text(line));
         if (shaped)
             for (const ShapedGlyph& glyph : shaped->glyphs) ids.push_back(glyph.glyphId);
         return ids;
@@ -107,16 +107,17 @@ TEST_F(TextShaping, ArabicLettersTakeTheirJoiningForms) {
     EXPECT_EQ(std::set<int>(joined.begin(), joined.end()).size(), 3u);
     for (const int id : joined) EXPECT_NE(id, isolated);
     // Lam and alef make one ligature glyph, which stands for both.
-    const ShapedLine lamAlef = *shapeLine(dejaVu, text("\u0644\u0627"));
-    ASSERT_EQ(lamAlef.glyphs.size(), 1u);
-    EXPECT_EQ(lamAlef.glyphs[0].text, u32("\u0644\u0627"));
+    const auto lamAlef = shapeLine(dejaVu, text("\u0644\u0627"));
+    ASSERT_NE(lamAlef, nullptr);
+    ASSERT_EQ(lamAlef->glyphs.size(), 1u);
+    EXPECT_EQ(lamAlef->glyphs[0].text, u32("\u0644\u0627"));
 }
 
 TEST_F(TextShaping, ACombiningAccentSitsOverItsLetter) {
     for (const char* family : {"Liberation Sans", "Liberation Serif"}) {
         const juce::Font font = cache.getFont(family, false, false, 20);
-        const std::optional<ShapedLine> decomposed = shapeLine(font, text("e\u0301"));
-        ASSERT_TRUE(decomposed.has_value()) << family;
+        const std::shared_ptr<const ShapedLine> decomposed = shapeLine(font, text("e\u0301"));
+        ASSERT_NE(decomposed, nullptr) << family;
         const float precomposed = font.getStringWidthFloat(text("\u00E9"));
         EXPECT_NEAR(decomposed->width, precomposed, 0.01f) << family;
         // The accent adds no width: the letter's cluster holds it all.
@@ -128,8 +129,12 @@ TEST_F(TextShaping, ACombiningAccentSitsOverItsLetter) {
 
 TEST_F(TextShaping, WidthsAreTheFacesOwnAdvancesAtTheFontsSize) {
     const juce::Font big = cache.getFont("DejaVu Sans", false, false, 22);
-    const ShapedLine small = *shapeLine(dejaVu, text("\u05E9\u05DC\u05D5\u05DD"));
-    const ShapedLine large = *shapeLine(big, text("\u05E9\u05DC\u05D5\u05DD"));
+    const auto smallLine = shapeLine(dejaVu, text("\u05E9\u05DC\u05D5\u05DD"));
+    const auto largeLine = shapeLine(big, text("\u05E9\u05DC\u05D5\u05DD"));
+    ASSERT_NE(smallLine, nullptr);
+    ASSERT_NE(largeLine, nullptr);
+    const ShapedLine& small = *smallLine;
+    const ShapedLine& large = *largeLine;
     EXPECT_NEAR(small.width, dejaVu.getStringWidthFloat(text("\u05E9\u05DC\u05D5\u05DD")), 0.01f);
     EXPECT_NEAR(large.width, 2 * small.width, 0.001f * large.width);
     float sum = 0;
@@ -141,7 +146,9 @@ TEST_F(TextShaping, EachRunIsShapedInTheFaceThatDrawsIt) {
     // Carlito has no Hebrew: the Hebrew word comes from a stand-in face.
     const juce::Font carlito = cache.getFont("Calibri", false, false, 11);
     const juce::String line = text("ab \u05E9\u05DC\u05D5\u05DD");
-    const ShapedLine shaped = *shapeLine(carlito, line);
+    const auto shapedLine = shapeLine(carlito, line);
+    ASSERT_NE(shapedLine, nullptr);
+    const ShapedLine& shaped = *shapedLine;
     ASSERT_EQ(shaped.fonts.size(), 2u);
     const std::vector<FontRun> runs = fontRuns(carlito, line);
     ASSERT_EQ(runs.size(), 2u);
