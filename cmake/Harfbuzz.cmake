@@ -11,6 +11,11 @@ target_include_directories(harfbuzz SYSTEM PUBLIC "${LUMICEL_HARFBUZZ_SOURCES}")
 # No exceptions or RTTI inside, as HarfBuzz's own build; threads through pthread.
 target_compile_definitions(harfbuzz PRIVATE HAVE_PTHREAD=1)
 target_compile_options(harfbuzz PRIVATE -w -fno-exceptions -fno-rtti -fno-threadsafe-statics)
+# The sanitizers watch our code, not HarfBuzz's: instrumented, its one unit
+# takes clang two and a half times as long to compile.
+if(LUMICEL_SANITIZE OR LUMICEL_FUZZ)
+  target_compile_options(harfbuzz PRIVATE -fno-sanitize=all)
+endif()
 target_link_libraries(harfbuzz PUBLIC Threads::Threads)
 
 find_path(LUMICEL_FRIBIDI_INCLUDE fribidi/fribidi.h)
