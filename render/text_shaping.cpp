@@ -173,7 +173,9 @@ std::vector<std::size_t> visualOrder(const std::vector<Item>& items) {
 int fontIndex(ShapedLine& line, const ShapingFace& face, const juce::Font& runFont,
               std::vector<const ShapingFace*>& facesOfFonts) {
     for (std::size_t i = 0; i < facesOfFonts.size(); ++i)
-        if (facesOfFonts[i] == &face && line.fonts[i].getHeight() == runFont.getHeight()) return static_cast<int>(i);
+        if (facesOfFonts[i] == &face && line.fonts[i].getHeight() == runFont.getHeight() &&
+            line.fonts[i].getHorizontalScale() == runFont.getHorizontalScale())
+            return static_cast<int>(i);
     facesOfFonts.push_back(&face);
     line.fonts.push_back(juce::Font(face.glyphIds)
                              .withHeight(runFont.getHeight())
