@@ -70,7 +70,9 @@ TEST_F(FontFallback, OffsetsAndGlyphsFollowTheRuns) {
         {"\u05E9\u05DC\u05D5\u05DD", true},
         {"\u65E5\u672C\u8A9E", false},
     };
-    for (const auto& [utf8, rightToLeft] : cases) {
+    for (const auto& c : cases) {
+        const char* const utf8 = c.utf8;
+        const bool rightToLeft = c.rightToLeft;
         const juce::String line = text(utf8);
         juce::Array<float> offsets;
         lineGlyphOffsets(carlito, line, offsets);

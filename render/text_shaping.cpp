@@ -149,11 +149,11 @@ std::vector<Item> itemsOf(const std::u32string& chars, const std::vector<FontRun
 std::vector<std::size_t> visualOrder(const std::vector<Item>& items) {
     std::vector<std::size_t> order(items.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    FriBidiLevel highest = 0;
-    FriBidiLevel lowestOdd = 255;
+    int highest = 0;
+    int lowestOdd = FRIBIDI_BIDI_MAX_RESOLVED_LEVELS;
     for (const Item& item : items) {
-        highest = std::max(highest, item.level);
-        if (item.level % 2 == 1) lowestOdd = std::min(lowestOdd, item.level);
+        highest = std::max<int>(highest, item.level);
+        if (item.level % 2 == 1) lowestOdd = std::min<int>(lowestOdd, item.level);
     }
     for (int level = highest; level >= lowestOdd && level > 0; --level) {
         for (std::size_t i = 0; i < order.size();) {

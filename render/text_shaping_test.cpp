@@ -77,6 +77,8 @@ TEST_F(TextShaping, LinesReadFromLeftToRightInReadingOrder) {
         {"abc \u05E9\u05DC\u05D5\u05DD def", "abc \u05DD\u05D5\u05DC\u05E9 def"},
         // A number inside a right-to-left text keeps its own order.
         {"\u05D0 12 \u05D1", "\u05D1 12 \u05D0"},
+        // Three levels: the number inside the Hebrew inside the Latin.
+        {"abc \u05D0 12 \u05D1 def", "abc \u05D1 12 \u05D0 def"},
         // A letter and its accent drawn as one glyph stand for the one character they make.
         {"e\u0301t\u00E9", "\u00E9t\u00E9"},
     };
