@@ -93,6 +93,12 @@ private:
         }
         hb_face_t* hbFace = hb_face_create(blob, static_cast<unsigned>(source->faceIndex));
         hb_blob_destroy(blob);
+        // Colour glyphs are images the glyph-id typeface cannot draw: a line
+        // with any keeps JUCE's own road.
+        if (hb_ot_color_has_png(hbFace) || hb_ot_color_has_layers(hbFace) || hb_ot_color_has_svg(hbFace)) {
+            hb_face_destroy(hbFace);
+            return;
+        }
         face.font.reset(hb_font_create(hbFace));
         face.unitsPerHeight = *heightPerEm * hb_face_get_upem(hbFace);
         hb_face_destroy(hbFace);
