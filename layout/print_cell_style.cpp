@@ -99,8 +99,10 @@ PrintCellStyle readPrintCellStyle(const core::Json& style, const formula::CellDi
     const core::Json& h = align.get("h");
     if (present(h) && !(h.isString() && h.asString() == "general")) {
         result.horizontalAlign = horizontalAlignCode(styleValueText(h));
+        result.alignedByContent = false;
     } else {
         result.horizontalAlign = horizontalAlignCode(display.align.empty() ? "left" : display.align);
+        result.alignedByContent = display.align.empty() || display.align == "left";
     }
     result.verticalAlign = verticalAlignCode(align.get("v"));
     result.wrap = present(align.get("wrap"));

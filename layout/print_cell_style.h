@@ -36,6 +36,7 @@ struct PrintCellStyle {
     std::optional<BorderSide> borderBottom;
     std::optional<BorderSide> borderLeft;
     std::int32_t horizontalAlign = 0;  // 0 left, 1 center, 2 right
+    bool alignedByContent = true;      // general alignment of a text: a right-to-left one aligns right
     std::int32_t verticalAlign = 2;    // 0 top, 1 middle, 2 bottom
     bool wrap = false;
     std::int32_t indent = 0;    // steps of the text from its aligned edge

@@ -93,19 +93,24 @@ TEST(PrintCellStyle, Alignment) {
         formula::CellDisplay display;
         std::int32_t horizontal;
         std::int32_t vertical;
+        // A text in general alignment: the renderer aligns it by its direction.
+        bool byContent;
     };
     const Case cases[] = {
-        {R"({"h": "general"})", number, 2, 2},
-        {R"({"h": "center", "v": "center"})", {}, 1, 1},
-        {R"({"h": "justify", "v": "middle"})", number, 0, 1},
-        {R"({"h": "right", "v": "top"})", {}, 2, 0},
-        {R"({"v": "TOP"})", number, 2, 2},
-        {R"({"v": 0})", formula::CellDisplay{"", std::nullopt, ""}, 0, 2},
+        {R"({"h": "general"})", number, 2, 2, false},
+        {R"({"h": "general"})", {}, 0, 2, true},
+        {R"({"h": "center", "v": "center"})", {}, 1, 1, false},
+        {R"({"h": "justify", "v": "middle"})", number, 0, 1, false},
+        {R"({"h": "right", "v": "top"})", {}, 2, 0, false},
+        {R"({"h": "left"})", {}, 0, 2, false},
+        {R"({"v": "TOP"})", number, 2, 2, false},
+        {R"({"v": 0})", formula::CellDisplay{"", std::nullopt, ""}, 0, 2, true},
     };
     for (const Case& c : cases) {
         const PrintCellStyle style = read(std::string(R"({"align": )") + c.align + "}", c.display);
         EXPECT_EQ(style.horizontalAlign, c.horizontal) << c.align;
         EXPECT_EQ(style.verticalAlign, c.vertical) << c.align;
+        EXPECT_EQ(style.alignedByContent, c.byContent) << c.align;
     }
     EXPECT_TRUE(read(R"({"align": {"wrap": 1}})").wrap);
     EXPECT_FALSE(read(R"({"align": {"wrap": 0}})").wrap);

@@ -1,5 +1,7 @@
 #include "render/cell_text_style.h"
 
+#include "render/text_shaping.h"
+
 #include "core/hex_digit.h"
 #include "layout/cell_alignment.h"
 #include "layout/print_spill.h"
@@ -92,7 +94,7 @@ CellText cellDisplayText(const model::Cell& cell, const core::Json& style, const
             break;
         default:
             result.text = cellValueText(cell.value);
-            result.hAlign = HAlign::Left;
+            result.hAlign = startsRightToLeft(result.text) ? HAlign::Right : HAlign::Left;
             break;
     }
     markValueKind(result, cell, style);

@@ -2,9 +2,11 @@
 
 #include "render/font_fallback.h"
 #include "render/pdf/pdf_canvas.h"
+#include "render/text_shaping.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 namespace lumicel::render {
@@ -16,6 +18,37 @@ std::string_view utf8Of(const juce::String& text) {
 }
 
 float underlineThickness(const juce::Font& font) { return std::max(1.0f, font.getHeight() * 0.0625f); }
+
+// The line's shaped glyphs as the canvas draws them; none when the line
+// needs no shaping or cannot be shaped.
+std::optional<std::vector<PdfGlyph>> shapedGlyphs(const juce::Font& font, const juce::String& line, float x,
+                                                  float baseline) {
+    if (!needsShaping(line)) return std::nullopt;
+    const std::shared_ptr<const ShapedLine> shaped = shapeLine(font, line);
+    if (!shaped) return std::nullopt;
+    std::vector<PdfGlyph> run;
+    run.reserve(shaped->glyphs.size());
+    for (const ShapedGlyph& glyph : shaped->glyphs) {
+        const juce::Font& glyphFont = shaped->fonts[static_cast<std::size_t>(glyph.font)];
+        const juce::juce_wchar c = glyph.text.empty() ? 0 : static_cast<juce::juce_wchar>(glyph.text.front());
+        run.push_back({juce::PositionedGlyph(glyphFont, c, glyph.glyphId, x + glyph.x, baseline + glyph.y,
+                                             glyph.advance, juce::CharacterFunctions::isWhitespace(c)),
+                       glyph.glyphId, glyphFont, glyph.advance, glyph.text});
+    }
+    return run;
+}
+
+// One line in the canvas: shaped, or run by run in each face's own glyphs.
+void drawTextLine(PdfCanvas& canvas, const juce::Font& font, const juce::String& line, std::uint32_t argb, float x,
+                  float baseline) {
+    if (const auto shaped = shapedGlyphs(font, line, x, baseline)) {
+        canvas.drawGlyphs(*shaped, argb);
+        return;
+    }
+    forEachFontRun(font, line, x, [&](const juce::String& run, const juce::Font& runFont, float left) {
+        canvas.drawText(utf8Of(run), runFont, argb, left, baseline);
+    });
+}
 
 }  // namespace
 
@@ -111,9 +144,7 @@ void PdfSurface::drawTextLayout(const TextLayout& layout) {
     const float thickness = underlineThickness(layout.font);
     for (const auto& line : layout.lines) {
         if (line.text.isEmpty()) continue;
-        forEachFontRun(layout.font, line.text, line.x, [&](const juce::String& run, const juce::Font& font, float x) {
-            canvas.drawText(utf8Of(run), font, argb, x, line.baseline);
-        });
+        drawTextLine(canvas, layout.font, line.text, argb, line.x, line.baseline);
         if (layout.underline)
             canvas.fillRect({line.x, line.baseline + 0.4f * layout.font.getDescent(), line.width, thickness}, argb);
         if (layout.strike)
@@ -124,9 +155,7 @@ void PdfSurface::drawTextLayout(const TextLayout& layout) {
 
 void PdfSurface::drawText(const juce::String& text, const juce::Font& font, juce::Colour colour, float x,
                           float baseline) {
-    forEachFontRun(font, text, x, [&](const juce::String& run, const juce::Font& runFont, float left) {
-        canvas.drawText(utf8Of(run), runFont, colour.getARGB(), left, baseline);
-    });
+    drawTextLine(canvas, font, text, colour.getARGB(), x, baseline);
 }
 
 void PdfSurface::drawImage(const juce::Image& image, juce::Rectangle<float> target) {

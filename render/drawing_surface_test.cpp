@@ -170,6 +170,43 @@ TEST_F(DrawingSurfaceTest, UnderlineAndStrikeAreFilledBarsOnThePdfPage) {
     EXPECT_EQ(bars, 2u);
 }
 
+// The glyph procedures of the document's fonts, sizing glyphs aside, with the characters they stand for.
+std::vector<std::pair<std::string, std::u32string>> glyphProcedures(const PdfResources& resources) {
+    std::vector<std::pair<std::string, std::u32string>> procedures;
+    for (const PdfFont& font : resources.fontList())
+        for (std::size_t code = 1; code < font.glyphs.size(); ++code) {
+            const PdfGlyphProc& glyph = font.glyphs[code];
+            procedures.emplace_back(glyph.procedure,
+                                    glyph.text.empty() ? std::u32string(1, static_cast<char32_t>(glyph.codePoint))
+                                                       : glyph.text);
+        }
+    return procedures;
+}
+
+TEST_F(DrawingSurfaceTest, JoinedLettersReachThePdfInTheirJoiningForms) {
+    const juce::Font font = fonts.getFont("DejaVu Sans", false, false, 11);
+    // Three behs joined: final, medial and initial forms, one procedure each.
+    pdf.drawText(juce::String::fromUTF8("\u0628\u0628\u0628"), font, juce::Colours::black, 10, 40);
+    auto joined = glyphProcedures(resources);
+    ASSERT_EQ(joined.size(), 3u);
+    for (const auto& [procedure, text] : joined) EXPECT_EQ(text, U"\u0628");
+    EXPECT_NE(joined[0].first, joined[1].first);
+    EXPECT_NE(joined[1].first, joined[2].first);
+    EXPECT_NE(joined[0].first, joined[2].first);
+
+    // Alone it is the isolated form, a fourth; lam and alef are one ligature standing for both.
+    pdf.drawText(juce::String::fromUTF8("\u0628 \u0644\u0627"), font, juce::Colours::black, 10, 60);
+    const auto all = glyphProcedures(resources);
+    ASSERT_EQ(all.size(), 6u);
+    std::vector<std::u32string> added;
+    for (std::size_t i = 3; i < all.size(); ++i) {
+        added.push_back(all[i].second);
+        for (std::size_t j = 0; j < 3; ++j) EXPECT_NE(all[i].first, joined[j].first) << i;
+    }
+    // Registered as drawn, left to right: the ligature, the space, the beh.
+    EXPECT_EQ(added, (std::vector<std::u32string>{U"\u0644\u0627", U" ", U"\u0628"}));
+}
+
 TEST_F(DrawingSurfaceTest, ImagesAreStretchedIntoTheTarget) {
     juce::Image source(juce::Image::RGB, 2, 2, true, juce::SoftwareImageType());
     source.clear(source.getBounds(), juce::Colours::black);

@@ -2,9 +2,11 @@
 
 #include "render/font_face_metrics.h"
 #include "render/font_stand_in_typeface.h"
+#include "render/text_shaping.h"
 
 #include <fontconfig/fontconfig.h>
 
+#include <array>
 #include <bitset>
 #include <map>
 #include <memory>
@@ -27,6 +29,9 @@ struct StandInFace {
     int index = 0;
     CharSetPtr coverage{nullptr, &FcCharSetDestroy};
     juce::Typeface::Ptr typeface;
+    // The face imitating bold, italic and both, for the fonts that ask for
+    // them: opened on first use, indexed by styleIndex().
+    std::array<juce::Typeface::Ptr, 3> styled;
     double heightPerEm = 0;
     bool loadFailed = false;
 };
@@ -154,15 +159,30 @@ private:
         return !face.loadFailed;
     }
 
-    // The stand-in at the drawing font's em size and horizontal scale.
+    // 0 upright and regular, then bold, italic, both.
+    static int styleIndex(const juce::Font& font) { return (font.isBold() ? 1 : 0) + (font.isItalic() ? 2 : 0); }
+
+    // The stand-in in the drawing font's weight and slant, the face's own or imitated.
+    static const juce::Typeface::Ptr& styledTypeface(StandInFace& standIn, int style) {
+        if (style == 0) return standIn.typeface;
+        juce::Typeface::Ptr& styled = standIn.styled[static_cast<std::size_t>(style - 1)];
+        if (styled == nullptr) {
+            styled = openStandInTypeface(standIn.file, standIn.index, {(style & 1) != 0, (style & 2) != 0});
+            if (styled == nullptr) styled = standIn.typeface;
+        }
+        return styled;
+    }
+
+    // The stand-in at the drawing font's em size, horizontal scale, weight and slant.
     const juce::Font& fontFor(int standIn, const FaceFallback& face, const juce::Font& font) {
         const float height = font.getHeight();
         const float scale = font.getHorizontalScale();
-        const auto key = std::make_tuple(standIn, face.heightPerEm, height, scale);
+        const int style = styleIndex(font);
+        const auto key = std::make_tuple(standIn, face.heightPerEm, height, scale, style);
         if (const auto known = sizedFonts.find(key); known != sizedFonts.end()) return known->second;
-        const StandInFace& source = standIns[static_cast<std::size_t>(standIn)];
+        StandInFace& source = standIns[static_cast<std::size_t>(standIn)];
         const double em = face.heightPerEm > 0 ? height / face.heightPerEm : font.getHeightInPoints();
-        juce::Font sized = juce::Font(source.typeface)
+        juce::Font sized = juce::Font(styledTypeface(source, style))
                                .withHeight(static_cast<float>(em * source.heightPerEm))
                                .withHorizontalScale(scale);
         return sizedFonts.emplace(key, std::move(sized)).first->second;
@@ -172,7 +192,7 @@ private:
     std::map<const juce::Typeface*, FaceFallback> faces;
     std::vector<StandInFace> standIns;
     std::map<std::pair<std::string, int>, int> standInByFace;
-    std::map<std::tuple<int, double, float, float>, juce::Font> sizedFonts;
+    std::map<std::tuple<int, double, float, float, int>, juce::Font> sizedFonts;
 };
 
 Fallbacks& fallbacks() {
@@ -186,6 +206,13 @@ std::vector<FontRun> fontRuns(const juce::Font& font, const juce::String& line) 
 
 void lineGlyphOffsets(const juce::Font& font, const juce::String& line, juce::Array<float>& offsets) {
     offsets.clearQuick();
+    if (needsShaping(line))
+        if (const std::shared_ptr<const ShapedLine> shaped = shapeLine(font, line)) {
+            float x = 0;
+            offsets.add(x);
+            for (const float advance : shaped->characterAdvances) offsets.add(x += advance);
+            return;
+        }
     juce::Array<int> glyphs;
     const std::vector<FontRun> runs = fontRuns(font, line);
     if (runs.size() <= 1) {
@@ -207,6 +234,16 @@ void lineGlyphOffsets(const juce::Font& font, const juce::String& line, juce::Ar
 
 void addLineOfText(juce::GlyphArrangement& glyphs, const juce::Font& font, const juce::String& line, float x,
                    float baseline) {
+    if (needsShaping(line))
+        if (const std::shared_ptr<const ShapedLine> shaped = shapeLine(font, line)) {
+            for (const ShapedGlyph& glyph : shaped->glyphs) {
+                const juce::juce_wchar c = glyph.text.empty() ? 0 : static_cast<juce::juce_wchar>(glyph.text.front());
+                glyphs.addGlyph(juce::PositionedGlyph(shaped->fonts[static_cast<std::size_t>(glyph.font)], c,
+                                                      glyph.glyphId, x + glyph.x, baseline + glyph.y, glyph.advance,
+                                                      juce::CharacterFunctions::isWhitespace(c)));
+            }
+            return;
+        }
     forEachFontRun(font, line, x, [&](const juce::String& text, const juce::Font& runFont, float left) {
         glyphs.addLineOfText(runFont, text, left, baseline);
     });

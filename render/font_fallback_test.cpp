@@ -58,9 +58,21 @@ TEST_F(FontFallback, AStandInKeepsTheEmSizeAndTheStyle) {
     EXPECT_NE(big.font.getTypefacePtr()->getStyle(), small.font.getTypefacePtr()->getStyle());
 }
 
-// A mixed line, and lines drawn wholly in a stand-in face: each laid out in the faces that draw it.
+// A mixed line, and lines drawn wholly in a stand-in face: each laid out in
+// the faces that draw it. Offsets go in typed order; a right-to-left line's
+// glyphs stand from its end on the left to its start on the right.
 TEST_F(FontFallback, OffsetsAndGlyphsFollowTheRuns) {
-    for (const char* utf8 : {"ab \u65E5\u672C c", "\u05E9\u05DC\u05D5\u05DD", "\u65E5\u672C\u8A9E"}) {
+    const struct {
+        const char* utf8;
+        bool rightToLeft;
+    } cases[] = {
+        {"ab \u65E5\u672C c", false},
+        {"\u05E9\u05DC\u05D5\u05DD", true},
+        {"\u65E5\u672C\u8A9E", false},
+    };
+    for (const auto& c : cases) {
+        const char* const utf8 = c.utf8;
+        const bool rightToLeft = c.rightToLeft;
         const juce::String line = text(utf8);
         juce::Array<float> offsets;
         lineGlyphOffsets(carlito, line, offsets);
@@ -75,10 +87,13 @@ TEST_F(FontFallback, OffsetsAndGlyphsFollowTheRuns) {
 
         juce::GlyphArrangement glyphs;
         addLineOfText(glyphs, carlito, line, 10, 20);
-        ASSERT_EQ(glyphs.getNumGlyphs(), line.length()) << utf8;
-        for (int i = 0; i < glyphs.getNumGlyphs(); ++i) {
-            EXPECT_NEAR(glyphs.getGlyph(i).getLeft(), 10 + offsets[i], 0.01f) << utf8 << " " << i;
-            EXPECT_EQ(glyphs.getGlyph(i).getCharacter(), line[i]) << utf8;
+        const int count = line.length();
+        ASSERT_EQ(glyphs.getNumGlyphs(), count) << utf8;
+        for (int i = 0; i < count; ++i) {
+            const int typed = rightToLeft ? count - 1 - i : i;
+            const float left = rightToLeft ? offsets.getLast() - offsets[typed + 1] : offsets[i];
+            EXPECT_NEAR(glyphs.getGlyph(i).getLeft(), 10 + left, 0.01f) << utf8 << " " << i;
+            EXPECT_EQ(glyphs.getGlyph(i).getCharacter(), line[typed]) << utf8;
         }
         juce::Path stoodIn;
         glyphs.getGlyph(line.length() > 4 ? 3 : 0).createPath(stoodIn);

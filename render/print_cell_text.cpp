@@ -2,6 +2,7 @@
 
 #include "render/cell_text_style.h"
 #include "render/grid_icons.h"
+#include "render/text_shaping.h"
 
 namespace lumicel::render {
 
@@ -14,7 +15,8 @@ const layout::PrintCellStyle& styleOf(const layout::PrintCell& cell) {
 
 }  // namespace
 
-TextStyle printTextStyle(const layout::PrintCellStyle& style, const std::optional<edit::CfResult>& cf) {
+TextStyle printTextStyle(const layout::PrintCellStyle& style, const std::optional<edit::CfResult>& cf,
+                         std::string_view shown) {
     TextStyle text;
     text.fontFamily = style.fontName.value_or("Aptos");
     text.fontSize = style.fontSize.value_or(11);
@@ -24,6 +26,7 @@ TextStyle printTextStyle(const layout::PrintCellStyle& style, const std::optiona
     text.strike = style.strike;
     text.colour = style.fontColor ? parseHexColour(*style.fontColor) : std::nullopt;
     text.hAlign = style.horizontalAlign == 1 ? HAlign::Centre : style.horizontalAlign == 2 ? HAlign::Right : HAlign::Left;
+    if (style.alignedByContent && startsRightToLeft(shown)) text.hAlign = HAlign::Right;
     text.vAlign = style.verticalAlign == 0 ? VAlign::Top : style.verticalAlign == 1 ? VAlign::Middle : VAlign::Bottom;
     text.wrap = style.wrap;
     text.indent = style.indent;
@@ -39,7 +42,7 @@ TextStyle printTextStyle(const layout::PrintCellStyle& style, const std::optiona
 
 TextRequest printTextRequest(const PrintTextScope& scope, const layout::PrintCell& cell, juce::Rectangle<float> rect,
                              const std::optional<edit::CfResult>& cf) {
-    const TextStyle style = printTextStyle(styleOf(cell), cf);
+    const TextStyle style = printTextStyle(styleOf(cell), cf, cell.text);
     CellText text;
     text.text = cell.text;
     text.hAlign = style.hAlign;

@@ -36,7 +36,7 @@ layout::TextReachFunction printTextReach(FontCache& fonts, const model::Sheet& s
         if (!stored || !std::holds_alternative<model::Text>(stored->value)) return std::nullopt;
         formula::CellDisplay display = layout::printedDisplay(sheet, text, row, column);
         const core::Json& styleJson = sheet.styleAt(row, column);
-        const TextStyle style = printTextStyle(layout::readPrintCellStyle(styleJson, display), std::nullopt);
+        const TextStyle style = printTextStyle(layout::readPrintCellStyle(styleJson, display), std::nullopt, display.text);
         CellText cell;
         cell.text = std::move(display.text);
         cell.hAlign = style.hAlign;

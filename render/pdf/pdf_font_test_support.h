@@ -25,7 +25,7 @@ protected:
     static PdfGlyph glyph(const juce::Font& font, juce::juce_wchar character, float x, float baseline, float width) {
         const bool whitespace = character == ' ';
         return {juce::PositionedGlyph(font, character, static_cast<int>(character), x, baseline, width, whitespace),
-                static_cast<int>(character), font, (x + width) - x};
+                static_cast<int>(character), font, (x + width) - x, {}};
     }
 };
 

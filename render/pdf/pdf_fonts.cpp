@@ -4,6 +4,7 @@
 #include "render/pdf/pdf_resources.h"
 #include "render/pdf/pdf_syntax.h"
 
+#include <algorithm>
 #include <cmath>
 
 // Type3 fonts: glyph procedures made from outlines (or colour bitmaps), and
@@ -24,13 +25,15 @@ bool hasUnicodeValue(int codePoint) {
 std::string unicodeMap(const PdfFont& font) {
     std::vector<std::string> entries;
     for (std::size_t code = 0; code < font.glyphs.size(); ++code) {
-        const int codePoint = font.glyphs[code].codePoint;
-        if (!hasUnicodeValue(codePoint)) continue;
+        const PdfGlyphProc& glyph = font.glyphs[code];
+        const char32_t character = static_cast<char32_t>(glyph.codePoint);
+        const std::u32string_view text = glyph.text.empty() ? std::u32string_view(&character, 1) : glyph.text;
+        if (!std::all_of(text.begin(), text.end(), [](char32_t c) { return hasUnicodeValue(static_cast<int>(c)); }))
+            continue;
         std::string entry = "<";
         appendHex(entry, code, 2);
         entry += "> <";
-        const char32_t character = static_cast<char32_t>(codePoint);
-        for (const char16_t unit : core::utf32ToUtf16(std::u32string_view(&character, 1))) appendHex(entry, unit, 4);
+        for (const char16_t unit : core::utf32ToUtf16(text)) appendHex(entry, unit, 4);
         entry += ">\n";
         entries.push_back(std::move(entry));
     }
@@ -132,6 +135,7 @@ PdfGlyphProc PdfResources::makeGlyphProc(const PdfGlyph& glyph, double h, std::s
     PdfGlyphProc proc;
     proc.advance = static_cast<double>(glyph.advance) * 1000.0 / h;
     proc.codePoint = static_cast<int>(glyph.glyph.getCharacter());
+    if (glyph.text.size() > 1) proc.text = glyph.text;
 
     const float hf = static_cast<float>(h);
     juce::Rectangle<float> area(0.0f, -1.05f * hf, std::max(0.1f * hf, glyph.advance), 1.35f * hf);

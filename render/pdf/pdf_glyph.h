@@ -19,6 +19,9 @@ struct PdfGlyph {
     int glyphNumber = 0;
     juce::Font font;  // the font the run was drawn with
     float advance = 0.0f;
+    // The characters a shaped glyph stands for, when not its one character
+    // (a ligature, a letter with its marks); empty for the others.
+    std::u32string text;
 };
 
 // Where the registry put a glyph: font resource name, one-byte code and the
@@ -34,6 +37,7 @@ struct PdfGlyphProc {
     std::string procedure;
     double advance = 0.0;
     int codePoint = 0;
+    std::u32string text;  // read instead of codePoint when not empty
     float bboxX = 0.0f;
     float bboxY = 0.0f;
     float bboxWidth = 0.0f;

@@ -48,7 +48,7 @@ void layOutLine(std::string_view text, const juce::Font& font, float x, juce::Ar
 PdfGlyph makeGlyph(const juce::Font& font, int glyphNumber, juce::juce_wchar c, float left, float y, float width,
                    bool whitespace) {
     return {juce::PositionedGlyph(font, c, glyphNumber, left, y, width, whitespace), glyphNumber, font,
-            (left + width) - left};
+            (left + width) - left, {}};
 }
 
 }  // namespace
