@@ -14,13 +14,13 @@
 #include "layout/print_model.h"
 #include "layout/print_pages.h"
 #include "model/workbook.h"
-#include "render/chart_frames.h"
-#include "render/chart_draw_context.h"
-#include "render/chart_print_layer.h"
-#include "render/chart_series.h"
-#include "render/font_cache.h"
+#include "render/chart/chart_frames.h"
+#include "render/chart/chart_draw_context.h"
+#include "render/chart/chart_print_layer.h"
+#include "render/chart/chart_series.h"
+#include "render/font/font_cache.h"
 #include "render/juce_named_colours.h"
-#include "render/print_renderer.h"
+#include "render/print/print_renderer.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "bench/bench_csv.h"
 #include "io/text/csv_import.h"
 #include "io/text/delimited_splitter.h"
-#include "io/xlsx/xlsx_archive_writer.h"
-#include "io/xlsx/xlsx_writer.h"
+#include "io/xlsx/write/xlsx_archive_writer.h"
+#include "io/xlsx/write/xlsx_writer.h"
 
 namespace {
 

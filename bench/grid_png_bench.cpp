@@ -1,8 +1,8 @@
 // Painting a sheet into a PNG image, how quickly the size limits refuse, one
 // very long text in a tiny cell, and a tall image of long texts in bands.
 #include "edit/session.h"
-#include "render/png_encode.h"
-#include "render/png_export.h"
+#include "render/png/png_encode.h"
+#include "render/png/png_export.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>

@@ -18,7 +18,7 @@
 #include "formula/engine.h"
 #include "layout/print_model.h"
 #include "model/workbook.h"
-#include "render/print_renderer.h"
+#include "render/print/print_renderer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Font lookups and word wrapping as every painted cell text pays them.
-#include "render/font_cache.h"
-#include "render/text_measure.h"
+#include "render/font/font_cache.h"
+#include "render/text/text_measure.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>

@@ -12,9 +12,9 @@
 
 #include "io/package/zip_archive.h"
 #include "io/text/csv_export.h"
-#include "io/xlsx/xlsx_reader.h"
-#include "io/xlsx/xlsx_shared_strings.h"
-#include "io/xlsx/xlsx_test_support.h"
+#include "io/xlsx/read/xlsx_reader.h"
+#include "io/xlsx/read/xlsx_shared_strings.h"
+#include "io/xlsx/read/xlsx_test_support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/json.h"
-#include "io/xlsx/xlsx_writer.h"
+#include "io/xlsx/write/xlsx_writer.h"
 #include "model/cell.h"
 #include "model/workbook.h"
 

@@ -9,7 +9,7 @@
 #include "cli/console.h"
 #include "cli/process_memory.h"
 #include "core/version.h"
-#include "io/xlsx/xlsx_formats.h"
+#include "io/xlsx/common/xlsx_formats.h"
 
 namespace lumicel::cli {
 

@@ -8,7 +8,7 @@
 
 #include "cli/program_test_support.h"
 #include "io/test_files.h"
-#include "io/xlsx/xlsx_test_support.h"
+#include "io/xlsx/read/xlsx_test_support.h"
 #include "render/pdf/pdf_test_support.h"
 
 namespace {

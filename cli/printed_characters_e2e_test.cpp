@@ -16,7 +16,7 @@
 #include "io/test_files.h"
 #include "render/page_pixels_test_support.h"
 #include "render/pdf/pdf_test_support.h"
-#include "render/png_test_support.h"
+#include "render/png/png_test_support.h"
 
 namespace {
 

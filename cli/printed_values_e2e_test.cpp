@@ -13,7 +13,7 @@
 #include "cli/program_test_support.h"
 #include "io/test_files.h"
 #include "render/pdf/pdf_test_support.h"
-#include "render/png_test_support.h"
+#include "render/png/png_test_support.h"
 
 namespace {
 

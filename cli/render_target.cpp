@@ -18,12 +18,12 @@
 #include "model/cell_address.h"
 #include "model/cell_range.h"
 #include "model/model_dates.h"
-#include "render/chart_frames.h"
-#include "render/font_cache.h"
-#include "render/font_scan.h"
-#include "render/png_export.h"
-#include "render/print_renderer.h"
-#include "render/print_text_reach.h"
+#include "render/chart/chart_frames.h"
+#include "render/font/font_cache.h"
+#include "render/font/font_scan.h"
+#include "render/png/png_export.h"
+#include "render/print/print_renderer.h"
+#include "render/text/text_reach.h"
 
 namespace lumicel::cli {
 

@@ -10,7 +10,7 @@
 #include "formula/engine.h"
 #include "io/test_files.h"
 #include "layout/print_model.h"
-#include "render/chart_frames.h"
+#include "render/chart/chart_frames.h"
 #include "render/pdf/pdf_test_support.h"
 #include "templates/template_catalogue.h"
 

@@ -29,12 +29,12 @@ set(LUMICEL_THREADED_TESTS
   io/package/zip_archive_test.cpp
   io/text/csv_export_test.cpp
   io/text/csv_import_test.cpp
-  io/xlsx/xlsx_archive_writer_test.cpp
-  io/xlsx/xlsx_ordered_chunks_test.cpp
-  io/xlsx/xlsx_shared_strings_scanner_test.cpp
-  io/xlsx/xlsx_sheet_data_scanner_test.cpp
-  io/xlsx/xlsx_worksheet_stream_test.cpp
-  io/xlsx/xlsx_worksheet_writer_test.cpp
+  io/xlsx/write/xlsx_archive_writer_test.cpp
+  io/xlsx/read/scan/xlsx_ordered_chunks_test.cpp
+  io/xlsx/read/scan/xlsx_shared_strings_scanner_test.cpp
+  io/xlsx/read/scan/xlsx_sheet_data_scanner_test.cpp
+  io/xlsx/read/xlsx_worksheet_stream_test.cpp
+  io/xlsx/write/xlsx_worksheet_writer_test.cpp
   render/pdf/pdf_object_table_test.cpp)
 list(TRANSFORM LUMICEL_THREADED_TESTS PREPEND "${CMAKE_SOURCE_DIR}/")
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "io/xlsx/xlsx_reader.h"
+#include "io/xlsx/read/xlsx_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     lumicel::io::xlsx::XlsxReadOptions options;

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "io/xlsx/xlsx_roads_test_support.h"
-#include "io/xlsx/xlsx_test_support.h"
+#include "io/xlsx/read/xlsx_roads_test_support.h"
+#include "io/xlsx/read/xlsx_test_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     namespace support = lumicel::io::xlsx::testsupport;

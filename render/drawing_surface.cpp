@@ -1,8 +1,8 @@
 #include "render/drawing_surface.h"
 
-#include "render/font_fallback.h"
+#include "render/font/font_fallback.h"
 #include "render/pdf/pdf_canvas.h"
-#include "render/text_shaping.h"
+#include "render/text/text_shaping.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // graphics form and a PDF form, so the same drawing code makes images and PDF
 // pages.
 
-#include "render/text_layout.h"
+#include "render/text/text_layout.h"
 
 #include "render/juce_graphics_lean.h"
 

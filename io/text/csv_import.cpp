@@ -8,7 +8,7 @@
 #include "core/unicode.h"
 #include "io/text/csv_fields.h"
 #include "io/text/csv_record_typing.h"
-#include "io/text/csv_row_writer.h"
+#include "io/text/csv_row_store.h"
 #include "io/text/delimited_decoder.h"
 #include "io/text/delimited_splitter.h"
 #include "io/text/import_sheet.h"
@@ -166,7 +166,7 @@ private:
     std::size_t inputSize;
     DelimitedDecoder decoder;
     DelimitedSplitter splitter;
-    CsvRowWriter writer;
+    CsvRowStore writer;
     bool validateFields;
     bool holdingBack = true;
     std::vector<Record> held;

@@ -5,7 +5,7 @@
 #include "core/parallel_tasks.h"
 #include "core/unicode.h"
 #include "io/text/csv_fields.h"
-#include "io/text/csv_row_writer.h"
+#include "io/text/csv_row_store.h"
 #include "io/text/import_sheet.h"
 #include "io/text/import_values.h"
 #include "io/text/text_decoding.h"

@@ -2,7 +2,7 @@
 
 // The fields of delimited-text records typed into cells apart from the
 // sheet, so that many can be typed on several threads: each field is typed
-// on its own, and CsvRowWriter stores the results in field order.
+// on its own, and CsvRowStore stores the results in field order.
 
 #include <cstddef>
 #include <optional>

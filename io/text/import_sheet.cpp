@@ -5,7 +5,7 @@
 
 #include "core/hex_digit.h"
 #include "core/unicode.h"
-#include "io/text/csv_row_writer.h"
+#include "io/text/csv_row_store.h"
 #include "io/text/import_values.h"
 #include "model/sheet_name.h"
 

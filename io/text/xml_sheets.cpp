@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "core/grouped_count.h"
-#include "io/text/csv_row_writer.h"
+#include "io/text/csv_row_store.h"
 #include "io/text/import_sheet.h"
 #include "io/text/import_values.h"
 #include "model/cell_address.h"

@@ -1,0 +1,266 @@
+#include "io/xlsx/read/scan/xlsx_sheet_data_scanner.h"
+
+#include <bit>
+
+#include "io/xlsx/common/xlsx_helpers.h"
+#include "io/xlsx/read/scan/xlsx_ordered_chunks.h"
+#include "io/xlsx/read/scan/xlsx_row_chunks.h"
+#include "model/cell_address.h"
+
+namespace lumicel::io::xlsx {
+namespace {
+
+using markup::Attribute;
+using markup::Lex;
+using markup::Name;
+using Kept = RichTextScanner::Kept;
+
+
+// The common form "AB12": the same address the general parser gives, without its checks' cost.
+std::optional<model::CellAddress> plainAddress(std::string_view text) {
+    std::size_t i = 0;
+    int col = 0;
+    while (i < text.size() && i < 3 && text[i] >= 'A' && text[i] <= 'Z') col = col * 26 + (text[i++] - 'A' + 1);
+    if (i == 0 || i == text.size() || text[i] < '1' || text[i] > '9' || text.size() - i > 7) return std::nullopt;
+    int row = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        row = row * 10 + (text[i] - '0');
+    }
+    if (row > model::kMaxRows || col > model::kMaxColumns) return std::nullopt;
+    return model::CellAddress{row, col, false, false};
+}
+
+// Which of the allowed attributes `name` is, as a bit; 0 when it is not allowed.
+template <std::size_t N>
+unsigned attributeBit(const Name& name, const std::array<std::string_view, N>& allowed) {
+    if (!name.prefix.empty()) return 0;
+    for (std::size_t i = 0; i < N; ++i)
+        if (allowed[i] == name.local) return 1U << i;
+    return 0;
+}
+
+constexpr std::array<std::string_view, 5> kCellAttributes = {"r", "s", "t", "cm", "vm"};
+constexpr std::array<std::string_view, 5> kFormulaAttributes = {"t", "si", "ref", "ca", "aca"};
+// The first three are the ones the row reader uses, in the order of its arguments.
+constexpr std::size_t kReadRowAttributes = 3;
+constexpr unsigned kReadRowBits = (1U << kReadRowAttributes) - 1;
+constexpr std::array<std::string_view, 12> kRowAttributes = {"r",         "ht",       "hidden",       "customHeight",
+                                                             "spans",     "s",        "customFormat", "outlineLevel",
+                                                             "collapsed", "thickTop", "thickBot",     "ph"};
+// "s", "customFormat" and "outlineLevel": kept to tell what the model drops.
+constexpr unsigned kRowExtraBits = 0b111U << 5;
+
+void assignValue(const Attribute& attribute, std::string& into) {
+    if (attribute.hasReference) markup::decodeValue(attribute.raw, into);
+    else into.assign(attribute.raw);
+}
+
+// The value as it reads: in place unless it holds references.
+std::string_view valueOf(const Attribute& attribute, std::string& scratch) {
+    if (!attribute.hasReference) return attribute.raw;
+    markup::decodeValue(attribute.raw, scratch);
+    return scratch;
+}
+
+}  // namespace
+
+SheetDataScanner::SheetDataScanner(CellSink& cells, const markup::Namespaces& namespaces)
+    : reader_(cells), namespaces_(namespaces), elements_(namespaces) {}
+
+void SheetDataScanner::readInChunks(CellReader& reader, const WorksheetContext& context) {
+    if (context.chunkBytes > 0) chunked_.emplace(Chunked{reader, context, {}});
+}
+
+bool SheetDataScanner::scanWholeRows(std::string_view rows) {
+    const Scanned scanned = scanOneByOne(rows);
+    return scanned.step == Step::More && scanned.consumed == rows.size() && !inRow_;
+}
+
+SheetDataScanner::Scanned SheetDataScanner::scanUnits(std::string_view bytes) {
+    std::size_t done = 0;
+    const auto longEnough = [&] { return bytes.size() - done >= 2 * chunked_->context.chunkBytes; };
+    if (chunked_ && longEnough()) {
+        // A run cut short of a row's end, as most are, ends that row here first:
+        // the rows after it go to the cores.
+        if (inRow_) {
+            const std::size_t next = nextStartTag(bytes, kRowStartTag, 0);
+            if (next != std::string_view::npos) {
+                const Scanned lead = scanOneByOne(bytes.substr(0, next));
+                if (lead.step != Step::More) return lead;
+                done = lead.consumed;
+            }
+        }
+        if (!inRow_ && longEnough()) {
+            const std::optional<std::size_t> read = readChunks(bytes.substr(done));
+            if (!read) return {Step::Abort, 0};
+            done += *read;
+        }
+    }
+    Scanned rest = scanOneByOne(bytes.substr(done));
+    if (rest.step == Step::More || rest.step == Step::End) rest.consumed += done;
+    return rest;
+}
+
+std::optional<std::size_t> SheetDataScanner::readChunks(std::string_view bytes) {
+    const WorksheetContext& context = chunked_->context;
+    bool aborted = false;
+    const ChunkedRun run = readRunInChunks(
+        bytes, kRowStartTag, context.chunkBytes, chunked_->buffers,
+        [&](std::string_view rows, ChunkRows& chunk) { return readRowChunk(rows, namespaces_, context, chunk); },
+        [&](ChunkRows& chunk) {
+            chunked_->reader.applyRows(chunk.rows, chunk.heights);
+            if (auto error = chunked_->reader.storeCells(chunk.cells)) {
+                error_ = std::move(*error);
+                aborted = true;
+                return false;
+            }
+            nodes_ += chunk.nodes;
+            return true;
+        });
+    if (aborted) return std::nullopt;
+    // Once declined, the rest of the part goes on the one-thread road without trying again.
+    if (run.declined) chunked_.reset();
+    return run.consumed;
+}
+
+// A unit is a blank run, a row's start or end tag, or a whole cell; its effects come once it is whole.
+SheetDataScanner::Scanned SheetDataScanner::scanOneByOne(std::string_view bytes) {
+    const char* begin = bytes.data();
+    const char* end = begin + bytes.size();
+    const char* p = begin;
+    const auto more = [&](const char* unit) { return Scanned{Step::More, static_cast<std::size_t>(unit - begin)}; };
+    for (;;) {
+        p = markup::pastBlanks(p, end);
+        const char* unit = p;
+        if (p == end) return more(unit);
+        if (*p != '<') return {Step::Decline, 0};
+        if (end - p < 2) return more(unit);
+        elements_.unitNodes = 0;
+        Lex read = Lex::Decline;
+        if (p[1] == '/') {
+            if (!inRow_) return {Step::End, static_cast<std::size_t>(unit - begin)};
+            p += 2;
+            read = markup::readEndTag(p, end, row_);
+            if (read == Lex::Ok) inRow_ = false;
+        } else if (!inRow_) {
+            ++p;
+            read = scanRow(p, end);
+        } else {
+            ++p;
+            Name name;
+            read = markup::readName(p, end, name);
+            if (read == Lex::Ok) read = namespaces_.isSheet(name) && name.local == "c" ? scanCell(p, end, name.qualified) : Lex::Decline;
+            if (read == Lex::Ok) {
+                if (auto error = reader_.readCell(cell_)) {
+                    error_ = std::move(*error);
+                    return {Step::Abort, 0};
+                }
+            }
+        }
+        if (read == Lex::More) return more(unit);
+        if (read == Lex::Decline) return {Step::Decline, 0};
+        nodes_ += elements_.unitNodes;
+    }
+}
+
+Lex SheetDataScanner::scanRow(const char*& p, const char* end) {
+    Name name;
+    if (const Lex read = markup::readName(p, end, name); read != Lex::Ok) return read;
+    if (!namespaces_.isSheet(name) || name.local != "row") return Lex::Decline;
+    unsigned seen = 0;
+    unsigned given = 0;
+    markup::SeenNames prefixed;
+    bool selfClosing = false;
+    const Lex read = markup::readAttributes(p, end, selfClosing, [&](const Attribute& attribute) {
+        if (!attribute.name.prefix.empty()) {
+            // Other namespaces' row attributes (such as a descent) are ignored, as expat's reader ignores them.
+            const unsigned known = attributeBit(Name{attribute.name.local, {}, attribute.name.local}, kRowAttributes);
+            return namespaces_.declares(attribute.name.prefix) && (known & kReadRowBits) == 0 &&
+                   prefixed.add(attribute.name.qualified);
+        }
+        const unsigned bit = attributeBit(attribute.name, kRowAttributes);
+        if (bit == 0 || (seen & bit) != 0) return false;
+        seen |= bit;
+        if ((bit & (kReadRowBits | kRowExtraBits)) != 0) {
+            const auto index = static_cast<std::size_t>(std::countr_zero(bit));
+            assignValue(attribute, rowValues_[index]);
+            given |= bit;
+        }
+        return true;
+    });
+    if (read != Lex::Ok) return read;
+    ++elements_.unitNodes;
+    const auto value = [&](std::size_t i) { return (given & (1U << i)) != 0 ? rowValues_[i].c_str() : nullptr; };
+    reader_.startRow(value(0), value(1), value(2));
+    if ((given & kRowExtraBits) != 0)
+        if (const RowExtras extras = readRowExtras(value(7), value(6), value(5)); extras.any())
+            reader_.dropRowExtras(extras);
+    inRow_ = !selfClosing;
+    if (inRow_) row_.assign(name.qualified);
+    return Lex::Ok;
+}
+
+Lex SheetDataScanner::scanCell(const char*& p, const char* end, std::string_view name) {
+    cell_.clear();
+    unsigned seen = 0;
+    bool selfClosing = false;
+    Lex read = markup::readAttributes(p, end, selfClosing, [&](const Attribute& attribute) {
+        const unsigned bit = attributeBit(attribute.name, kCellAttributes);
+        if (bit == 0 || (seen & bit) != 0) return false;
+        seen |= bit;
+        if (bit == 1) {
+            setAddress(valueOf(attribute, scratch_));
+        } else if (bit == 2) {
+            cell_.formatIndex = parseIntAttribute(valueOf(attribute, scratch_));
+        } else if (bit == 4) {
+            assignValue(attribute, cell_.type);
+        }
+        return true;
+    });
+    if (read != Lex::Ok) return read;
+    ++elements_.unitNodes;
+    if (selfClosing) return Lex::Ok;
+    for (;;) {
+        Name child;
+        bool ended = false;
+        read = elements_.nextChild(p, end, name, child, ended);
+        if (read != Lex::Ok || ended) return read;
+        if (child.local == "v" && !cell_.hasValue) {
+            cell_.hasValue = true;
+            const Kept value{cell_.value, kMaxKeptTextBytes, cell_.textCut};
+            read = elements_.scanTextElement(p, end, child.qualified, value, markup::noAttributes);
+        } else if (child.local == "f" && !cell_.hasFormula) {
+            cell_.hasFormula = true;
+            unsigned formulaSeen = 0;
+            const Kept formula{cell_.formula, kMaxKeptFormulaBytes, cell_.formulaCut};
+            read = elements_.scanTextElement(p, end, child.qualified, formula, [&](const Attribute& attribute) {
+                const unsigned bit = attributeBit(attribute.name, kFormulaAttributes);
+                if (bit == 0 || (formulaSeen & bit) != 0) return false;
+                formulaSeen |= bit;
+                if (bit == 1) assignValue(attribute, cell_.formulaKind);
+                else if (bit == 2) assignValue(attribute, cell_.formulaIndex);
+                else if (bit == 4) assignValue(attribute, cell_.formulaRange);
+                return true;
+            });
+        } else if (child.local == "is" && !cell_.hasInline) {
+            cell_.hasInline = true;
+            read = elements_.scanRichText(p, end, child.qualified, cell_.inlineText, cell_.textCut);
+            cell_.inlineFormatted = elements_.formatted;
+        } else {
+            return Lex::Decline;
+        }
+        if (read != Lex::Ok) return read;
+    }
+}
+
+void SheetDataScanner::setAddress(std::string_view reference) {
+    if (const auto plain = plainAddress(reference)) {
+        cell_.hasReference = true;
+        cell_.address = plain;
+        return;
+    }
+    cell_.setReference(reference);
+}
+
+}  // namespace lumicel::io::xlsx
