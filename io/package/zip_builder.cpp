@@ -7,16 +7,11 @@
 #include <cstdint>
 
 #include "io/package/zip_part_order.h"
+#include "io/package/zip_records.h"
 
 namespace lumicel::io::zip {
 namespace {
 
-constexpr std::size_t kMaxEntries = 65535;
-constexpr std::size_t kMaxNameBytes = 65535;
-constexpr std::uint64_t kMaxFieldValue = 0xFFFFFFFFu;  // 32-bit sizes and offsets, all ones reserved
-constexpr std::uint64_t kLocalHeaderSize = 30;
-constexpr std::uint64_t kDirectoryRecordSize = 46;
-constexpr std::uint64_t kEndRecordSize = 22;
 
 // The DOS fields are written from local-time fields, so the instant is built
 // in local time to read 2000-01-01 00:00 in every time zone.
@@ -31,10 +26,10 @@ public:
     void add(const juce::String& path, std::size_t size, int level) {
         const auto nameBytes = static_cast<std::uint64_t>(path.getNumBytesAsUTF8());
         const std::uint64_t stored = level > 0 ? ::compressBound(static_cast<uLong>(size)) : size;
-        fits_ = fits_ && ++entries_ <= kMaxEntries && nameBytes <= kMaxNameBytes && size < kMaxFieldValue;
+        fits_ = fits_ && ++entries_ <= kMaxEntries && nameBytes <= kMaxNameBytes && size < kZip64Marker;
         bound_ += kLocalHeaderSize + kDirectoryRecordSize + 2 * nameBytes + stored;
     }
-    bool fits() const { return fits_ && bound_ + kEndRecordSize < kMaxFieldValue; }
+    bool fits() const { return fits_ && bound_ + kEndRecordSize < kZip64Marker; }
 
 private:
     std::size_t entries_ = 0;

@@ -4,19 +4,13 @@
 #include <array>
 #include <cstring>
 
+#include "io/package/zip_records.h"
+
 namespace lumicel::io::zip {
 namespace {
 
-constexpr std::uint32_t kEndRecordSignature = 0x06054b50;
-constexpr std::uint32_t kDirectoryRecordSignature = 0x02014b50;
-constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
-constexpr std::size_t kLocalHeaderSize = 30;
-constexpr std::size_t kEndRecordSize = 22;
-constexpr std::size_t kDirectoryRecordSize = 46;
 constexpr std::int64_t kEndRecordSearchSpan = 1048576;
 constexpr std::uint16_t kEncryptedFlag = 1;
-// A 32-bit size or offset that stands in the Zip64 extra field instead.
-constexpr std::uint64_t kZip64Marker = 0xFFFFFFFFu;
 constexpr std::uint16_t kZip64ExtraId = 0x0001;
 
 std::uint16_t le16(const char* p) {

@@ -11,19 +11,14 @@
 #include "core/parallel_tasks.h"
 #include "io/block_deflater.h"
 #include "io/package/zip_part_order.h"
+#include "io/package/zip_records.h"
 #include "io/xlsx/write/xlsx_chunked_part_writer.h"
 
 namespace lumicel::io::xlsx {
 namespace {
 
-constexpr std::size_t kMaxEntries = 65535;
-constexpr std::size_t kMaxNameBytes = 65535;
-constexpr std::uint64_t kMaxField = 0xFFFFFFFFu;  // all ones would ask for Zip64
 constexpr std::uint16_t kDosDate = (20 << 9) | (1 << 5) | 1;  // 2000-01-01
 constexpr std::uint16_t kVersionNeeded = 20;
-constexpr std::size_t kLocalHeaderBytes = 30;
-constexpr std::size_t kDirectoryRecordBytes = 46;
-constexpr std::size_t kEndRecordBytes = 22;
 // Chunks of a streamed part deflated together; bounds the text held.
 constexpr std::size_t kChunksInFlight = 8;
 
@@ -136,7 +131,7 @@ bool deflateStreamed(const PartProducer& produce, const ArchiveOptions& options,
             fill(batch + 1);
         }
         appendPieces(pieces, entry, out);
-        if (entry.size >= kMaxField || entry.compressedSize >= kMaxField) return false;
+        if (entry.size >= zip::kZip64Marker || entry.compressedSize >= zip::kZip64Marker) return false;
         if (last) return true;
     }
 }
@@ -169,7 +164,7 @@ bool deflateChunked(const ChunkedPartWriter& chunks, const ArchiveOptions& optio
     if (count == 1) {
         std::string text;
         chunks.writeChunk(0, text);
-        if (text.size() >= kMaxField) return false;
+        if (text.size() >= zip::kZip64Marker) return false;
         if (level == archiveLevel) {
             deflateText(text, options, level, whole, entry, out);
         } else {
@@ -194,7 +189,7 @@ bool deflateChunked(const ChunkedPartWriter& chunks, const ArchiveOptions& optio
         },
         options.threads);
     appendPieces(pieces, entry, out);
-    return entry.size < kMaxField && entry.compressedSize < kMaxField;
+    return entry.size < zip::kZip64Marker && entry.compressedSize < zip::kZip64Marker;
 }
 
 // Whole parts too small to be cut, deflated side by side when there are cores
@@ -254,18 +249,18 @@ void reserveRoom(const std::vector<PackageEntry>& parts, std::vector<std::uint8_
     std::size_t texts = 0;
     std::size_t records = 0;
     for (const PackageEntry& part : parts) {
-        texts += kLocalHeaderBytes + part.name.size() + part.text.size();
-        records += kDirectoryRecordBytes + part.name.size();
+        texts += zip::kLocalHeaderSize + part.name.size() + part.text.size();
+        records += zip::kDirectoryRecordSize + part.name.size();
     }
-    if (texts + records + kEndRecordBytes >= kMaxField) return;  // refused once it is reached
-    out.reserve(texts + records + kEndRecordBytes);
+    if (texts + records + zip::kEndRecordSize >= zip::kZip64Marker) return;  // refused once it is reached
+    out.reserve(texts + records + zip::kEndRecordSize);
     directory.reserve(records);
 }
 
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> writeArchive(std::vector<PackageEntry> parts, const ArchiveOptions& options) {
-    if (parts.size() > kMaxEntries) return std::nullopt;
+    if (parts.size() > zip::kMaxEntries) return std::nullopt;
     std::stable_sort(parts.begin(), parts.end(), [](const PackageEntry& a, const PackageEntry& b) {
         return zip::partRank(a.name) < zip::partRank(b.name);
     });
@@ -278,11 +273,11 @@ std::optional<std::vector<std::uint8_t>> writeArchive(std::vector<PackageEntry> 
     for (std::size_t index = 0; index < parts.size(); ++index) {
         PackageEntry& part = parts[index];
         const std::string_view name = part.name;
-        if (name.size() > kMaxNameBytes) return std::nullopt;
+        if (name.size() > zip::kMaxNameBytes) return std::nullopt;
         const std::uint64_t offset = out.size();
-        if (offset >= kMaxField) return std::nullopt;
+        if (offset >= zip::kZip64Marker) return std::nullopt;
         // The header's sizes are filled in once the data is written after it.
-        out.resize(offset + kLocalHeaderBytes);
+        out.resize(offset + zip::kLocalHeaderSize);
         appendBytes(out, name);
         Entry entry;
         if (const ChunkedPartWriter* chunks = part.produce.target<ChunkedPartWriter>()) {
@@ -296,16 +291,16 @@ std::optional<std::vector<std::uint8_t>> writeArchive(std::vector<PackageEntry> 
             deflatedSmall[index].reset();
             std::string().swap(part.text);
         } else {
-            if (part.text.size() >= kMaxField) return std::nullopt;
+            if (part.text.size() >= zip::kZip64Marker) return std::nullopt;
             deflateText(part.text, options, level, whole, entry, out);
             std::string().swap(part.text);
         }
         std::vector<std::uint8_t> header;
-        put32(header, 0x04034b50);
+        put32(header, zip::kLocalHeaderSignature);
         commonFields(header, entry, name.size());
         std::copy(header.begin(), header.end(), out.begin() + static_cast<std::ptrdiff_t>(offset));
 
-        put32(directory, 0x02014b50);
+        put32(directory, zip::kDirectoryRecordSignature);
         put16(directory, kVersionNeeded);  // made by
         commonFields(directory, entry, name.size());
         put16(directory, 0);  // comment
@@ -314,11 +309,11 @@ std::optional<std::vector<std::uint8_t>> writeArchive(std::vector<PackageEntry> 
         put32(directory, 0);  // external attributes
         put32(directory, offset);
         appendBytes(directory, name);
-        if (out.size() + directory.size() + kEndRecordBytes >= kMaxField) return std::nullopt;
+        if (out.size() + directory.size() + zip::kEndRecordSize >= zip::kZip64Marker) return std::nullopt;
     }
     const std::uint64_t directoryOffset = out.size();
     out.insert(out.end(), directory.begin(), directory.end());
-    put32(out, 0x06054b50);
+    put32(out, zip::kEndRecordSignature);
     put16(out, 0);
     put16(out, 0);
     put16(out, parts.size());
