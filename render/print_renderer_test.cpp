@@ -397,8 +397,8 @@ TEST_F(PrintRendererTest, ANumberThatFitsIsPrintedRightAlignedWithItsIndent) {
     ASSERT_EQ(page.layouts.size(), 1u);
     EXPECT_EQ(page.starting("layout"), (std::vector<std::string>{"layout 1234 clip 0 0 64 20 FF000000"}));
     const TextLine& number = page.layouts[0].lines[0];
-    // 3 px of padding and 9 px of indent from the right edge.
-    EXPECT_NEAR(number.x + number.width, 52, 0.01);
+    // 2 px of margin and 9 px of indent from the right edge.
+    EXPECT_NEAR(number.x + number.width, 53, 0.01);
     EXPECT_TRUE(page.layouts[0].font.isBold());
 }
 
