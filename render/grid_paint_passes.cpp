@@ -158,6 +158,7 @@ void GridPainter::paintCells(juce::Graphics& g, PaneContext& context, GridPaintS
             const core::Json& style = sheet.styleAt(r, c);
             const juce::Rectangle<float> rect = context.cellRect(r, c);
             CellDecoration decoration = makeCellDecoration(style, cf ? &*cf : nullptr);
+            // A value's icon is painted with its text, which may need the icon's room.
             std::optional<CellIcon> icon =
                 model::isBlankCell(cell) ? std::nullopt : std::exchange(decoration.icon, std::nullopt);
             if (!decoration.isEmpty()) paintCellDecoration(surface, decoration, rect, zoom);

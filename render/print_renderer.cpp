@@ -230,7 +230,8 @@ void PrintRenderer::drawPageCells(Surface& surface, const layout::PrintPage& pag
     for (const layout::PlacedCell& cell : placed) {
         if (!(cell.clipWidth > 0 && cell.clipHeight > 0)) continue;
         std::optional<edit::CfResult> cf = conditionalFormat(*cell.cell);
-        // Fills, data bars and icons as the grid paints them, at the page's scale.
+        // Fills and data bars as the grid paints them, at the page's scale; the
+        // icon waits for the text, which may need its room.
         CellDecoration decoration = makeCellDecoration(styleJsonOf(*cell.cell), cf ? &*cf : nullptr);
         std::optional<CellIcon> icon = std::exchange(decoration.icon, std::nullopt);
 

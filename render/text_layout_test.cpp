@@ -136,6 +136,18 @@ TEST_F(TextLayoutTest, WrappedLinesAreMeasuredWithoutTrailingSpaces) {
     EXPECT_FLOAT_EQ(layout.bounds.getHeight(), 2 * lineHeight);
 }
 
+// A word as wide as its cell less the margins stays whole; a pixel less and it breaks.
+TEST_F(TextLayoutTest, AWrappedWordThatFitsBetweenTheMarginsIsNotBroken) {
+    for (const char* word : {"1003991", "trabajados", "Días"}) {
+        const float w = textWidth(font, juce::String::fromUTF8(word));
+        auto r = request(word, {0, 0, w + 4, 100});
+        r.wrap = true;
+        EXPECT_EQ(texts(renderer.layoutText(r)), juce::StringArray(juce::String::fromUTF8(word))) << word;
+        r.box.setWidth(w + 3);
+        EXPECT_EQ(renderer.layoutText(r).lines.size(), 2u) << word;
+    }
+}
+
 TEST_F(TextLayoutTest, RotatedAndStackedText) {
     auto r = request("Hello\nWorld", {0, 0, 100, 200});
     r.rotation = 90;
