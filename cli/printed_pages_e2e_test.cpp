@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -605,9 +607,9 @@ TEST_F(PrintedPages, StackedTextFitsItsRowAndIconsKeepBesideTheirValues) {
     write("apilado.lumicel",
           R"({"version":1,"name":"Libro.xlsx","sheets":[{"id":"s1","name":"Apilado","rowHeights":{"1":106.67},)"
           R"("styles":[{},{"align":{"rotate":255}}],"cells":{"A1":{"t":"s","v":"Apilado","s":1}}},)"
-          R"({"id":"s2","name":"Iconos","rowHeights":{"1":60},"colWidths":{"B":44},)"
-          R"("conditionalFormatting":[{"type":"iconSet","ranges":["A1:B2"],"icons":{"set":"traffic"}}],)"
-          R"("cells":{"A1":{"t":"n","v":5},"B2":{"t":"n","v":123456}}}]})");
+          R"({"id":"s2","name":"Iconos","rowHeights":{"1":60},"colWidths":{"B":80,"C":44},)"
+          R"("conditionalFormatting":[{"type":"iconSet","ranges":["A1:C2"],"icons":{"set":"traffic"}}],)"
+          R"("cells":{"A1":{"t":"n","v":5},"B2":{"t":"n","v":123456},"C2":{"t":"n","v":1234}}}]})");
     const auto picture = [&](const std::string& sheet, const std::string& out) {
         const auto result = runProgram(directory, {"render", "apilado.lumicel", out, "--sheet", sheet});
         EXPECT_EQ(result.code, 0) << out << ": " << result.err;
@@ -643,13 +645,20 @@ TEST_F(PrintedPages, StackedTextFitsItsRowAndIconsKeepBesideTheirValues) {
         const Box icon = boundsOf(icons, colourful, 0, 0, icons.width, 60);
         EXPECT_GT(icon.top, 38) << kind;
         EXPECT_GE(icon.bottom, 50) << kind;
-        // In the 44 px column of B the value starts right of the icon.
-        const Box narrowIcon = boundsOf(icons, colourful, 64, 61, 108, 80);
-        const Box narrowValue = boundsOf(icons, black, 64, 61, 108, 80);
-        ASSERT_GE(narrowIcon.right, 0) << kind;
-        ASSERT_GE(narrowValue.right, 0) << kind;
-        EXPECT_GT(narrowValue.left, narrowIcon.right) << kind;
+        // In the 80 px column of B the value starts right of the icon.
+        const Box besideIcon = boundsOf(icons, colourful, 64, 61, 144, 80);
+        const Box besideValue = boundsOf(icons, black, 64, 61, 144, 80);
+        ASSERT_GE(besideIcon.right, 0) << kind;
+        ASSERT_GE(besideValue.right, 0) << kind;
+        EXPECT_GT(besideValue.left, besideIcon.right) << kind;
+        // The 44 px column of C holds its value, not both: the value prints, the icon is left out.
+        EXPECT_LT(boundsOf(icons, colourful, 145, 61, 188, 80).right, 0) << kind;
+        EXPECT_GE(boundsOf(icons, black, 145, 61, 188, 80).right, 0) << kind;
     }
+    std::istringstream printed(
+        lumicel::render::test::runTool("pdftotext '" + (directory / "iconos.pdf").string() + "' -"));
+    const std::vector<std::string> words{std::istream_iterator<std::string>(printed), {}};
+    EXPECT_EQ(words, (std::vector<std::string>{"5", "123456", "1234"}));
 }
 
 // Each run of the program maps its memory elsewhere: charts printed as images

@@ -26,7 +26,7 @@ struct Case {
     int alignStyle;     // where the value sits: 1 right, 2 centre
 };
 
-// Each cell leaves 56 px for its text: "98765,43" fits and "98765,432" does not.
+// Each cell leaves 58 px for its text: "98765,43" fits and "98765,432" does not.
 constexpr int kColumnWidth = 62;
 constexpr int kRowHeight = 20;
 constexpr Case kCases[] = {

@@ -53,7 +53,7 @@ void buildCronograma(WorkbookBuilder& workbook) {
     for (int week = 0; week < kWeeks; ++week) {
         sheet.setCell(cellAddress(kFirstWeekColumn + week, 4), "d", core::Json(monday + 7 * week), core::Json(),
                       "cabeceraFecha");
-        sheet.setColumnWidths({{model::columnLetters(kFirstWeekColumn + week), 34}});
+        sheet.setColumnWidths({{model::columnLetters(kFirstWeekColumn + week), 44}});
     }
     sheet.setColumnWidths({{"A", 210}, {"B", 110}, {"C", 90}, {"D", 90}, {"E", 56}});
 

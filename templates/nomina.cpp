@@ -16,7 +16,7 @@ void buildNomina(WorkbookBuilder& workbook) {
         {"Empleado", "text", 200, "", "", {}, {}},
         {"Cargo", "text", 140, "", "", {}, {}},
         {"Salario base", "money", 110, "", "sum", {}, {}},
-        {"Días trabajados", "int", 100, "", "", {}, {}},
+        {"Días trabajados", "int", 112, "", "", {}, {}},
         {"Devengado", "money", 110, "=SI(C{r}=\"\";\"\";C{r}*D{r}/$E$3)", "sum", {}, {}},
         {"Deducciones", "money", 110, "=SI(C{r}=\"\";\"\";E{r}*$B$3)", "sum", {}, {}},
         {"Neto a pagar", "money", 120, "=SI(C{r}=\"\";\"\";E{r}-F{r})", "sum", {}, {}},

@@ -15,6 +15,8 @@ struct GridPainter::CellItem {
     juce::Rectangle<float> rect;
     // Merged areas never spill into their neighbours.
     bool merged = false;
+    // Painted with the text, which may need the icon's room.
+    std::optional<CellIcon> icon;
 };
 
 }  // namespace lumicel::render

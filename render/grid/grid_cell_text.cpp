@@ -3,7 +3,8 @@
 #include "model/cell_address.h"
 #include "render/grid/grid_cell_item.h"
 #include "render/font/font_fallback.h"
-#include "render/grid/grid_icons.h"
+#include "render/grid/grid_decoration.h"
+#include "render/grid/grid_icon_room.h"
 
 #include "model/numfmt/format_locale.h"
 #include "model/style_table.h"
@@ -52,6 +53,11 @@ std::string textKey(const TextRequest& request) {
     // The value, not the text, decides how a General number shortens.
     if (request.generalNumber) appendBytes(key, *request.generalNumber);
     return key;
+}
+
+void paintIcon(juce::Graphics& g, const CellIcon& icon, juce::Rectangle<float> cell, float zoom) {
+    GraphicsSurface surface(g);
+    paintCellIcon(surface, icon, cell, zoom);
 }
 
 void reduceToLayoutClip(juce::Graphics& g, const TextLayout& layout) {
@@ -176,14 +182,16 @@ void GridPainter::paintCellText(juce::Graphics& g, const PaneContext& context, c
     } else {
         text = cellDisplayText(cell, *style, model::numfmt::esES());
     }
-    if (text.text.empty()) return;
+    const float zoom = static_cast<float>(context.zoom);
+    if (text.text.empty()) {
+        if (item.icon) paintIcon(g, *item.icon, item.rect, zoom);
+        return;
+    }
     if (options.paintedTexts) options.paintedTexts->push_back(text.text);
 
     const TextStyle textStyle = readTextStyle(*style, text);
-    const float zoom = static_cast<float>(context.zoom);
-    // An icon keeps the value off it.
-    const juce::Rectangle<float> box = item.cf && item.cf->icon ? besideIcon(item.rect, zoom) : item.rect;
-    TextRequest request = makeTextRequest(text, textStyle, juce::Colour(kGridTextColour), box, zoom);
+    TextRequest request = makeTextRequest(text, textStyle, juce::Colour(kGridTextColour), item.rect, zoom);
+    if (item.icon && makeRoomForIcon(textRenderer, request, zoom)) paintIcon(g, *item.icon, item.rect, zoom);
     if (canOverflow(text, textStyle, item.merged)) {
         const int row = item.row;
         const auto isFree = [&](int c) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace lumicel::render {
@@ -221,6 +222,37 @@ TEST(EnclosingIntRectTest, FloorsNearAndCeilsFarEdges) {
     EXPECT_EQ(enclosingIntRect(2, 3, 4, 5), (juce::Rectangle<int>{2, 3, 4, 5}));
     const juce::Rectangle<int> huge = enclosingIntRect(-1e20f, 0, 3e20f, 1);
     EXPECT_EQ(huge.getX(), std::numeric_limits<int>::min());
+}
+
+// An icon shows beside a value only when the cell holds both; else the value has the whole cell.
+TEST_F(GridCellTextTest, AnIconLeavesTheValueItsRoom) {
+    const int whole = style(R"({"numFmt": "0%"})");
+    const int threeDecimals = style(R"({"numFmt": "0,000%"})");
+    number(1, 1, -0.456, whole);
+    number(1, 2, -0.456, threeDecimals);
+    sheet.conditionalFormatting = testing::json(R"([{"type": "iconSet", "ranges": ["A1:B1"], "icons": {"set": "traffic"}}])");
+    GridPaintOptions options;
+    options.conditionalFormats = true;
+    const juce::Image image = paint(128, 20, options);
+    const auto colourful = [&](juce::Rectangle<int> box) {
+        int count = 0;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x) {
+                const juce::Colour c = image.getPixelAt(x, y);
+                const int r = c.getRed(), g = c.getGreen(), b = c.getBlue();
+                if (std::max({r, g, b}) - std::min({r, g, b}) > 80) ++count;
+            }
+        return count;
+    };
+    EXPECT_GT(colourful({2, 2, 16, 16}), 20);
+    EXPECT_EQ(colourful({66, 2, 16, 16}), 0);
+    std::vector<std::string> shown;
+    for (const auto& [key, entry] : painter.textCache) {
+        ASSERT_EQ(entry->layout.lines.size(), 1u);
+        shown.push_back(entry->layout.lines[0].text.toStdString());
+    }
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"-45,600%", "-46%"}));
 }
 
 }  // namespace

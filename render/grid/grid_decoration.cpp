@@ -80,6 +80,13 @@ void drawDataBar(DrawingSurface& surface, const CellDataBar& bar, juce::Rectangl
         surface.fillRect(base, edge);
 }
 
+void paintCellIcon(DrawingSurface& surface, const CellIcon& icon, juce::Rectangle<float> cell, float scale) {
+    // Icons leave translucent colours behind them, which would tint what is drawn next.
+    surface.saveState();
+    drawIcon(surface, iconFamilyFromName(icon.set, icon.count), icon.index, iconBox(cell, scale, icon.vAlign));
+    surface.restoreState();
+}
+
 void paintCellDecoration(DrawingSurface& surface, const CellDecoration& decoration, juce::Rectangle<float> cell,
                          float scale) {
     if (cell.getWidth() <= 0 || cell.getHeight() <= 0) return;
@@ -87,13 +94,7 @@ void paintCellDecoration(DrawingSurface& surface, const CellDecoration& decorati
     if (decoration.cfBorder && decoration.cfBorder->style != BorderStyle::None)
         drawCfOutline(surface, *decoration.cfBorder, cell);
     if (decoration.dataBar) drawDataBar(surface, *decoration.dataBar, cell);
-    if (decoration.icon) {
-        // Icons leave translucent colours behind them, which would tint what is drawn next.
-        surface.saveState();
-        drawIcon(surface, iconFamilyFromName(decoration.icon->set, decoration.icon->count), decoration.icon->index,
-                 iconBox(cell, scale, decoration.icon->vAlign));
-        surface.restoreState();
-    }
+    if (decoration.icon) paintCellIcon(surface, *decoration.icon, cell, scale);
 }
 
 }  // namespace lumicel::render

@@ -15,6 +15,8 @@ void fillRectangle(juce::Graphics& g, juce::Colour colour, juce::Rectangle<float
 juce::Rectangle<float> dataBarRect(const CellDataBar& bar, juce::Rectangle<float> cell);
 void drawDataBar(DrawingSurface& surface, const CellDataBar& bar, juce::Rectangle<float> cell);
 // The surface's state is as before afterwards.
+void paintCellIcon(DrawingSurface& surface, const CellIcon& icon, juce::Rectangle<float> cell, float scale);
+// The surface's state is as before afterwards.
 void paintCellDecoration(DrawingSurface& surface, const CellDecoration& decoration, juce::Rectangle<float> cell,
                          float scale);
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace lumicel::render {
 
@@ -156,9 +157,12 @@ void GridPainter::paintCells(juce::Graphics& g, PaneContext& context, GridPaintS
             if (!cell && !cf) continue;
             const core::Json& style = sheet.styleAt(r, c);
             const juce::Rectangle<float> rect = context.cellRect(r, c);
-            const CellDecoration decoration = makeCellDecoration(style, cf ? &*cf : nullptr);
+            CellDecoration decoration = makeCellDecoration(style, cf ? &*cf : nullptr);
+            // A value's icon is painted with its text, which may need the icon's room.
+            std::optional<CellIcon> icon =
+                model::isBlankCell(cell) ? std::nullopt : std::exchange(decoration.icon, std::nullopt);
             if (!decoration.isEmpty()) paintCellDecoration(surface, decoration, rect, zoom);
-            if (cell) items.push_back({r, c, cell, &style, std::move(cf), rect, false});
+            if (cell) items.push_back({r, c, cell, &style, std::move(cf), rect, false, std::move(icon)});
         }
 
     // Pass 2: merged areas, decorated from their top-left cell.
@@ -169,14 +173,16 @@ void GridPainter::paintCells(juce::Graphics& g, PaneContext& context, GridPaintS
         const model::Cell* cell = sheet.findCell(range.row1, range.col1);
         const core::Json& style = sheet.styleAt(range.row1, range.col1);
         std::optional<edit::CfResult> cf = conditionalResult(range.row1, range.col1);
-        const CellDecoration decoration = makeCellDecoration(style, cf ? &*cf : nullptr);
+        CellDecoration decoration = makeCellDecoration(style, cf ? &*cf : nullptr);
+        std::optional<CellIcon> icon =
+            model::isBlankCell(cell) ? std::nullopt : std::exchange(decoration.icon, std::nullopt);
         if (!decoration.fill)
             fillRectangle(g, juce::Colours::white,
                           {rect.getX(), rect.getY(), std::max(0.0f, rect.getWidth() - 1),
                            std::max(0.0f, rect.getHeight() - 1)});
         paintCellDecoration(surface, decoration, rect, zoom);
         ++stats.mergedAreasPainted;
-        mergedItems.push_back({range.row1, range.col1, cell, &style, std::move(cf), rect, true});
+        mergedItems.push_back({range.row1, range.col1, cell, &style, std::move(cf), rect, true, std::move(icon)});
     }
 
     if (linesPastPane) g.restoreState();

@@ -1,7 +1,6 @@
 #include "render/print/print_cell_text.h"
 
 #include "render/text/cell_text_style.h"
-#include "render/grid/grid_icons.h"
 #include "render/text/text_shaping.h"
 
 namespace lumicel::render {
@@ -51,8 +50,6 @@ TextRequest printTextRequest(const PrintTextScope& scope, const layout::PrintCel
         markValueKind(text, *stored, cell.styleJson ? *cell.styleJson : noStyle);
     const bool merged = cell.columnSpan > 1 || cell.rowSpan > 1;
     const bool overflows = canOverflow(text, style, merged);
-    // An icon keeps the value off it.
-    if (cf && cf->icon) rect = besideIcon(rect, 1);
     TextRequest request = makeTextRequest(std::move(text), style, juce::Colour(0xff000000), rect, 1);
     if (!overflows) return request;
     // Columns 1..n of the printed range: a text spills across page edges

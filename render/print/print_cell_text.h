@@ -23,7 +23,8 @@ struct PrintTextScope {
 // aligns right when it starts right to left.
 TextStyle printTextStyle(const layout::PrintCellStyle& style, const std::optional<edit::CfResult>& cf,
                          std::string_view shown);
-// `rect` is the cell's whole rectangle on the page, merged span included.
+// `rect` is the cell's whole rectangle on the page, merged span included,
+// and the request's box, icon or not (see makeRoomForIcon).
 TextRequest printTextRequest(const PrintTextScope& scope, const layout::PrintCell& cell, juce::Rectangle<float> rect,
                              const std::optional<edit::CfResult>& cf);
 

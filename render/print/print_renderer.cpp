@@ -6,12 +6,14 @@
 #include "model/model_dates.h"
 #include "render/text/cell_text_style.h"
 #include "render/grid/grid_decoration.h"
+#include "render/grid/grid_icon_room.h"
 #include "render/png/png_encode.h"
 #include "render/print/print_border_edges.h"
 #include "render/print/print_cell_text.h"
 #include "render/text/text_measure.h"
 
 #include <cmath>
+#include <utility>
 
 namespace lumicel::render {
 
@@ -54,6 +56,8 @@ struct PendingCell {
     juce::Rectangle<float> rect;
     juce::Rectangle<float> clip;
     std::optional<edit::CfResult> cf;
+    // Painted with the text, which may need the icon's room.
+    std::optional<CellIcon> icon;
 };
 
 }  // namespace
@@ -224,8 +228,10 @@ void PrintRenderer::drawPageCells(Surface& surface, const layout::PrintPage& pag
     for (const layout::PlacedCell& cell : placed) {
         if (!(cell.clipWidth > 0 && cell.clipHeight > 0)) continue;
         std::optional<edit::CfResult> cf = conditionalFormat(*cell.cell);
-        // Fills, data bars and icons as the grid paints them, at the page's scale.
-        const CellDecoration decoration = makeCellDecoration(styleJsonOf(*cell.cell), cf ? &*cf : nullptr);
+        // Fills and data bars as the grid paints them, at the page's scale; the
+        // icon waits for the text, which may need its room.
+        CellDecoration decoration = makeCellDecoration(styleJsonOf(*cell.cell), cf ? &*cf : nullptr);
+        std::optional<CellIcon> icon = std::exchange(decoration.icon, std::nullopt);
 
         const juce::Rectangle<float> rect = rectOf(cell.x, cell.y, cell.width, cell.height);
         const juce::Rectangle<float> clip = rectOf(cell.clipX, cell.clipY, cell.clipWidth, cell.clipHeight);
@@ -243,7 +249,7 @@ void PrintRenderer::drawPageCells(Surface& surface, const layout::PrintPage& pag
             }
             surface.restoreState();
         }
-        pending.push_back({&cell, rect, clip, std::move(cf)});
+        pending.push_back({&cell, rect, clip, std::move(cf), std::move(icon)});
     }
 
     std::vector<BorderBox> boxes;
@@ -279,7 +285,15 @@ void PrintRenderer::drawPageCells(Surface& surface, const layout::PrintPage& pag
     };
     for (const PendingCell& item : pending) {
         const layout::PrintCell& cell = *item.cell->cell;
-        if (!cell.text.empty()) drawText(*item.cell, printTextRequest(scope, cell, item.rect, item.cf));
+        if (cell.text.empty() && !item.icon) continue;
+        TextRequest request = printTextRequest(scope, cell, item.rect, item.cf);
+        if (item.icon && makeRoomForIcon(textRenderer, request, 1)) {
+            surface.saveState();
+            surface.clipToRectangle(item.clip);
+            paintCellIcon(surface, *item.icon, item.rect, 1);
+            surface.restoreState();
+        }
+        if (!cell.text.empty()) drawText(*item.cell, request);
     }
     // A text beside the page prints the part of it that spills onto the page.
     for (const layout::PlacedCell& beside : layout::pageNeighbourTexts(*model, page)) {

@@ -198,6 +198,32 @@ TEST_F(PrintRendererTest, DataBarsAndIconsArePaintedInTheirCellsAsOnTheGrid) {
     EXPECT_EQ(page.calls[at + 2], "restore");
 }
 
+// A value too wide to stand beside its icon prints in the whole cell, without the icon.
+TEST_F(PrintRendererTest, AnIconLeavesTheValueItsRoom) {
+    const int whole = style(R"({"numFmt": "0"})");
+    sheet.setCell(1, 1, Cell::makeNumber(123456, whole));
+    sheet.conditionalFormatting = json(R"([{"type": "iconSet", "ranges": ["A1"], "icons": {"set": "traffic"}}])");
+    const struct {
+        double width;
+        bool icon;
+        bool hashes;
+    } cases[] = {{90, true, false}, {60, false, false}, {30, false, true}};
+    for (const auto& c : cases) {
+        sheet.colWidths["1"] = c.width;
+        const RecordingSurface page = draw();
+        const std::string where = "width " + num(static_cast<float>(c.width));
+        EXPECT_EQ(page.starting("path").size(), c.icon ? 1u : 0u) << where;
+        ASSERT_EQ(page.layouts.size(), 1u) << where;
+        const TextLayout& value = page.layouts[0];
+        ASSERT_EQ(value.lines.size(), 1u) << where;
+        EXPECT_EQ(value.hashes, c.hashes) << where;
+        if (!c.hashes) {
+            EXPECT_EQ(value.lines[0].text, "123456") << where;
+        }
+        EXPECT_EQ(value.clip.getX(), c.icon ? 18 : 0) << where;
+    }
+}
+
 TEST_F(PrintRendererTest, GridlinesAreTwoThirdPxLinesAThirdInsideEachEdge) {
     sheet.setCell(1, 1, Cell::makeNumber(1, 0));
     sheet.setCell(1, 2, Cell::makeNumber(1, 0));
@@ -397,8 +423,8 @@ TEST_F(PrintRendererTest, ANumberThatFitsIsPrintedRightAlignedWithItsIndent) {
     ASSERT_EQ(page.layouts.size(), 1u);
     EXPECT_EQ(page.starting("layout"), (std::vector<std::string>{"layout 1234 clip 0 0 64 20 FF000000"}));
     const TextLine& number = page.layouts[0].lines[0];
-    // 3 px of padding and 9 px of indent from the right edge.
-    EXPECT_NEAR(number.x + number.width, 52, 0.01);
+    // 2 px of margin and 9 px of indent from the right edge.
+    EXPECT_NEAR(number.x + number.width, 53, 0.01);
     EXPECT_TRUE(page.layouts[0].font.isBold());
 }
 

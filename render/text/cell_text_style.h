@@ -61,6 +61,10 @@ CellText cellDisplayText(const model::Cell& cell, const core::Json& style, const
 void markValueKind(CellText& text, const model::Cell& cell, const core::Json& style);
 TextStyle readTextStyle(const core::Json& style, const CellText& text);
 
+// Px a cell keeps between each side and its text at 100 %: a column another
+// program fitted to its widest value leaves just this room.
+inline constexpr float kCellTextMargin = 2;
+
 // Whether a cell's text may spill into empty neighbours, and how far (px).
 bool canOverflow(const CellText& text, const TextStyle& style, bool suppress);
 float overflowExtent(int column, int direction, int lastColumn, const std::function<bool(int)>& isFree,

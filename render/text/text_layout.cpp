@@ -208,7 +208,8 @@ TextLayout TextRenderer::layoutText(const TextRequest& request) const {
     const float baselineOffset = layout.font.getAscent() + (lineHeight - layout.font.getHeight()) * 0.5f;
 
     const auto& box = request.box;
-    Placement place{box.getX() + 3 * s, box.getRight() - 3 * s, box.getY(), box.getBottom(), request.hAlign,
+    const float margin = kCellTextMargin * s;
+    Placement place{box.getX() + margin, box.getRight() - margin, box.getY(), box.getBottom(), request.hAlign,
                     request.vAlign};
     const float indent = static_cast<float>(request.indent) * 9 * s;
     if (request.hAlign == HAlign::Left) place.left += indent;

@@ -47,14 +47,14 @@ TEST_F(TextLayoutTest, SplitsAtEveryKindOfLineBreak) {
 
 TEST_F(TextLayoutTest, NumbersTooWideBecomeHashes) {
     const float w = textWidth(font, "12345");
-    auto fits = request("12345", {0, 0, w + 6, 20});
+    auto fits = request("12345", {0, 0, w + 4, 20});
     fits.isValue = true;
     const TextLayout exact = renderer.layoutText(fits);
     EXPECT_FALSE(exact.hashes);
     EXPECT_EQ(exact.lines[0].text, "12345");
 
     auto tooWide = fits;
-    tooWide.box.setWidth(w + 5);
+    tooWide.box.setWidth(w + 3);
     const TextLayout hashed = renderer.layoutText(tooWide);
     EXPECT_TRUE(hashed.hashes);
     const int expected = static_cast<int>(std::floor((w - 1) / textWidth(font, "#")));
@@ -65,7 +65,7 @@ TEST_F(TextLayoutTest, NumbersTooWideBecomeHashes) {
     EXPECT_TRUE(renderer.layoutText(tooWide).hashes);
 }
 
-// Each cell is just wide enough for `shown` (with its 3 px padding each side).
+// Each cell is just wide enough for `shown` (with its 2 px margin each side).
 TEST_F(TextLayoutTest, GeneralNumbersShortenBeforeTheyTurnToHashes) {
     const struct {
         const char* text;
@@ -84,7 +84,7 @@ TEST_F(TextLayoutTest, GeneralNumbersShortenBeforeTheyTurnToHashes) {
         {"98765,4321", 98765.4321, "1E+0", true},
     };
     for (const auto& c : cases) {
-        auto r = request(c.text, {0, 0, textWidth(font, c.shown) + 6, 20});
+        auto r = request(c.text, {0, 0, textWidth(font, c.shown) + 4, 20});
         r.isValue = true;
         r.generalNumber = c.general;
         r.hAlign = HAlign::Right;
@@ -96,7 +96,7 @@ TEST_F(TextLayoutTest, GeneralNumbersShortenBeforeTheyTurnToHashes) {
         } else {
             EXPECT_EQ(layout.lines[0].text, c.shown);
         }
-        EXPECT_FLOAT_EQ(layout.lines[0].x + layout.lines[0].width, r.box.getRight() - 3) << c.shown;
+        EXPECT_FLOAT_EQ(layout.lines[0].x + layout.lines[0].width, r.box.getRight() - 2) << c.shown;
     }
 }
 
@@ -104,15 +104,15 @@ TEST_F(TextLayoutTest, AlignsWithPaddingAndIndent) {
     auto r = request("abc");
     r.indent = 2;
     const float w = textWidth(font, "abc");
-    EXPECT_FLOAT_EQ(renderer.layoutText(r).lines[0].x, 10 + 3 + 18);
+    EXPECT_FLOAT_EQ(renderer.layoutText(r).lines[0].x, 10 + 2 + 18);
     r.hAlign = HAlign::Right;
-    EXPECT_FLOAT_EQ(renderer.layoutText(r).lines[0].x, 210 - 3 - 18 - w);
+    EXPECT_FLOAT_EQ(renderer.layoutText(r).lines[0].x, 210 - 2 - 18 - w);
     r.hAlign = HAlign::Centre;
-    EXPECT_FLOAT_EQ(renderer.layoutText(r).lines[0].x, (13 + 207 - w) * 0.5f);
+    EXPECT_FLOAT_EQ(renderer.layoutText(r).lines[0].x, (12 + 208 - w) * 0.5f);
     r.scale = 2;
     r.hAlign = HAlign::Left;
     const TextLayout scaled = renderer.layoutText(r);
-    EXPECT_FLOAT_EQ(scaled.lines[0].x, 10 + 6 + 36);
+    EXPECT_FLOAT_EQ(scaled.lines[0].x, 10 + 4 + 36);
     EXPECT_FLOAT_EQ(scaled.lines[0].height, 29.33f * 1.25f);
 
     r.scale = 1;
@@ -126,7 +126,7 @@ TEST_F(TextLayoutTest, AlignsWithPaddingAndIndent) {
 }
 
 TEST_F(TextLayoutTest, WrappedLinesAreMeasuredWithoutTrailingSpaces) {
-    auto r = request("abc def ghi", {0, 0, textWidth(font, "abc def") + 6, 100});
+    auto r = request("abc def ghi", {0, 0, textWidth(font, "abc def") + 4, 100});
     r.wrap = true;
     r.overflowRight = 50;
     const TextLayout layout = renderer.layoutText(r);
@@ -134,6 +134,18 @@ TEST_F(TextLayoutTest, WrappedLinesAreMeasuredWithoutTrailingSpaces) {
     EXPECT_FLOAT_EQ(layout.lines[1].width, textWidth(font, "ghi"));
     EXPECT_EQ(layout.clip, r.box);
     EXPECT_FLOAT_EQ(layout.bounds.getHeight(), 2 * lineHeight);
+}
+
+// A word as wide as its cell less the margins stays whole; a pixel less and it breaks.
+TEST_F(TextLayoutTest, AWrappedWordThatFitsBetweenTheMarginsIsNotBroken) {
+    for (const char* word : {"1003991", "trabajados", "Días"}) {
+        const float w = textWidth(font, juce::String::fromUTF8(word));
+        auto r = request(word, {0, 0, w + 4, 100});
+        r.wrap = true;
+        EXPECT_EQ(texts(renderer.layoutText(r)), juce::StringArray(juce::String::fromUTF8(word))) << word;
+        r.box.setWidth(w + 3);
+        EXPECT_EQ(renderer.layoutText(r).lines.size(), 2u) << word;
+    }
 }
 
 TEST_F(TextLayoutTest, RotatedAndStackedText) {

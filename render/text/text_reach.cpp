@@ -11,10 +11,10 @@ namespace lumicel::render {
 
 namespace {
 
-// As the text layout places a line in its cell: 3 px in from the edge it is
-// aligned to, past the indent, or centred.
+// As the text layout places a line in its cell: the margin in from the edge
+// it is aligned to, past the indent, or centred.
 layout::TextReach placeLine(HAlign align, double width, double textWidthPx, double indentPx) {
-    constexpr double kPadding = 3;
+    constexpr double kPadding = kCellTextMargin;
     switch (align) {
         case HAlign::Right:
             return {width - kPadding - indentPx - textWidthPx, width - kPadding - indentPx};
