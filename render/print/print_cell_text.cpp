@@ -1,7 +1,6 @@
 #include "render/print/print_cell_text.h"
 
 #include "render/text/cell_text_style.h"
-#include "render/text/text_shaping.h"
 
 namespace lumicel::render {
 
@@ -13,31 +12,6 @@ const layout::PrintCellStyle& styleOf(const layout::PrintCell& cell) {
 }
 
 }  // namespace
-
-TextStyle printTextStyle(const layout::PrintCellStyle& style, const std::optional<edit::CfResult>& cf,
-                         std::string_view shown) {
-    TextStyle text;
-    text.fontFamily = style.fontName.value_or("Aptos");
-    text.fontSize = style.fontSize.value_or(11);
-    text.bold = style.bold;
-    text.italic = style.italic;
-    text.underline = style.underline;
-    text.strike = style.strike;
-    text.colour = style.fontColor ? parseHexColour(*style.fontColor) : std::nullopt;
-    text.hAlign = style.horizontalAlign == 1 ? HAlign::Centre : style.horizontalAlign == 2 ? HAlign::Right : HAlign::Left;
-    if (style.alignedByContent && startsRightToLeft(shown)) text.hAlign = HAlign::Right;
-    text.vAlign = style.verticalAlign == 0 ? VAlign::Top : style.verticalAlign == 1 ? VAlign::Middle : VAlign::Bottom;
-    text.wrap = style.wrap;
-    text.indent = style.indent;
-    text.rotation = style.rotation;
-    if (cf) {
-        if (cf->fontColor) text.colour = parseHexColour(*cf->fontColor);
-        if (cf->bold) text.bold = *cf->bold;
-        if (cf->italic) text.italic = *cf->italic;
-        if (cf->underline) text.underline = *cf->underline;
-    }
-    return text;
-}
 
 TextRequest printTextRequest(const PrintTextScope& scope, const layout::PrintCell& cell, juce::Rectangle<float> rect,
                              const std::optional<edit::CfResult>& cf) {

@@ -19,10 +19,6 @@ struct PrintTextScope {
     const model::MergedRangeIndex* merged = nullptr;
 };
 
-// The style of a printed cell showing `shown`: a text aligned by its content
-// aligns right when it starts right to left.
-TextStyle printTextStyle(const layout::PrintCellStyle& style, const std::optional<edit::CfResult>& cf,
-                         std::string_view shown);
 // `rect` is the cell's whole rectangle on the page, merged span included,
 // and the request's box, icon or not (see makeRoomForIcon).
 TextRequest printTextRequest(const PrintTextScope& scope, const layout::PrintCell& cell, juce::Rectangle<float> rect,

@@ -5,6 +5,8 @@
 // grid and the printed page read it alike.
 
 #include "core/json.h"
+#include "edit/cf_evaluate.h"
+#include "layout/print_cell_style.h"
 #include "model/cell.h"
 #include "model/numfmt/format_locale.h"
 
@@ -60,6 +62,10 @@ CellText cellDisplayText(const model::Cell& cell, const core::Json& style, const
 // General or not, a boolean or error, or a text.
 void markValueKind(CellText& text, const model::Cell& cell, const core::Json& style);
 TextStyle readTextStyle(const core::Json& style, const CellText& text);
+// The style of a printed cell showing `shown`: a text aligned by its content
+// aligns right when it starts right to left.
+TextStyle printTextStyle(const layout::PrintCellStyle& style, const std::optional<edit::CfResult>& cf,
+                         std::string_view shown);
 
 // Px a cell keeps between each side and its text at 100 %: a column another
 // program fitted to its widest value leaves just this room.

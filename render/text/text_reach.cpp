@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "render/print/print_cell_text.h"
+#include "render/text/cell_text_style.h"
 #include "render/text/text_layout.h"
 #include "render/text/text_measure.h"
 #include "render/text/text_visible.h"
