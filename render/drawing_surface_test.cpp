@@ -52,11 +52,11 @@ protected:
     TextLayout layout(const std::string& text, std::int32_t rotation) const {
         TextRequest request;
         request.text = text;
-        request.fontFamily = "DejaVu Sans";
-        request.fontSize = 14;
-        request.rotation = rotation;
-        request.hAlign = HAlign::Centre;
-        request.vAlign = VAlign::Middle;
+        request.style.fontFamily = "DejaVu Sans";
+        request.style.fontSize = 14;
+        request.style.rotation = rotation;
+        request.style.hAlign = HAlign::Centre;
+        request.style.vAlign = VAlign::Middle;
         request.box = {0, 0, 200, 200};
         request.colour = juce::Colours::black;
         return renderer.layoutText(request);

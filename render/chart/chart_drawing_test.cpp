@@ -197,7 +197,7 @@ TEST(LayoutAndDrawText, DrawsWhatTheCellTextRendererLaysOut) {
     ChartCanvas canvas(200, 60);
     TextRequest request;
     request.text = "Total";
-    request.fontFamily = "Aptos";
+    request.style.fontFamily = "Aptos";
     request.box = {0, 0, 200, 60};
     request.colour = juce::Colours::black;
     const TextLayout layout = layoutAndDrawText(canvas.fonts, canvas.graphics, request);

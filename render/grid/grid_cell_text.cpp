@@ -30,20 +30,20 @@ void appendBytes(std::string& key, T value) {
 // Everything that changes the layout or the pixels, but not the box's position.
 std::string textKey(const TextRequest& request) {
     std::string key;
-    key.reserve(request.text.size() + request.fontFamily.size() + 64);
+    key.reserve(request.text.size() + request.style.fontFamily.size() + 64);
     key += request.text;
     key += '\x1f';
-    key += request.fontFamily;
+    key += request.style.fontFamily;
     key += '\x1f';
-    appendBytes(key, request.fontSize);
-    const std::uint32_t flags = (request.bold ? 1u : 0u) | (request.italic ? 2u : 0u) |
-                                (request.underline ? 4u : 0u) | (request.strike ? 8u : 0u) |
-                                (request.wrap ? 16u : 0u) | (request.isValue ? 32u : 0u);
+    appendBytes(key, request.style.fontSize);
+    const std::uint32_t flags = (request.style.bold ? 1u : 0u) | (request.style.italic ? 2u : 0u) |
+                                (request.style.underline ? 4u : 0u) | (request.style.strike ? 8u : 0u) |
+                                (request.style.wrap ? 16u : 0u) | (request.isValue ? 32u : 0u);
     appendBytes(key, flags);
-    appendBytes(key, static_cast<std::int32_t>(request.hAlign));
-    appendBytes(key, static_cast<std::int32_t>(request.vAlign));
-    appendBytes(key, request.indent);
-    appendBytes(key, request.rotation);
+    appendBytes(key, static_cast<std::int32_t>(request.style.hAlign));
+    appendBytes(key, static_cast<std::int32_t>(request.style.vAlign));
+    appendBytes(key, request.style.indent);
+    appendBytes(key, request.style.rotation);
     appendBytes(key, request.box.getWidth());
     appendBytes(key, request.box.getHeight());
     appendBytes(key, request.scale);
@@ -201,8 +201,8 @@ void GridPainter::paintCellText(juce::Graphics& g, const PaneContext& context, c
         const auto widthOf = [&](int c) {
             return static_cast<float>(context.viewport->columns.size(c) * context.zoom);
         };
-        if (request.hAlign != HAlign::Right) request.overflowRight = overflowExtent(item.column, 1, model::kMaxColumns, isFree, widthOf);
-        if (request.hAlign != HAlign::Left) request.overflowLeft = overflowExtent(item.column, -1, model::kMaxColumns, isFree, widthOf);
+        if (request.style.hAlign != HAlign::Right) request.overflowRight = overflowExtent(item.column, 1, model::kMaxColumns, isFree, widthOf);
+        if (request.style.hAlign != HAlign::Left) request.overflowLeft = overflowExtent(item.column, -1, model::kMaxColumns, isFree, widthOf);
     }
     if (!options.band) {
         drawCellText(request, g);

@@ -170,7 +170,7 @@ TEST_F(GridCellTextTest, RepeatedTextsShareOneEntryAndItsImage) {
 
 TEST_F(GridCellTextTest, LargeTextsStayVectors) {
     TextRequest big = request("Una línea\nOtra línea\nY otra más", {0, 0, 300, 300});
-    big.fontSize = 40;
+    big.style.fontSize = 40;
     juce::Image image = testing::whiteImage(300, 300);
     juce::Graphics g(image);
     painter.drawCellText(big, g);
@@ -200,7 +200,7 @@ TEST_F(GridCellTextTest, KeyIgnoresOnlyThePosition) {
     painter.drawCellText(base, g);
     TextRequest moved = base;
     moved.box.setPosition(30, 40);
-    moved.styleColour = juce::Colours::red;
+    moved.style.colour = juce::Colours::red;
     painter.drawCellText(moved, g);
     EXPECT_EQ(painter.textCache.size(), 1u);
     const auto variant = [&](auto change) {
@@ -208,12 +208,12 @@ TEST_F(GridCellTextTest, KeyIgnoresOnlyThePosition) {
         change(r);
         painter.drawCellText(r, g);
     };
-    variant([](TextRequest& r) { r.bold = true; });
+    variant([](TextRequest& r) { r.style.bold = true; });
     variant([](TextRequest& r) { r.box.setWidth(65); });
     variant([](TextRequest& r) { r.overflowRight = 10; });
     variant([](TextRequest& r) { r.colour = juce::Colours::blue; });
-    variant([](TextRequest& r) { r.hAlign = HAlign::Right; });
-    variant([](TextRequest& r) { r.fontSize = 12; });
+    variant([](TextRequest& r) { r.style.hAlign = HAlign::Right; });
+    variant([](TextRequest& r) { r.style.fontSize = 12; });
     EXPECT_EQ(painter.textCache.size(), 7u);
 }
 

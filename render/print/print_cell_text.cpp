@@ -37,8 +37,8 @@ TextRequest printTextRequest(const PrintTextScope& scope, const layout::PrintCel
     const auto widthOf = [&](int column) { return static_cast<float>(model.columnWidths[static_cast<std::size_t>(column - 1)]); };
     const int lastColumn = static_cast<int>(model.columns.size());
     const int column = static_cast<int>(cell.columnIndex) + 1;
-    if (request.hAlign != HAlign::Right) request.overflowRight = overflowExtent(column, 1, lastColumn, isFree, widthOf);
-    if (request.hAlign != HAlign::Left) request.overflowLeft = overflowExtent(column, -1, lastColumn, isFree, widthOf);
+    if (request.style.hAlign != HAlign::Right) request.overflowRight = overflowExtent(column, 1, lastColumn, isFree, widthOf);
+    if (request.style.hAlign != HAlign::Left) request.overflowLeft = overflowExtent(column, -1, lastColumn, isFree, widthOf);
     return request;
 }
 

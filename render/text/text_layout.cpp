@@ -137,14 +137,14 @@ ShownLines explicitLines(std::string_view text, const TextRequest& request, cons
     shown.first = window.begin;
     shown.total = spans.size();
     for (std::size_t i = window.begin; i < window.end; ++i)
-        shown.lines.push_back(toJuce(text, keepInView(text, spans[i], limit, request.hAlign)));
+        shown.lines.push_back(toJuce(text, keepInView(text, spans[i], limit, request.style.hAlign)));
     return shown;
 }
 
 void layoutHorizontal(TextLayout& layout, const TextRequest& request, std::string_view text, Placement place,
                       float lineHeight, float baselineOffset) {
     const float avail = std::max(0.0f, place.right - place.left);
-    const bool wrapping = request.wrap && !request.isValue;
+    const bool wrapping = request.style.wrap && !request.isValue;
     ShownLines shown = wrapping ? wrappedLines(text, layout.font, avail, request.box.getHeight(), lineHeight)
                                 : explicitLines(text, request, layout.font, place, lineHeight);
     std::vector<juce::String>& lines = shown.lines;
@@ -169,9 +169,9 @@ void layoutHorizontal(TextLayout& layout, const TextRequest& request, std::strin
         layout.lines.push_back(line);
     }
 
-    if (!request.wrap && !request.isValue) {
-        const bool spillsLeft = request.hAlign != HAlign::Left && request.overflowLeft > 0;
-        const bool spillsRight = request.hAlign != HAlign::Right && request.overflowRight > 0;
+    if (!request.style.wrap && !request.isValue) {
+        const bool spillsLeft = request.style.hAlign != HAlign::Left && request.overflowLeft > 0;
+        const bool spillsRight = request.style.hAlign != HAlign::Right && request.overflowRight > 0;
         const float l = spillsLeft ? request.overflowLeft : 0;
         const float r = spillsRight ? request.overflowRight : 0;
         const auto& box = request.box;
@@ -190,37 +190,37 @@ juce::String toJuceString(std::string_view utf8) { return toJuceString(core::utf
 
 juce::Font TextRenderer::requestFont(const TextRequest& request) const {
     const bool scaled = std::isfinite(request.scale) && request.scale > 0;
-    return fonts->getFont(request.fontFamily, request.bold, request.italic,
-                          scaled ? request.fontSize * request.scale : request.fontSize);
+    return fonts->getFont(request.style.fontFamily, request.style.bold, request.style.italic,
+                          scaled ? request.style.fontSize * request.scale : request.style.fontSize);
 }
 
 TextLayout TextRenderer::layoutText(const TextRequest& request) const {
     TextLayout layout;
     layout.clip = request.box;
     layout.colour = request.colour;
-    layout.underline = request.underline;
-    layout.strike = request.strike;
+    layout.underline = request.style.underline;
+    layout.strike = request.style.strike;
     if (request.text.empty() || request.box.getWidth() <= 0 || request.box.getHeight() <= 0) return layout;
 
     const float s = std::isfinite(request.scale) && request.scale > 0 ? request.scale : 1.0f;
     layout.font = requestFont(request);
-    const auto lineHeight = static_cast<float>(fontPixelSize(request.fontSize * s) * 1.25);
+    const auto lineHeight = static_cast<float>(fontPixelSize(request.style.fontSize * s) * 1.25);
     const float baselineOffset = layout.font.getAscent() + (lineHeight - layout.font.getHeight()) * 0.5f;
 
     const auto& box = request.box;
     const float margin = kCellTextMargin * s;
-    Placement place{box.getX() + margin, box.getRight() - margin, box.getY(), box.getBottom(), request.hAlign,
-                    request.vAlign};
-    const float indent = static_cast<float>(request.indent) * 9 * s;
-    if (request.hAlign == HAlign::Left) place.left += indent;
-    if (request.hAlign == HAlign::Right) place.right -= indent;
+    Placement place{box.getX() + margin, box.getRight() - margin, box.getY(), box.getBottom(), request.style.hAlign,
+                    request.style.vAlign};
+    const float indent = static_cast<float>(request.style.indent) * 9 * s;
+    if (request.style.hAlign == HAlign::Left) place.left += indent;
+    if (request.style.hAlign == HAlign::Right) place.right -= indent;
 
     const std::string_view text = request.text;
-    if (request.rotation == verticalText)
-        layoutVertical(layout, text, place, lineHeight, static_cast<float>(fontPixelSize(request.fontSize * s)),
+    if (request.style.rotation == verticalText)
+        layoutVertical(layout, text, place, lineHeight, static_cast<float>(fontPixelSize(request.style.fontSize * s)),
                        baselineOffset, box);
-    else if (request.rotation != 0)
-        layoutRotated(layout, toJuceString(text), place, static_cast<float>(request.rotation), lineHeight,
+    else if (request.style.rotation != 0)
+        layoutRotated(layout, toJuceString(text), place, static_cast<float>(request.style.rotation), lineHeight,
                       baselineOffset);
     else
         layoutHorizontal(layout, request, text, place, lineHeight, baselineOffset);
@@ -258,18 +258,7 @@ TextRequest makeTextRequest(CellText text, const TextStyle& style, juce::Colour 
                             juce::Rectangle<float> box, float scale) {
     TextRequest request;
     request.text = std::move(text.text);
-    request.fontFamily = style.fontFamily;
-    request.fontSize = style.fontSize;
-    request.bold = style.bold;
-    request.italic = style.italic;
-    request.underline = style.underline;
-    request.strike = style.strike;
-    request.styleColour = style.colour;
-    request.hAlign = style.hAlign;
-    request.vAlign = style.vAlign;
-    request.wrap = style.wrap;
-    request.indent = style.indent;
-    request.rotation = style.rotation;
+    request.style = style;
     request.box = box;
     request.scale = scale;
     request.isValue = text.isNumber || text.isLogicalOrError;

@@ -17,18 +17,7 @@ namespace lumicel::render {
 
 struct TextRequest {
     std::string text;
-    std::string fontFamily;
-    double fontSize = 11;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    std::optional<juce::Colour> styleColour;
-    HAlign hAlign = HAlign::Left;
-    VAlign vAlign = VAlign::Bottom;
-    bool wrap = false;
-    std::int32_t indent = 0;
-    std::int32_t rotation = 0;
+    TextStyle style;
     juce::Rectangle<float> box;
     // Zoom applied to the font size, the padding and the indent.
     float scale = 1;

@@ -61,7 +61,7 @@ TEST_F(TextLayoutTest, NumbersTooWideBecomeHashes) {
     EXPECT_EQ(hashed.lines[0].text, juce::String::repeatedString("#", expected));
     EXPECT_EQ(hashed.clip, tooWide.box);
 
-    tooWide.wrap = true;
+    tooWide.style.wrap = true;
     EXPECT_TRUE(renderer.layoutText(tooWide).hashes);
 }
 
@@ -87,7 +87,7 @@ TEST_F(TextLayoutTest, GeneralNumbersShortenBeforeTheyTurnToHashes) {
         auto r = request(c.text, {0, 0, textWidth(font, c.shown) + 4, 20});
         r.isValue = true;
         r.generalNumber = c.general;
-        r.hAlign = HAlign::Right;
+        r.style.hAlign = HAlign::Right;
         const TextLayout layout = renderer.layoutText(r);
         ASSERT_EQ(layout.lines.size(), 1u) << c.shown;
         EXPECT_EQ(layout.hashes, c.hashes) << c.shown;
@@ -102,23 +102,23 @@ TEST_F(TextLayoutTest, GeneralNumbersShortenBeforeTheyTurnToHashes) {
 
 TEST_F(TextLayoutTest, AlignsWithPaddingAndIndent) {
     auto r = request("abc");
-    r.indent = 2;
+    r.style.indent = 2;
     const float w = textWidth(font, "abc");
     EXPECT_FLOAT_EQ(renderer.layoutText(r).lines[0].x, 10 + 2 + 18);
-    r.hAlign = HAlign::Right;
+    r.style.hAlign = HAlign::Right;
     EXPECT_FLOAT_EQ(renderer.layoutText(r).lines[0].x, 210 - 2 - 18 - w);
-    r.hAlign = HAlign::Centre;
+    r.style.hAlign = HAlign::Centre;
     EXPECT_FLOAT_EQ(renderer.layoutText(r).lines[0].x, (12 + 208 - w) * 0.5f);
     r.scale = 2;
-    r.hAlign = HAlign::Left;
+    r.style.hAlign = HAlign::Left;
     const TextLayout scaled = renderer.layoutText(r);
     EXPECT_FLOAT_EQ(scaled.lines[0].x, 10 + 4 + 36);
     EXPECT_FLOAT_EQ(scaled.lines[0].height, 29.33f * 1.25f);
 
     r.scale = 1;
-    r.vAlign = VAlign::Top;
+    r.style.vAlign = VAlign::Top;
     EXPECT_FLOAT_EQ(renderer.layoutText(r).lines[0].y, 20);
-    r.vAlign = VAlign::Middle;
+    r.style.vAlign = VAlign::Middle;
     const TextLayout middle = renderer.layoutText(r);
     EXPECT_FLOAT_EQ(middle.lines[0].y, 20 + (40 - lineHeight) * 0.5f);
     EXPECT_FLOAT_EQ(middle.lines[0].baseline,
@@ -127,7 +127,7 @@ TEST_F(TextLayoutTest, AlignsWithPaddingAndIndent) {
 
 TEST_F(TextLayoutTest, WrappedLinesAreMeasuredWithoutTrailingSpaces) {
     auto r = request("abc def ghi", {0, 0, textWidth(font, "abc def") + 4, 100});
-    r.wrap = true;
+    r.style.wrap = true;
     r.overflowRight = 50;
     const TextLayout layout = renderer.layoutText(r);
     EXPECT_EQ(texts(layout), juce::StringArray("abc def", "ghi"));
@@ -141,7 +141,7 @@ TEST_F(TextLayoutTest, AWrappedWordThatFitsBetweenTheMarginsIsNotBroken) {
     for (const char* word : {"1003991", "trabajados", "Días"}) {
         const float w = textWidth(font, juce::String::fromUTF8(word));
         auto r = request(word, {0, 0, w + 4, 100});
-        r.wrap = true;
+        r.style.wrap = true;
         EXPECT_EQ(texts(renderer.layoutText(r)), juce::StringArray(juce::String::fromUTF8(word))) << word;
         r.box.setWidth(w + 3);
         EXPECT_EQ(renderer.layoutText(r).lines.size(), 2u) << word;
@@ -150,9 +150,9 @@ TEST_F(TextLayoutTest, AWrappedWordThatFitsBetweenTheMarginsIsNotBroken) {
 
 TEST_F(TextLayoutTest, RotatedAndStackedText) {
     auto r = request("Hello\nWorld", {0, 0, 100, 200});
-    r.rotation = 90;
-    r.hAlign = HAlign::Centre;
-    r.vAlign = VAlign::Middle;
+    r.style.rotation = 90;
+    r.style.hAlign = HAlign::Centre;
+    r.style.vAlign = VAlign::Middle;
     const TextLayout rotated = renderer.layoutText(r);
     const float w = textWidth(font, "Hello World");
     ASSERT_EQ(rotated.lines.size(), 1u);
@@ -164,8 +164,8 @@ TEST_F(TextLayoutTest, RotatedAndStackedText) {
     EXPECT_EQ(rotated.rotation, 90);
 
     r.text = "iW\r\nm";
-    r.rotation = 255;
-    r.vAlign = VAlign::Top;
+    r.style.rotation = 255;
+    r.style.vAlign = VAlign::Top;
     const TextLayout stacked = renderer.layoutText(r);
     EXPECT_TRUE(stacked.vertical);
     ASSERT_EQ(texts(stacked), juce::StringArray("i", "W", "m"));
@@ -192,7 +192,7 @@ TEST_F(TextLayoutTest, OverflowWidensTheClipOnTheFreeSides) {
     } cases[] = {{HAlign::Left, 10, 200 + 30}, {HAlign::Centre, 10 - 20, 200 + 50}, {HAlign::Right, 10 - 20, 220}};
     for (const auto& c : cases) {
         auto r = request("spill");
-        r.hAlign = c.h;
+        r.style.hAlign = c.h;
         r.overflowLeft = 20;
         r.overflowRight = 30;
         const TextLayout layout = renderer.layoutText(r);
@@ -208,7 +208,7 @@ TEST_F(TextLayoutTest, DrawsInkOnlyInsideTheClip) {
         juce::Graphics g(image);
         g.fillAll(juce::Colours::white);
         auto r = request("WWWWWWWWWWWWWWWWWWWW", {0, 0, 50, 30});
-        r.underline = true;
+        r.style.underline = true;
         drawTextLayout(g, renderer.layoutText(r));
         drawTextLayout(g, renderer.layoutText(request("", {60, 0, 50, 30})));
     }
@@ -231,7 +231,7 @@ TEST_F(TextLayoutTest, RequestsTakeTheStyleAndTheFormatColour) {
     CellText text{"5", std::nullopt, HAlign::Right, true, false, false, 5.0};
     const TextRequest plain = makeTextRequest(text, style, juce::Colour(0xff201f1e), {1, 2, 3, 4}, 2);
     EXPECT_EQ(plain.colour.getARGB(), 0xff112233u);
-    EXPECT_EQ(plain.hAlign, HAlign::Centre);
+    EXPECT_EQ(plain.style.hAlign, HAlign::Centre);
     EXPECT_TRUE(plain.isValue);
     EXPECT_EQ(plain.generalNumber, 5.0);
     EXPECT_EQ(plain.overflowLeft, 0);

@@ -15,7 +15,7 @@ namespace lumicel::render::testing {
 inline TextRequest plainTextRequest(std::string text, juce::Rectangle<float> box) {
     TextRequest r;
     r.text = std::move(text);
-    r.fontFamily = "Liberation Sans";
+    r.style.fontFamily = "Liberation Sans";
     r.box = box;
     r.colour = juce::Colours::black;
     return r;

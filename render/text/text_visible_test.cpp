@@ -124,7 +124,7 @@ TEST_F(LongTextLayout, ShowsWhatTheBoxShowsAndLaysOutNoMore) {
     };
     for (const auto& c : cases) {
         TextRequest shortRequest = testing::plainTextRequest(c.shortText, {80, 40, 64, 40});
-        shortRequest.hAlign = c.align;
+        shortRequest.style.hAlign = c.align;
         shortRequest.overflowLeft = 80;
         shortRequest.overflowRight = 100;
         TextRequest longRequest = shortRequest;
@@ -149,7 +149,7 @@ TEST_F(LongTextLayout, ShowsWhatTheBoxShowsAndLaysOutNoMore) {
 
 TEST_F(LongTextLayout, WrappedAndStackedTextsKeepToTheLinesTheirBoxHolds) {
     TextRequest wrapped = testing::plainTextRequest(repeated("palabra ", 100000), {0, 0, 60, 50});
-    wrapped.wrap = true;
+    wrapped.style.wrap = true;
     const TextLayout lines = renderer.layoutText(wrapped);
     ASSERT_FALSE(lines.lines.empty());
     EXPECT_LE(lines.lines.size(), 4u);
@@ -165,7 +165,7 @@ TEST_F(LongTextLayout, WrappedAndStackedTextsKeepToTheLinesTheirBoxHolds) {
     EXPECT_FLOAT_EQ(two.lines[1].y + two.lines[1].height, 50);
 
     TextRequest stacked = testing::plainTextRequest(repeated("ab", 80000), {0, 0, 20, 60});
-    stacked.rotation = 255;
+    stacked.style.rotation = 255;
     const TextLayout column = renderer.layoutText(stacked);
     EXPECT_LE(column.lines.size(), 5u);
     ASSERT_FALSE(column.lines.empty());
