@@ -2,6 +2,7 @@
 
 #include "io/deflate_last_block.h"
 
+#include <immintrin.h>
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 
@@ -28,6 +29,16 @@ constexpr int kIsalFastest = 1;
 // the text does not shrink, then the empty stored block or the end.
 constexpr std::size_t kStoredBlockBytes = 65535;
 constexpr std::size_t kStoredHeaderBytes = 5;
+
+// ISA-L's deflate returns with the upper halves of the vector registers in
+// use; until they are cleared, the code built for SSE that runs next on the
+// thread (libdeflate, the C library) runs about a third slower.
+__attribute__((target("avx"))) void clearUpperVectorHalves() { _mm256_zeroupper(); }
+
+void afterIsalDeflate() {
+    static const bool hasAvx = __builtin_cpu_supports("avx");
+    if (hasAvx) clearUpperVectorHalves();
+}
 
 std::size_t isalBound(std::size_t textBytes) {
     return textBytes + (textBytes / kStoredBlockBytes + 2) * kStoredHeaderBytes + ISAL_DEF_MAX_HDR_SIZE;
@@ -93,7 +104,9 @@ std::size_t BlockDeflater::deflateWithIsal(std::string_view text, bool last) {
     stream.avail_out = static_cast<std::uint32_t>(std::min<std::size_t>(scratchBytes, std::numeric_limits<std::uint32_t>::max()));
     stream.end_of_stream = last ? 1 : 0;
     stream.flush = last ? NO_FLUSH : FULL_FLUSH;
-    if (isal_deflate_stateless(&stream) != COMP_OK || stream.avail_in != 0) throw std::runtime_error("deflate failed");
+    const int result = isal_deflate_stateless(&stream);
+    afterIsalDeflate();
+    if (result != COMP_OK || stream.avail_in != 0) throw std::runtime_error("deflate failed");
     return static_cast<std::size_t>(stream.next_out - scratch.get());
 }
 
