@@ -110,18 +110,43 @@ std::u32string utf8ToUtf32(std::string_view text) {
     return result;
 }
 
+// The bytes of a sequence checked against the ranges of the well-formed
+// sequences, without decoding its code point: the lead byte fixes the range
+// of the second byte, which rules out overlong forms, surrogates and code
+// points past U+10FFFF.
 bool isValidUtf8(std::string_view text) {
+    const auto byteAt = [&text](std::size_t at) { return static_cast<std::uint8_t>(text[at]); };
     std::size_t pos = 0;
     while (pos < text.size()) {
-        // Most text is ASCII: those bytes need no decoding, and eight at a time show it.
+        // Most text is ASCII: those bytes need no checking, and eight at a time show it.
         while (text.size() - pos >= 8 && isAsciiWord(loadWord(text.data() + pos))) pos += 8;
         if (pos == text.size()) break;
-        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+        const std::uint8_t lead = byteAt(pos);
+        if (lead < 0x80) {
             ++pos;
             continue;
         }
-        const std::size_t length = decodeUtf8At(text, pos).length;
-        if (length == 0) return false;
+        std::size_t length = 0;
+        std::uint8_t secondLow = 0x80;
+        std::uint8_t secondHigh = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) secondLow = 0xA0;
+            if (lead == 0xED) secondHigh = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) secondLow = 0x90;
+            if (lead == 0xF4) secondHigh = 0x8F;
+        } else {
+            return false;
+        }
+        if (text.size() - pos < length) return false;
+        const std::uint8_t second = byteAt(pos + 1);
+        if (second < secondLow || second > secondHigh) return false;
+        for (std::size_t i = 2; i < length; ++i)
+            if (!isContinuationByte(byteAt(pos + i))) return false;
         pos += length;
     }
     return true;

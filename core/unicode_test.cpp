@@ -54,6 +54,46 @@ TEST(Utf8Decoding, RepairsEachBrokenByteAndValidatesExactlyWellFormedText) {
     }
 }
 
+// Valid exactly when decoding takes every sequence whole.
+bool decodesWhole(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = decodeUtf8At(text, pos).length;
+        if (length == 0) return false;
+        pos += length;
+    }
+    return true;
+}
+
+// Every text of up to three bytes, and four-byte ones around each range's
+// edges, after ASCII and before it, so that the word-at-a-time path runs too.
+TEST(Utf8Decoding, ValidationAgreesWithDecodingOnEveryShortSequence) {
+    const std::string before = "abcdefgh";
+    std::size_t disagreements = 0;
+    std::string text;
+    const auto check = [&](std::string_view bytes) {
+        text = before;
+        text += bytes;
+        text += 'z';
+        if (isValidUtf8(text) != decodesWhole(text) && ++disagreements <= 5) ADD_FAILURE() << testing::PrintToString(text);
+    };
+    for (std::uint32_t bits = 0; bits < (1u << 24); ++bits) {
+        const char bytes[] = {static_cast<char>(bits >> 16), static_cast<char>(bits >> 8), static_cast<char>(bits)};
+        check(std::string_view(bytes, 3));
+        if ((bits & 0xFFFF) == 0) check(std::string_view(bytes, 1));
+        if ((bits & 0xFF) == 0) check(std::string_view(bytes, 2));
+    }
+    const unsigned char edges[] = {0x00, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+    for (unsigned lead = 0xF0; lead <= 0xFF; ++lead)
+        for (unsigned second = 0; second <= 0xFF; ++second)
+            for (const unsigned char third : edges)
+                for (const unsigned char fourth : edges) {
+                    const char bytes[] = {static_cast<char>(lead), static_cast<char>(second), static_cast<char>(third),
+                                          static_cast<char>(fourth)};
+                    check(std::string_view(bytes, 4));
+                }
+    EXPECT_EQ(disagreements, 0u);
+}
+
 // Counting and offsets agree with decoding, broken bytes and runs of eight ASCII bytes included.
 TEST(Utf8Offsets, CountAndFindCodePointsAsDecodingDoes) {
     const std::string ascii = "abcdefghijklmnopqrstu";

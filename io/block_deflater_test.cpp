@@ -53,6 +53,10 @@ TEST(BlockDeflater, ChunksFromSeveralDeflatersJoinIntoOneStream) {
         {"large mixed chunks", 6, {markup(40000), noise(300000, 1), std::string(700000, 'z'), markup(5000)}},
         {"incompressible chunks", 9, {noise(70000, 2), noise(3, 3), noise(100000, 4)}},
         {"stored", 0, {markup(10000), noise(80000, 5), "tail"}},
+        // The fastest level deflates with another library, which ends chunks itself.
+        {"fastest, large mixed chunks", 1, {markup(40000), noise(300000, 1), std::string(700000, 'z'), markup(5000)}},
+        {"fastest, empty and incompressible", 1, {"", noise(200000, 6), "", markup(100), ""}},
+        {"fastest, only empty chunks", 1, {"", ""}},
     };
     for (const Case& c : cases) {
         BlockDeflater first(c.level), second(c.level);
@@ -67,15 +71,17 @@ TEST(BlockDeflater, ChunksFromSeveralDeflatersJoinIntoOneStream) {
 
 TEST(BlockDeflater, TheSameTextGivesTheSameBytes) {
     const std::string text = markup(20000) + noise(50000, 7);
-    std::string once, again, reused;
-    BlockDeflater(6).deflateBlock(text, false, once);
-    BlockDeflater(6).deflateBlock(text, false, again);
-    BlockDeflater kept(6);
-    kept.deflateBlock(noise(200000, 8), false, reused);
-    reused.clear();
-    kept.deflateBlock(text, false, reused);
-    EXPECT_EQ(once, again);
-    EXPECT_EQ(once, reused);
+    for (const int level : {1, 6}) {
+        std::string once, again, reused;
+        BlockDeflater(level).deflateBlock(text, false, once);
+        BlockDeflater(level).deflateBlock(text, false, again);
+        BlockDeflater kept(level);
+        kept.deflateBlock(noise(200000, 8), false, reused);
+        reused.clear();
+        kept.deflateBlock(text, false, reused);
+        EXPECT_EQ(once, again) << level;
+        EXPECT_EQ(once, reused) << level;
+    }
 }
 
 }  // namespace

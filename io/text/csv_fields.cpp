@@ -1,5 +1,6 @@
 #include "io/text/csv_fields.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/c_conversions.h"
@@ -160,7 +161,9 @@ std::optional<std::string> spanishNumberText(std::string_view text) {
 // past the plain-number digit cap, only a text with a fraction or an exponent
 // that is exactly the shortest text of its value, so long digit codes stay text.
 std::optional<model::Cell> roundTripNumberCell(std::string_view text) {
-    if (text.find_first_of(".eE") == std::string_view::npos) return std::nullopt;
+    // One pass over the text: find_first_of looks each byte up in the set with a call of its own.
+    const auto marksFractionOrExponent = [](char c) { return c == '.' || c == 'e' || c == 'E'; };
+    if (std::none_of(text.begin(), text.end(), marksFractionOrExponent)) return std::nullopt;
     double value = 0;
     const char* end = text.data() + text.size();
     const core::CharsResult read = core::fromChars(text.data(), end, value, core::CharsFormat::general);

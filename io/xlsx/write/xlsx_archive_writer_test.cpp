@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <iterator>
 #include <optional>
 #include <random>
 
@@ -140,23 +141,19 @@ TEST(XlsxArchiveWriterTest, ChunkedPartsGiveTheSameBytesOnAnyNumberOfThreads) {
     }
 }
 
-// Short distinct texts as a row of names gives them, which the fastest level
-// deflates about as well as level 5, and numbered codes, whose runs only a
-// longer search finds.
+// Short distinct texts of random letters, some outside ASCII, which the
+// fastest level deflates about as well as level 5, and numbered codes, whose
+// runs only a longer search finds.
 std::string distinctTexts(std::size_t bytes) {
-    static constexpr const char* kSyllables[] = {"ka", "lo", "mi", "ne", "su", "ta", "ri", "po", "an", "el",
-                                                 "ñu", "çe", "ür", "ão", "be", "do", "fi", "gu", "ja", "ve"};
+    static constexpr const char* kLetters[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k",
+                                               "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v",
+                                               "w", "x", "y", "z", "ñ", "é", "ü", "€", "中"};
     std::string text;
     std::mt19937 random(7);
-    const auto word = [&] {
-        for (unsigned s = 2 + random() % 3; s > 0; --s) text += kSyllables[random() % 20];
-    };
-    for (std::size_t i = 0; text.size() < bytes; ++i) {
+    while (text.size() < bytes) {
         text += "<si><t>";
-        word();
-        text += ' ';
-        word();
-        text += std::to_string(i / 10 % 997) + "</t></si>";
+        for (unsigned letters = 4 + random() % 9; letters > 0; --letters) text += kLetters[random() % std::size(kLetters)];
+        text += "</t></si>";
     }
     return text;
 }

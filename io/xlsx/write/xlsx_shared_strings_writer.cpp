@@ -11,8 +11,8 @@ namespace {
 // About as many cells' worth of text as a worksheet chunk.
 constexpr std::size_t kTextsPerChunk = 16384;
 // Each item is stored once, so distinct texts seldom repeat what is near
-// them: the fastest level then leaves the part within a few tenths of a
-// percent of level 5's size, in half the time.
+// them: the fastest level then leaves the part within about a percent of
+// level 5's size, in a fraction of the time.
 constexpr int kCheaperLevel = 1;
 
 // Grown past this share of slots in use, so that probes stay short.
