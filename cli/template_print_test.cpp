@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sstream>
 #include <string>
 #include <variant>
@@ -46,8 +48,9 @@ bool isHeader(const layout::PrintCell& cell) {
     return false;
 }
 
-TEST(TemplatePrint, EverySheetPrintsOnOnePageWidth) {
-    std::size_t fitted = 0;
+// The print model of every sheet of every template, built on the day the tests use.
+void forEachTemplateSheet(
+    const std::function<void(const std::string& id, const model::Sheet&, const layout::PrintModel&)>& visit) {
     const auto templates = templates::listTemplates();
     ASSERT_EQ(templates.size(), 16u);
     for (const templates::TemplateInfo& info : templates) {
@@ -57,15 +60,22 @@ TEST(TemplatePrint, EverySheetPrintsOnOnePageWidth) {
         formula::Engine engine(workbook);
         engine.recalculateAll();
         for (const model::Sheet* sheet : workbook.sheets()) {
-            const layout::PrintModel print = layout::buildPrintModel(*sheet, &engine, core::Json::object({}),
-                                                                     {render::chartCellAreas(workbook, *sheet), {}});
-            const std::string where = info.id + " / " + sheet->name;
-            EXPECT_EQ(print.columnBandCount, 1) << where;
-            // Only what is wider than the page is shrunk.
-            if (print.pageSetup.fitToWidth) ++fitted;
-            EXPECT_EQ(print.pageSetup.fitToWidth, print.scale < 1) << where;
+            visit(info.id, *sheet,
+                  layout::buildPrintModel(*sheet, &engine, core::Json::object({}),
+                                          {render::chartCellAreas(workbook, *sheet), {}}));
         }
     }
+}
+
+TEST(TemplatePrint, EverySheetPrintsOnOnePageWidth) {
+    std::size_t fitted = 0;
+    forEachTemplateSheet([&](const std::string& id, const model::Sheet& sheet, const layout::PrintModel& print) {
+        const std::string where = id + " / " + sheet.name;
+        EXPECT_EQ(print.columnBandCount, 1) << where;
+        // Only what is wider than the page is shrunk.
+        if (print.pageSetup.fitToWidth) ++fitted;
+        EXPECT_EQ(print.pageSetup.fitToWidth, print.scale < 1) << where;
+    });
     EXPECT_GT(fitted, 0u);
 }
 
@@ -74,35 +84,25 @@ TEST(TemplatePrint, EveryHeaderPrintsWholeInItsCell) {
     render::FontCache fonts = render::FontCache::loadSystemFamilies();
     const render::TextRenderer texts(fonts);
     std::size_t headers = 0;
-    for (const templates::TemplateInfo& info : templates::listTemplates()) {
-        auto built = templates::instantiateTemplate(info.id, {2026, 3, 5});
-        ASSERT_TRUE(std::holds_alternative<model::Workbook>(built)) << info.id;
-        model::Workbook& workbook = std::get<model::Workbook>(built);
-        formula::Engine engine(workbook);
-        engine.recalculateAll();
-        for (const model::Sheet* sheet : workbook.sheets()) {
-            const layout::PrintModel print = layout::buildPrintModel(*sheet, &engine, core::Json::object({}),
-                                                                     {render::chartCellAreas(workbook, *sheet), {}});
-            const model::MergedRangeIndex merged(sheet->mergedRanges());
-            const render::PrintTextScope scope{&print, sheet, &merged};
-            for (const layout::PrintPage& page : layout::buildPageList(print))
-                for (const layout::PlacedCell& placed : layout::pageCells(print, page)) {
-                    if (placed.cell->text.empty() || !isHeader(*placed.cell)) continue;
-                    ++headers;
-                    const juce::Rectangle<float> rect{static_cast<float>(placed.x), static_cast<float>(placed.y),
-                                                      static_cast<float>(placed.width),
-                                                      static_cast<float>(placed.height)};
-                    const render::TextLayout layout =
-                        texts.layoutText(render::printTextRequest(scope, *placed.cell, rect, std::nullopt));
-                    const std::string where = info.id + " / " + sheet->name + " " + placed.cell->address + ": ";
-                    EXPECT_FALSE(layout.hashes) << where << placed.cell->text;
-                    for (const render::TextLine& line : layout.lines) {
-                        if (line.text.trim().isEmpty()) continue;
-                        EXPECT_EQ(cutOf(layout, line), "") << where << line.text;
-                    }
+    forEachTemplateSheet([&](const std::string& id, const model::Sheet& sheet, const layout::PrintModel& print) {
+        const model::MergedRangeIndex merged(sheet.mergedRanges());
+        const render::PrintTextScope scope{&print, &sheet, &merged};
+        for (const layout::PrintPage& page : layout::buildPageList(print))
+            for (const layout::PlacedCell& placed : layout::pageCells(print, page)) {
+                if (placed.cell->text.empty() || !isHeader(*placed.cell)) continue;
+                ++headers;
+                const juce::Rectangle<float> rect{static_cast<float>(placed.x), static_cast<float>(placed.y),
+                                                  static_cast<float>(placed.width), static_cast<float>(placed.height)};
+                const render::TextLayout layout =
+                    texts.layoutText(render::printTextRequest(scope, *placed.cell, rect, std::nullopt));
+                const std::string where = id + " / " + sheet.name + " " + placed.cell->address + ": ";
+                EXPECT_FALSE(layout.hashes) << where << placed.cell->text;
+                for (const render::TextLine& line : layout.lines) {
+                    if (line.text.trim().isEmpty()) continue;
+                    EXPECT_EQ(cutOf(layout, line), "") << where << line.text;
                 }
-        }
-    }
+            }
+    });
     EXPECT_GT(headers, 0u);
 }
 

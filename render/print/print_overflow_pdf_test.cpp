@@ -1,5 +1,7 @@
 #include "render/print/print_renderer.h"
 
+#include "render/print/printed_sheet_test_support.h"
+
 #include "edit/session.h"
 #include "render/page_pixels_test_support.h"
 #include "render/pdf/pdf_test_support.h"
@@ -18,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using model::Cell;
-
-core::Json json(const std::string& text) { return std::get<core::Json>(core::Json::parse(text)); }
 
 constexpr const char* kTitle = "Presupuesto de la comunidad de vecinos 2024";
 // Column A is 40 px wide; B to D are 64 px.
@@ -43,35 +43,18 @@ const WideCase kCases[] = {
     {5, "right-aligned text in the last column", "una nota final que llega hasta el margen", nullptr, true},
 };
 
-class WideCellsPrinted : public ::testing::Test {
+class WideCellsPrinted : public testing::PrintedSheetTest {
 protected:
     void SetUp() override {
-        test::requireTools({"pdftotext", "pdftoppm"});
-        if (HasFatalFailure()) return;
-        base = fs::temp_directory_path() / ("lumicel-wide-" + std::to_string(::getpid()));
-        const auto style = [&](const char* text) { return static_cast<int>(sheet.styles.intern(json(text))); };
+        if (!start("wide")) return;
         sheet.colWidths["1"] = kColumnA;
         sheet.setCell(1, 1, Cell::makeString(kTitle, style(R"({"font": {"bold": true}})")));
         sheet.setCell(2, 1, Cell::makeNumber(1765.43, style(R"({"numFmt": "#,##0.00 \"€\""})")));
         sheet.setCell(3, 1, Cell::makeNumber(98765.4321, 0));
         sheet.setCell(4, 1, Cell::makeDate(45332, style(R"({"numFmt": "yyyy-mm-dd"})")));
         sheet.setCell(5, 4, Cell::makeString("una nota final que llega hasta el margen", style(R"({"align": {"h": "right"}})")));
-        session.engine().recalculateAll();
-        model = std::make_unique<layout::PrintModel>(layout::buildPrintModel(sheet, &session.engine(), json("{}")));
+        buildModel();
     }
-    void TearDown() override {
-        for (const char* suffix : {".pdf", ".ppm"}) fs::remove(base.string() + suffix);
-    }
-
-    PrintRenderer renderer() {
-        return PrintRenderer(fonts, *model, sheet, &session.workbook(), &session.engine(), {false, true, true, 45000});
-    }
-
-    edit::Session session{model::Workbook::createDefault("Libro"), ""};
-    model::Sheet& sheet = session.activeSheet();
-    FontCache fonts = FontCache::loadSystemFamilies();
-    std::unique_ptr<layout::PrintModel> model;
-    fs::path base;
 };
 
 // Ink in column B of a row, for pages with A1's top-left corner at (x, y).

@@ -1,5 +1,7 @@
 #include "render/print/print_renderer.h"
 
+#include "render/print/printed_sheet_test_support.h"
+
 #include "core/unicode.h"
 #include "edit/session.h"
 #include "render/page_pixels_test_support.h"
@@ -20,8 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using model::Cell;
-
-core::Json json(const std::string& text) { return std::get<core::Json>(core::Json::parse(text)); }
 
 constexpr int kColumnWidth = 200;
 constexpr int kRowHeight = 20;
@@ -98,13 +98,10 @@ std::string extractedForComparison(const std::string& text) {
     return core::utf32ToUtf8(kept);
 }
 
-class ShapedTextPrinted : public ::testing::Test {
+class ShapedTextPrinted : public testing::PrintedSheetTest {
 protected:
     void SetUp() override {
-        test::requireTools({"pdftotext", "pdftoppm"});
-        if (HasFatalFailure()) return;
-        base = fs::temp_directory_path() / ("lumicel-shaped-" + std::to_string(::getpid()));
-        const auto style = [&](const char* text) { return static_cast<int>(sheet.styles.intern(json(text))); };
+        if (!start("shaped")) return;
         for (const char* column : {"1", "2"}) sheet.colWidths[column] = kColumnWidth;
         sheet.setCell(1, 1, Cell::makeString(kHebrew, 0));
         sheet.setCell(2, 1, Cell::makeString(kArabic, 0));
@@ -122,15 +119,7 @@ protected:
         sheet.setCell(7, 2, Cell::makeString(kJapanese, style(R"({"font": {"name": "Calibri", "size": 12, "bold": true}})")));
         sheet.setCell(8, 1, Cell::makeString(kJapanese, style(R"({"font": {"name": "Arial", "size": 12}})")));
         sheet.setCell(8, 2, Cell::makeString(kJapanese, style(R"({"font": {"name": "Arial", "size": 12, "italic": true}})")));
-        session.engine().recalculateAll();
-        model = std::make_unique<layout::PrintModel>(layout::buildPrintModel(sheet, &session.engine(), json("{}")));
-    }
-    void TearDown() override {
-        for (const char* suffix : {".pdf", ".ppm"}) fs::remove(base.string() + suffix);
-    }
-
-    PrintRenderer renderer() {
-        return PrintRenderer(fonts, *model, sheet, &session.workbook(), &session.engine(), {false, true, true, 45000});
+        buildModel();
     }
 
     // The printed page rasterised from the PDF, the page image and the grid's PNG, with A1's corner on each.
@@ -153,12 +142,6 @@ protected:
         if (auto* image = std::get_if<juce::Image>(&grid)) result.push_back({"grid png", pixelsOf(*image), 0, 0});
         return result;
     }
-
-    edit::Session session{model::Workbook::createDefault("Libro"), ""};
-    model::Sheet& sheet = session.activeSheet();
-    FontCache fonts = FontCache::loadSystemFamilies();
-    std::unique_ptr<layout::PrintModel> model;
-    fs::path base;
 };
 
 TEST_F(ShapedTextPrinted, TheTextLayerGivesTheTextsAsTyped) {
