@@ -412,6 +412,8 @@ struct WorksheetStream::State {
     explicit State(WorksheetWriteContext given) : context(std::move(given)) {}
 
     // Registers the cells in row order and cuts them into chunks.
+    // The table header cells, the cell writer, and the rows with no cells that still need an element.
+    void collectRows();
     void registerCells() {
         model::Cell scratch;
         std::size_t inChunk = 0;
@@ -498,63 +500,91 @@ struct WorksheetStream::State {
     const model::Cell blank;
 };
 
-WorksheetStream::WorksheetStream(WorksheetWriteContext context) : state(std::make_unique<State>(std::move(context))) {
-    WorksheetWriteContext& c = state->context;
+namespace {
+
+// The worksheet's elements before and after its cells, one writer an element
+// group, in the order the schema gives them.
+void writeSheetPr(const model::Sheet& sheet, const SheetParts& parts, std::string& out) {
+    const bool hasTab = sheet.tabColor && !sheet.tabColor->empty();
+    if (!hasTab && parts.pageSetUpPr.empty()) return;
+    out += "<sheetPr>";
+    if (hasTab) out += "<tabColor rgb=\"" + argbColor(*sheet.tabColor) + "\"/>";
+    out += parts.pageSetUpPr + "</sheetPr>";
+}
+
+void writeSheetFormatPr(const model::Sheet& sheet, std::string& out) {
+    out += "<sheetFormatPr defaultColWidth=\"" + numberText(model::pixelsToStoredWidth(sheet.defaultColWidth)) +
+           "\" defaultRowHeight=\"" + numberText(0.75 * sheet.defaultRowHeight) + "\"/>";
+}
+
+void writeHead(const WorksheetWriteContext& c, std::string& out) {
     const model::Sheet& sheet = *c.sheet;
-    const SheetParts& parts = *c.parts;
-    WorksheetExtrasXml extras = writeWorksheetExtras(sheet, *c.styles, c.warnings, c.options->clock, c.sheetRenames);
+    out = kXmlDeclaration;
+    out += "<worksheet xmlns=\"" + std::string(kSpreadsheetNamespace) + "\" xmlns:r=\"" +
+           std::string(kRelationshipsNamespace) + "\">";
+    writeSheetPr(sheet, *c.parts, out);
+    out += "<dimension ref=\"" + dimensionRef(sheet) + "\"/>";
+    writeSheetViews(c, out);
+    writeSheetFormatPr(sheet, out);
+    writeCols(c, out);
+    out += "<sheetData>";
+}
+
+void writePageMargins(const SheetParts& parts, std::string& out) {
+    if (parts.pageSetupXml.empty()) {
+        out += "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>";
+    } else {
+        out += parts.pageSetupXml;
+    }
+}
+
+void writeTail(WorksheetWriteContext& c, const WorksheetExtrasXml& extras, std::string& out) {
+    out = "</sheetData>" + extras.autoFilter;
+    writeMergeCells(c, out);
+    out += extras.conditionalFormatting + extras.dataValidations;
+    writePageMargins(*c.parts, out);
+    out += c.parts->legacyDrawing + c.parts->tableParts + "</worksheet>";
+}
+
+// The sheet's extras, the autofilter left out where it overlaps a table's own.
+WorksheetExtrasXml sheetExtras(WorksheetWriteContext& c) {
+    WorksheetExtrasXml extras = writeWorksheetExtras(*c.sheet, *c.styles, c.warnings, c.options->clock, c.sheetRenames);
     c.filterRef = filterRefOf(extras.autoFilter);
-    if (overlapsTable(c.filterRef, parts.tableRanges)) {
+    if (overlapsTable(c.filterRef, c.parts->tableRanges)) {
         addWarningOnce(c.warnings, "El autofiltro de la hoja se superpone a una tabla; se exporta solo el de la tabla");
         extras.autoFilter.clear();
         c.filterRef.clear();
     }
-    std::string& head = state->head;
-    head = kXmlDeclaration;
-    head += "<worksheet xmlns=\"" + std::string(kSpreadsheetNamespace) + "\" xmlns:r=\"" +
-            std::string(kRelationshipsNamespace) + "\">";
-    const bool hasTab = sheet.tabColor && !sheet.tabColor->empty();
-    if (hasTab || !parts.pageSetUpPr.empty()) {
-        head += "<sheetPr>";
-        if (hasTab) head += "<tabColor rgb=\"" + argbColor(*sheet.tabColor) + "\"/>";
-        head += parts.pageSetUpPr + "</sheetPr>";
-    }
-    head += "<dimension ref=\"" + dimensionRef(sheet) + "\"/>";
-    writeSheetViews(c, head);
-    head += "<sheetFormatPr defaultColWidth=\"" + numberText(model::pixelsToStoredWidth(sheet.defaultColWidth)) +
-            "\" defaultRowHeight=\"" + numberText(0.75 * sheet.defaultRowHeight) + "\"/>";
-    writeCols(c, head);
-    head += "<sheetData>";
+    return extras;
+}
 
-    for (const TableHeaderCell& header : parts.tableHeaders) {
-        if (insideSheet({header.row, header.col})) {
-            state->headers.emplace(positionKey(header.row, header.col), header.name);
-        }
+}  // namespace
+
+void WorksheetStream::State::collectRows() {
+    const model::Sheet& sheet = *context.sheet;
+    for (const TableHeaderCell& header : context.parts->tableHeaders) {
+        if (insideSheet({header.row, header.col})) headers.emplace(positionKey(header.row, header.col), header.name);
     }
-    state->cells.emplace(sheet, state->headers);
+    cells.emplace(sheet, headers);
     for (const auto& [key, pixels] : sheet.rowHeights) {
-        if (const int row = rowOfHeightKey(key); row >= 1) state->heights[row] = pixels;
+        if (const int row = rowOfHeightKey(key); row >= 1) heights[row] = pixels;
     }
-    std::vector<int>& bareRows = state->bareRows;
-    bareRows.reserve(state->heights.size() + sheet.hiddenRows.size());
-    for (const auto& entry : state->heights) bareRows.push_back(entry.first);
+    bareRows.reserve(heights.size() + sheet.hiddenRows.size());
+    for (const auto& entry : heights) bareRows.push_back(entry.first);
     for (int row : sheet.hiddenRows) {
         if (row >= 1 && row <= model::kMaxRows) bareRows.push_back(row);
     }
     std::sort(bareRows.begin(), bareRows.end());
     bareRows.erase(std::unique(bareRows.begin(), bareRows.end()), bareRows.end());
-    state->registerCells();
+}
 
-    std::string& tail = state->tail;
-    tail = "</sheetData>" + extras.autoFilter;
-    writeMergeCells(c, tail);
-    tail += extras.conditionalFormatting + extras.dataValidations;
-    if (parts.pageSetupXml.empty()) {
-        tail += "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>";
-    } else {
-        tail += parts.pageSetupXml;
-    }
-    tail += parts.legacyDrawing + parts.tableParts + "</worksheet>";
+WorksheetStream::WorksheetStream(WorksheetWriteContext context) : state(std::make_unique<State>(std::move(context))) {
+    WorksheetWriteContext& c = state->context;
+    const WorksheetExtrasXml extras = sheetExtras(c);
+    writeHead(c, state->head);
+    state->collectRows();
+    state->registerCells();
+    writeTail(c, extras, state->tail);
     c.styles = nullptr;
     c.strings = nullptr;
     c.warnings = nullptr;
