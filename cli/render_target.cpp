@@ -19,6 +19,7 @@
 #include "model/cell_range.h"
 #include "model/model_dates.h"
 #include "render/chart/chart_frames.h"
+#include "render/chart/chart_raster.h"
 #include "render/font/font_cache.h"
 #include "render/font/font_scan.h"
 #include "render/png/png_export.h"

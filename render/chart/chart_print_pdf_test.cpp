@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "render/chart/chart_drawing_types.h"
 #include "render/chart/chart_frames.h"
 #include "render/pdf/pdf_test_support.h"
 

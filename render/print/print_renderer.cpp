@@ -1,5 +1,15 @@
 #include "render/print/print_renderer.h"
 
+#include "edit/cf_cache.h"
+#include "edit/cf_evaluate.h"
+#include "formula/engine.h"
+#include "model/merged_range_index.h"
+#include "model/sheet.h"
+#include "model/workbook.h"
+#include "render/chart/chart_draw_context.h"
+#include "render/chart/chart_print_layer.h"
+#include "render/font/font_cache.h"
+#include "render/text/text_layout.h"
 #include "core/unicode.h"
 #include "layout/header_footer.h"
 #include "model/cell_address.h"
@@ -62,9 +72,47 @@ struct PendingCell {
 
 }  // namespace
 
-PrintRenderer::PrintRenderer(FontCache& fonts, const layout::PrintModel& model, const model::Sheet& sheet,
-                             const model::Workbook* workbook, const formula::Engine* engine,
-                             PrintRenderOptions options)
+class PrintRenderer::State {
+public:
+    State(FontCache& fonts, const layout::PrintModel& model, const model::Sheet& sheet,
+          const model::Workbook* workbook, const formula::Engine* engine, PrintRenderOptions options);
+    ~State();
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    juce::Rectangle<float> pageSizePx() const;
+    std::pair<double, double> marginOffsetPx() const;
+    void renderPage(Surface& surface, int index);
+    std::string headerText(int index) const;
+    std::string footerText(int index) const;
+
+    void drawHeadings(Surface& surface, const layout::PrintPage& page);
+    void drawPageCells(Surface& surface, const layout::PrintPage& page);
+    void drawCharts(Surface& surface, const layout::PrintPage& page);
+    void drawHeaderFooter(Surface& surface, int index);
+    void drawBorderSide(Surface& surface, const layout::BorderSide& side, float x1, float y1, float x2, float y2,
+                        float nx, float ny);
+    std::optional<edit::CfResult> conditionalFormat(const layout::PrintCell& cell);
+    // The merged range anchored at the cell, if any.
+    std::optional<model::CellRange> mergedArea(const layout::PrintCell& cell) const;
+
+    FontCache* fonts;
+    const layout::PrintModel* model;
+    const model::Sheet* sheet;
+    const model::Workbook* workbook;
+    const formula::Engine* engine;
+    PrintRenderOptions options;
+    std::vector<layout::PrintPage> pages;
+    TextRenderer textRenderer;
+    ChartPainter chartPainter;
+    PrintedCharts charts;
+    std::unique_ptr<edit::CfCache> cfCache;
+    model::MergedRangeIndex mergedIndex;
+    CellBorderSides cellSides;
+};
+
+PrintRenderer::State::State(FontCache& fonts, const layout::PrintModel& model, const model::Sheet& sheet,
+                            const model::Workbook* workbook, const formula::Engine* engine, PrintRenderOptions options)
     : fonts(&fonts),
       model(&model),
       sheet(&sheet),
@@ -80,17 +128,38 @@ PrintRenderer::PrintRenderer(FontCache& fonts, const layout::PrintModel& model, 
     edit::makeCfCache(cfCache);
 }
 
-PrintRenderer::~PrintRenderer() { edit::destroyCfCache(cfCache); }
+PrintRenderer::State::~State() { edit::destroyCfCache(cfCache); }
 
-juce::Rectangle<float> PrintRenderer::pageSizePx() const {
+PrintRenderer::PrintRenderer(FontCache& fonts, const layout::PrintModel& model, const model::Sheet& sheet,
+                             const model::Workbook* workbook, const formula::Engine* engine,
+                             PrintRenderOptions options)
+    : state(std::make_unique<State>(fonts, model, sheet, workbook, engine, options)) {}
+
+PrintRenderer::~PrintRenderer() = default;
+
+const std::vector<layout::PrintPage>& PrintRenderer::pageList() const { return state->pages; }
+
+juce::Rectangle<float> PrintRenderer::pageSizePx() const { return state->pageSizePx(); }
+
+std::pair<double, double> PrintRenderer::marginOffsetPx() const { return state->marginOffsetPx(); }
+
+void PrintRenderer::renderPage(Surface& surface, int index) { state->renderPage(surface, index); }
+
+std::string PrintRenderer::headerText(int index) const { return state->headerText(index); }
+
+std::string PrintRenderer::footerText(int index) const { return state->footerText(index); }
+
+void PrintRenderer::shareChartBudget(ChartBudget& budget) { state->charts.shareBudget(budget); }
+
+juce::Rectangle<float> PrintRenderer::State::pageSizePx() const {
     return rectOf(0, 0, model->paperWidthMm * kPxPerMm, model->paperHeightMm * kPxPerMm);
 }
 
-std::pair<double, double> PrintRenderer::marginOffsetPx() const {
+std::pair<double, double> PrintRenderer::State::marginOffsetPx() const {
     return {model->marginLeftCm * kPxPerCm, model->marginTopCm * kPxPerCm};
 }
 
-void PrintRenderer::renderPage(Surface& surface, int index) {
+void PrintRenderer::State::renderPage(Surface& surface, int index) {
     const layout::PrintPage& page = pages.at(static_cast<std::size_t>(index));
     surface.fillRect(kPaper, pageSizePx());
     surface.saveState();
@@ -107,24 +176,24 @@ void PrintRenderer::renderPage(Surface& surface, int index) {
 
 void PrintRenderer::renderToPdf(PdfDocument& document) {
     const juce::Rectangle<float> size = pageSizePx();
-    if (pages.empty()) {
+    if (state->pages.empty()) {
         document.beginPage(size.getWidth(), size.getHeight());
         return;
     }
-    for (std::size_t i = 0; i < pages.size(); ++i) {
+    for (std::size_t i = 0; i < state->pages.size(); ++i) {
         PdfSurface surface(*document.beginPage(size.getWidth(), size.getHeight()));
         renderPage(surface, static_cast<int>(i));
     }
 }
 
 void PrintRenderer::renderPageToGraphics(juce::Graphics& graphics, int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= pages.size()) return;
+    if (index < 0 || static_cast<std::size_t>(index) >= state->pages.size()) return;
     GraphicsSurface surface(graphics);
     renderPage(surface, index);
 }
 
 juce::Image PrintRenderer::renderPageImage(int index, double scale) {
-    if (index < 0 || static_cast<std::size_t>(index) >= pages.size()) return {};
+    if (index < 0 || static_cast<std::size_t>(index) >= state->pages.size()) return {};
     if (!std::isfinite(scale) || scale <= 0) scale = 1;
     const juce::Rectangle<float> size = pageSizePx();
     const double width = std::max(1.0, std::round(size.getWidth() * scale));
@@ -160,19 +229,19 @@ std::optional<std::string> PrintRenderer::writePdf(const std::filesystem::path& 
     return document.writeToFile(path, info);
 }
 
-std::string PrintRenderer::headerText(int index) const {
+std::string PrintRenderer::State::headerText(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= pages.size()) return {};
     return layout::headerFooterText(model->pageSetup.header, {index + 1, static_cast<std::int32_t>(pages.size()),
                                                               sheet->name, options.dateSerial});
 }
 
-std::string PrintRenderer::footerText(int index) const {
+std::string PrintRenderer::State::footerText(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= pages.size()) return {};
     return layout::headerFooterText(model->pageSetup.footer, {index + 1, static_cast<std::int32_t>(pages.size()),
                                                               sheet->name, options.dateSerial});
 }
 
-void PrintRenderer::drawHeadings(Surface& surface, const layout::PrintPage& page) {
+void PrintRenderer::State::drawHeadings(Surface& surface, const layout::PrintPage& page) {
     const juce::Font font = fonts->getFont("Aptos", false, false, 9);
     const float middle = (font.getAscent() - font.getDescent()) * 0.5f;
     const auto label = [&](const juce::String& text, float centreX, float baseline) {
@@ -202,7 +271,7 @@ void PrintRenderer::drawHeadings(Surface& surface, const layout::PrintPage& page
     for (const layout::PrintRow* row : layout::pageRows(*model, page)) rowHeading(*row);
 }
 
-std::optional<model::CellRange> PrintRenderer::mergedArea(const layout::PrintCell& cell) const {
+std::optional<model::CellRange> PrintRenderer::State::mergedArea(const layout::PrintCell& cell) const {
     if (mergedIndex.empty()) return std::nullopt;
     std::optional<model::CellRange> range = mergedIndex.firstContaining(cell.row, cell.column);
     // A cell inside an area whose anchor is not printed prints as a cell of its own.
@@ -210,14 +279,14 @@ std::optional<model::CellRange> PrintRenderer::mergedArea(const layout::PrintCel
     return range;
 }
 
-std::optional<edit::CfResult> PrintRenderer::conditionalFormat(const layout::PrintCell& cell) {
+std::optional<edit::CfResult> PrintRenderer::State::conditionalFormat(const layout::PrintCell& cell) {
     if (!options.conditionalFormats || workbook == nullptr) return std::nullopt;
     if (!edit::hasConditionalFormat(*sheet, cell.row, cell.column, cfCache)) return std::nullopt;
     // Date rules follow the system clock, not the day printed in headers.
     return edit::evaluateConditionalFormats(*sheet, *workbook, cell.row, cell.column, cfCache, model::systemClock());
 }
 
-void PrintRenderer::drawPageCells(Surface& surface, const layout::PrintPage& page) {
+void PrintRenderer::State::drawPageCells(Surface& surface, const layout::PrintPage& page) {
     const std::vector<layout::PlacedCell> placed = layout::pageCells(*model, page);
     const bool gridlines = model->pageSetup.gridlines;
     constexpr float third = 1.0f / 3.0f;
@@ -306,7 +375,7 @@ void PrintRenderer::drawPageCells(Surface& surface, const layout::PrintPage& pag
     }
 }
 
-void PrintRenderer::drawCharts(Surface& surface, const layout::PrintPage& page) {
+void PrintRenderer::State::drawCharts(Surface& surface, const layout::PrintPage& page) {
     const juce::Rectangle<float> body = PrintedCharts::bodyArea(page);
     const juce::Colour line(kChartFrameLine);
     for (const PlacedChart& chart : charts.onPage(page, surface.rasterScale())) {
@@ -322,8 +391,8 @@ void PrintRenderer::drawCharts(Surface& surface, const layout::PrintPage& page) 
     }
 }
 
-void PrintRenderer::drawBorderSide(Surface& surface, const layout::BorderSide& side, float x1, float y1, float x2,
-                                   float y2, float nx, float ny) {
+void PrintRenderer::State::drawBorderSide(Surface& surface, const layout::BorderSide& side, float x1, float y1,
+                                          float x2, float y2, float nx, float ny) {
     const juce::Colour colour = parseHexColour(side.color).value_or(kBlack);
     if (side.lineStyle == layout::LinePattern::Double) {
         for (const float offset : {0.5f, 2.5f})
@@ -338,7 +407,7 @@ void PrintRenderer::drawBorderSide(Surface& surface, const layout::BorderSide& s
     surface.drawLine(colour, dash, x1 + dx, y1 + dy, x2 + dx, y2 + dy, t);
 }
 
-void PrintRenderer::drawHeaderFooter(Surface& surface, int index) {
+void PrintRenderer::State::drawHeaderFooter(Surface& surface, int index) {
     const juce::Font font = fonts->getFont("Aptos", false, false, 9);
     const juce::Rectangle<float> page = pageSizePx();
     const auto centred = [&](const std::string& text, float baseline) {

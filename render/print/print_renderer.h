@@ -3,21 +3,9 @@
 // Printing one sheet: the pages of its print model drawn onto PDF pages or
 // raster images, with everything that lands on a page.
 
-#include "edit/cf_cache.h"
-#include "edit/cf_evaluate.h"
-#include "formula/engine.h"
-#include "layout/print_model.h"
 #include "layout/print_pages.h"
-#include "model/merged_range_index.h"
-#include "model/sheet.h"
-#include "model/workbook.h"
-#include "render/chart/chart_draw_context.h"
-#include "render/chart/chart_print_layer.h"
 #include "render/drawing_surface.h"
-#include "render/font/font_cache.h"
-#include "render/print/print_border_edges.h"
 #include "render/pdf/pdf_document.h"
-#include "render/text/text_layout.h"
 
 #include "render/juce_graphics_lean.h"
 
@@ -29,7 +17,21 @@
 #include <utility>
 #include <vector>
 
+namespace lumicel::formula {
+class Engine;
+}
+namespace lumicel::layout {
+struct PrintModel;
+}
+namespace lumicel::model {
+class Sheet;
+class Workbook;
+}
+
 namespace lumicel::render {
+
+class FontCache;
+struct ChartBudget;
 
 struct PrintRenderOptions {
     bool headings = false;
@@ -52,7 +54,7 @@ public:
     PrintRenderer(const PrintRenderer&) = delete;
     PrintRenderer& operator=(const PrintRenderer&) = delete;
 
-    const std::vector<layout::PrintPage>& pageList() const { return pages; }
+    const std::vector<layout::PrintPage>& pageList() const;
     juce::Rectangle<float> pageSizePx() const;
     std::pair<double, double> marginOffsetPx() const;
 
@@ -71,32 +73,13 @@ public:
     std::string headerText(int index) const;
     std::string footerText(int index) const;
     // Charts of every renderer printing into one document draw on one budget.
-    void shareChartBudget(ChartBudget& budget) { charts.shareBudget(budget); }
+    void shareChartBudget(ChartBudget& budget);
 
 private:
-    void drawHeadings(Surface& surface, const layout::PrintPage& page);
-    void drawPageCells(Surface& surface, const layout::PrintPage& page);
-    void drawCharts(Surface& surface, const layout::PrintPage& page);
-    void drawHeaderFooter(Surface& surface, int index);
-    void drawBorderSide(Surface& surface, const layout::BorderSide& side, float x1, float y1, float x2, float y2,
-                        float nx, float ny);
-    std::optional<edit::CfResult> conditionalFormat(const layout::PrintCell& cell);
-    // The merged range anchored at the cell, if any.
-    std::optional<model::CellRange> mergedArea(const layout::PrintCell& cell) const;
-
-    FontCache* fonts;
-    const layout::PrintModel* model;
-    const model::Sheet* sheet;
-    const model::Workbook* workbook;
-    const formula::Engine* engine;
-    PrintRenderOptions options;
-    std::vector<layout::PrintPage> pages;
-    TextRenderer textRenderer;
-    ChartPainter chartPainter;
-    PrintedCharts charts;
-    std::unique_ptr<edit::CfCache> cfCache;
-    model::MergedRangeIndex mergedIndex;
-    CellBorderSides cellSides;
+    // The print model's pages and what drawing them keeps: fonts, caches,
+    // charts and the merged areas.
+    class State;
+    std::unique_ptr<State> state;
 };
 
 }  // namespace lumicel::render

@@ -1,5 +1,6 @@
 #include "render/print/print_renderer.h"
 
+#include "model/workbook.h"
 #include "render/page_pixels_test_support.h"
 #include "render/pdf/pdf_test_support.h"
 

@@ -1,5 +1,6 @@
 #include "render/print/print_renderer.h"
 
+#include "model/workbook.h"
 #include "render/text/text_measure.h"
 
 #include <gtest/gtest.h>
