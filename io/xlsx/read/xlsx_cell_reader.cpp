@@ -61,18 +61,35 @@ RowStart readRowStart(const char* number, const char* height, const char* hidden
     return start;
 }
 
+CellType cellTypeOf(std::string_view type) {
+    if (type == "s") return CellType::SharedString;
+    if (type == "inlineStr") return CellType::InlineString;
+    if (type == "str") return CellType::FormulaString;
+    if (type == "b") return CellType::Boolean;
+    if (type == "e") return CellType::Error;
+    if (type == "d") return CellType::Date;
+    return CellType::Number;
+}
+
+FormulaKind formulaKindOf(std::string_view kind) {
+    if (kind == "shared") return FormulaKind::Shared;
+    if (kind == "array") return FormulaKind::Array;
+    if (kind == "dataTable") return FormulaKind::DataTable;
+    return FormulaKind::Normal;
+}
+
 void CellMarkup::clear() {
     hasReference = false;
     address.reset();
     invalidReference.clear();
     formatIndex = 0;
-    type.clear();
+    type = CellType::Number;
     hasValue = false;
     value.clear();
     hasFormula = false;
     formula.clear();
     formulaCut = false;
-    formulaKind.clear();
+    formulaKind = FormulaKind::Normal;
     formulaIndex.clear();
     formulaRange.clear();
     hasInline = false;
@@ -274,7 +291,7 @@ std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int r
                                                    std::optional<std::string>& formula) {
     if (!cell.hasFormula) return std::nullopt;
     const std::string& text = cell.formula;
-    const bool shared = cell.formulaKind == "shared";
+    const bool shared = cell.formulaKind == FormulaKind::Shared;
     if (cell.formulaCut || utf16Units(text) > kMaxFormulaUnits) {
         warnings_.add("Hoja \"" + sheet_.name + "\" celda " + model::columnLetters(column) + std::to_string(row) +
                       ": fórmula de más de " + core::groupThousands(kMaxFormulaUnits) + " caracteres descartada",
@@ -310,13 +327,13 @@ std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int r
         formula = master->second.formula->shifted(row - master->second.row, column - master->second.col);
         return std::nullopt;
     }
-    if (cell.formulaKind == "dataTable") {
+    if (cell.formulaKind == FormulaKind::DataTable) {
         // What-if tables are not computed here: the cells keep the values the file holds.
         warnings_.addPerFormula(std::string(kDataTableDropped), kDataTableDroppedCountAt, WarningKind::Loss);
         return std::nullopt;
     }
     if (text.empty()) return std::nullopt;
-    if (cell.formulaKind != "array") {
+    if (cell.formulaKind != FormulaKind::Array) {
         formula = "=" + imported(text);
     } else if (valueStored) {
         formula = importArrayFormula(text, warnings_, context_.renames);
@@ -348,34 +365,34 @@ std::optional<std::string> CellReader::admitDependents(std::string_view range, c
 }
 
 std::optional<int> sharedStringIndex(const CellMarkup& cell, const WorksheetContext& context) {
-    if (cell.type != "s" || !cell.hasValue || cell.value.empty()) return std::nullopt;
+    if (cell.type != CellType::SharedString || !cell.hasValue || cell.value.empty()) return std::nullopt;
     const int index = parseIntAttribute(cell.value);
     if (index < 0 || static_cast<std::size_t>(index) >= context.sharedStrings->size()) return std::nullopt;
     return index;
 }
 
 model::Cell readCellValue(const CellMarkup& cell, const WorksheetContext& context, WarningList& warnings) {
-    const std::string_view type = cell.type;
-    if (type == "inlineStr") {
+    const CellType type = cell.type;
+    if (type == CellType::InlineString) {
         if (!cell.hasInline) return model::Cell::makeEmpty(0);
         if (cell.inlineFormatted) warnings.add(std::string(kRichTextDropped), WarningKind::Loss);
         return model::Cell::makeString(cellText(cell.inlineText, cell.textCut, warnings), 0);
     }
     // No value, or an empty one, is no value: neither shared string 0 nor false nor an error;
     // but a formula's empty text is the text it gave.
-    if (type == "str" && cell.hasFormula && cell.hasValue && cell.value.empty()) return model::Cell::makeString("", 0);
+    if (type == CellType::FormulaString && cell.hasFormula && cell.hasValue && cell.value.empty()) return model::Cell::makeString("", 0);
     if (!cell.hasValue || cell.value.empty()) return model::Cell::makeEmpty(0);
     const std::string_view value = cell.value;
-    if (type == "s") {
+    if (type == CellType::SharedString) {
         if (const auto index = sharedStringIndex(cell, context))
             return model::Cell::makeString(context.sharedStrings->at(static_cast<std::size_t>(*index)), 0);
         if (context.sharedStringsRead) warnings.add("Celdas con un texto compartido inexistente: se importan vacías", WarningKind::Loss);
         return model::Cell::makeString("", 0);
     }
-    if (type == "str") return model::Cell::makeString(cellText(decodeEscapes(value), cell.textCut, warnings), 0);
-    if (type == "b") return model::Cell::makeBoolean(value == "1" || value == "true", 0);
-    if (type == "e") return model::Cell::makeError(value, 0);
-    if (type == "d") {
+    if (type == CellType::FormulaString) return model::Cell::makeString(cellText(decodeEscapes(value), cell.textCut, warnings), 0);
+    if (type == CellType::Boolean) return model::Cell::makeBoolean(value == "1" || value == "true", 0);
+    if (type == CellType::Error) return model::Cell::makeError(value, 0);
+    if (type == CellType::Date) {
         if (const auto serial = core::parseIsoDateTime(value)) return model::Cell::makeDate(*serial, 0);
         if (const auto time = core::parseIsoTime(value)) return model::Cell::makeDate(*time, 0);
         return model::Cell::makeString(cellText(value, cell.textCut, warnings), 0);

@@ -20,18 +20,27 @@ namespace lumicel::io::xlsx {
 
 // One "c" element as written, its attributes read at its start tag; its
 // strings keep their capacity from cell to cell.
+// A cell's "t", read once so that the cells compare kinds, not texts; a
+// kind the reader does not know reads as a number, as the attribute's
+// absence does.
+enum class CellType : std::uint8_t { Number, SharedString, InlineString, FormulaString, Boolean, Error, Date };
+CellType cellTypeOf(std::string_view type);
+// A formula's "t"; an unknown kind is an ordinary formula.
+enum class FormulaKind : std::uint8_t { Normal, Shared, Array, DataTable };
+FormulaKind formulaKindOf(std::string_view kind);
+
 struct CellMarkup {
     bool hasReference = false;
     std::optional<model::CellAddress> address;  // "r", when valid
     std::string invalidReference;               // the start of "r" as written, when it is no address
     int formatIndex = 0;                        // "s"
-    std::string type;                           // "t"
+    CellType type = CellType::Number;           // "t"
     bool hasValue = false;
     std::string value;  // the first "v", at most kMaxKeptTextBytes
     bool hasFormula = false;
     std::string formula;  // the first "f", at most kMaxKeptFormulaBytes
     bool formulaCut = false;
-    std::string formulaKind;
+    FormulaKind formulaKind = FormulaKind::Normal;
     std::string formulaIndex;
     std::string formulaRange;  // "ref"
     bool hasInline = false;

@@ -170,7 +170,7 @@ private:
                 cell_.formatIndex = parseIntAttribute(attribute[1]);
             } else if (letter == 't' && !hasType) {
                 hasType = true;
-                cell_.type.assign(attribute[1]);
+                cell_.type = cellTypeOf(attribute[1]);
             }
         }
     }
@@ -185,7 +185,7 @@ private:
             cell_.hasFormula = true;
             std::array<const char*, kFormulaAttributes.size()> formula{};
             findAttributes(attributes, kFormulaAttributes, formula);
-            if (formula[0] != nullptr) cell_.formulaKind.assign(formula[0]);
+            if (formula[0] != nullptr) cell_.formulaKind = formulaKindOf(formula[0]);
             if (formula[1] != nullptr) cell_.formulaIndex.assign(formula[1]);
             if (formula[2] != nullptr) cell_.formulaRange.assign(formula[2]);
             cut_ = &cell_.formulaCut;

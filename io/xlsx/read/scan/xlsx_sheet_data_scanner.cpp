@@ -214,7 +214,7 @@ Lex SheetDataScanner::scanCell(const char*& p, const char* end, std::string_view
         } else if (bit == 2) {
             cell_.formatIndex = parseIntAttribute(valueOf(attribute, scratch_));
         } else if (bit == 4) {
-            assignValue(attribute, cell_.type);
+            cell_.type = cellTypeOf(valueOf(attribute, scratch_));
         }
         return true;
     });
@@ -238,7 +238,7 @@ Lex SheetDataScanner::scanCell(const char*& p, const char* end, std::string_view
                 const unsigned bit = attributeBit(attribute.name, kFormulaAttributes);
                 if (bit == 0 || (formulaSeen & bit) != 0) return false;
                 formulaSeen |= bit;
-                if (bit == 1) assignValue(attribute, cell_.formulaKind);
+                if (bit == 1) cell_.formulaKind = formulaKindOf(valueOf(attribute, scratch_));
                 else if (bit == 2) assignValue(attribute, cell_.formulaIndex);
                 else if (bit == 4) assignValue(attribute, cell_.formulaRange);
                 return true;
