@@ -3,13 +3,12 @@
 // Temporary hash index from key to member position, kept by the parser while
 // it reads one large object so that repeated keys are found without a scan.
 
+#include "core/first_seen_index.h"
 #include "core/json.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace lumicel::core {
 
@@ -23,19 +22,8 @@ public:
     std::optional<std::size_t> findOrAdd(std::string_view key);
 
 private:
-    // 32-bit fields halve the table; an object of 2^32 members would not fit in memory anyway.
-    struct Slot {
-        std::uint32_t position = kEmpty;
-        std::uint32_t hash = 0;
-    };
-    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
-
-    void insert(std::size_t position, std::uint32_t hash);
-    void grow();
-
     const Json::Members& members_;
-    std::vector<Slot> slots_;
-    std::size_t count_ = 0;
+    FirstSeenIndex index_;
 };
 
 } // namespace lumicel::core

@@ -1,49 +1,15 @@
 #include "io/warning_list.h"
 
-#include <functional>
 #include <string>
 #include <utility>
 
 namespace lumicel::io {
-namespace {
-
-std::uint32_t hashOf(std::string_view text) { return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text)); }
-std::uint32_t entryHash(std::uint64_t entry) { return static_cast<std::uint32_t>(entry >> 32); }
-std::size_t entryIndex(std::uint64_t entry) { return static_cast<std::size_t>(entry & 0xFFFFFFFFu) - 1; }
-std::uint64_t makeEntry(std::uint32_t hash, std::size_t index) { return std::uint64_t{hash} << 32 | (index + 1); }
-
-}  // namespace
-
-// The place holding the text, or the empty place where it would go.
-std::size_t WarningList::placeOf(std::string_view text, std::uint32_t hash) const {
-    const std::size_t mask = table_.size() - 1;
-    for (std::size_t place = hash & mask;; place = (place + 1) & mask) {
-        const std::uint64_t entry = table_[place];
-        if (entry == 0 || (entryHash(entry) == hash && texts_[entryIndex(entry)] == text)) return place;
-    }
-}
-
-void WarningList::grow() {
-    std::vector<std::uint64_t> old = std::exchange(table_, std::vector<std::uint64_t>(table_.empty() ? 16 : table_.size() * 2));
-    const std::size_t mask = table_.size() - 1;
-    for (const std::uint64_t entry : old) {
-        if (entry == 0) continue;
-        std::size_t place = entryHash(entry) & mask;
-        while (table_[place] != 0) place = (place + 1) & mask;
-        table_[place] = entry;
-    }
-}
 
 std::size_t WarningList::indexOf(std::string text, WarningKind kind) {
-    if ((texts_.size() + 1) * 2 > table_.size()) grow();
-    const std::uint32_t hash = hashOf(text);
-    const std::size_t place = placeOf(text, hash);
-    if (table_[place] != 0) {
-        const std::size_t index = entryIndex(table_[place]);
-        if (kind == WarningKind::Loss) tallies_[index].kind = kind;
-        return index;
+    if (const auto known = index_.findOrAdd(text, core::textHash(text), texts_.size(), textAt())) {
+        if (kind == WarningKind::Loss) tallies_[*known].kind = kind;
+        return *known;
     }
-    table_[place] = makeEntry(hash, texts_.size());
     texts_.push_back(std::move(text));
     tallies_.push_back(Tally{0, 0, kind});
     return texts_.size() - 1;
@@ -86,27 +52,16 @@ void WarningList::addAll(std::vector<std::string>& more, WarningKind kind) {
 std::vector<std::string> WarningList::release() {
     for (std::size_t i = 0; i < texts_.size(); ++i)
         if (tallies_[i].formulas > 1) texts_[i] = counted(i);
-    table_.clear();
+    index_.clear();
     tallies_.clear();
     return std::exchange(texts_, {});
 }
 
-// The last text leaves its place with a backward shift, so no probe sequence breaks.
 void WarningList::truncate(std::size_t count) {
-    const std::size_t mask = table_.size() - 1;
     while (texts_.size() > count) {
-        std::size_t hole = placeOf(texts_.back(), hashOf(texts_.back()));
+        index_.remove(texts_.back(), core::textHash(texts_.back()), textAt());
         texts_.pop_back();
         tallies_.pop_back();
-        for (std::size_t next = (hole + 1) & mask; table_[next] != 0; next = (next + 1) & mask) {
-            const std::size_t home = entryHash(table_[next]) & mask;
-            // The entry may move back into the hole when its home is not within (hole, next].
-            if (((next - home) & mask) >= ((next - hole) & mask)) {
-                table_[hole] = table_[next];
-                hole = next;
-            }
-        }
-        table_[hole] = 0;
     }
 }
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/first_seen_index.h"
+
 namespace lumicel::io {
 
 enum class WarningKind : std::uint8_t {
@@ -35,13 +37,12 @@ public:
     void truncate(std::size_t count);
 
 private:
-    // Open addressing with linear probing: 0 is an empty place, else the text's
-    // hash in the high half and its index plus one in the low half.
-    std::size_t placeOf(std::string_view text, std::uint32_t hash) const;
-    void grow();
     // The index of the text, added when new.
     std::size_t indexOf(std::string text, WarningKind kind);
     std::string counted(std::size_t index) const;
+    auto textAt() const {
+        return [this](std::size_t index) -> std::string_view { return texts_[index]; };
+    }
 
     struct Tally {
         std::size_t countAt = 0;
@@ -50,7 +51,7 @@ private:
     };
 
     std::vector<std::string> texts_;
-    std::vector<std::uint64_t> table_;
+    core::FirstSeenIndex index_;
     // By index; `formulas` stays 0 for texts not said per formula.
     std::vector<Tally> tallies_;
 };

@@ -7,14 +7,13 @@
 #include <memory>
 #include <vector>
 
+#include "core/first_seen_index.h"
 #include "io/xlsx/write/xlsx_export_types.h"
 #include "model/text.h"
 
 namespace lumicel::io::xlsx {
 
-// The texts in the order first added, found again through a flat table of
-// open addressing whose slots hold each text's hash beside its position, so
-// a probe reads the text's bytes only when the hashes agree.
+// The texts in the order first added.
 class SharedStringTable {
 public:
     // The position of `text`, added when new; the table shares the cell's text.
@@ -26,11 +25,8 @@ public:
     std::size_t uses() const { return uses_; }
 
 private:
-    void grow();
-
     std::vector<model::Text> texts_;
-    // (hash << 32) | (position + 1); 0 is a free slot.
-    std::vector<std::uint64_t> slots_;
+    core::FirstSeenIndex index_;
     std::size_t uses_ = 0;
 };
 
