@@ -37,8 +37,9 @@ struct XlsxReadOptions {
 struct XlsxExportOptions {
     std::string modifiedAt;  // empty: the current UTC time
     model::Clock clock = model::systemClock();
-    // libdeflate's: 5 packs a sheet as small as zlib's 6, in well under half the time.
-    int32_t compressionLevel = 5;
+    // libdeflate's: 4 packs a sheet within about 8 % of zlib's 6 (smaller on
+    // mixed cells), in well under half of its 5's time.
+    int32_t compressionLevel = 4;
 };
 
 // Cells as displayed (number formats applied, "VERDADERO"/"FALSO"), or their

@@ -44,7 +44,7 @@ TEST(SaveOptionsDefaults, AreTheCommandLineValues) {
     EXPECT_TRUE(options.native.stampModified);
     EXPECT_TRUE(options.native.modifiedAt.empty());
     EXPECT_TRUE(options.xlsx.modifiedAt.empty());
-    EXPECT_EQ(options.xlsx.compressionLevel, 5);
+    EXPECT_EQ(options.xlsx.compressionLevel, 4);
     EXPECT_EQ(options.csv.delimiter, ';');
     EXPECT_EQ(options.csv.valueMode, CsvValueMode::Displayed);
     EXPECT_TRUE(options.csv.byteOrderMark);
@@ -135,7 +135,7 @@ TEST_F(SaveDocumentTest, WriterFailureLeavesTheTarget) {
     };
     const auto saved = saveDocument(workbook, target, {});
     EXPECT_EQ(savedOf(saved).warnings, std::vector<std::string>{"x"});
-    EXPECT_EQ(testsupport::readBytes(target), "PK5");
+    EXPECT_EQ(testsupport::readBytes(target), "PK" + std::to_string(XlsxExportOptions().compressionLevel));
 }
 
 TEST_F(SaveDocumentTest, XmlWriterWarningsAndSafeWriteFailures) {

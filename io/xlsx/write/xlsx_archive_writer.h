@@ -15,7 +15,7 @@
 namespace lumicel::io::xlsx {
 
 struct ArchiveOptions {
-    int level = 5;  // libdeflate's, clamped to 0..9
+    int level = 4;  // libdeflate's, clamped to 0..9
     std::size_t chunkBytes = 1 << 20;
     // Smaller parts are deflated in one piece.
     std::size_t parallelFromBytes = 4u << 20;

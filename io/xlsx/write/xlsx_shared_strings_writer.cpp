@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kTextsPerChunk = 16384;
 // Each item is stored once, so distinct texts seldom repeat what is near
 // them: the fastest level then leaves the part within about a percent of
-// level 5's size, in a fraction of the time.
+// the sheets' level's size, in a fraction of the time.
 constexpr int kCheaperLevel = 1;
 
 }  // namespace
