@@ -192,6 +192,22 @@ TEST_F(KeptValues, ASheetOfThisWorkbookIsReadWhateverItsNameHolds) {
               std::string::npos);
 }
 
+// Names of our functions that the file's program does not know, as a
+// program that writes what was typed leaves them.
+TEST_F(KeptValues, AFunctionOfOursUnknownToTheFileKeepsItsValue) {
+    std::ofstream(directory / "ours.xlsx", std::ios::binary) << xlsx::package(xlsx::workbookParts({{"F", xlsx::rowsXml(
+        R"(<row r="1"><c r="A1"><v>2</v></c><c r="B1"><f>suma(A1)</f><v>77</v></c>)"
+        R"(<c r="C1"><f>_xlfn.SI(A1&gt;1,1,0)</f><v>5</v></c><c r="D1"><f>SUM(A1)</f><v>0</v></c></row>)")}}));
+    const std::string warnings = "warning: Función desconocida \"SUMA\"" + kKept +
+                                 "warning: Función desconocida \"SI\"" + kKept;
+    expectAll({
+        {{"convert", "ours.xlsx", "ours.csv"}, "ours.xlsx -> ours.csv\n", warnings + kAsValues, 0},
+        {{"convert", "ours.xlsx", "back.xlsx"}, "ours.xlsx -> back.xlsx\n", warnings, 0},
+        {{"convert", "back.xlsx", "back.csv"}, "back.xlsx -> back.csv\n", warnings + kAsValues, 0},
+    });
+    for (const char* file : {"ours.csv", "back.csv"}) EXPECT_EQ(readFile(directory / file), "\xEF\xBB\xBF" "2;77;5;2\r\n") << file;
+}
+
 TEST_F(KeptValues, AFormulaTypedOnTheCommandLineIsEvaluated) {
     expectAll({{{"eval", "=FOOBAR(1)"}, "#NAME?\n", "", 0}});
 }

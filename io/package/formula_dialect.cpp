@@ -15,6 +15,8 @@ namespace lumicel::io {
 
 namespace {
 
+constexpr std::string_view kFuturePrefix = "_xlfn.";
+
 constexpr std::array<std::string_view, 166> kFutureFunctionList = {
     "ACOT", "ACOTH", "AGGREGATE", "ANCHORARRAY", "ARABIC", "ARRAYTOTEXT", "BASE", "BETA.DIST", "BETA.INV",
     "BINOM.DIST", "BINOM.DIST.RANGE", "BINOM.INV", "BITAND", "BITLSHIFT", "BITOR", "BITRSHIFT", "BITXOR", "BYCOL",
@@ -240,10 +242,14 @@ private:
         const std::string_view bare = stripXlsxFunctionPrefix(key);
         if (const auto spanish = formula::spanishNameFor(bare)) {
             out.append(*spanish);
-        } else {
-            out.append(stripXlsxFunctionPrefix(written));
-            remember(std::string(bare));
+            return;
         }
+        // A name the file's programs do not know but that is one of ours
+        // ("suma") keeps a prefix, so it is not taken for our function and the
+        // cell keeps the value its file holds.
+        if (formula::englishNameFor(bare)) out.append(kFuturePrefix);
+        out.append(stripXlsxFunctionPrefix(written));
+        remember(std::string(bare));
     }
 
     void booleanOrName(std::string_view written, const std::string& key) {
@@ -318,7 +324,7 @@ std::string_view xlsxFunctionPrefix(std::string_view englishName) {
     if (englishName == "FILTER" || englishName == "SORT") return "_xlfn._xlws.";
     const std::span<const std::string_view> names = xlsxFutureFunctions();
     const auto found = std::lower_bound(names.begin(), names.end(), englishName);
-    if (found != names.end() && *found == englishName) return "_xlfn.";
+    if (found != names.end() && *found == englishName) return kFuturePrefix;
     return {};
 }
 

@@ -88,6 +88,24 @@ TEST(FormulaDialect, ListsNamesWithoutTranslation) {
     EXPECT_EQ(names, (std::vector<std::string>{"ACOT", "ACOT", "MIFUNCION", "BYCOL"}));
 }
 
+// Excel does not know "suma": read as ours, it would be evaluated, so it keeps
+// a prefix that no function of ours has, and goes back to the file as it came.
+TEST(FormulaDialect, AFunctionOfOursUnknownToTheFileIsNotTakenForOurs) {
+    const struct {
+        std::string_view xlsx;
+        std::string_view native;
+    } cases[] = {
+        {"suma(A1)", "_xlfn.suma(A1)"},
+        {"_xlfn.SI(1,2,3)", "_xlfn.SI(1;2;3)"},
+        {"SUMA(A1)+SUM(A1)+ACOT(1)", "_xlfn.SUMA(A1)+SUMA(A1)+ACOT(1)"},
+        {"MAX(A1)", "MAX(A1)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formulaFromXlsx(c.xlsx, nullptr), c.native) << c.xlsx;
+        EXPECT_EQ(formulaFromXlsx(formulaToXlsx(c.native, nullptr), nullptr), c.native) << c.xlsx;
+    }
+}
+
 struct Converted {
     std::string text;
     std::vector<std::string> untranslated;
