@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <future>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -177,7 +178,12 @@ bool deflateChunked(const ChunkedPartWriter& chunks, const ArchiveOptions& optio
         BlockDeflater deflater;
         std::string text;
     };
+    // Each piece joins the archive as soon as those before it have, on the
+    // thread that finished the one due: the deflated part is not held twice.
     std::vector<DeflatedPiece> pieces(count);
+    std::vector<char> deflated(count, 0);
+    std::size_t appended = 0;
+    std::mutex appending;
     core::runInParallelWithState(
         count, [level] { return Scratch{BlockDeflater(level), std::string()}; },
         [&](std::size_t i, Scratch& scratch) {
@@ -186,9 +192,14 @@ bool deflateChunked(const ChunkedPartWriter& chunks, const ArchiveOptions& optio
             scratch.deflater.deflateBlock(scratch.text, i + 1 == count, pieces[i].data);
             pieces[i].crc = crcOf(scratch.text);
             pieces[i].size = scratch.text.size();
+            const std::lock_guard lock(appending);
+            deflated[i] = 1;
+            for (; appended < count && deflated[appended]; ++appended) {
+                appendPiece(pieces[appended], entry, out);
+                std::string().swap(pieces[appended].data);
+            }
         },
         options.threads);
-    appendPieces(pieces, entry, out);
     return entry.size < zip::kZip64Marker && entry.compressedSize < zip::kZip64Marker;
 }
 
