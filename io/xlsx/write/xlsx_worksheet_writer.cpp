@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
@@ -70,15 +71,27 @@ int rowOfHeightKey(std::string_view key) {
     return row <= model::kMaxRows ? static_cast<int>(row) : 0;
 }
 
-// Shortest round-trip text; the caller has checked that it is finite.
-void appendNumber(std::string& out, double value) {
+// Shortest round-trip text, with 0 for -0; the caller has checked that it is
+// finite. std::to_chars writes a whole number below 2^53 with at most four
+// trailing zeros in fixed form, its own digits, which are put directly here:
+// several times faster for the counts and dates most sheets hold.
+char* putNumber(char* at, double value) {
     if (value == 0) {
-        out += '0';
-        return;
+        *at++ = '0';
+        return at;
     }
-    std::array<char, 64> buffer{};
-    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    out.append(buffer.data(), result.ptr);
+    constexpr double kExactWholes = 0x1p53;
+    constexpr std::int64_t kFiveZeros = 100000;
+    if (std::fabs(value) < kExactWholes) {
+        const auto whole = static_cast<std::int64_t>(value);
+        if (static_cast<double>(whole) == value && whole % kFiveZeros != 0) return std::to_chars(at, at + 20, whole).ptr;
+    }
+    return std::to_chars(at, at + 32, value).ptr;
+}
+
+void appendNumber(std::string& out, double value) {
+    std::array<char, 32> buffer{};
+    out.append(buffer.data(), putNumber(buffer.data(), value));
 }
 
 char* put(char* at, std::string_view text) {
@@ -163,8 +176,7 @@ public:
         const double* number = std::get_if<double>(&cell.value);
         if (plain && number && std::isfinite(*number)) {
             at = put(at, "><v>");
-            if (*number == 0) *at++ = '0';
-            else at = std::to_chars(at, at + 32, *number).ptr;
+            at = putNumber(at, *number);
             out.append(buffer, put(at, "</v></c>"));
             return;
         }

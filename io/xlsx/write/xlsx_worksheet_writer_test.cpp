@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 
 #include "core/parallel_tasks.h"
@@ -25,6 +26,25 @@ TEST(XlsxWorksheetWriterTest, CellNumberText) {
                                                     {1234567, "1234567"}, {2.5e-7, "2.5e-07"}, {-1.5, "-1.5"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(cellNumberText(value), text) << value;
     EXPECT_EQ(cellNumberText(std::numeric_limits<double>::infinity()), "");
+}
+
+// Whole numbers take a road of their own; they are written as the shortest
+// round-trip text is, whatever their trailing zeros, sign and size.
+TEST(XlsxWorksheetWriterTest, WholeNumbersAreWrittenAsTheirShortestText) {
+    const auto shortest = [](double value) {
+        char buffer[32];
+        return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    };
+    std::vector<double> values = {1, 7, 45352, 99999, 9007199254740991, 9007199254740992, 9007199254740993.0,
+                                  1e16, 1e22, 123456789012345680000.0, 0.5, 2.5e-7};
+    for (double scale = 1; scale <= 1e15; scale *= 10) {
+        for (const double digits : {1.0, 12.0, 120.0, 99.0, 1234567.0}) values.push_back(digits * scale);
+    }
+    for (const double value : values) {
+        for (const double signedValue : {value, -value}) {
+            EXPECT_EQ(cellNumberText(signedValue), shortest(signedValue)) << signedValue;
+        }
+    }
 }
 
 // Each cell alone in a sheet: its element as written, and the shared texts.
