@@ -28,10 +28,11 @@ private:
     };
 
     const NumberFormat& formatOf(int style);
+    const NumberFormat& resolveFormat(int style);
     void appendFormatted(std::string& out, const model::Cell& cell);
     void appendRaw(std::string& out, const model::Cell& cell) const;
-    // A number's text with a decimal comma unless "," delimits.
-    void appendDecimal(std::string& out, std::string text) const;
+    // The number's text written from `from` on takes a decimal comma unless "," delimits.
+    void localizeDecimal(std::string& out, std::size_t from) const;
 
     const model::Sheet& sheet;
     bool raw;
