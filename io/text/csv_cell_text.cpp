@@ -86,7 +86,9 @@ void CsvCellTexts::appendFormatted(std::string& out, const model::Cell& cell) {
             appendGeneral(out, *number);
             localizeDecimal(out, from);
         } else {
-            out += model::numfmt::formatNumber(*number, *format.parsed, model::numfmt::esES()).text;
+            out += recentTexts.text(*number, cell.style, [&] {
+                return model::numfmt::formatNumber(*number, *format.parsed, model::numfmt::esES()).text;
+            });
         }
         return;
     }

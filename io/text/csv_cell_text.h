@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "io/text/recent_texts.h"
 #include "model/cell.h"
 #include "model/numfmt/format_cache.h"
 #include "model/sheet.h"
@@ -39,6 +40,7 @@ private:
     char delimiter;
     std::vector<NumberFormat> formats;  // by style id
     NumberFormat outOfTable;
+    RecentTexts recentTexts;  // of the formats other than General
 };
 
 }  // namespace lumicel::io

@@ -193,14 +193,11 @@ private:
     std::array<unsigned char, 256> special{};
 };
 
-// The text written from `from` on becomes a field: quoted when it holds the
-// delimiter, a quote, CR or LF, or starts or ends with a space; NUL bytes,
-// which cannot stand in a text file, dropped.
-void finishField(std::string& out, std::size_t from, const FieldBytes& bytes, bool forceQuotes) {
+// The field written from `from` on, quoted or cleaned as finishField says.
+void quoteField(std::string& out, std::size_t from, char delimiter, bool forceQuotes) {
     const std::string_view text = std::string_view(out).substr(from);
-    if (!forceQuotes && bytes.plain(text)) return;
     bool quoted = forceQuotes || (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-    for (char c : text) quoted = quoted || c == bytes.delimiter || c == '"' || c == '\r' || c == '\n';
+    for (char c : text) quoted = quoted || c == delimiter || c == '"' || c == '\r' || c == '\n';
     const std::string written(text);
     out.resize(from);
     if (quoted) out += '"';
@@ -210,6 +207,13 @@ void finishField(std::string& out, std::size_t from, const FieldBytes& bytes, bo
         out += c;
     }
     if (quoted) out += '"';
+}
+
+// The text written from `from` on becomes a field: quoted when it holds the
+// delimiter, a quote, CR or LF, or starts or ends with a space; NUL bytes,
+// which cannot stand in a text file, dropped.
+inline void finishField(std::string& out, std::size_t from, const FieldBytes& bytes, bool forceQuotes) {
+    if (forceQuotes || !bytes.plain(std::string_view(out).substr(from))) quoteField(out, from, bytes.delimiter, forceQuotes);
 }
 
 const model::Sheet* findExportSheet(const model::Workbook& workbook, const CsvExportOptions& options,
