@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace lumicel::core {
@@ -236,12 +237,38 @@ ShortestDigits shortestDigits(double magnitude) {
     return result;
 }
 
+// The shortest digits of a normal magnitude rounded to p <= 15 of them, when
+// they settle it. The magnitude lies within 2^-53 of itself of its shortest
+// text, which is under 0.12 units in the p-th digit, so when the digits past
+// the p-th read below .38 or from .62 on, the magnitude rounds as its shortest
+// text does. Nines or a one and zeros leave out the carry into the next power
+// of ten and a magnitude just below it.
+bool roundShortestDigits(ShortestDigits& shortest, std::size_t p, double magnitude) {
+    if (p > 15 || magnitude < std::numeric_limits<double>::min()) return false;
+    char* digits = shortest.text.data() + shortest.first;
+    const std::string_view kept(digits, p);
+    if (kept.find_first_not_of('9') == std::string_view::npos) return false;
+    if (kept[0] == '1' && kept.find_first_not_of('0', 1) == std::string_view::npos) return false;
+    const int next = (digits[p] - '0') * 10 + (shortest.count > p + 1 ? digits[p + 1] - '0' : 0);
+    if (next >= 38 && next < 62) return false;
+    if (next >= 62) {
+        std::size_t i = p - 1;
+        for (; digits[i] == '9'; --i) digits[i] = '0';
+        ++digits[i];
+    }
+    while (p > 1 && digits[p - 1] == '0') --p;
+    shortest.count = static_cast<std::uint8_t>(p);
+    return true;
+}
+
 // numberToSignificant of a nonzero finite value.
 char* writeSignificant(char* out, double x, std::size_t p) {
     if (x < 0) *out++ = '-';
     const double magnitude = std::fabs(x);
-    const ShortestDigits shortest = shortestDigits(magnitude);
-    if (shortest.count <= p) return writeShortestLayout(out, shortest.digits(), shortest.exponent);
+    ShortestDigits shortest = shortestDigits(magnitude);
+    if (shortest.count <= p || roundShortestDigits(shortest, p, magnitude)) {
+        return writeShortestLayout(out, shortest.digits(), shortest.exponent);
+    }
     DecimalDigits rounded = precisionDigits(magnitude, static_cast<int>(p));
     trimTrailingZeros(rounded.digits);
     return writeShortestLayout(out, rounded.digits, rounded.exponent);
