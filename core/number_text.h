@@ -23,6 +23,8 @@ std::string numberToString(double x);
 // to 1..100), else the value rounded to that many as exact half-way values
 // round, away from zero; laid out as numberToString lays its digits out.
 std::string numberToSignificant(double x, int digits);
+// The same text appended to `out`.
+void appendSignificant(std::string& out, double x, int digits);
 
 // `digits` significant digits (clamped to 1..100); exact half-way values
 // round away from zero.

@@ -30,22 +30,28 @@ void appendPlainValue(std::string& out, const model::CellValue& value) {
 }
 
 // Fifteen significant digits, with the exponent as General shows it: "5E-11", "1E-07", not "5e-11", "1e-7".
-std::string generalText(double number) {
-    std::string text = core::numberToSignificant(number, kGeneralDigits);
+void appendGeneral(std::string& out, double number) {
+    const std::size_t from = out.size();
+    core::appendSignificant(out, number, kGeneralDigits);
     // Only magnitudes below 1e-6 or from 1e21 on are written with an exponent.
     const double magnitude = std::fabs(number);
-    if (magnitude >= 1e-6 && magnitude < 1e20) return text;
-    const std::size_t e = text.find('e');
-    if (e == std::string::npos) return text;
-    text[e] = 'E';
+    if (magnitude >= 1e-6 && magnitude < 1e20) return;
+    const std::size_t e = out.find('e', from);
+    if (e == std::string::npos) return;
+    out[e] = 'E';
     const std::size_t digits = e + 2;  // past the sign, which the shortest form always writes
-    if (text.size() == digits + 1) text.insert(digits, 1, '0');
-    return text;
+    if (out.size() == digits + 1) out.insert(digits, 1, '0');
 }
 
 }  // namespace
 
 const CsvCellTexts::NumberFormat& CsvCellTexts::formatOf(int style) {
+    const auto index = static_cast<std::size_t>(style);  // a negative style lies past the table
+    if (index < formats.size() && formats[index].resolved) return formats[index];
+    return resolveFormat(style);
+}
+
+const CsvCellTexts::NumberFormat& CsvCellTexts::resolveFormat(int style) {
     NumberFormat* format = &outOfTable;
     if (style >= 0 && static_cast<std::size_t>(style) < sheet.styles.size()) {
         if (formats.size() < sheet.styles.size()) formats.resize(sheet.styles.size());
@@ -76,9 +82,13 @@ void CsvCellTexts::appendFormatted(std::string& out, const model::Cell& cell) {
         if (format.general) {
             // Not the 11 digits General shows but the 15 a double holds for sure: 0.1 + 0.2 is written
             // "0,3", as other programs write it, and 123456789012 keeps every digit.
-            appendDecimal(out, generalText(*number));
+            const std::size_t from = out.size();
+            appendGeneral(out, *number);
+            localizeDecimal(out, from);
         } else {
-            out += model::numfmt::formatNumber(*number, *format.parsed, model::numfmt::esES()).text;
+            out += recentTexts.text(*number, cell.style, [&] {
+                return model::numfmt::formatNumber(*number, *format.parsed, model::numfmt::esES()).text;
+            });
         }
         return;
     }
@@ -95,15 +105,16 @@ void CsvCellTexts::appendRaw(std::string& out, const model::Cell& cell) const {
         return;
     }
     if (const auto* number = std::get_if<double>(&cell.value)) {
-        appendDecimal(out, core::numberToString(*number));
+        const std::size_t from = out.size();
+        out += core::numberToString(*number);
+        localizeDecimal(out, from);
         return;
     }
     if (const auto* text = std::get_if<model::Text>(&cell.value)) out += text->view();
 }
 
-void CsvCellTexts::appendDecimal(std::string& out, std::string text) const {
-    if (delimiter != ',') std::replace(text.begin(), text.end(), '.', ',');
-    out += text;
+void CsvCellTexts::localizeDecimal(std::string& out, std::size_t from) const {
+    if (delimiter != ',') std::replace(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), '.', ',');
 }
 
 }  // namespace lumicel::io

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "io/text/recent_texts.h"
 #include "model/cell.h"
 #include "model/numfmt/format_cache.h"
 #include "model/sheet.h"
@@ -28,16 +29,18 @@ private:
     };
 
     const NumberFormat& formatOf(int style);
+    const NumberFormat& resolveFormat(int style);
     void appendFormatted(std::string& out, const model::Cell& cell);
     void appendRaw(std::string& out, const model::Cell& cell) const;
-    // A number's text with a decimal comma unless "," delimits.
-    void appendDecimal(std::string& out, std::string text) const;
+    // The number's text written from `from` on takes a decimal comma unless "," delimits.
+    void localizeDecimal(std::string& out, std::size_t from) const;
 
     const model::Sheet& sheet;
     bool raw;
     char delimiter;
     std::vector<NumberFormat> formats;  // by style id
     NumberFormat outOfTable;
+    RecentTexts recentTexts;  // of the formats other than General
 };
 
 }  // namespace lumicel::io

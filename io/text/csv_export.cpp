@@ -1,6 +1,7 @@
 #include "io/text/csv_export.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <utility>
 
@@ -171,18 +172,32 @@ bool holdsDelimiterCandidate(std::string_view text) {
     return text.find_first_of(",;\t|") != std::string_view::npos;
 }
 
-// The text written from `from` on becomes a field: quoted when it holds the
-// delimiter, a quote, CR or LF, or starts or ends with a space; NUL bytes,
-// which cannot stand in a text file, dropped.
-void finishField(std::string& out, std::size_t from, char delimiter, bool forceQuotes) {
+// The bytes that make a field more than its text: the delimiter, a quote, CR
+// and LF call for quotes, NUL is dropped.
+class FieldBytes {
+public:
+    explicit FieldBytes(char delimiter) : delimiter(delimiter) {
+        for (const char c : {delimiter, '"', '\r', '\n', '\0'}) special[static_cast<unsigned char>(c)] = 1;
+    }
+
+    // True when the text is written as it is.
+    bool plain(std::string_view text) const {
+        unsigned char found = 0;
+        for (const char c : text) found |= special[static_cast<unsigned char>(c)];
+        return found == 0 && (text.empty() || (text.front() != ' ' && text.back() != ' '));
+    }
+
+    const char delimiter;
+
+private:
+    std::array<unsigned char, 256> special{};
+};
+
+// The field written from `from` on, quoted or cleaned as finishField says.
+void quoteField(std::string& out, std::size_t from, char delimiter, bool forceQuotes) {
     const std::string_view text = std::string_view(out).substr(from);
     bool quoted = forceQuotes || (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-    bool hasNul = false;
-    for (char c : text) {
-        quoted = quoted || c == delimiter || c == '"' || c == '\r' || c == '\n';
-        hasNul = hasNul || c == '\0';
-    }
-    if (!quoted && !hasNul) return;
+    for (char c : text) quoted = quoted || c == delimiter || c == '"' || c == '\r' || c == '\n';
     const std::string written(text);
     out.resize(from);
     if (quoted) out += '"';
@@ -192,6 +207,13 @@ void finishField(std::string& out, std::size_t from, char delimiter, bool forceQ
         out += c;
     }
     if (quoted) out += '"';
+}
+
+// The text written from `from` on becomes a field: quoted when it holds the
+// delimiter, a quote, CR or LF, or starts or ends with a space; NUL bytes,
+// which cannot stand in a text file, dropped.
+inline void finishField(std::string& out, std::size_t from, const FieldBytes& bytes, bool forceQuotes) {
+    if (forceQuotes || !bytes.plain(std::string_view(out).substr(from))) quoteField(out, from, bytes.delimiter, forceQuotes);
 }
 
 const model::Sheet* findExportSheet(const model::Workbook& workbook, const CsvExportOptions& options,
@@ -225,7 +247,7 @@ void addWarningOnce(std::vector<std::string>& warnings, std::string_view text) {
 
 std::string csvField(std::string_view text, char delimiter) {
     std::string field(text);
-    finishField(field, 0, delimiter, false);
+    finishField(field, 0, FieldBytes(delimiter), false);
     return field;
 }
 
@@ -247,7 +269,7 @@ namespace {
 class RowLines {
 public:
     RowLines(const model::Sheet& sheet, const CsvExportOptions& options, int32_t lastCol)
-        : sheet(sheet), skipHidden(options.skipHidden), delimiter(options.delimiter),
+        : sheet(sheet), skipHidden(options.skipHidden), delimiter(options.delimiter), fieldBytes(options.delimiter),
           lineEnd(options.crlf ? "\r\n" : "\n") {
         for (int32_t col = 1; col <= lastCol; ++col) {
             if (!skipHidden || !sheet.hiddenCols.contains(col)) columns.push_back(col);
@@ -280,7 +302,7 @@ public:
             texts.append(line, *cells[next].cell);
             const std::string_view field = std::string_view(line).substr(from);
             const bool sepLine = row == firstLineRow && index == 0 && startsWithSepLine(field);
-            finishField(line, from, delimiter, sepLine || (oneColumn && holdsDelimiterCandidate(field)));
+            finishField(line, from, fieldBytes, sepLine || (oneColumn && holdsDelimiterCandidate(field)));
             afterField();
         }
         line += lineEnd;
@@ -290,6 +312,7 @@ private:
     const model::Sheet& sheet;
     bool skipHidden;
     char delimiter;
+    FieldBytes fieldBytes;
     std::string_view lineEnd;
     std::vector<int32_t> columns;  // the columns written, in order
     // No delimiter stands in the text: a field holding one of those a reader
