@@ -1,11 +1,10 @@
 #include "io/text/csv_fields.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "core/c_conversions.h"
 #include "core/date_time.h"
 #include "core/number_text.h"
+#include "io/text/decimal_number.h"
 #include "io/text/import_values.h"
 
 namespace lumicel::io {
@@ -164,12 +163,9 @@ std::optional<model::Cell> roundTripNumberCell(std::string_view text) {
     // One pass over the text: find_first_of looks each byte up in the set with a call of its own.
     const auto marksFractionOrExponent = [](char c) { return c == '.' || c == 'e' || c == 'E'; };
     if (std::none_of(text.begin(), text.end(), marksFractionOrExponent)) return std::nullopt;
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const core::CharsResult read = core::fromChars(text.data(), end, value, core::CharsFormat::general);
-    if (read.error != 0 || read.position != end || !std::isfinite(value)) return std::nullopt;
-    if (core::numberToString(value) != text) return std::nullopt;
-    return model::Cell::makeNumber(value, 0);
+    const std::optional<double> value = readWholeDecimal(text);
+    if (!value || core::numberToString(*value) != text) return std::nullopt;
+    return model::Cell::makeNumber(*value, 0);
 }
 
 // A number by the delimiter's conventions: Spanish grouping and decimal comma

@@ -1,9 +1,7 @@
 #include "io/text/import_values.h"
 
-#include <cmath>
-
-#include "core/c_conversions.h"
 #include "core/date_time.h"
+#include "io/text/decimal_number.h"
 
 namespace lumicel::io {
 namespace {
@@ -55,20 +53,10 @@ std::optional<int> zoneOffsetAt(std::string_view text, std::size_t pos) {
 
 std::optional<model::Cell> plainNumberCell(std::string_view text) {
     if (!isPlainNumberText(text)) return std::nullopt;
-    std::string prepared;
-    std::string_view digits = text;
-    bool negative = false;
-    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
-        negative = digits.front() == '-';
-        digits.remove_prefix(1);
-    }
-    if (negative) prepared += '-';
-    if (digits.front() == '.') prepared += '0';
-    prepared.append(digits);
-    double value = 0;
-    const char* end = prepared.data() + prepared.size();
-    const core::CharsResult read = core::fromChars(prepared.data(), end, value, core::CharsFormat::general);
-    if (read.error != 0 || read.position != end || !std::isfinite(value)) return std::nullopt;
+    // A "+" is no part of the decimal grammar; the plain form allows it.
+    const std::optional<double> read = readWholeDecimal(text.front() == '+' ? text.substr(1) : text);
+    if (!read) return std::nullopt;
+    double value = *read;
     if (value == 0 && text.find_first_of(".eE") == std::string_view::npos) value = 0;
     return model::Cell::makeNumber(value, 0);
 }
