@@ -160,6 +160,8 @@ std::optional<std::string> spanishNumberText(std::string_view text) {
 // past the plain-number digit cap, only a text with a fraction or an exponent
 // that is exactly the shortest text of its value, so long digit codes stay text.
 std::optional<model::Cell> roundTripNumberCell(std::string_view text) {
+    // A number starts with a digit, a point or "-": most texts stop here, before any scan.
+    if (text.empty() || !(isDigit(text.front()) || text.front() == '.' || text.front() == '-')) return std::nullopt;
     // One pass over the text: find_first_of looks each byte up in the set with a call of its own.
     const auto marksFractionOrExponent = [](char c) { return c == '.' || c == 'e' || c == 'E'; };
     if (std::none_of(text.begin(), text.end(), marksFractionOrExponent)) return std::nullopt;

@@ -1,7 +1,6 @@
 #include "io/text/import_sheet.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -87,11 +86,13 @@ std::size_t continuationBytes(std::string_view text) {
     constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
     std::size_t count = 0;
     std::size_t at = 0;
-    // Eight bytes at a time: a byte's bit 6, shifted up, lands on its own bit 7.
+    // Eight bytes at a time: a byte's bit 6, shifted up, lands on its own bit 7;
+    // the marks, one per byte, are summed into the top byte by the multiplication.
     for (; text.size() - at >= sizeof(std::uint64_t); at += sizeof(std::uint64_t)) {
         std::uint64_t word = 0;
         std::memcpy(&word, text.data() + at, sizeof word);
-        count += static_cast<std::size_t>(std::popcount(word & ~(word << 1) & kHighBits));
+        const std::uint64_t marks = (word & ~(word << 1) & kHighBits) >> 7;
+        count += static_cast<std::size_t>((marks * 0x0101010101010101ULL) >> 56);
     }
     for (; at < text.size(); ++at) {
         if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++count;
