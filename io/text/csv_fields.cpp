@@ -180,7 +180,7 @@ std::optional<model::Cell> numberCell(std::string_view text, char delimiter) {
             if (std::optional<model::Cell> exact = roundTripNumberCell(*converted)) return exact;
         }
     }
-    if (isPlainNumberText(text)) return inferCellValue(text);
+    if (isPlainNumberText(text)) return plainNumberTextCell(text);
     return roundTripNumberCell(text);
 }
 

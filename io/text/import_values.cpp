@@ -51,14 +51,19 @@ std::optional<int> zoneOffsetAt(std::string_view text, std::size_t pos) {
     return sign * (*hours * 60 + *minutes);
 }
 
-std::optional<model::Cell> plainNumberCell(std::string_view text) {
-    if (!isPlainNumberText(text)) return std::nullopt;
+// The number of a text isPlainNumberText accepts; none when it is out of range.
+std::optional<model::Cell> plainNumberValue(std::string_view text) {
     // A "+" is no part of the decimal grammar; the plain form allows it.
     const std::optional<double> read = readWholeDecimal(text.front() == '+' ? text.substr(1) : text);
     if (!read) return std::nullopt;
     double value = *read;
     if (value == 0 && text.find_first_of(".eE") == std::string_view::npos) value = 0;
     return model::Cell::makeNumber(value, 0);
+}
+
+std::optional<model::Cell> plainNumberCell(std::string_view text) {
+    if (!isPlainNumberText(text)) return std::nullopt;
+    return plainNumberValue(text);
 }
 
 }  // namespace
@@ -159,6 +164,11 @@ std::optional<model::Cell> inferCellValue(std::string_view text) {
         return model::Cell::makeDate(date->serial, date->hasTime ? kImportDateTimeStyle : kImportDateStyle);
     }
     if (std::optional<model::Cell> number = plainNumberCell(text)) return number;
+    return model::Cell::makeString(model::makeArenaText(text), 0);
+}
+
+model::Cell plainNumberTextCell(std::string_view text) {
+    if (std::optional<model::Cell> number = plainNumberValue(text)) return std::move(*number);
     return model::Cell::makeString(model::makeArenaText(text), 0);
 }
 

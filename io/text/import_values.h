@@ -36,6 +36,11 @@ std::optional<model::Cell> inferCellValue(std::string_view text);
 // digits and no leading zero in a longer integer part.
 bool isPlainNumberText(std::string_view text);
 
+// What inferCellValue gives for a text isPlainNumberText accepts (no boolean
+// or date looks so, and it has no blanks to trim): the number, or the text
+// when the number is out of range. For callers that have just asked.
+model::Cell plainNumberTextCell(std::string_view text);
+
 // YYYY-MM-DD, optionally followed by a time of day and a zone.
 std::optional<IsoDateValue> parseIsoDateText(std::string_view text);
 
