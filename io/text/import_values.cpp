@@ -68,12 +68,6 @@ std::optional<model::Cell> plainNumberCell(std::string_view text) {
 
 }  // namespace
 
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && isBlankByte(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlankByte(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 void trimBlanks(std::u32string& text) {
     auto blank = [](char32_t c) { return c < 0x80 && isBlankByte(static_cast<char>(c)); };
     std::size_t end = text.size();
