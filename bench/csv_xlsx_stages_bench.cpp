@@ -1,16 +1,18 @@
 // A CSV converted to XLSX stage by stage, on the table of the end-to-end
 // conversion ("mixed") and on one of short distinct texts ("texts"): fields
 // cut from the text, the sheet built from them, the worksheet markup
-// written, the parts deflated into the archive, and the whole archive
-// written from the sheet.
+// written, the parts deflated into the archive, the last block of each
+// deflated chunk found, and the whole archive written from the sheet.
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
 #include "bench/bench_csv.h"
+#include "io/deflate_last_block.h"
 #include "io/text/csv_import.h"
 #include "io/text/delimited_splitter.h"
 #include "io/xlsx/write/xlsx_archive_writer.h"
@@ -129,6 +131,38 @@ void BM_CsvToXlsxDeflate(benchmark::State& state, CsvTable table) {
 BENCHMARK_CAPTURE(BM_CsvToXlsxDeflate, mixed, &benchmarkCsv)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CsvToXlsxDeflate, mixed, &benchmarkCsv)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CsvToXlsxDeflate, texts, &textHeavyCsv)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// The worksheet's chunks deflated one by one, as the archive writer deflates
+// them, and the last block of each found so that the chunks can be joined;
+// the argument is the deflate level.
+void BM_CsvToXlsxFindLastBlock(benchmark::State& state, CsvTable table) {
+    std::string sheet;
+    for (const PackageEntry& part : producedParts(table))
+        if (part.name.starts_with("xl/worksheets/")) sheet = part.text;
+    const std::size_t chunk = lumicel::io::xlsx::ArchiveOptions{}.chunkBytes;
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(static_cast<int>(state.range(0)));
+    std::vector<std::vector<std::uint8_t>> streams;
+    std::size_t deflated = 0;
+    for (std::size_t at = 0; at < sheet.size(); at += chunk) {
+        const std::size_t size = std::min(chunk, sheet.size() - at);
+        std::vector<std::uint8_t> stream(libdeflate_deflate_compress_bound(compressor, size));
+        stream.resize(libdeflate_deflate_compress(compressor, sheet.data() + at, size, stream.data(), stream.size()));
+        deflated += stream.size();
+        streams.push_back(std::move(stream));
+    }
+    libdeflate_free_compressor(compressor);
+    for (auto _ : state) {
+        for (const std::vector<std::uint8_t>& stream : streams) {
+            const auto found = lumicel::io::findDeflateLastBlock(stream);
+            if (!found) state.SkipWithError("no last block");
+            benchmark::DoNotOptimize(found);
+        }
+    }
+    state.counters["deflated_bytes"] = static_cast<double>(deflated);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(deflated));
+}
+BENCHMARK_CAPTURE(BM_CsvToXlsxFindLastBlock, mixed, &benchmarkCsv)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CsvToXlsxFindLastBlock, texts, &textHeavyCsv)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
 // The whole archive from the built workbook: the parts made, their chunks
 // written and deflated; the argument is the threads allowed, 0 for the

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace lumicel::io {
 namespace {
 
 constexpr unsigned kMaxCodeBits = 15;
+// Bits the lookup tables are indexed by: longer codes are decoded bit by bit.
 constexpr unsigned kTableBits = 10;
 constexpr std::size_t kLitLenSymbols = 288;
 constexpr std::size_t kDistanceSymbols = 32;
@@ -51,24 +53,18 @@ private:
     std::size_t position = 0;
 };
 
-// What a symbol asks of the walk: the bits of its code and of its extra bits.
-struct Step {
-    enum Kind : std::uint8_t { Literal, Length, End, Invalid };
-    std::uint16_t symbol = 0;
-    Kind kind = Invalid;
-    std::uint8_t codeBits = 0;  // 0 in the table: no code of up to kTableBits bits starts so
-    std::uint8_t extraBits = 0;
-};
-using StepOf = Step (*)(std::uint16_t symbol);
-
-// A canonical Huffman code: a table for the codes of up to kTableBits bits,
-// read by the next bits at once, and the counts and sorted symbols for the
-// longer ones, read bit by bit.
-class Code {
+// A canonical Huffman code as the counts of codes of each length and the
+// symbols in code order: enough to decode any code bit by bit, and to list
+// the short codes a lookup table is filled from.
+class CanonicalCode {
 public:
+    struct Decoded {
+        std::uint16_t symbol = 0;
+        std::uint8_t codeBits = 0;  // 0: no code starts so (a code may be incomplete)
+    };
+
     // False for an over-subscribed set of lengths.
-    bool build(const std::uint8_t* lengths, std::size_t symbols, StepOf stepOf) {
-        this->stepOf = stepOf;
+    bool build(const std::uint8_t* lengths, std::size_t symbols) {
         counts.fill(0);
         for (std::size_t s = 0; s < symbols; ++s) ++counts[lengths[s]];
         counts[0] = 0;
@@ -81,41 +77,41 @@ public:
         }
         for (std::size_t s = 0; s < symbols; ++s)
             if (lengths[s] != 0) sorted[offsets[lengths[s]]++] = static_cast<std::uint16_t>(s);
-        fast.fill(Step{});
-        // Codes in canonical order, each entered under its bits reversed, as they arrive.
-        unsigned code = 0;
-        std::size_t index = 0;
-        for (unsigned bits = 1; bits <= kTableBits; ++bits) {
-            for (unsigned n = 0; n < counts[bits]; ++n, ++code, ++index) {
-                Step step = stepOf(sorted[index]);
-                step.codeBits = static_cast<std::uint8_t>(bits);
-                for (unsigned slot = reversed(code, bits); slot < fast.size(); slot += 1u << bits) fast[slot] = step;
-            }
-            code <<= 1;
-        }
         return true;
     }
 
-    // The step of the code the bits start with; Invalid where none does.
-    Step decode(std::uint64_t bits) const {
-        const Step step = fast[bits & (fast.size() - 1)];
-        if (step.codeBits != 0) return step;
+    Decoded decode(std::uint64_t bits) const {
         int code = 0;
         int first = 0;
         int index = 0;
         for (unsigned length = 1; length <= kMaxCodeBits; ++length) {
             code |= static_cast<int>((bits >> (length - 1)) & 1);
             const int count = counts[length];
-            if (code - count < first) {
-                Step found = stepOf(sorted[static_cast<std::size_t>(index + code - first)]);
-                found.codeBits = static_cast<std::uint8_t>(length);
-                return found;
-            }
+            if (code - count < first)
+                return {sorted[static_cast<std::size_t>(index + code - first)], static_cast<std::uint8_t>(length)};
             index += count;
             first = (first + count) << 1;
             code <<= 1;
         }
-        return Step{};
+        return {};
+    }
+
+    // The code each of the 2^tableBits bit patterns starts with, where one of
+    // up to tableBits bits does.
+    template <std::size_t Size>
+    void fillTable(std::array<Decoded, Size>& table) const {
+        table.fill(Decoded{});
+        unsigned code = 0;
+        std::size_t index = 0;
+        for (unsigned bits = 1; (1u << bits) <= Size; ++bits) {
+            for (unsigned n = 0; n < counts[bits]; ++n, ++code, ++index) {
+                const Decoded decoded{sorted[index], static_cast<std::uint8_t>(bits)};
+                // Entered under the code's bits reversed, as they arrive.
+                for (std::size_t slot = reversed(code, bits); slot < Size; slot += std::size_t{1} << bits)
+                    table[slot] = decoded;
+            }
+            code <<= 1;
+        }
     }
 
 private:
@@ -125,32 +121,116 @@ private:
         return result;
     }
 
-    std::array<Step, 1u << kTableBits> fast{};
     std::array<std::uint16_t, kMaxCodeBits + 1> counts{};
     std::array<std::uint16_t, kLitLenSymbols> sorted{};
-    StepOf stepOf = nullptr;
 };
 
-Step litLenStep(std::uint16_t symbol) {
-    if (symbol < kEndOfBlock) return {symbol, Step::Literal, 0, 0};
-    if (symbol == kEndOfBlock) return {symbol, Step::End, 0, 0};
-    if (symbol - 257u < sizeof kLengthExtraBits) return {symbol, Step::Length, 0, kLengthExtraBits[symbol - 257]};
-    return {};
+// The bits a literal/length symbol takes beyond its code; none for a symbol
+// that no stream may hold.
+std::optional<unsigned> litLenExtraBits(std::uint16_t symbol) {
+    if (symbol <= kEndOfBlock) return 0;
+    if (symbol - 257u < sizeof kLengthExtraBits) return kLengthExtraBits[symbol - 257];
+    return std::nullopt;
 }
 
-Step distanceStep(std::uint16_t symbol) {
-    if (symbol < sizeof kDistanceExtraBits) return {symbol, Step::Literal, 0, kDistanceExtraBits[symbol]};
-    return {};
+std::optional<unsigned> distanceExtraBits(std::uint16_t symbol) {
+    if (symbol < sizeof kDistanceExtraBits) return kDistanceExtraBits[symbol];
+    return std::nullopt;
 }
 
-Step codeLengthStep(std::uint16_t symbol) {
-    static constexpr std::uint8_t kRepeatBits[3] = {2, 3, 7};
-    return {symbol, Step::Literal, 0, symbol < 16 ? std::uint8_t{0} : kRepeatBits[symbol - 16]};
-}
+// What the next kTableBits bits of a block ask of the walk: as many whole
+// literal codes as they hold, then possibly one length code with its extra
+// bits (a distance follows) or the end code. The walk steps over literals
+// without telling them apart, so one lookup passes several.
+struct Step {
+    enum Kind : std::uint8_t { Literals, Match, End, Decode };
+    std::uint8_t bits = 0;
+    Kind kind = Decode;  // Decode: the first code is too long for the table, or invalid
+};
+
+// The distance code the next kTableBits bits start with, with its
+// extra bits; 0 bits where the code is longer or invalid.
+struct DistanceStep {
+    std::uint8_t bits = 0;
+};
+
+class LitLenCode {
+public:
+    bool build(const std::uint8_t* lengths, std::size_t symbols) {
+        if (!code.build(lengths, symbols)) return false;
+        std::array<CanonicalCode::Decoded, 1u << kTableBits> first;
+        code.fillTable(first);
+        // Each pattern's first code on its own: its code bits, and its bits with the extra bits.
+        struct Single {
+            std::uint8_t codeBits = 0;  // 0: no code, or an invalid symbol
+            std::uint8_t bits = 0;
+            Step::Kind kind = Step::Decode;
+        };
+        std::array<Single, 1u << kTableBits> single;
+        for (std::size_t slot = 0; slot < single.size(); ++slot) {
+            const CanonicalCode::Decoded decoded = first[slot];
+            const std::optional<unsigned> extra = litLenExtraBits(decoded.symbol);
+            single[slot] = !extra ? Single{}
+                                  : Single{decoded.codeBits, static_cast<std::uint8_t>(decoded.codeBits + *extra),
+                                           kindOf(decoded.symbol)};
+        }
+        for (std::size_t slot = 0; slot < steps.size(); ++slot) {
+            Step step;
+            for (;;) {
+                // A code must end within the pattern's bits (those past them read as zeros here);
+                // extra bits need not, as the walk passes them unread.
+                const Single next = single[slot >> step.bits];
+                if (next.codeBits == 0 || step.bits + next.codeBits > kTableBits) break;
+                step = Step{static_cast<std::uint8_t>(step.bits + next.bits), next.kind};
+                if (step.kind != Step::Literals) break;
+            }
+            steps[slot] = step;
+        }
+        return true;
+    }
+
+    Step step(std::uint64_t bits) const { return steps[bits & (steps.size() - 1)]; }
+    CanonicalCode::Decoded decode(std::uint64_t bits) const { return code.decode(bits); }
+
+    static Step::Kind kindOf(std::uint16_t symbol) {
+        return symbol < kEndOfBlock ? Step::Literals : symbol == kEndOfBlock ? Step::End : Step::Match;
+    }
+
+private:
+    CanonicalCode code;
+    std::array<Step, 1u << kTableBits> steps{};
+};
+
+class DistanceCode {
+public:
+    bool build(const std::uint8_t* lengths, std::size_t symbols) {
+        if (!code.build(lengths, symbols)) return false;
+        std::array<CanonicalCode::Decoded, 1u << kTableBits> first;
+        code.fillTable(first);
+        for (std::size_t slot = 0; slot < steps.size(); ++slot) {
+            const std::optional<unsigned> extra = distanceExtraBits(first[slot].symbol);
+            steps[slot].bits = first[slot].codeBits == 0 || !extra ? 0 : static_cast<std::uint8_t>(first[slot].codeBits + *extra);
+        }
+        return true;
+    }
+
+    // The bits of the distance the bits start with, code and extra bits; 0 for an invalid code.
+    unsigned bitsOf(std::uint64_t bits) const {
+        const DistanceStep step = steps[bits & (steps.size() - 1)];
+        if (step.bits != 0) return step.bits;
+        const CanonicalCode::Decoded decoded = code.decode(bits);
+        const std::optional<unsigned> extra = distanceExtraBits(decoded.symbol);
+        return decoded.codeBits == 0 || !extra ? 0 : decoded.codeBits + *extra;
+    }
+
+private:
+    CanonicalCode code;
+    std::array<DistanceStep, 1u << kTableBits> steps{};
+};
 
 struct Codes {
-    Code litLen;
-    Code distance;
+    LitLenCode litLen;
+    DistanceCode distance;
 };
 
 void buildFixed(Codes& codes) {
@@ -161,8 +241,8 @@ void buildFixed(Codes& codes) {
     std::memset(lengths + 280, 8, 8);
     std::uint8_t distances[kDistanceSymbols];
     std::memset(distances, 5, sizeof distances);
-    codes.litLen.build(lengths, kLitLenSymbols, litLenStep);
-    codes.distance.build(distances, kDistanceSymbols, distanceStep);
+    codes.litLen.build(lengths, kLitLenSymbols);
+    codes.distance.build(distances, kDistanceSymbols);
 }
 
 bool readDynamic(BitReader& reader, Codes& codes) {
@@ -172,27 +252,27 @@ bool readDynamic(BitReader& reader, Codes& codes) {
     std::uint8_t codeLengthLengths[kCodeLengthSymbols] = {};
     for (unsigned i = 0; i < codeLengthCount; ++i)
         codeLengthLengths[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(reader.take(3));
-    Code codeLengths;
-    if (!codeLengths.build(codeLengthLengths, kCodeLengthSymbols, codeLengthStep)) return false;
+    CanonicalCode codeLengths;
+    if (!codeLengths.build(codeLengthLengths, kCodeLengthSymbols)) return false;
 
     std::uint8_t lengths[kLitLenSymbols + kDistanceSymbols] = {};
     const unsigned total = litLens + distances;
     for (unsigned at = 0; at < total;) {
-        const Step step = codeLengths.decode(reader.peek());
-        if (step.kind == Step::Invalid) return false;
-        reader.skip(step.codeBits);
-        if (step.symbol < 16) {
-            lengths[at++] = static_cast<std::uint8_t>(step.symbol);
+        const CanonicalCode::Decoded decoded = codeLengths.decode(reader.peek());
+        if (decoded.codeBits == 0) return false;
+        reader.skip(decoded.codeBits);
+        if (decoded.symbol < 16) {
+            lengths[at++] = static_cast<std::uint8_t>(decoded.symbol);
             continue;
         }
         std::uint8_t value = 0;
         unsigned repeat = 0;
-        if (step.symbol == 16) {
+        if (decoded.symbol == 16) {
             if (at == 0) return false;
             value = lengths[at - 1];
             repeat = 3 + reader.take(2);
         } else {
-            repeat = step.symbol == 17 ? 3 + reader.take(3) : 11 + reader.take(7);
+            repeat = decoded.symbol == 17 ? 3 + reader.take(3) : 11 + reader.take(7);
         }
         if (repeat > total - at) return false;
         std::memset(lengths + at, value, repeat);
@@ -200,28 +280,40 @@ bool readDynamic(BitReader& reader, Codes& codes) {
         if (reader.pastEnd()) return false;
     }
     if (lengths[kEndOfBlock] == 0) return false;
-    return codes.litLen.build(lengths, litLens, litLenStep) &&
-           codes.distance.build(lengths + litLens, distances, distanceStep);
+    return codes.litLen.build(lengths, litLens) && codes.distance.build(lengths + litLens, distances);
 }
 
-// Steps over the codes of one block up to its end code.
-bool walkCodes(BitReader& reader, const Codes& codes) {
+// Steps over the codes of one block up to its end code. One peek holds the
+// longest step: a table's worth of codes and a length's extra bits, then a
+// distance code with its extra bits (10 + 5 + 15 + 13 bits), or one long
+// length code with its extra bits and a distance (15 + 5 + 28).
+bool walkCodes(BitReader& shared, const Codes& codes) {
+    // A copy the loop keeps in registers.
+    BitReader reader = shared;
+    const auto done = [&](bool walked) {
+        shared = reader;
+        return walked;
+    };
     for (;;) {
-        const Step step = codes.litLen.decode(reader.peek());
-        if (step.kind == Step::Literal) {
-            reader.skip(step.codeBits);
-        } else if (step.kind == Step::Length) {
-            reader.skip(step.codeBits + step.extraBits);
-            const Step distance = codes.distance.decode(reader.peek());
-            if (distance.kind == Step::Invalid) return false;
-            reader.skip(distance.codeBits + distance.extraBits);
-        } else if (step.kind == Step::End) {
-            reader.skip(step.codeBits);
-            return !reader.pastEnd();
-        } else {
-            return false;
+        const std::uint64_t bits = reader.peek();
+        const Step step = codes.litLen.step(bits);
+        unsigned used = step.bits;
+        Step::Kind kind = step.kind;
+        if (kind == Step::Decode) {
+            const CanonicalCode::Decoded decoded = codes.litLen.decode(bits);
+            const std::optional<unsigned> extra = litLenExtraBits(decoded.symbol);
+            if (decoded.codeBits == 0 || !extra) return done(false);
+            used = decoded.codeBits + *extra;
+            kind = LitLenCode::kindOf(decoded.symbol);
         }
-        if (reader.pastEnd()) return false;
+        if (kind == Step::Match) {
+            const unsigned distance = codes.distance.bitsOf(bits >> used);
+            if (distance == 0) return done(false);
+            used += distance;
+        }
+        reader.skip(used);
+        if (kind == Step::End) return done(!reader.pastEnd());
+        if (reader.pastEnd()) return done(false);
     }
 }
 

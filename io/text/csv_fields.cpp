@@ -1,11 +1,10 @@
 #include "io/text/csv_fields.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "core/c_conversions.h"
 #include "core/date_time.h"
 #include "core/number_text.h"
+#include "io/text/decimal_number.h"
 #include "io/text/import_values.h"
 
 namespace lumicel::io {
@@ -161,15 +160,14 @@ std::optional<std::string> spanishNumberText(std::string_view text) {
 // past the plain-number digit cap, only a text with a fraction or an exponent
 // that is exactly the shortest text of its value, so long digit codes stay text.
 std::optional<model::Cell> roundTripNumberCell(std::string_view text) {
+    // A number starts with a digit, a point or "-": most texts stop here, before any scan.
+    if (text.empty() || !(isDigit(text.front()) || text.front() == '.' || text.front() == '-')) return std::nullopt;
     // One pass over the text: find_first_of looks each byte up in the set with a call of its own.
     const auto marksFractionOrExponent = [](char c) { return c == '.' || c == 'e' || c == 'E'; };
     if (std::none_of(text.begin(), text.end(), marksFractionOrExponent)) return std::nullopt;
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const core::CharsResult read = core::fromChars(text.data(), end, value, core::CharsFormat::general);
-    if (read.error != 0 || read.position != end || !std::isfinite(value)) return std::nullopt;
-    if (core::numberToString(value) != text) return std::nullopt;
-    return model::Cell::makeNumber(value, 0);
+    const std::optional<double> value = readWholeDecimal(text);
+    if (!value || core::numberToString(*value) != text) return std::nullopt;
+    return model::Cell::makeNumber(*value, 0);
 }
 
 // A number by the delimiter's conventions: Spanish grouping and decimal comma
@@ -182,7 +180,7 @@ std::optional<model::Cell> numberCell(std::string_view text, char delimiter) {
             if (std::optional<model::Cell> exact = roundTripNumberCell(*converted)) return exact;
         }
     }
-    if (isPlainNumberText(text)) return inferCellValue(text);
+    if (isPlainNumberText(text)) return plainNumberTextCell(text);
     return roundTripNumberCell(text);
 }
 

@@ -1,6 +1,8 @@
 #include "io/text/import_sheet.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "core/hex_digit.h"
@@ -77,12 +79,33 @@ model::StyleTable defaultImportStyles() {
                                                std::move(dateTime)});
 }
 
-int columnWidthForText(std::string_view text) {
-    if (text.empty()) return kDefaultWidth;
-    std::size_t codePoints = 0;
-    for (char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++codePoints;
+namespace {
+
+// Bytes 10xxxxxx: each one continues a code point rather than starting one.
+std::size_t continuationBytes(std::string_view text) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::size_t count = 0;
+    std::size_t at = 0;
+    // Eight bytes at a time: a byte's bit 6, shifted up, lands on its own bit 7;
+    // the marks, one per byte, are summed into the top byte by the multiplication.
+    for (; text.size() - at >= sizeof(std::uint64_t); at += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        const std::uint64_t marks = (word & ~(word << 1) & kHighBits) >> 7;
+        count += static_cast<std::size_t>((marks * 0x0101010101010101ULL) >> 56);
     }
+    for (; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+int columnWidthForText(std::string_view text) {
+    // Up to six code points fit the default width, and a text has no more code points than bytes.
+    if (text.size() <= 6) return kDefaultWidth;
+    const std::size_t codePoints = text.size() - continuationBytes(text);
     if (codePoints > 1000) return kWidestColumn;
     const int width = 7 * static_cast<int>(codePoints) + 16;
     return std::min(std::max(width, kDefaultWidth), kWidestColumn);

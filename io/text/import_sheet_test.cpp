@@ -30,10 +30,19 @@ TEST(ColumnWidthForText, SevenPixelsACodePointWithinBounds) {
     };
     std::string twoByteTen;
     for (int i = 0; i < 10; ++i) twoByteTen += "é";
+    std::string threeByteForty;
+    for (int i = 0; i < 40; ++i) threeByteForty += "€";
     const Case cases[] = {{"", 64},
                           {"abc", 64},
+                          {"€€", 64},
+                          {std::string(6, 'x'), 64},
+                          {std::string(7, 'x'), 65},
+                          {"a€b€c€d", 65},
                           {std::string(10, 'x'), 86},
                           {twoByteTen, 86},
+                          {"x" + twoByteTen + "\xF0\x9F\x98\x80yz", 114},
+                          {threeByteForty, 296},
+                          {threeByteForty + "x", 300},
                           {std::string(40, 'x'), 296},
                           {std::string(41, 'x'), 300},
                           {std::string(2000, 'x'), 300}};

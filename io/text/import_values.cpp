@@ -1,9 +1,7 @@
 #include "io/text/import_values.h"
 
-#include <cmath>
-
-#include "core/c_conversions.h"
 #include "core/date_time.h"
+#include "io/text/decimal_number.h"
 
 namespace lumicel::io {
 namespace {
@@ -53,33 +51,22 @@ std::optional<int> zoneOffsetAt(std::string_view text, std::size_t pos) {
     return sign * (*hours * 60 + *minutes);
 }
 
-std::optional<model::Cell> plainNumberCell(std::string_view text) {
-    if (!isPlainNumberText(text)) return std::nullopt;
-    std::string prepared;
-    std::string_view digits = text;
-    bool negative = false;
-    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
-        negative = digits.front() == '-';
-        digits.remove_prefix(1);
-    }
-    if (negative) prepared += '-';
-    if (digits.front() == '.') prepared += '0';
-    prepared.append(digits);
-    double value = 0;
-    const char* end = prepared.data() + prepared.size();
-    const core::CharsResult read = core::fromChars(prepared.data(), end, value, core::CharsFormat::general);
-    if (read.error != 0 || read.position != end || !std::isfinite(value)) return std::nullopt;
+// The number of a text isPlainNumberText accepts; none when it is out of range.
+std::optional<model::Cell> plainNumberValue(std::string_view text) {
+    // A "+" is no part of the decimal grammar; the plain form allows it.
+    const std::optional<double> read = readWholeDecimal(text.front() == '+' ? text.substr(1) : text);
+    if (!read) return std::nullopt;
+    double value = *read;
     if (value == 0 && text.find_first_of(".eE") == std::string_view::npos) value = 0;
     return model::Cell::makeNumber(value, 0);
 }
 
-}  // namespace
-
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && isBlankByte(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlankByte(text.back())) text.remove_suffix(1);
-    return text;
+std::optional<model::Cell> plainNumberCell(std::string_view text) {
+    if (!isPlainNumberText(text)) return std::nullopt;
+    return plainNumberValue(text);
 }
+
+}  // namespace
 
 void trimBlanks(std::u32string& text) {
     auto blank = [](char32_t c) { return c < 0x80 && isBlankByte(static_cast<char>(c)); };
@@ -171,6 +158,11 @@ std::optional<model::Cell> inferCellValue(std::string_view text) {
         return model::Cell::makeDate(date->serial, date->hasTime ? kImportDateTimeStyle : kImportDateStyle);
     }
     if (std::optional<model::Cell> number = plainNumberCell(text)) return number;
+    return model::Cell::makeString(model::makeArenaText(text), 0);
+}
+
+model::Cell plainNumberTextCell(std::string_view text) {
+    if (std::optional<model::Cell> number = plainNumberValue(text)) return std::move(*number);
     return model::Cell::makeString(model::makeArenaText(text), 0);
 }
 

@@ -98,6 +98,21 @@ TEST(InferCellValue, PlainNumbers) {
         ASSERT_TRUE(cell) << text;
         EXPECT_EQ(cell->kind, model::CellKind::String) << text;
     }
+    // The road for callers that already know the text is a plain number gives the same cell.
+    for (const char* text : {"42", "+42", "-3.5", ".5", "-.5", "1e5", "1.5E-3", "-0", "-0.0", "0e0", "1e400",
+                             "-1e400", "1e-400", "4.9e-324", "123456789012345", "9.99999999999e308"}) {
+        ASSERT_TRUE(isPlainNumberText(text)) << text;
+        const std::optional<model::Cell> inferred = inferCellValue(text);
+        const model::Cell known = plainNumberTextCell(text);
+        ASSERT_TRUE(inferred) << text;
+        EXPECT_EQ(known.kind, inferred->kind) << text;
+        EXPECT_EQ(known.style, inferred->style) << text;
+        if (known.kind == model::CellKind::Number) {
+            EXPECT_EQ(std::signbit(std::get<double>(known.value)), std::signbit(std::get<double>(inferred->value)))
+                << text;
+        }
+        EXPECT_EQ(known.value, inferred->value) << text;
+    }
     const double minusZero = std::get<double>(inferCellValue("-0")->value);
     EXPECT_FALSE(std::signbit(minusZero));
     EXPECT_TRUE(std::signbit(std::get<double>(inferCellValue("-0.0")->value)));

@@ -50,9 +50,19 @@ std::string guardEscapes(std::string_view text) {
     return guarded;
 }
 
+void appendEscapedCellText(std::string& out, std::string_view text) {
+    if (text.find("_x") == std::string_view::npos) {
+        xml::appendEscaped(out, text, false);
+    } else {
+        xml::appendEscaped(out, guardEscapes(text), false);
+    }
+}
+
 std::string escapeCellText(std::string_view text) {
-    if (text.find("_x") == std::string_view::npos) return xml::escape(text, false);
-    return xml::escape(guardEscapes(text), false);
+    std::string escaped;
+    escaped.reserve(text.size() + text.size() / 8);
+    appendEscapedCellText(escaped, text);
+    return escaped;
 }
 
 }  // namespace lumicel::io::xlsx

@@ -91,5 +91,7 @@ std::string quotedSheetName(std::string_view name);
 std::string guardEscapes(std::string_view text);
 // Cell text for element content: escaped and guarded.
 std::string escapeCellText(std::string_view text);
+// The same, written at the end of `out` without a text of its own in between.
+void appendEscapedCellText(std::string& out, std::string_view text);
 
 }  // namespace lumicel::io::xlsx

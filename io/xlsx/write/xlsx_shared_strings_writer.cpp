@@ -38,7 +38,7 @@ PartProducer sharedStringsProducer(std::shared_ptr<const SharedStringTable> tabl
         for (std::size_t next = index * kTextsPerChunk; next < end; ++next) {
             const std::string_view text = table->at(next);
             out += xml::needsSpacePreserve(text) ? "<si><t xml:space=\"preserve\">" : "<si><t>";
-            out += escapeCellText(text);
+            appendEscapedCellText(out, text);
             out += "</t></si>";
         }
         if (index + 1 == count) out += "</sst>";
