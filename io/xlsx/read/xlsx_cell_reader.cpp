@@ -9,6 +9,7 @@
 #include "core/iso_date_time.h"
 #include "io/text/import_sheet.h"
 #include "io/text/text_decoding.h"
+#include "io/xlsx/read/xlsx_number_value.h"
 #include "model/axis_metrics.h"
 #include "model/cell_address.h"
 
@@ -56,7 +57,7 @@ RowStart readRowStart(const char* number, const char* height, const char* hidden
     start.row = row;
     // A height fitted to the row's text is written without customHeight, and it shows all the same.
     if (height != nullptr)
-        if (const auto points = parseNumberAttribute(height)) start.height = model::pointsToWholePixels(*points);
+        if (const auto points = readNumberValue(height)) start.height = model::pointsToWholePixels(*points);
     start.hidden = parseBoolAttribute(written(hidden));
     return start;
 }
@@ -398,7 +399,9 @@ model::Cell readCellValue(const CellMarkup& cell, const WorksheetContext& contex
         return model::Cell::makeString(cellText(value, cell.textCut, warnings), 0);
     }
     const int formatIndex = cell.formatIndex;
-    const double number = parseNumberAttribute(value).value_or(leadingNumber(value));
+    // The fallback only for what is not a whole number: value_or would parse every value twice.
+    const std::optional<double> whole = readNumberValue(value);
+    const double number = whole ? *whole : leadingNumber(value);
     const auto& isDate = context.styles->xfIsDate;
     if (formatIndex >= 0 && static_cast<std::size_t>(formatIndex) < isDate.size() &&
         isDate[static_cast<std::size_t>(formatIndex)]) {

@@ -1,0 +1,65 @@
+#include "io/xlsx/read/xlsx_number_value.h"
+
+#include <array>
+#include <cstdint>
+
+#include "io/xlsx/common/xlsx_helpers.h"
+
+namespace lumicel::io::xlsx {
+namespace {
+
+// Up to 2^53 every integer is a double, and so is each power of ten up to
+// 10^22: one division of the two is then correctly rounded, the very double
+// the general parser rounds the decimal to.
+constexpr std::uint64_t kExactMantissa = std::uint64_t{1} << 53;
+constexpr std::array<double, 23> kExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// Digits beyond the leading zeros that surely fit in 64 bits.
+constexpr int kMaxDigits = 19;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "-"? digits ("." digits)?, its digits few enough to be read exactly; none otherwise.
+std::optional<double> plainDecimal(std::string_view text) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    std::uint64_t mantissa = 0;
+    int digits = 0;  // counted from the first that is not a leading zero
+    int fractionDigits = 0;
+    const auto readDigits = [&](int& counted) {
+        const char* start = p;
+        for (; p != end && isDigit(*p); ++p) {
+            if (mantissa == 0 && *p == '0') {
+                ++counted;
+                continue;
+            }
+            if (++digits > kMaxDigits) return false;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+            ++counted;
+        }
+        return p != start;
+    };
+    int integerDigits = 0;
+    if (!readDigits(integerDigits)) return std::nullopt;
+    if (p != end) {
+        if (*p != '.') return std::nullopt;
+        ++p;
+        if (!readDigits(fractionDigits) || p != end) return std::nullopt;
+    }
+    if (mantissa > kExactMantissa || fractionDigits >= static_cast<int>(kExactPowersOfTen.size())) return std::nullopt;
+    double value = static_cast<double>(mantissa);
+    if (fractionDigits > 0) value /= kExactPowersOfTen[static_cast<std::size_t>(fractionDigits)];
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+std::optional<double> readNumberValue(std::string_view text) {
+    if (const std::optional<double> plain = plainDecimal(text)) return plain;
+    return parseNumberAttribute(text);
+}
+
+}  // namespace lumicel::io::xlsx
