@@ -63,6 +63,14 @@ std::string_view valueOf(const Attribute& attribute, std::string& scratch) {
     return scratch;
 }
 
+bool isPlainAttributeByte(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// What character data holds as written: no reference, markup, control character or non-ASCII byte.
+bool isPlainTextByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x80 && c != '<' && c != '&' && c != '>';
+}
+
 }  // namespace
 
 SheetDataScanner::SheetDataScanner(CellSink& cells, const markup::Namespaces& namespaces)
@@ -147,10 +155,15 @@ SheetDataScanner::Scanned SheetDataScanner::scanOneByOne(std::string_view bytes)
             ++p;
             read = scanRow(p, end);
         } else {
-            ++p;
-            Name name;
-            read = markup::readName(p, end, name);
-            if (read == Lex::Ok) read = namespaces_.isSheet(name) && name.local == "c" ? scanCell(p, end, name.qualified) : Lex::Decline;
+            if (scanPlainCell(p, end)) {
+                read = Lex::Ok;
+            } else {
+                ++p;
+                Name name;
+                read = markup::readName(p, end, name);
+                if (read == Lex::Ok)
+                    read = namespaces_.isSheet(name) && name.local == "c" ? scanCell(p, end, name.qualified) : Lex::Decline;
+            }
             if (read == Lex::Ok) {
                 if (auto error = reader_.readCell(cell_)) {
                     error_ = std::move(*error);
@@ -252,6 +265,56 @@ Lex SheetDataScanner::scanCell(const char*& p, const char* end, std::string_view
         }
         if (read != Lex::Ok) return read;
     }
+}
+
+// `<c`, then "r", "s" and "t" in any order, each once as ` name="letters and digits"`, then `/>`
+// or `><v>text</v></c>` with text of printable ASCII and no references: what the general road
+// reads of it then comes to the same, read in one pass.
+bool SheetDataScanner::scanPlainCell(const char*& at, const char* end) {
+    const char* p = at + 1;
+    if (!namespaces_.defaultIsSheet || end - p < 2 || p[0] != 'c') return false;
+    ++p;
+    cell_.clear();
+    unsigned seen = 0;
+    while (*p == ' ') {
+        if (end - p < 5 || p[2] != '=' || p[3] != '"') return false;
+        const char attribute = p[1];
+        p += 4;
+        const char* value = p;
+        while (p != end && isPlainAttributeByte(*p)) ++p;
+        if (end - p < 2 || *p != '"') return false;
+        const std::string_view text(value, static_cast<std::size_t>(p - value));
+        ++p;
+        const unsigned bit = attribute == 'r' ? 1U : attribute == 's' ? 2U : attribute == 't' ? 4U : 0U;
+        if (bit == 0 || (seen & bit) != 0) return false;
+        seen |= bit;
+        if (bit == 1) setAddress(text);
+        else if (bit == 2) cell_.formatIndex = parseIntAttribute(text);
+        else cell_.type = cellTypeOf(text);
+    }
+    if (*p == '/') {
+        if (p + 1 == end || p[1] != '>') return false;
+        elements_.unitNodes = 1;
+        at = p + 2;
+        return true;
+    }
+    constexpr std::string_view kValueStart = "><v>";
+    constexpr std::string_view kValueEnd = "</v></c>";
+    if (static_cast<std::size_t>(end - p) < kValueStart.size() || std::string_view(p, kValueStart.size()) != kValueStart)
+        return false;
+    p += kValueStart.size();
+    const char* value = p;
+    while (p != end && isPlainTextByte(*p)) ++p;
+    const auto length = static_cast<std::size_t>(p - value);
+    if (static_cast<std::size_t>(end - p) < kValueEnd.size() || std::string_view(p, kValueEnd.size()) != kValueEnd ||
+        length > kMaxKeptTextBytes)
+        return false;
+    cell_.hasValue = true;
+    cell_.value.assign(value, length);
+    // The cell, its value and the value's text, as the general road counts them.
+    elements_.unitNodes = length == 0 ? 2 : 3;
+    at = p + kValueEnd.size();
+    return true;
 }
 
 void SheetDataScanner::setAddress(std::string_view reference) {

@@ -51,6 +51,10 @@ private:
     std::optional<std::size_t> readChunks(std::string_view bytes);
     Lex scanRow(const char*& p, const char* end);
     Lex scanCell(const char*& p, const char* end, std::string_view name);
+    // `p` at the "<" of a cell in the form writers write most, read whole
+    // into the cell as scanCell would read it: true and past it, else false
+    // and unmoved, for scanCell to read (or decline, or wait for more bytes).
+    bool scanPlainCell(const char*& p, const char* end);
     void setAddress(std::string_view reference);
 
     CellSink& reader_;

@@ -98,6 +98,18 @@ std::vector<RoadCase> roadCases() {
          sheetXml(R"(<sheetData><row r="1"><c r="A1" t="b"><v>1</v></c><c r="B1" t="e"><v>#DIV/0!</v></c>)"
                   R"(<c r="C1" t="d"><v>2024-02-29T12:00:00</v></c><c r="D1" t="d"><v>no es fecha</v></c><c r="E1" t="s"><v>99</v></c>)"
                   R"(<c r="F1"><v>abc</v></c><c r="G1" s="1"><v>1</v></c><c r="H1" s="9"><v>2</v></c></row></sheetData>)")},
+        {"plain_cells_and_forms_beside_them",
+         sheetXml(R"(<sheetData><row r="1"><c r="A1" s="1" t="n"><v>1234.5</v></c><c t="s" r="B1"><v>2</v></c>)"
+                  R"(<c s="2" r="C1" t="n"><v>-0</v></c><c r="D1" t="str"><v> a b~&#127;</v></c><c r="E1"><v></v></c>)"
+                  R"(<c r="F1" t="n"><v>1e3</v></c><c r="G1" t="n"><v> 12 </v></c><c r="H1" t="str"><v>a>b</v></c>)"
+                  R"(<c r="I1" s="1"/><c r="J1" s="1"></c><c/><c><v>7</v></c><c r="$L$1"><v>8</v></c><c r="m1"><v>9</v></c>)"
+                  R"(<c r="N1" s="-1"><v>1</v></c><c r="O1" s="1.9"><v>2</v></c><c r="P1" s="x"><v>3</v></c>)"
+                  R"(<c r="Q1" t="inlineStr"><v>4</v></c><c r="R1" t="d"><v>2024-02-29</v></c><c r="S1" t="b"><v>1</v></c>)"
+                  R"(<c r="T1" t="e"><v>#N/A</v></c><c r="U1" t="s"><v>9</v></c><c r="V1" t="n" ><v>5</v></c>)"
+                  R"(<c r="W1"><v>6</v ></c><c r="X1"><v>7</v></c ><c r="Y1" t=""><v>8</v></c><c r=""><v>9</v></c>)"
+                  R"(<c r="A1048577"><v>1</v></c><c r="XFE1"><v>2</v></c></row></sheetData>)")},
+        {"plain_cell_with_a_repeated_attribute",
+         sheetXml(R"(<sheetData><row r="1"><c r="A1" s="1" s="2"><v>1</v></c></row></sheetData>)")},
         {"bare_cells_among_kept",
          sheetXml(R"(<sheetData><row r="1"><c r="A1" s="9"/><c r="B1" s="0"/><c r="C1" s="1"/><c r="D1"><v>1</v></c></row>)"
                   R"(<row r="2"><c r="A2" s="9"/><c r="B2" t="s"><v>1</v></c></row><row r="3"><c r="A3"/></row></sheetData>)")},
@@ -186,8 +198,28 @@ std::vector<RoadCase> roadCases() {
     };
 }
 
+// A part near the node budget, plain cells taking it over at one of their counts: each road
+// must count their nodes as the other does.
+std::vector<RoadCase> plainCellsNearTheNodeBudget() {
+    std::string marks;
+    for (int i = 0; i < 120; ++i) marks += "<b/>";
+    std::vector<RoadCase> cases;
+    for (int count = 0; count < 19; ++count) {
+        std::string cells;
+        for (int i = 0; i < count; ++i)
+            cells += "<c r=\"" + std::string(1, static_cast<char>('B' + i)) + "1\" s=\"1\"><v>" + std::to_string(i) + "</v></c>";
+        cases.push_back({"plain_cells_near_the_node_budget",
+                         sheetXml(R"(<sheetData><row r="1"><c r="A1" t="inlineStr"><is><r><rPr>)" + marks +
+                                  "</rPr><t>x</t></r></is></c>" + cells + "</row></sheetData>"),
+                         20});
+    }
+    return cases;
+}
+
 TEST(XlsxSheetDataScannerTest, BothRoadsReadTheSameWorkbook) {
-    for (const RoadCase& sample : roadCases()) {
+    std::vector<RoadCase> cases = roadCases();
+    for (RoadCase& sample : plainCellsNearTheNodeBudget()) cases.push_back(std::move(sample));
+    for (const RoadCase& sample : cases) {
         XlsxReadOptions options;
         options.maxCells = sample.maxCells;
         const testsupport::Roads roads = testsupport::readAllRoads(packageOf(sample.worksheet), options);
@@ -264,6 +296,9 @@ TEST(XlsxSheetDataScannerTest, WritersFormsAreReadWhateverThePiecesAndOddFormsDe
         {R"(<row><c r="A1"><is><rPh sb="0"><t>x</t></rPh></is></c></row>)", Step::Decline},
         {R"(<row><c r="A1"><is><t>a</t><t>b</t></is></c></row>)", Step::Decline},
         {R"(<row><c r="A1"><v>1</v></c></row >)", Step::End},
+        {R"(<row r="2"><c r="A2" s="1" t="n"><v>0.103940837966068</v></c><c r="B2" t="s"><v>0</v></c><c r="C2" s="2"/></row>)", Step::End},
+        {R"(<row><c r="A1" t="n" t="s"><v>1</v></c></row>)", Step::Decline},
+        {R"(<row><c r="A1" cm="1"><v>1</v></c></row>)", Step::End},
         {R"(<row><c r="A1"><v>1</v></c></rows>)", Step::Decline},
         {R"(<row><c r="A1"s="1"><v>1</v></c></row>)", Step::Decline},
         {R"(<row><c r="A1"><y:v>1</y:v></c></row>)", Step::Decline},
