@@ -367,7 +367,7 @@ std::optional<std::string> CellReader::admitDependents(std::string_view range, c
 
 std::optional<int> sharedStringIndex(const CellMarkup& cell, const WorksheetContext& context) {
     if (cell.type != CellType::SharedString || !cell.hasValue || cell.value.empty()) return std::nullopt;
-    const int index = parseIntAttribute(cell.value);
+    const int index = readIntValue(cell.value);
     if (index < 0 || static_cast<std::size_t>(index) >= context.sharedStrings->size()) return std::nullopt;
     return index;
 }

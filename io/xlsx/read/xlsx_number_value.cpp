@@ -17,6 +17,8 @@ constexpr std::array<double, 23> kExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e
                                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 // Digits beyond the leading zeros that surely fit in 64 bits.
 constexpr int kMaxDigits = 19;
+// Digits that surely fit in an int.
+constexpr std::size_t kMaxIntDigits = 9;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -60,6 +62,16 @@ std::optional<double> plainDecimal(std::string_view text) {
 std::optional<double> readNumberValue(std::string_view text) {
     if (const std::optional<double> plain = plainDecimal(text)) return plain;
     return parseNumberAttribute(text);
+}
+
+int readIntValue(std::string_view text) {
+    if (text.empty() || text.size() > kMaxIntDigits) return parseIntAttribute(text);
+    int value = 0;
+    for (const char c : text) {
+        if (!isDigit(c)) return parseIntAttribute(text);
+        value = value * 10 + (c - '0');
+    }
+    return value;
 }
 
 }  // namespace lumicel::io::xlsx

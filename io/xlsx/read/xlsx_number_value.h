@@ -1,7 +1,7 @@
 #pragma once
 
-// A number written in a cell's value or a row's height, read as
-// parseNumberAttribute reads it. Writers nearly always write short plain
+// Numbers written in cells and rows, read as parseNumberAttribute and
+// parseIntAttribute read them. Writers nearly always write short plain
 // decimals ("42", "-0.5", "0.103940837966068"), which are read here
 // directly; every other form goes the general way.
 
@@ -12,5 +12,7 @@ namespace lumicel::io::xlsx {
 
 // The same result as parseNumberAttribute(text), to the bit.
 std::optional<double> readNumberValue(std::string_view text);
+// The same result as parseIntAttribute(text).
+int readIntValue(std::string_view text);
 
 }  // namespace lumicel::io::xlsx

@@ -53,5 +53,11 @@ TEST(XlsxNumberValueTest, RandomDecimalsOfEveryLengthMatchTheGeneralParser) {
     }
 }
 
+TEST(XlsxNumberValueTest, ReadsIntegersAsTheGeneralParser) {
+    for (const char* text : {"0", "7", "0042", "123456789", "1234567890", "99999999999", "-1", "+3", " 5", "5 ", "1.9",
+                             "-2.5", "1e3", "x", "", "2147483648", "-2147483649", "٣"})
+        EXPECT_EQ(readIntValue(text), parseIntAttribute(text)) << text;
+}
+
 }  // namespace
 }  // namespace lumicel::io::xlsx

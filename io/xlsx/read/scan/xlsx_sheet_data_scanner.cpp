@@ -5,6 +5,7 @@
 #include "io/xlsx/common/xlsx_helpers.h"
 #include "io/xlsx/read/scan/xlsx_ordered_chunks.h"
 #include "io/xlsx/read/scan/xlsx_row_chunks.h"
+#include "io/xlsx/read/xlsx_number_value.h"
 #include "model/cell_address.h"
 
 namespace lumicel::io::xlsx {
@@ -63,12 +64,51 @@ std::string_view valueOf(const Attribute& attribute, std::string& scratch) {
     return scratch;
 }
 
-bool isPlainAttributeByte(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// Bytes the general road takes as written, by where they stand: printable ASCII without
+// references or markup, and letters for names (no prefix, no digit).
+constexpr std::uint8_t kNameByte = 1;
+constexpr std::uint8_t kValueByte = 2;  // in a value between double quotes
+constexpr std::uint8_t kTextByte = 4;   // in character data
+constexpr std::array<std::uint8_t, 256> kPlainBytes = [] {
+    std::array<std::uint8_t, 256> bytes{};
+    for (int c = 0x20; c < 0x80; ++c) {
+        if (c != '"' && c != '&' && c != '<') bytes[static_cast<std::size_t>(c)] |= kValueByte;
+        if (c != '&' && c != '<' && c != '>') bytes[static_cast<std::size_t>(c)] |= kTextByte;
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) bytes[static_cast<std::size_t>(c)] |= kNameByte;
+    }
+    return bytes;
+}();
 
-// What character data holds as written: no reference, markup, control character or non-ASCII byte.
-bool isPlainTextByte(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x20 && byte < 0x80 && c != '<' && c != '&' && c != '>';
+const char* pastPlain(const char* p, const char* end, std::uint8_t kind) {
+    while (p != end && (kPlainBytes[static_cast<unsigned char>(*p)] & kind) != 0) ++p;
+    return p;
+}
+
+// `p` at the blank before ` name="value"`: past it, with a byte after it, or false and unmoved.
+bool readPlainAttribute(const char*& p, const char* end, std::string_view& name, std::string_view& value) {
+    const char* nameStart = p + 1;
+    const char* q = pastPlain(nameStart, end, kNameByte);
+    if (q == nameStart || end - q < 2 || q[0] != '=' || q[1] != '"') return false;
+    const char* valueStart = q + 2;
+    q = pastPlain(valueStart, end, kValueByte);
+    if (end - q < 2 || *q != '"') return false;
+    name = std::string_view(nameStart, static_cast<std::size_t>(valueStart - 2 - nameStart));
+    value = std::string_view(valueStart, static_cast<std::size_t>(q - valueStart));
+    p = q + 1;
+    return true;
+}
+
+// `p` at a start tag's end: past it, or false for anything else.
+bool readPlainTagEnd(const char*& p, const char* end, bool& selfClosing) {
+    selfClosing = *p == '/';
+    if (!selfClosing) {
+        if (*p != '>') return false;
+        ++p;
+        return true;
+    }
+    if (p + 1 == end || p[1] != '>') return false;
+    p += 2;
+    return true;
 }
 
 }  // namespace
@@ -177,7 +217,35 @@ SheetDataScanner::Scanned SheetDataScanner::scanOneByOne(std::string_view bytes)
     }
 }
 
+// `p` just past "<" of `<row`, its known attributes each as ` name="value"` of printable
+// ASCII: read in one pass, else false and unmoved.
+bool SheetDataScanner::scanPlainRow(const char*& at, const char* end) {
+    constexpr std::string_view kRow = "row";
+    if (!namespaces_.defaultIsSheet || end - at < 4 || std::string_view(at, kRow.size()) != kRow) return false;
+    const char* p = at + kRow.size();
+    unsigned seen = 0;
+    unsigned given = 0;
+    std::string_view name;
+    std::string_view value;
+    while (*p == ' ') {
+        if (!readPlainAttribute(p, end, name, value)) return false;
+        const unsigned bit = attributeBit(Name{name, {}, name}, kRowAttributes);
+        if (bit == 0 || (seen & bit) != 0) return false;
+        seen |= bit;
+        if ((bit & (kReadRowBits | kRowExtraBits)) != 0) {
+            rowValues_[static_cast<std::size_t>(std::countr_zero(bit))].assign(value);
+            given |= bit;
+        }
+    }
+    bool selfClosing = false;
+    if (!readPlainTagEnd(p, end, selfClosing)) return false;
+    at = p;
+    startRow(given, selfClosing, kRow);
+    return true;
+}
+
 Lex SheetDataScanner::scanRow(const char*& p, const char* end) {
+    if (scanPlainRow(p, end)) return Lex::Ok;
     Name name;
     if (const Lex read = markup::readName(p, end, name); read != Lex::Ok) return read;
     if (!namespaces_.isSheet(name) || name.local != "row") return Lex::Decline;
@@ -203,6 +271,11 @@ Lex SheetDataScanner::scanRow(const char*& p, const char* end) {
         return true;
     });
     if (read != Lex::Ok) return read;
+    startRow(given, selfClosing, name.qualified);
+    return Lex::Ok;
+}
+
+void SheetDataScanner::startRow(unsigned given, bool selfClosing, std::string_view name) {
     ++elements_.unitNodes;
     const auto value = [&](std::size_t i) { return (given & (1U << i)) != 0 ? rowValues_[i].c_str() : nullptr; };
     reader_.startRow(value(0), value(1), value(2));
@@ -210,8 +283,7 @@ Lex SheetDataScanner::scanRow(const char*& p, const char* end) {
         if (const RowExtras extras = readRowExtras(value(7), value(6), value(5)); extras.any())
             reader_.dropRowExtras(extras);
     inRow_ = !selfClosing;
-    if (inRow_) row_.assign(name.qualified);
-    return Lex::Ok;
+    if (inRow_) row_.assign(name);
 }
 
 Lex SheetDataScanner::scanCell(const char*& p, const char* end, std::string_view name) {
@@ -267,8 +339,8 @@ Lex SheetDataScanner::scanCell(const char*& p, const char* end, std::string_view
     }
 }
 
-// `<c`, then "r", "s" and "t" in any order, each once as ` name="letters and digits"`, then `/>`
-// or `><v>text</v></c>` with text of printable ASCII and no references: what the general road
+// `<c`, its attributes each as ` name="value"` of printable ASCII, then `/>` or
+// `><v>text</v></c>` with text of printable ASCII and no references: what the general road
 // reads of it then comes to the same, read in one pass.
 bool SheetDataScanner::scanPlainCell(const char*& at, const char* end) {
     const char* p = at + 1;
@@ -276,41 +348,37 @@ bool SheetDataScanner::scanPlainCell(const char*& at, const char* end) {
     ++p;
     cell_.clear();
     unsigned seen = 0;
+    std::string_view name;
+    std::string_view value;
     while (*p == ' ') {
-        if (end - p < 5 || p[2] != '=' || p[3] != '"') return false;
-        const char attribute = p[1];
-        p += 4;
-        const char* value = p;
-        while (p != end && isPlainAttributeByte(*p)) ++p;
-        if (end - p < 2 || *p != '"') return false;
-        const std::string_view text(value, static_cast<std::size_t>(p - value));
-        ++p;
-        const unsigned bit = attribute == 'r' ? 1U : attribute == 's' ? 2U : attribute == 't' ? 4U : 0U;
+        if (!readPlainAttribute(p, end, name, value)) return false;
+        const unsigned bit = attributeBit(Name{name, {}, name}, kCellAttributes);
         if (bit == 0 || (seen & bit) != 0) return false;
         seen |= bit;
-        if (bit == 1) setAddress(text);
-        else if (bit == 2) cell_.formatIndex = parseIntAttribute(text);
-        else cell_.type = cellTypeOf(text);
+        if (bit == 1) setAddress(value);
+        else if (bit == 2) cell_.formatIndex = readIntValue(value);
+        else if (bit == 4) cell_.type = cellTypeOf(value);
     }
-    if (*p == '/') {
-        if (p + 1 == end || p[1] != '>') return false;
+    bool selfClosing = false;
+    if (!readPlainTagEnd(p, end, selfClosing)) return false;
+    if (selfClosing) {
         elements_.unitNodes = 1;
-        at = p + 2;
+        at = p;
         return true;
     }
-    constexpr std::string_view kValueStart = "><v>";
+    constexpr std::string_view kValueStart = "<v>";
     constexpr std::string_view kValueEnd = "</v></c>";
     if (static_cast<std::size_t>(end - p) < kValueStart.size() || std::string_view(p, kValueStart.size()) != kValueStart)
         return false;
     p += kValueStart.size();
-    const char* value = p;
-    while (p != end && isPlainTextByte(*p)) ++p;
-    const auto length = static_cast<std::size_t>(p - value);
+    const char* text = p;
+    p = pastPlain(p, end, kTextByte);
+    const auto length = static_cast<std::size_t>(p - text);
     if (static_cast<std::size_t>(end - p) < kValueEnd.size() || std::string_view(p, kValueEnd.size()) != kValueEnd ||
         length > kMaxKeptTextBytes)
         return false;
     cell_.hasValue = true;
-    cell_.value.assign(value, length);
+    cell_.value.assign(text, length);
     // The cell, its value and the value's text, as the general road counts them.
     elements_.unitNodes = length == 0 ? 2 : 3;
     at = p + kValueEnd.size();

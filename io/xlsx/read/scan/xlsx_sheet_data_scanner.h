@@ -50,6 +50,9 @@ private:
     // the import.
     std::optional<std::size_t> readChunks(std::string_view bytes);
     Lex scanRow(const char*& p, const char* end);
+    bool scanPlainRow(const char*& p, const char* end);
+    // A row's start tag read, `given` the bits of the attributes held in rowValues_.
+    void startRow(unsigned given, bool selfClosing, std::string_view name);
     Lex scanCell(const char*& p, const char* end, std::string_view name);
     // `p` at the "<" of a cell in the form writers write most, read whole
     // into the cell as scanCell would read it: true and past it, else false
