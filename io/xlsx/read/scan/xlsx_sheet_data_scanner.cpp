@@ -17,19 +17,21 @@ using markup::Name;
 using Kept = RichTextScanner::Kept;
 
 
-// The common form "AB12": the same address the general parser gives, without its checks' cost.
-std::optional<model::CellAddress> plainAddress(std::string_view text) {
-    std::size_t i = 0;
+// The common form "AB12" from `p`: the same address the general parser gives, without its
+// checks' cost. Where it ends, or null when the text there does not start so.
+const char* readPlainAddress(const char* p, const char* end, model::CellAddress& address) {
+    constexpr std::ptrdiff_t kMaxLetters = 3;
+    constexpr std::ptrdiff_t kMaxDigits = 7;
+    const char* letters = p;
     int col = 0;
-    while (i < text.size() && i < 3 && text[i] >= 'A' && text[i] <= 'Z') col = col * 26 + (text[i++] - 'A' + 1);
-    if (i == 0 || i == text.size() || text[i] < '1' || text[i] > '9' || text.size() - i > 7) return std::nullopt;
+    for (; p != end && p - letters < kMaxLetters && *p >= 'A' && *p <= 'Z'; ++p) col = col * 26 + (*p - 'A' + 1);
+    if (p == letters || p == end || *p < '1' || *p > '9') return nullptr;
+    const char* digits = p;
     int row = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-        row = row * 10 + (text[i] - '0');
-    }
-    if (row > model::kMaxRows || col > model::kMaxColumns) return std::nullopt;
-    return model::CellAddress{row, col, false, false};
+    for (; p != end && p - digits < kMaxDigits && *p >= '0' && *p <= '9'; ++p) row = row * 10 + (*p - '0');
+    if (row > model::kMaxRows || col > model::kMaxColumns) return nullptr;
+    address = model::CellAddress{row, col, false, false};
+    return p;
 }
 
 // Which of the allowed attributes `name` is, as a bit; 0 when it is not allowed.
@@ -351,6 +353,7 @@ bool SheetDataScanner::scanPlainCell(const char*& at, const char* end) {
     std::string_view name;
     std::string_view value;
     while (*p == ' ') {
+        if (readCommonCellAttribute(p, end, seen)) continue;
         if (!readPlainAttribute(p, end, name, value)) return false;
         const unsigned bit = attributeBit(Name{name, {}, name}, kCellAttributes);
         if (bit == 0 || (seen & bit) != 0) return false;
@@ -386,12 +389,56 @@ bool SheetDataScanner::scanPlainCell(const char*& at, const char* end) {
 }
 
 void SheetDataScanner::setAddress(std::string_view reference) {
-    if (const auto plain = plainAddress(reference)) {
+    const char* end = reference.data() + reference.size();
+    model::CellAddress address;
+    if (readPlainAddress(reference.data(), end, address) == end) {
         cell_.hasReference = true;
-        cell_.address = plain;
+        cell_.address = address;
         return;
     }
     cell_.setReference(reference);
+}
+
+// ` r="`, ` s="` or ` t="` with a value of the form nearly every writer gives it, read
+// as it is passed; false for any other form, which readPlainAttribute then reads.
+bool SheetDataScanner::readCommonCellAttribute(const char*& p, const char* end, unsigned& seen) {
+    if (end - p < 6 || p[2] != '=' || p[3] != '"') return false;
+    const char* value = p + 4;
+    const char* past = nullptr;
+    unsigned bit = 0;
+    model::CellAddress address;
+    int index = 0;
+    if (p[1] == 'r') {
+        bit = 1;
+        past = readPlainAddress(value, end, address);
+        if (past == nullptr) return false;
+    } else if (p[1] == 's') {
+        bit = 2;
+        // At most nine digits, as a plain index is read.
+        constexpr std::ptrdiff_t kMaxDigits = 9;
+        for (past = value; past != end && past - value < kMaxDigits && *past >= '0' && *past <= '9'; ++past)
+            index = index * 10 + (*past - '0');
+        if (past == value) return false;
+    } else if (p[1] == 't') {
+        bit = 4;
+        if ((kPlainBytes[static_cast<unsigned char>(*value)] & kNameByte) == 0) return false;
+        past = value + 1;
+    } else {
+        return false;
+    }
+    // The cell is changed only once the whole attribute is known to be of this form.
+    if (end - past < 2 || *past != '"' || (seen & bit) != 0) return false;
+    seen |= bit;
+    if (bit == 1) {
+        cell_.hasReference = true;
+        cell_.address = address;
+    } else if (bit == 2) {
+        cell_.formatIndex = index;
+    } else {
+        cell_.type = cellTypeOf(std::string_view(value, 1));
+    }
+    p = past + 1;
+    return true;
 }
 
 }  // namespace lumicel::io::xlsx

@@ -58,6 +58,7 @@ private:
     // into the cell as scanCell would read it: true and past it, else false
     // and unmoved, for scanCell to read (or decline, or wait for more bytes).
     bool scanPlainCell(const char*& p, const char* end);
+    bool readCommonCellAttribute(const char*& p, const char* end, unsigned& seen);
     void setAddress(std::string_view reference);
 
     CellSink& reader_;

@@ -112,7 +112,9 @@ std::vector<RoadCase> roadCases() {
          sheetXml(R"(<sheetData><row r="1"><c r="A 1"><v>1</v></c><c r="B1" s=" 1 "><v>2</v></c><c r="C1" t=" s"><v>0</v></c>)"
                   R"(<c r="D1" t="s "><v>0</v></c><c r="E1" s="+1"><v>3</v></c><c r="F1" s="1e0"><v>4</v></c>)"
                   R"(<c r="G1" s="0001"><v>5</v></c><c r="H1" s="99999999999"><v>6</v></c><c r="I1" t='s'><v>0</v></c>)"
-                  R"(<c r="J1" vm="1" cm="2"><v>7</v></c><c r="K1" t="s"><v> 0</v></c></row></sheetData>)")},
+                  R"(<c r="J1" vm="1" cm="2"><v>7</v></c><c r="K1" t="s"><v> 0</v></c></row><row r="2">)"
+                  R"(<c r="A2:B3"><v>1</v></c><c r="C2x"><v>2</v></c><c r="D12345678"><v>3</v></c><c r="E2" s="1x"><v>4</v></c>)"
+                  R"(<c r="F2" t="sx"><v>0</v></c><c r="G2" t="1"><v>5</v></c><c r="H2"r="I2"><v>6</v></c></row></sheetData>)")},
         {"plain_rows_and_forms_beside_them",
          sheetXml(R"(<sheetData><row r="1" spans="1:2" ht="15.75" customHeight="1" hidden="0"><c r="A1"><v>1</v></c></row>)"
                   R"(<row r="2" s="2" customFormat="1" outlineLevel="1" collapsed="true"><c r="A2"><v>2</v></c></row>)"
