@@ -15,12 +15,17 @@ constexpr std::uint64_t kExactMantissa = std::uint64_t{1} << 53;
 constexpr std::array<double, 23> kExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-// Digits beyond the leading zeros that surely fit in 64 bits.
-constexpr int kMaxDigits = 19;
-// Digits that surely fit in an int.
+// Digits that surely fit in 64 bits, and in an int.
+constexpr std::size_t kMaxDigits = 19;
 constexpr std::size_t kMaxIntDigits = 9;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+// Past the digits from `p`, each added to `mantissa` (which wraps when there are too many).
+const char* pastDigits(const char* p, const char* end, std::uint64_t& mantissa) {
+    for (; p != end && isDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    return p;
+}
 
 // "-"? digits ("." digits)?, its digits few enough to be read exactly; none otherwise.
 std::optional<double> plainDecimal(std::string_view text) {
@@ -29,31 +34,22 @@ std::optional<double> plainDecimal(std::string_view text) {
     const bool negative = p != end && *p == '-';
     if (negative) ++p;
     std::uint64_t mantissa = 0;
-    int digits = 0;  // counted from the first that is not a leading zero
-    int fractionDigits = 0;
-    const auto readDigits = [&](int& counted) {
-        const char* start = p;
-        for (; p != end && isDigit(*p); ++p) {
-            if (mantissa == 0 && *p == '0') {
-                ++counted;
-                continue;
-            }
-            if (++digits > kMaxDigits) return false;
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-            ++counted;
-        }
-        return p != start;
-    };
-    int integerDigits = 0;
-    if (!readDigits(integerDigits)) return std::nullopt;
+    const char* whole = p;
+    p = pastDigits(p, end, mantissa);
+    const auto wholeDigits = static_cast<std::size_t>(p - whole);
+    std::size_t fractionDigits = 0;
     if (p != end) {
         if (*p != '.') return std::nullopt;
-        ++p;
-        if (!readDigits(fractionDigits) || p != end) return std::nullopt;
+        const char* fraction = ++p;
+        p = pastDigits(p, end, mantissa);
+        fractionDigits = static_cast<std::size_t>(p - fraction);
+        if (fractionDigits == 0 || p != end) return std::nullopt;
     }
-    if (mantissa > kExactMantissa || fractionDigits >= static_cast<int>(kExactPowersOfTen.size())) return std::nullopt;
+    if (wholeDigits == 0 || wholeDigits + fractionDigits > kMaxDigits || mantissa > kExactMantissa ||
+        fractionDigits >= kExactPowersOfTen.size())
+        return std::nullopt;
     double value = static_cast<double>(mantissa);
-    if (fractionDigits > 0) value /= kExactPowersOfTen[static_cast<std::size_t>(fractionDigits)];
+    if (fractionDigits > 0) value /= kExactPowersOfTen[fractionDigits];
     return negative ? -value : value;
 }
 
