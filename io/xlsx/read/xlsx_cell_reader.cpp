@@ -248,10 +248,12 @@ std::optional<std::string> CellReader::readCell(const CellMarkup& cell) {
     if (column_ > model::kMaxColumns) return std::nullopt;
 
     model::Cell stored = readCellValue(cell, context_, warnings_);
-    std::optional<std::string> formula;
-    if (auto error = readFormula(cell, row, column_, !std::holds_alternative<std::monostate>(stored.value), formula))
-        return error;
-    stored.formula = std::move(formula);
+    if (cell.hasFormula) {
+        std::optional<std::string> formula;
+        if (auto error = readFormula(cell, row, column_, !std::holds_alternative<std::monostate>(stored.value), formula))
+            return error;
+        stored.formula = std::move(formula);
+    }
     return keep(row, column_, cell.formatIndex, std::move(stored));
 }
 
@@ -290,7 +292,6 @@ std::string CellReader::imported(std::string_view text) { return importCellFormu
 
 std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int row, int column, bool valueStored,
                                                    std::optional<std::string>& formula) {
-    if (!cell.hasFormula) return std::nullopt;
     const std::string& text = cell.formula;
     const bool shared = cell.formulaKind == FormulaKind::Shared;
     if (cell.formulaCut || utf16Units(text) > kMaxFormulaUnits) {
