@@ -181,7 +181,8 @@ SheetDataScanner::Scanned SheetDataScanner::scanOneByOne(std::string_view bytes)
     const char* p = begin;
     const auto more = [&](const char* unit) { return Scanned{Step::More, static_cast<std::size_t>(unit - begin)}; };
     for (;;) {
-        p = markup::pastBlanks(p, end);
+        // Most units follow one another without blanks between them.
+        if (p != end && *p != '<') p = markup::pastBlanks(p, end);
         const char* unit = p;
         if (p == end) return more(unit);
         if (*p != '<') return {Step::Decline, 0};
