@@ -51,7 +51,7 @@ model::Text cellText(std::string_view text, bool cut, WarningList& warnings) {
 }  // namespace
 
 RowStart readRowStart(const char* number, const char* height, const char* hidden, int previousRow) {
-    const int row = number != nullptr ? parseIntAttribute(number) : previousRow + 1;
+    const int row = number != nullptr ? readIntValue(number) : previousRow + 1;
     RowStart start;
     if (row < 1 || row > model::kMaxRows) return start;
     start.row = row;
@@ -131,9 +131,9 @@ void CellReader::startRow(const char* number, const char* height, const char* hi
 
 RowExtras readRowExtras(const char* outlineLevel, const char* customFormat, const char* style) {
     RowExtras extras;
-    extras.outlined = outlineLevel != nullptr && parseIntAttribute(outlineLevel) > 0;
+    extras.outlined = outlineLevel != nullptr && readIntValue(outlineLevel) > 0;
     if (customFormat != nullptr && parseBoolAttribute(std::string_view(customFormat)) && style != nullptr)
-        if (const int index = parseIntAttribute(style); index > 0) extras.style = index;
+        if (const int index = readIntValue(style); index > 0) extras.style = index;
     return extras;
 }
 

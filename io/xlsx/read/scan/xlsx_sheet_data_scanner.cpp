@@ -300,7 +300,7 @@ Lex SheetDataScanner::scanCell(const char*& p, const char* end, std::string_view
         if (bit == 1) {
             setAddress(valueOf(attribute, scratch_));
         } else if (bit == 2) {
-            cell_.formatIndex = parseIntAttribute(valueOf(attribute, scratch_));
+            cell_.formatIndex = readIntValue(valueOf(attribute, scratch_));
         } else if (bit == 4) {
             cell_.type = cellTypeOf(valueOf(attribute, scratch_));
         }
