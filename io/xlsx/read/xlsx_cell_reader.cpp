@@ -400,7 +400,7 @@ model::Cell readCellValue(const CellMarkup& cell, const WorksheetContext& contex
         return model::Cell::makeString(cellText(value, cell.textCut, warnings), 0);
     }
     const int formatIndex = cell.formatIndex;
-    // The fallback only for what is not a whole number: value_or would parse every value twice.
+    // The leading number only where the whole value is none: value_or would read every value twice.
     const std::optional<double> whole = readNumberValue(value);
     const double number = whole ? *whole : leadingNumber(value);
     const auto& isDate = context.styles->xfIsDate;
