@@ -53,6 +53,7 @@ constexpr std::array<std::string_view, 12> kRowAttributes = {"r",         "ht", 
                                                              "collapsed", "thickTop", "thickBot",     "ph"};
 // "s", "customFormat" and "outlineLevel": kept to tell what the model drops.
 constexpr unsigned kRowExtraBits = 0b111U << 5;
+constexpr std::string_view kCell = "c";
 
 void assignValue(const Attribute& attribute, std::string& into) {
     if (attribute.hasReference) markup::decodeValue(attribute.raw, into);
@@ -198,8 +199,10 @@ SheetDataScanner::Scanned SheetDataScanner::scanOneByOne(std::string_view bytes)
             ++p;
             read = scanRow(p, end);
         } else {
-            if (scanPlainCell(p, end)) {
-                read = Lex::Ok;
+            bool selfClosing = false;
+            if (scanPlainCellStart(p, end, selfClosing)) {
+                // Past the start tag, the general road goes on from where the direct one stops.
+                read = selfClosing || scanPlainValue(p, end) ? Lex::Ok : scanCellContent(p, end, kCell);
             } else {
                 ++p;
                 Name name;
@@ -308,11 +311,14 @@ Lex SheetDataScanner::scanCell(const char*& p, const char* end, std::string_view
     });
     if (read != Lex::Ok) return read;
     ++elements_.unitNodes;
-    if (selfClosing) return Lex::Ok;
+    return selfClosing ? Lex::Ok : scanCellContent(p, end, name);
+}
+
+Lex SheetDataScanner::scanCellContent(const char*& p, const char* end, std::string_view name) {
     for (;;) {
         Name child;
         bool ended = false;
-        read = elements_.nextChild(p, end, name, child, ended);
+        Lex read = elements_.nextChild(p, end, name, child, ended);
         if (read != Lex::Ok || ended) return read;
         if (child.local == "v" && !cell_.hasValue) {
             cell_.hasValue = true;
@@ -342,10 +348,9 @@ Lex SheetDataScanner::scanCell(const char*& p, const char* end, std::string_view
     }
 }
 
-// `<c`, its attributes each as ` name="value"` of printable ASCII, then `/>` or
-// `><v>text</v></c>` with text of printable ASCII and no references: what the general road
-// reads of it then comes to the same, read in one pass.
-bool SheetDataScanner::scanPlainCell(const char*& at, const char* end) {
+// `<c`, its attributes each as ` name="value"` of printable ASCII, then `>` or `/>`: what
+// the general road reads of it then comes to the same, read in one pass.
+bool SheetDataScanner::scanPlainCellStart(const char*& at, const char* end, bool& selfClosing) {
     const char* p = at + 1;
     if (!namespaces_.defaultIsSheet || end - p < 2 || p[0] != 'c') return false;
     ++p;
@@ -363,15 +368,17 @@ bool SheetDataScanner::scanPlainCell(const char*& at, const char* end) {
         else if (bit == 2) cell_.formatIndex = readIntValue(value);
         else if (bit == 4) cell_.type = cellTypeOf(value);
     }
-    bool selfClosing = false;
     if (!readPlainTagEnd(p, end, selfClosing)) return false;
-    if (selfClosing) {
-        elements_.unitNodes = 1;
-        at = p;
-        return true;
-    }
+    ++elements_.unitNodes;
+    at = p;
+    return true;
+}
+
+// `<v>text</v></c>` with text of printable ASCII and no references, read as the general road reads it.
+bool SheetDataScanner::scanPlainValue(const char*& at, const char* end) {
     constexpr std::string_view kValueStart = "<v>";
     constexpr std::string_view kValueEnd = "</v></c>";
+    const char* p = at;
     if (static_cast<std::size_t>(end - p) < kValueStart.size() || std::string_view(p, kValueStart.size()) != kValueStart)
         return false;
     p += kValueStart.size();
@@ -383,8 +390,8 @@ bool SheetDataScanner::scanPlainCell(const char*& at, const char* end) {
         return false;
     cell_.hasValue = true;
     cell_.value.assign(text, length);
-    // The cell, its value and the value's text, as the general road counts them.
-    elements_.unitNodes = length == 0 ? 2 : 3;
+    // The value and its text, as the general road counts them.
+    elements_.unitNodes += length == 0 ? 1 : 2;
     at = p + kValueEnd.size();
     return true;
 }

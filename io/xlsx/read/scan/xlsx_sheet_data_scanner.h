@@ -54,10 +54,15 @@ private:
     // A row's start tag read, `given` the bits of the attributes held in rowValues_.
     void startRow(unsigned given, bool selfClosing, std::string_view name);
     Lex scanCell(const char*& p, const char* end, std::string_view name);
-    // `p` at the "<" of a cell in the form writers write most, read whole
-    // into the cell as scanCell would read it: true and past it, else false
-    // and unmoved, for scanCell to read (or decline, or wait for more bytes).
-    bool scanPlainCell(const char*& p, const char* end);
+    // `p` past the start tag of the cell named `name`: its children and end tag.
+    Lex scanCellContent(const char*& p, const char* end, std::string_view name);
+    // `p` at the "<" of a cell whose start tag is of the form writers write
+    // most: read into the cell as scanCell would read it, true and past it;
+    // else false and unmoved, for scanCell to read (or decline, or wait for
+    // more bytes). scanPlainValue then reads, the same way, the "v" and end
+    // tag that nearly always follow, else scanCellContent whatever does.
+    bool scanPlainCellStart(const char*& p, const char* end, bool& selfClosing);
+    bool scanPlainValue(const char*& p, const char* end);
     bool readCommonCellAttribute(const char*& p, const char* end, unsigned& seen);
     void setAddress(std::string_view reference);
 

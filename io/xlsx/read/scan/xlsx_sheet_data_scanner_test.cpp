@@ -317,6 +317,8 @@ TEST(XlsxSheetDataScannerTest, WritersFormsAreReadWhateverThePiecesAndOddFormsDe
         {R"(<row><c r="A1"><v>1</v></c></row >)", Step::End},
         {R"(<row r="2"><c r="A2" s="1" t="n"><v>0.103940837966068</v></c><c r="B2" t="s"><v>0</v></c><c r="C2" s="2"/></row>)", Step::End},
         {R"(<row><c r="A1" t="n" t="s"><v>1</v></c></row>)", Step::Decline},
+        {"<row r=\"1\"><c r=\"A1\" s=\"1\">\n <v>1</v>\n</c><c r=\"B1\"><f>A1</f><v>1</v></c><c r=\"C1\" t=\"inlineStr\"><is><t>x</t></is></c><c r=\"D1\"></c></row>", Step::End},
+        {R"(<row><c r="A1"><v>1</v><v>2</v></c></row>)", Step::Decline},
         {R"(<row r="3" customFormat="false" ht="12.8" hidden="false" customHeight="false" outlineLevel="0" collapsed="false"><c r="A3" s="1" t="n"><v>45523</v></c></row><row r="4" spans="1:1"/>)", Step::End},
         {R"(<row r="1" r="2"><c r="A1"><v>1</v></c></row>)", Step::Decline},
         {R"(<rows r="1"><c r="A1"><v>1</v></c></rows>)", Step::Decline},
