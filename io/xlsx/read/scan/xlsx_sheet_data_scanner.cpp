@@ -101,6 +101,23 @@ bool readPlainAttribute(const char*& p, const char* end, std::string_view& name,
     return true;
 }
 
+// `<v>text</v></c>` with text of printable ASCII and no references: past it, or false and unmoved.
+bool readPlainValue(const char*& p, const char* end, std::string_view& text) {
+    constexpr std::string_view kValueStart = "<v>";
+    constexpr std::string_view kValueEnd = "</v></c>";
+    if (static_cast<std::size_t>(end - p) < kValueStart.size() || std::string_view(p, kValueStart.size()) != kValueStart)
+        return false;
+    const char* start = p + kValueStart.size();
+    const char* q = pastPlain(start, end, kTextByte);
+    const auto length = static_cast<std::size_t>(q - start);
+    if (static_cast<std::size_t>(end - q) < kValueEnd.size() || std::string_view(q, kValueEnd.size()) != kValueEnd ||
+        length > kMaxKeptTextBytes)
+        return false;
+    text = std::string_view(start, length);
+    p = q + kValueEnd.size();
+    return true;
+}
+
 // `p` at a start tag's end: past it, or false for anything else.
 bool readPlainTagEnd(const char*& p, const char* end, bool& selfClosing) {
     selfClosing = *p == '/';
@@ -199,10 +216,9 @@ SheetDataScanner::Scanned SheetDataScanner::scanOneByOne(std::string_view bytes)
             ++p;
             read = scanRow(p, end);
         } else {
-            bool selfClosing = false;
-            if (scanPlainCellStart(p, end, selfClosing)) {
+            if (const PlainCell plain = scanPlainCell(p, end); plain != PlainCell::None) {
                 // Past the start tag, the general road goes on from where the direct one stops.
-                read = selfClosing || scanPlainValue(p, end) ? Lex::Ok : scanCellContent(p, end, kCell);
+                read = plain == PlainCell::Whole ? Lex::Ok : scanCellContent(p, end, kCell);
             } else {
                 ++p;
                 Name name;
@@ -348,11 +364,12 @@ Lex SheetDataScanner::scanCellContent(const char*& p, const char* end, std::stri
     }
 }
 
-// `<c`, its attributes each as ` name="value"` of printable ASCII, then `>` or `/>`: what
-// the general road reads of it then comes to the same, read in one pass.
-bool SheetDataScanner::scanPlainCellStart(const char*& at, const char* end, bool& selfClosing) {
+// `<c`, its attributes each as ` name="value"` of printable ASCII, then `/>`, or `>` and
+// mostly `<v>text</v></c>` with text of printable ASCII and no references: what the general
+// road reads of it then comes to the same, read in one pass.
+SheetDataScanner::PlainCell SheetDataScanner::scanPlainCell(const char*& at, const char* end) {
     const char* p = at + 1;
-    if (!namespaces_.defaultIsSheet || end - p < 2 || p[0] != 'c') return false;
+    if (!namespaces_.defaultIsSheet || end - p < 2 || p[0] != 'c') return PlainCell::None;
     ++p;
     cell_.clear();
     unsigned seen = 0;
@@ -360,40 +377,27 @@ bool SheetDataScanner::scanPlainCellStart(const char*& at, const char* end, bool
     std::string_view value;
     while (*p == ' ') {
         if (readCommonCellAttribute(p, end, seen)) continue;
-        if (!readPlainAttribute(p, end, name, value)) return false;
+        if (!readPlainAttribute(p, end, name, value)) return PlainCell::None;
         const unsigned bit = attributeBit(Name{name, {}, name}, kCellAttributes);
-        if (bit == 0 || (seen & bit) != 0) return false;
+        if (bit == 0 || (seen & bit) != 0) return PlainCell::None;
         seen |= bit;
         if (bit == 1) setAddress(value);
         else if (bit == 2) cell_.formatIndex = readIntValue(value);
         else if (bit == 4) cell_.type = cellTypeOf(value);
     }
-    if (!readPlainTagEnd(p, end, selfClosing)) return false;
-    ++elements_.unitNodes;
+    bool selfClosing = false;
+    if (!readPlainTagEnd(p, end, selfClosing)) return PlainCell::None;
+    elements_.unitNodes = 1;
     at = p;
-    return true;
-}
-
-// `<v>text</v></c>` with text of printable ASCII and no references, read as the general road reads it.
-bool SheetDataScanner::scanPlainValue(const char*& at, const char* end) {
-    constexpr std::string_view kValueStart = "<v>";
-    constexpr std::string_view kValueEnd = "</v></c>";
-    const char* p = at;
-    if (static_cast<std::size_t>(end - p) < kValueStart.size() || std::string_view(p, kValueStart.size()) != kValueStart)
-        return false;
-    p += kValueStart.size();
-    const char* text = p;
-    p = pastPlain(p, end, kTextByte);
-    const auto length = static_cast<std::size_t>(p - text);
-    if (static_cast<std::size_t>(end - p) < kValueEnd.size() || std::string_view(p, kValueEnd.size()) != kValueEnd ||
-        length > kMaxKeptTextBytes)
-        return false;
+    if (selfClosing) return PlainCell::Whole;
+    std::string_view text;
+    if (!readPlainValue(p, end, text)) return PlainCell::StartTag;
     cell_.hasValue = true;
-    cell_.value.assign(text, length);
+    cell_.value.assign(text);
     // The value and its text, as the general road counts them.
-    elements_.unitNodes += length == 0 ? 1 : 2;
-    at = p + kValueEnd.size();
-    return true;
+    elements_.unitNodes += text.empty() ? 1 : 2;
+    at = p;
+    return PlainCell::Whole;
 }
 
 void SheetDataScanner::setAddress(std::string_view reference) {

@@ -56,13 +56,15 @@ private:
     Lex scanCell(const char*& p, const char* end, std::string_view name);
     // `p` past the start tag of the cell named `name`: its children and end tag.
     Lex scanCellContent(const char*& p, const char* end, std::string_view name);
-    // `p` at the "<" of a cell whose start tag is of the form writers write
-    // most: read into the cell as scanCell would read it, true and past it;
-    // else false and unmoved, for scanCell to read (or decline, or wait for
-    // more bytes). scanPlainValue then reads, the same way, the "v" and end
-    // tag that nearly always follow, else scanCellContent whatever does.
-    bool scanPlainCellStart(const char*& p, const char* end, bool& selfClosing);
-    bool scanPlainValue(const char*& p, const char* end);
+    // How much of a cell the direct road read.
+    enum class PlainCell : std::uint8_t {
+        None,      // nothing: `p` unmoved, for scanCell to read (or decline, or wait for more bytes)
+        StartTag,  // its start tag: `p` past it, for scanCellContent to go on
+        Whole,     // all of it, `p` past its end
+    };
+    // `p` at the "<" of a cell in the form writers write most, read into the
+    // cell as scanCell would read it.
+    PlainCell scanPlainCell(const char*& p, const char* end);
     bool readCommonCellAttribute(const char*& p, const char* end, unsigned& seen);
     void setAddress(std::string_view reference);
 
