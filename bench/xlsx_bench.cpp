@@ -58,6 +58,31 @@ std::string indentedInlineRow(int row) {
     return xml + "\n    </row>";
 }
 
+// LibreOffice's rows of mixed kinds: counts, day serials, decimals of two places and of
+// fifteen digits, and shared strings, each cell with its "s" and "t".
+std::string mixedKindsRow(int row) {
+    const std::string number = std::to_string(row);
+    const auto cell = [&](int column, std::string_view style, std::string_view type, const std::string& value) {
+        return "<c r=\"" + letter(column) + number + "\" s=\"" + std::string(style) + "\" t=\"" + std::string(type) +
+               "\"><v>" + value + "</v></c>";
+    };
+    const int spread = (row * 7919) % 100000;
+    std::string xml = "<row r=\"" + number +
+                      "\" customFormat=\"false\" ht=\"12.8\" hidden=\"false\" customHeight=\"false\" "
+                      "outlineLevel=\"0\" collapsed=\"false\">";
+    xml += cell(0, "0", "n", std::to_string(row - 1));
+    xml += cell(1, "1", "n", std::to_string(44000 + spread % 1500));
+    xml += cell(2, "0", "s", std::to_string(spread % 300));
+    xml += cell(3, "0", "s", std::to_string(spread % 50));
+    xml += cell(4, "0", "n", std::to_string(spread % 500));
+    xml += cell(5, "0", "n", std::to_string(spread % 999) + "." + std::to_string(10 + spread % 90));
+    xml += cell(6, "0", "n", std::to_string(spread * 3) + "." + std::to_string(10 + spread % 90));
+    xml += cell(7, "0", "n", "0." + std::to_string(100000000000000LL + spread * 7919LL));
+    xml += cell(8, "0", "s", std::to_string(row % kDistinctTexts));
+    xml += cell(9, "0", "s", std::to_string(spread % 40));
+    return xml + "</row>";
+}
+
 using RowMarkup = std::string (*)(int);
 
 // A workbook of ten columns, numbers and texts, with its shared strings and the markup around the rows.
@@ -163,6 +188,14 @@ void BM_XlsxOpenMillionCellsOnOneThread(benchmark::State& state) {
     importEach(state, libreOfficePackage(), options);
 }
 BENCHMARK(BM_XlsxOpenMillionCellsOnOneThread)->Unit(benchmark::kMillisecond);
+
+void BM_XlsxOpenMillionMixedCellsOnOneThread(benchmark::State& state) {
+    static const std::string bytes = millionCellPackage(kRows, mixedKindsRow);
+    xlsx::XlsxReadOptions options;
+    options.chunkBytes = 0;
+    importEach(state, bytes, options);
+}
+BENCHMARK(BM_XlsxOpenMillionMixedCellsOnOneThread)->Unit(benchmark::kMillisecond);
 
 void BM_XlsxMillionCellsWriteCsv(benchmark::State& state) {
     const ImportResult read = readXlsxBytes(libreOfficePackage(), {});

@@ -9,6 +9,7 @@
 #include "core/iso_date_time.h"
 #include "io/text/import_sheet.h"
 #include "io/text/text_decoding.h"
+#include "io/xlsx/read/xlsx_number_value.h"
 #include "model/axis_metrics.h"
 #include "model/cell_address.h"
 
@@ -50,13 +51,13 @@ model::Text cellText(std::string_view text, bool cut, WarningList& warnings) {
 }  // namespace
 
 RowStart readRowStart(const char* number, const char* height, const char* hidden, int previousRow) {
-    const int row = number != nullptr ? parseIntAttribute(number) : previousRow + 1;
+    const int row = number != nullptr ? readIntValue(number) : previousRow + 1;
     RowStart start;
     if (row < 1 || row > model::kMaxRows) return start;
     start.row = row;
     // A height fitted to the row's text is written without customHeight, and it shows all the same.
     if (height != nullptr)
-        if (const auto points = parseNumberAttribute(height)) start.height = model::pointsToWholePixels(*points);
+        if (const auto points = readNumberValue(height)) start.height = model::pointsToWholePixels(*points);
     start.hidden = parseBoolAttribute(written(hidden));
     return start;
 }
@@ -130,9 +131,9 @@ void CellReader::startRow(const char* number, const char* height, const char* hi
 
 RowExtras readRowExtras(const char* outlineLevel, const char* customFormat, const char* style) {
     RowExtras extras;
-    extras.outlined = outlineLevel != nullptr && parseIntAttribute(outlineLevel) > 0;
+    extras.outlined = outlineLevel != nullptr && readIntValue(outlineLevel) > 0;
     if (customFormat != nullptr && parseBoolAttribute(std::string_view(customFormat)) && style != nullptr)
-        if (const int index = parseIntAttribute(style); index > 0) extras.style = index;
+        if (const int index = readIntValue(style); index > 0) extras.style = index;
     return extras;
 }
 
@@ -247,10 +248,12 @@ std::optional<std::string> CellReader::readCell(const CellMarkup& cell) {
     if (column_ > model::kMaxColumns) return std::nullopt;
 
     model::Cell stored = readCellValue(cell, context_, warnings_);
-    std::optional<std::string> formula;
-    if (auto error = readFormula(cell, row, column_, !std::holds_alternative<std::monostate>(stored.value), formula))
-        return error;
-    stored.formula = std::move(formula);
+    if (cell.hasFormula) {
+        std::optional<std::string> formula;
+        if (auto error = readFormula(cell, row, column_, !std::holds_alternative<std::monostate>(stored.value), formula))
+            return error;
+        stored.formula = std::move(formula);
+    }
     return keep(row, column_, cell.formatIndex, std::move(stored));
 }
 
@@ -289,7 +292,6 @@ std::string CellReader::imported(std::string_view text) { return importCellFormu
 
 std::optional<std::string> CellReader::readFormula(const CellMarkup& cell, int row, int column, bool valueStored,
                                                    std::optional<std::string>& formula) {
-    if (!cell.hasFormula) return std::nullopt;
     const std::string& text = cell.formula;
     const bool shared = cell.formulaKind == FormulaKind::Shared;
     if (cell.formulaCut || utf16Units(text) > kMaxFormulaUnits) {
@@ -366,7 +368,7 @@ std::optional<std::string> CellReader::admitDependents(std::string_view range, c
 
 std::optional<int> sharedStringIndex(const CellMarkup& cell, const WorksheetContext& context) {
     if (cell.type != CellType::SharedString || !cell.hasValue || cell.value.empty()) return std::nullopt;
-    const int index = parseIntAttribute(cell.value);
+    const int index = readIntValue(cell.value);
     if (index < 0 || static_cast<std::size_t>(index) >= context.sharedStrings->size()) return std::nullopt;
     return index;
 }
@@ -398,7 +400,9 @@ model::Cell readCellValue(const CellMarkup& cell, const WorksheetContext& contex
         return model::Cell::makeString(cellText(value, cell.textCut, warnings), 0);
     }
     const int formatIndex = cell.formatIndex;
-    const double number = parseNumberAttribute(value).value_or(leadingNumber(value));
+    // The leading number only where the whole value is none: value_or would read every value twice.
+    const std::optional<double> whole = readNumberValue(value);
+    const double number = whole ? *whole : leadingNumber(value);
     const auto& isDate = context.styles->xfIsDate;
     if (formatIndex >= 0 && static_cast<std::size_t>(formatIndex) < isDate.size() &&
         isDate[static_cast<std::size_t>(formatIndex)]) {

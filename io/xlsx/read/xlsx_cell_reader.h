@@ -138,7 +138,7 @@ private:
     void applyRow(const RowStart& row);
     int styleId(int index);
     std::string imported(std::string_view text);
-    // Into `formula`; an engaged result is the error that ends the import.
+    // The formula of a cell that has one, into `formula`; an engaged result is the error that ends the import.
     std::optional<std::string> readFormula(const CellMarkup& cell, int row, int column, bool valueStored,
                                            std::optional<std::string>& formula);
     std::optional<std::string> admitDependents(std::string_view range, const SharedFormulaShift& shift, int row,

@@ -50,7 +50,22 @@ private:
     // the import.
     std::optional<std::size_t> readChunks(std::string_view bytes);
     Lex scanRow(const char*& p, const char* end);
+    bool scanPlainRow(const char*& p, const char* end);
+    // A row's start tag read, `given` the bits of the attributes held in rowValues_.
+    void startRow(unsigned given, bool selfClosing, std::string_view name);
     Lex scanCell(const char*& p, const char* end, std::string_view name);
+    // `p` past the start tag of the cell named `name`: its children and end tag.
+    Lex scanCellContent(const char*& p, const char* end, std::string_view name);
+    // How much of a cell the direct road read.
+    enum class PlainCell : std::uint8_t {
+        None,      // nothing: `p` unmoved, for scanCell to read (or decline, or wait for more bytes)
+        StartTag,  // its start tag: `p` past it, for scanCellContent to go on
+        Whole,     // all of it, `p` past its end
+    };
+    // `p` at the "<" of a cell in the form writers write most, read into the
+    // cell as scanCell would read it.
+    PlainCell scanPlainCell(const char*& p, const char* end);
+    bool readCommonCellAttribute(const char*& p, const char* end, unsigned& seen);
     void setAddress(std::string_view reference);
 
     CellSink& reader_;

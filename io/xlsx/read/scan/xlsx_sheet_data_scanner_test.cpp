@@ -98,6 +98,37 @@ std::vector<RoadCase> roadCases() {
          sheetXml(R"(<sheetData><row r="1"><c r="A1" t="b"><v>1</v></c><c r="B1" t="e"><v>#DIV/0!</v></c>)"
                   R"(<c r="C1" t="d"><v>2024-02-29T12:00:00</v></c><c r="D1" t="d"><v>no es fecha</v></c><c r="E1" t="s"><v>99</v></c>)"
                   R"(<c r="F1"><v>abc</v></c><c r="G1" s="1"><v>1</v></c><c r="H1" s="9"><v>2</v></c></row></sheetData>)")},
+        {"plain_cells_and_forms_beside_them",
+         sheetXml(R"(<sheetData><row r="1"><c r="A1" s="1" t="n"><v>1234.5</v></c><c t="s" r="B1"><v>2</v></c>)"
+                  R"(<c s="2" r="C1" t="n"><v>-0</v></c><c r="D1" t="str"><v> a b~&#127;</v></c><c r="E1"><v></v></c>)"
+                  R"(<c r="F1" t="n"><v>1e3</v></c><c r="G1" t="n"><v> 12 </v></c><c r="H1" t="str"><v>a>b</v></c>)"
+                  R"(<c r="I1" s="1"/><c r="J1" s="1"></c><c/><c><v>7</v></c><c r="$L$1"><v>8</v></c><c r="m1"><v>9</v></c>)"
+                  R"(<c r="N1" s="-1"><v>1</v></c><c r="O1" s="1.9"><v>2</v></c><c r="P1" s="x"><v>3</v></c>)"
+                  R"(<c r="Q1" t="inlineStr"><v>4</v></c><c r="R1" t="d"><v>2024-02-29</v></c><c r="S1" t="b"><v>1</v></c>)"
+                  R"(<c r="T1" t="e"><v>#N/A</v></c><c r="U1" t="s"><v>9</v></c><c r="V1" t="n" ><v>5</v></c>)"
+                  R"(<c r="W1"><v>6</v ></c><c r="X1"><v>7</v></c ><c r="Y1" t=""><v>8</v></c><c r=""><v>9</v></c>)"
+                  R"(<c r="A1048577"><v>1</v></c><c r="XFE1"><v>2</v></c></row></sheetData>)")},
+        {"plain_attribute_values_with_spaces_and_signs",
+         sheetXml(R"(<sheetData><row r="1"><c r="A 1"><v>1</v></c><c r="B1" s=" 1 "><v>2</v></c><c r="C1" t=" s"><v>0</v></c>)"
+                  R"(<c r="D1" t="s "><v>0</v></c><c r="E1" s="+1"><v>3</v></c><c r="F1" s="1e0"><v>4</v></c>)"
+                  R"(<c r="G1" s="0001"><v>5</v></c><c r="H1" s="99999999999"><v>6</v></c><c r="I1" t='s'><v>0</v></c>)"
+                  R"(<c r="J1" vm="1" cm="2"><v>7</v></c><c r="K1" t="s"><v> 0</v></c></row><row r="2">)"
+                  R"(<c r="A2:B3"><v>1</v></c><c r="C2x"><v>2</v></c><c r="D12345678"><v>3</v></c><c r="E2" s="1x"><v>4</v></c>)"
+                  R"(<c r="F2" t="sx"><v>0</v></c><c r="G2" t="1"><v>5</v></c><c r="H2"r="I2"><v>6</v></c></row></sheetData>)")},
+        {"plain_rows_and_forms_beside_them",
+         sheetXml(R"(<sheetData><row r="1" spans="1:2" ht="15.75" customHeight="1" hidden="0"><c r="A1"><v>1</v></c></row>)"
+                  R"(<row r="2" s="2" customFormat="1" outlineLevel="1" collapsed="true"><c r="A2"><v>2</v></c></row>)"
+                  R"(<row r="3" ht=" 20 " hidden="true" thickTop="1" thickBot="0" ph="1"/><row r="4" ht="1e1"><c r="A4"><v>4</v></c></row>)"
+                  R"(<row r="5" ><c r="A5"><v>5</v></c></row><row r='6'><c r="A6"><v>6</v></c></row>)"
+                  R"(<row r="7" ht="1&#46;5"><c r="A7"><v>7</v></c></row><row r="8" hidden="x" ht="-3"><c r="A8"><v>8</v></c></row>)"
+                  R"(<row r=""><c><v>9</v></c></row><row r="10" customFormat="true" s="0" outlineLevel="0"><c><v>10</v></c></row>)"
+                  R"(<row spans="1:1"><c><v>11</v></c></row><row r="12"/><row r="13"></row></sheetData>)")},
+        {"plain_row_with_a_repeated_attribute",
+         sheetXml(R"(<sheetData><row r="1" ht="3" ht="4"><c r="A1"><v>1</v></c></row></sheetData>)")},
+        {"plain_row_with_an_unknown_attribute",
+         sheetXml(R"(<sheetData><row r="1" height="3"><c r="A1"><v>1</v></c></row></sheetData>)")},
+        {"plain_cell_with_a_repeated_attribute",
+         sheetXml(R"(<sheetData><row r="1"><c r="A1" s="1" s="2"><v>1</v></c></row></sheetData>)")},
         {"bare_cells_among_kept",
          sheetXml(R"(<sheetData><row r="1"><c r="A1" s="9"/><c r="B1" s="0"/><c r="C1" s="1"/><c r="D1"><v>1</v></c></row>)"
                   R"(<row r="2"><c r="A2" s="9"/><c r="B2" t="s"><v>1</v></c></row><row r="3"><c r="A3"/></row></sheetData>)")},
@@ -186,8 +217,28 @@ std::vector<RoadCase> roadCases() {
     };
 }
 
+// A part near the node budget, plain cells taking it over at one of their counts: each road
+// must count their nodes as the other does.
+std::vector<RoadCase> plainCellsNearTheNodeBudget() {
+    std::string marks;
+    for (int i = 0; i < 120; ++i) marks += "<b/>";
+    std::vector<RoadCase> cases;
+    for (int count = 0; count < 19; ++count) {
+        std::string cells;
+        for (int i = 0; i < count; ++i)
+            cells += "<c r=\"" + std::string(1, static_cast<char>('B' + i)) + "1\" s=\"1\"><v>" + std::to_string(i) + "</v></c>";
+        cases.push_back({"plain_cells_near_the_node_budget",
+                         sheetXml(R"(<sheetData><row r="1"><c r="A1" t="inlineStr"><is><r><rPr>)" + marks +
+                                  "</rPr><t>x</t></r></is></c>" + cells + "</row></sheetData>"),
+                         20});
+    }
+    return cases;
+}
+
 TEST(XlsxSheetDataScannerTest, BothRoadsReadTheSameWorkbook) {
-    for (const RoadCase& sample : roadCases()) {
+    std::vector<RoadCase> cases = roadCases();
+    for (RoadCase& sample : plainCellsNearTheNodeBudget()) cases.push_back(std::move(sample));
+    for (const RoadCase& sample : cases) {
         XlsxReadOptions options;
         options.maxCells = sample.maxCells;
         const testsupport::Roads roads = testsupport::readAllRoads(packageOf(sample.worksheet), options);
@@ -264,6 +315,14 @@ TEST(XlsxSheetDataScannerTest, WritersFormsAreReadWhateverThePiecesAndOddFormsDe
         {R"(<row><c r="A1"><is><rPh sb="0"><t>x</t></rPh></is></c></row>)", Step::Decline},
         {R"(<row><c r="A1"><is><t>a</t><t>b</t></is></c></row>)", Step::Decline},
         {R"(<row><c r="A1"><v>1</v></c></row >)", Step::End},
+        {R"(<row r="2"><c r="A2" s="1" t="n"><v>0.103940837966068</v></c><c r="B2" t="s"><v>0</v></c><c r="C2" s="2"/></row>)", Step::End},
+        {R"(<row><c r="A1" t="n" t="s"><v>1</v></c></row>)", Step::Decline},
+        {"<row r=\"1\"><c r=\"A1\" s=\"1\">\n <v>1</v>\n</c><c r=\"B1\"><f>A1</f><v>1</v></c><c r=\"C1\" t=\"inlineStr\"><is><t>x</t></is></c><c r=\"D1\"></c></row>", Step::End},
+        {R"(<row><c r="A1"><v>1</v><v>2</v></c></row>)", Step::Decline},
+        {R"(<row r="3" customFormat="false" ht="12.8" hidden="false" customHeight="false" outlineLevel="0" collapsed="false"><c r="A3" s="1" t="n"><v>45523</v></c></row><row r="4" spans="1:1"/>)", Step::End},
+        {R"(<row r="1" r="2"><c r="A1"><v>1</v></c></row>)", Step::Decline},
+        {R"(<rows r="1"><c r="A1"><v>1</v></c></rows>)", Step::Decline},
+        {R"(<row><c r="A1" cm="1"><v>1</v></c></row>)", Step::End},
         {R"(<row><c r="A1"><v>1</v></c></rows>)", Step::Decline},
         {R"(<row><c r="A1"s="1"><v>1</v></c></row>)", Step::Decline},
         {R"(<row><c r="A1"><y:v>1</y:v></c></row>)", Step::Decline},
