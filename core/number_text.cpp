@@ -10,6 +10,8 @@
 #include <limits>
 #include <optional>
 
+#include "core/exact_powers_of_ten.h"
+
 namespace lumicel::core {
 namespace {
 
@@ -25,10 +27,6 @@ constexpr int kGuardDigits = 20;
 // Room for every layout below: a sign, "0." and five zeros before 100
 // digits, or 100 digits with a point and an exponent.
 constexpr std::size_t kLayoutBuffer = 128;
-// The powers of ten a double holds exactly.
-constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 void trimTrailingZeros(std::string& digits) {
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
@@ -198,14 +196,14 @@ bool scaledShortestDigits(double magnitude, ShortestDigits& out) {
     // floor(log10(magnitude)) is this or one more.
     const int decimalExponent = (binaryExponent * 1233) >> 12;
     int d = 14 - decimalExponent;  // from 0 to 22 in this range
-    double scaled = magnitude * kPowersOfTen[static_cast<std::size_t>(d)];
+    double scaled = magnitude * kExactPowersOfTen[static_cast<std::size_t>(d)];
     if (scaled >= 1e15 && d > 0) {
         --d;
-        scaled = magnitude * kPowersOfTen[static_cast<std::size_t>(d)];
+        scaled = magnitude * kExactPowersOfTen[static_cast<std::size_t>(d)];
     }
     if (scaled < 1e14 || scaled >= 1e15) return false;
     auto m = static_cast<std::uint64_t>(scaled + 0.5);
-    if (static_cast<double>(m) / kPowersOfTen[static_cast<std::size_t>(d)] != magnitude) return false;
+    if (static_cast<double>(m) / kExactPowersOfTen[static_cast<std::size_t>(d)] != magnitude) return false;
     const int totalDigits = m >= 1000000000000000 ? 16 : 15;
     // At most 15 trailing zeros: 8, 4, 2 and 1 of them drop off in turn.
     for (const std::uint64_t power : {100000000, 10000, 100, 10}) {

@@ -1,8 +1,8 @@
 #include "io/xlsx/read/xlsx_number_value.h"
 
-#include <array>
 #include <cstdint>
 
+#include "core/exact_powers_of_ten.h"
 #include "io/xlsx/common/xlsx_helpers.h"
 
 namespace lumicel::io::xlsx {
@@ -12,9 +12,6 @@ namespace {
 // 10^22: one division of the two is then correctly rounded, the very double
 // the general parser rounds the decimal to.
 constexpr std::uint64_t kExactMantissa = std::uint64_t{1} << 53;
-constexpr std::array<double, 23> kExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 // Digits that surely fit in 64 bits, and in an int.
 constexpr std::size_t kMaxDigits = 19;
 constexpr std::size_t kMaxIntDigits = 9;
@@ -46,10 +43,10 @@ std::optional<double> plainDecimal(std::string_view text) {
         if (fractionDigits == 0 || p != end) return std::nullopt;
     }
     if (wholeDigits == 0 || wholeDigits + fractionDigits > kMaxDigits || mantissa > kExactMantissa ||
-        fractionDigits >= kExactPowersOfTen.size())
+        fractionDigits >= core::kExactPowersOfTen.size())
         return std::nullopt;
     double value = static_cast<double>(mantissa);
-    if (fractionDigits > 0) value /= kExactPowersOfTen[fractionDigits];
+    if (fractionDigits > 0) value /= core::kExactPowersOfTen[fractionDigits];
     return negative ? -value : value;
 }
 
